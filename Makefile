@@ -1,0 +1,33 @@
+# Two entry points on a fresh machine: `make example` and `make test`.
+BUILD      ?= build
+BUILD_SAN  ?= build-check
+JOBS       ?= $(shell nproc)
+
+.PHONY: all build test test-release test-checked example bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-release test-checked
+
+test-release: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Tests again with AddressSanitizer, UndefinedBehaviorSanitizer and checked array indices.
+test-checked:
+	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	      -DTALVEN_SANITIZE=ON -DTALVEN_CHECK_BOUNDS=ON -DTALVEN_BENCH=OFF
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+example: build
+	bash tools/run_example.sh $(BUILD)/talven
+
+bench: build
+	$(BUILD)/talven_bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

@@ -1,0 +1,8 @@
+#include "basin/topology.hpp"
+
+namespace talven {
+
+// Not built yet: does nothing.
+void determine_topology() {}
+
+}  // namespace talven

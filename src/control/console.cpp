@@ -1,0 +1,127 @@
+#include "control/console.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "control/stop.hpp"
+
+namespace talven {
+
+namespace {
+
+struct ConsoleState {
+    std::mutex out_mutex;
+    std::mutex in_mutex;
+    bool capturing = false;
+    std::string captured;
+    std::unique_ptr<FreeReader> input;
+};
+
+ConsoleState& state() {
+    static ConsoleState s;
+    return s;
+}
+
+FreeReader& input() {
+    ConsoleState& s = state();
+    if (!s.input) s.input = std::make_unique<FreeReader>(stdin, "console input");
+    return *s.input;
+}
+
+void emit(std::string_view text, bool flush) {
+    ConsoleState& s = state();
+    std::lock_guard<std::mutex> lock(s.out_mutex);
+    if (s.capturing) {
+        s.captured.append(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (flush) std::fflush(stdout);
+}
+
+[[noreturn]] void end_of_console_input() {
+    console_line("");
+    stop_with_message("ERROR: console input ended while an answer was expected - program stopped");
+}
+
+}  // namespace
+
+void console_line(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text);
+    line.push_back('\n');
+    emit(line, false);
+}
+
+void console_prompt(std::string_view text) { emit(text, true); }
+
+void console_empty_lines(int n) {
+    for (int k = 0; k < n; ++k) emit("\n", false);
+}
+
+ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {
+    console_flush();
+    ReadStatus st;
+    {
+        std::lock_guard<std::mutex> lock(state().in_mutex);
+        st = input().read(items);
+    }
+    if (st == ReadStatus::EndOfInput) end_of_console_input();
+    return st;
+}
+
+void read_answer(std::initializer_list<FreeItem> items) {
+    if (try_read_answer(items) == ReadStatus::BadItem) stop_with_read_error(input());
+}
+
+std::string read_answer_line() {
+    console_flush();
+    std::string line;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(state().in_mutex);
+        ok = input().read_line(line);
+    }
+    if (!ok) end_of_console_input();
+    return line;
+}
+
+void wait_for_enter() {
+    console_flush();
+    std::string line;
+    std::lock_guard<std::mutex> lock(state().in_mutex);
+    input().read_line(line);
+}
+
+void console_use_input_text(std::string_view text) {
+    std::lock_guard<std::mutex> lock(state().in_mutex);
+    auto r = std::make_unique<FreeReader>();
+    r->open_text(text, "console input");
+    state().input = std::move(r);
+}
+
+void console_use_standard_input() {
+    std::lock_guard<std::mutex> lock(state().in_mutex);
+    state().input = std::make_unique<FreeReader>(stdin, "console input");
+}
+
+void console_capture_begin() {
+    std::lock_guard<std::mutex> lock(state().out_mutex);
+    state().capturing = true;
+    state().captured.clear();
+}
+
+std::string console_capture_end() {
+    std::lock_guard<std::mutex> lock(state().out_mutex);
+    state().capturing = false;
+    return std::move(state().captured);
+}
+
+void console_flush() {
+    std::lock_guard<std::mutex> lock(state().out_mutex);
+    if (!state().capturing) std::fflush(stdout);
+}
+
+}  // namespace talven

@@ -1,0 +1,86 @@
+#pragma once
+// The console: whole lines written under one lock, prompts flushed before their answer is read,
+// answers read line by line from standard input through the free-form reader.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "control/format.hpp"
+#include "control/free_reader.hpp"
+
+namespace talven {
+
+// A formatted line: the text exactly as given, then a line end.
+void console_line(std::string_view text);
+// A prompt: the text without a line end, flushed at once.
+void console_prompt(std::string_view text);
+// n empty lines.
+void console_empty_lines(int n);
+
+// Builder of a free-form line: one blank, then the items without separators. Text items stand
+// unchanged, 32-bit integers take 12 characters, 32-bit reals 15 characters.
+class FreeLine {
+public:
+    FreeLine() : text_(" ") {}
+    FreeLine& operator<<(std::string_view s) {
+        text_ += s;
+        return *this;
+    }
+    FreeLine& operator<<(const char* s) {
+        text_ += s;
+        return *this;
+    }
+    FreeLine& operator<<(std::int32_t v) {
+        fmt::put_free_int(text_, v);
+        return *this;
+    }
+    FreeLine& operator<<(float v) {
+        fmt::put_free_real(text_, v);
+        return *this;
+    }
+    FreeLine& operator<<(double v) {
+        fmt::put_free_double(text_, v);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+    void write() const { console_line(text_); }
+
+private:
+    std::string text_;
+};
+
+// Writes one free-form line of the given items.
+template <class... T>
+void free_line(const T&... items) {
+    FreeLine line;
+    (line << ... << items);
+    line.write();
+}
+// The text of a free-form line without writing it.
+template <class... T>
+std::string free_text(const T&... items) {
+    FreeLine line;
+    (line << ... << items);
+    return line.text();
+}
+
+// Reads one console answer into the items. The end of console input and an item that cannot be
+// read as the number asked for stop the program with an input error (exit status 1).
+void read_answer(std::initializer_list<FreeItem> items);
+// The same, returning the status instead of stopping on a bad item (the end of input still stops).
+ReadStatus try_read_answer(std::initializer_list<FreeItem> items);
+// Reads one whole console line; the end of console input stops the program with an input error.
+std::string read_answer_line();
+// Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.
+void wait_for_enter();
+
+// Test support: take console answers from a text and collect console output in a string.
+void console_use_input_text(std::string_view text);
+void console_use_standard_input();
+void console_capture_begin();
+std::string console_capture_end();
+// Writes everything buffered (called by the stop path).
+void console_flush();
+
+}  // namespace talven

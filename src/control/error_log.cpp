@@ -1,0 +1,155 @@
+#include "control/error_log.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "control/console.hpp"
+#include "control/file_names.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/platform.hpp"
+#include "control/stop.hpp"
+
+namespace talven {
+
+std::string error_message_line(int number) {
+    const std::string data(DATAFILE.trimmed());
+    switch (number) {
+        case 1: return " \"defaults.txt\" does not exist - check input folder";
+        case 2: return " Error in \"defaults.txt\" - check file";
+        case 3: return " Parameterfile does not exist - check input folder";
+        case 4: return " Discharge Datafile \"" + data + "\" does not exist - check input folder";
+        case 5: return " Error in \"" + data + "\" - check file";
+        case 6: return " Error: cannot find start date in \"" + std::string(DATAFILE.padded()) + "\" - check file";
+        case 7: return " Error: cannot find end date in \"" + std::string(DATAFILE.padded()) + "\" - check file";
+        case 8: return " Error opening input - \"statevar.dmp\" - check input folder";
+        case 9: return " Error in \"statevar.dmp\" - check file in input folder";
+        case 10: return " Error opening output - \"statevar.dmp\" - check folder";
+        case 11: return " Error writing output \"statevar.dmp\" - check calculation settings";
+        case 12: return " Error in \"radmat.par\" - check file/input folder";
+        case 13: return " Error opening \"MetDefaults.txt\" - check file in input folder";
+        case 14: return " Error in opening/reading \"" + PRECFILE.str() + "\" - check file";
+        case 15: return " Error in opening/reading \"" + TEMPFILE.str() + "\" - check file";
+        case 16: return " Error in opening/reading \"" + ETPFILE.str() + "\" - check file";
+        case 17: return " can not find start date in \"" + PRECFILE.str() + "\" - check file";
+        case 18: return " can not find start date in \"" + TEMPFILE.str() + "\" - check file";
+        case 19: return " can not find start date in \"" + ETPFILE.str() + "\" - check file";
+        case 20: return " Error in opening/reading \"" + ZONES_FILE.str() + "\" - check file";
+        case 77: return " input folder does not exist!";
+        case 88: return " output folder does not exist!";
+        default: return {};
+    }
+}
+
+void get_date_time_values(Array1<std::int32_t>& values) {
+    const auto now = local_date_time();
+    for (int k = 0; k < 8; ++k) values(k + 1) = now[static_cast<std::size_t>(k)];
+}
+
+void write_error_log() {
+    get_date_time_values(DATE_VALUES);
+    std::string text;
+    text += PROJECTINFO.trimmed();
+    text += ", ";
+    fmt::put_im(text, DATE_VALUES(5), 2, 2);
+    text += ':';
+    fmt::put_im(text, DATE_VALUES(6), 2, 2);
+    text += ' ';
+    fmt::put_im(text, DATE_VALUES(3), 2, 2);
+    text += '.';
+    fmt::put_im(text, DATE_VALUES(2), 2, 2);
+    text += '.';
+    fmt::put_i(text, DATE_VALUES(1), 4);
+    text += "\n\n Error #: ";
+    fmt::put_i(text, ERROR_NUMBER, 2);
+    text += '\n';
+    if (ERROR_NUMBER == 5) {
+        text += "Error #: ";
+        fmt::put_i(text, ERROR_NUMBER, 12);
+        text += '\n';
+    }
+    const std::string message = error_message_line(ERROR_NUMBER);
+    if (!message.empty()) {
+        text += message;
+        text += '\n';
+    }
+    text += " program terminated - restart necessary\n";
+
+    std::FILE* f = std::fopen("errorfile.log", "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = (std::fclose(f) == 0) && ok;
+    }
+    if (!ok) {
+        // The failure being reported must not be lost: it goes to standard error instead.
+        console_flush();
+        const std::string note = "errorfile.log cannot be written; its content follows:\n" + text;
+        std::fwrite(note.data(), 1, note.size(), stderr);
+    }
+}
+
+void write_blank_lines(int n) { console_empty_lines(n); }
+
+void write_separator_line() { console_line(" -------------------------------------------------"); }
+
+void check_output_file_name(const Text50& filename, std::int32_t& again) {
+    again = 0;
+    const std::string name = filename.str();
+    if (!is_plain_file_name(name)) {
+        console_line("");
+        free_line("ERROR: a result file name must be a plain file name inside output/ - give another name");
+        again = 1;
+        return;
+    }
+    const std::string path = "output/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST) {
+        console_line("");
+        free_line("ERROR: cannot create file ", path, " - give another name");
+        again = 1;
+        return;
+    }
+    console_line("");
+    free_line("Warning: this file already exists!");
+    console_line("");
+    console_line("overwrite existing file [1]");
+    console_prompt("specify other file name [2]: ");
+    std::int32_t answer = 0;
+    read_answer({item(answer)});
+    if (answer == 1) {
+        console_line("");
+        return;
+    }
+    again = 1;
+}
+
+void check_input_file_exists(const Text50& filename, std::int32_t& file_ok) {
+    file_ok = 1;
+    const std::string name = filename.str();
+    std::FILE* f = is_safe_relative_name(name) ? std::fopen(("input/" + name).c_str(), "rb") : nullptr;
+    if (f) {
+        std::fclose(f);
+        return;
+    }
+    console_line("");
+    free_line("ERROR: could not find file!");
+    file_ok = 0;
+}
+
+void stop_with_error(int number, std::initializer_list<std::string_view> console_lines, bool wait) {
+    ERROR_NUMBER = number;
+    write_error_log();
+    for (std::string_view line : console_lines) console_line(line);
+    if (wait) wait_for_enter();
+    stop_program(1);
+}
+
+}  // namespace talven

@@ -1,0 +1,35 @@
+#pragma once
+// The error log "errorfile.log" and the small console and file helpers that many routines share.
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "control/fixed_text.hpp"
+#include "control/indexed_array.hpp"
+
+namespace talven {
+
+// Rewrites "errorfile.log" in the working folder for the current ERROR_NUMBER. No console output.
+// If the log cannot be written, its content goes to standard error instead.
+void write_error_log();
+// Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
+void get_date_time_values(Array1<std::int32_t>& values);
+// n empty console lines; none for n <= 0.
+void write_blank_lines(int n);
+// The console separator line " -------------------------------------------------".
+void write_separator_line();
+// Overwrite question for a result file whose name the user typed: again = 0 to go on and write
+// output/<name>, 1 when the user wants another name (also after a name that cannot be used).
+void check_output_file_name(const Text50& filename, std::int32_t& again);
+// file_ok = 1 when input/<name> exists and can be opened; 0 after the message "ERROR: could not find file!".
+void check_input_file_exists(const Text50& filename, std::int32_t& file_ok);
+
+// A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
+// lines exactly as given), waits for the Enter key when asked and stops with status 1.
+[[noreturn]] void stop_with_error(int number, std::initializer_list<std::string_view> console_lines,
+                                  bool wait = true);
+
+// The message line that the log writes for a failure number (empty when the number has none).
+std::string error_message_line(int number);
+
+}  // namespace talven

@@ -1,0 +1,192 @@
+#include "control/format.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace talven::fmt {
+
+namespace {
+
+void right_align(std::string& out, const char* text, int len, int w) {
+    if (len > w) {
+        out.append(static_cast<std::size_t>(w), '*');
+        return;
+    }
+    out.append(static_cast<std::size_t>(w - len), ' ');
+    out.append(text, static_cast<std::size_t>(len));
+}
+
+// NaN and infinity texts; returns true when v was one of them.
+bool put_special(std::string& out, double v, int w) {
+    if (std::isnan(v)) {
+        right_align(out, "NaN", 3, w);
+        return true;
+    }
+    if (std::isinf(v)) {
+        if (v > 0)
+            right_align(out, "Infinity", 8, w);
+        else
+            right_align(out, "-Infinity", 9, w);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void put_i(std::string& out, long long v, int w) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    right_align(out, buf, n, w);
+}
+
+void put_im(std::string& out, long long v, int w, int m) {
+    char buf[48];
+    int n;
+    if (v < 0)
+        n = std::snprintf(buf, sizeof buf, "-%0*lld", m, -v);
+    else
+        n = std::snprintf(buf, sizeof buf, "%0*lld", m, v);
+    right_align(out, buf, n, w);
+}
+
+void put_f(std::string& out, double v, int w, int d) {
+    if (put_special(out, v, w)) return;
+    char buf[400];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    // A value that rounds to zero keeps no minus sign ("-0.000" is written "0.000").
+    if (buf[0] == '-') {
+        bool all_zero = true;
+        for (int k = 1; k < n; ++k)
+            if (buf[k] != '0' && buf[k] != '.') all_zero = false;
+        if (all_zero) {
+            for (int k = 0; k < n; ++k) buf[k] = buf[k + 1];
+            --n;
+        }
+    }
+    right_align(out, buf, n, w);
+}
+
+void put_e(std::string& out, double v, int w, int d) {
+    if (put_special(out, v, w)) return;
+    char buf[64];
+    int n;
+    if (v == 0.0) {
+        n = std::snprintf(buf, sizeof buf, "0.%0*dE+00", d, 0);
+    } else {
+        // d.ddd form with one more digit, then shift to 0.ddd form.
+        char tmp[64];
+        std::snprintf(tmp, sizeof tmp, "%.*E", d - 1, v);
+        const bool neg = tmp[0] == '-';
+        const char* p = tmp + (neg ? 1 : 0);
+        std::string digits;
+        digits += p[0];
+        const char* q = p + 1;
+        if (*q == '.') ++q;
+        while (*q != 'E') digits += *q++;
+        const int ex = std::atoi(q + 1) + 1;
+        n = std::snprintf(buf, sizeof buf, "%s0.%sE%c%02d", neg ? "-" : "", digits.c_str(), ex < 0 ? '-' : '+',
+                          std::abs(ex));
+    }
+    right_align(out, buf, n, w);
+}
+
+void put_f_min(std::string& out, double v, int d) {
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    out.append(buf, static_cast<std::size_t>(n));
+}
+
+void put_i_min(std::string& out, long long v) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    out.append(buf, static_cast<std::size_t>(n));
+}
+
+void put_a(std::string& out, std::string_view s, int w) {
+    if (static_cast<int>(s.size()) >= w) {
+        out.append(s.substr(0, static_cast<std::size_t>(w)));
+    } else {
+        out.append(s);
+        out.append(static_cast<std::size_t>(w) - s.size(), ' ');
+    }
+}
+
+void put_x(std::string& out, int n) {
+    if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
+
+void put_free_int(std::string& out, std::int32_t v) { put_i(out, v, 12); }
+
+namespace {
+
+// Free-form real of `sig` significant digits: fixed point for magnitudes in [0.1, 10^sig) after
+// rounding to sig digits, else the exponent form d.ddd…E±xx.
+void put_free_general(std::string& out, double v, int sig, int width) {
+    if (put_special(out, v, width)) return;
+    const double a = std::fabs(v);
+    // The magnitude decides after rounding to `sig` significant digits (the general edit rule).
+    char probe[64];
+    std::snprintf(probe, sizeof probe, "%.*E", sig - 1, a);
+    const int ex = std::atoi(std::strchr(probe, 'E') + 1);
+    char buf[64];
+    int n;
+    if (a != 0.0 && ex >= -1 && ex < sig) {
+        const int decimals = sig - 1 - ex;
+        n = std::snprintf(buf, sizeof buf, "%#.*f", decimals, v);
+        right_align(out, buf, n, width - 4);
+        out.append(4, ' ');
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%.*E", sig, v);
+        right_align(out, buf, n, width);
+    }
+}
+
+}  // namespace
+
+void put_free_real(std::string& out, float v) { put_free_general(out, static_cast<double>(v), 7, 15); }
+
+void put_free_double(std::string& out, double v) { put_free_general(out, v, 16, 25); }
+
+std::string i(long long v, int w) {
+    std::string s;
+    put_i(s, v, w);
+    return s;
+}
+std::string im(long long v, int w, int m) {
+    std::string s;
+    put_im(s, v, w, m);
+    return s;
+}
+std::string f(double v, int w, int d) {
+    std::string s;
+    put_f(s, v, w, d);
+    return s;
+}
+std::string e(double v, int w, int d) {
+    std::string s;
+    put_e(s, v, w, d);
+    return s;
+}
+std::string free_int(std::int32_t v) {
+    std::string s;
+    put_free_int(s, v);
+    return s;
+}
+std::string free_real(float v) {
+    std::string s;
+    put_free_real(s, v);
+    return s;
+}
+
+}  // namespace talven::fmt

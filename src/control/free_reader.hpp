@@ -1,0 +1,97 @@
+#pragma once
+// The one free-form reader of the program: defaults file, parameter file, data and zone-value
+// files and console answers.
+//
+// Rules: items are separated by blanks, tabs, commas or line ends (a run of separators counts as
+// one); each read begins on a new line, passes over empty lines and goes on over line ends until
+// every item has a value; the rest of the last line read is ignored. A text item ends at the first
+// blank, tab, comma, slash or line end unless it is enclosed in apostrophes or double quotes. A
+// slash ends the read and leaves the items not yet read unchanged. A carriage return before a line
+// end is ignored. Numbers are read in the "C" notation; an exponent may be written with E or D.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "control/fixed_text.hpp"
+
+namespace talven {
+
+// One target of a free-form read.
+struct FreeItem {
+    enum class Kind { Int, Float, Double, String, Fixed };
+    Kind kind;
+    void* target;
+    void (*set_text)(void*, std::string_view) = nullptr;
+};
+
+inline FreeItem item(std::int32_t& v) { return {FreeItem::Kind::Int, &v}; }
+inline FreeItem item(float& v) { return {FreeItem::Kind::Float, &v}; }
+inline FreeItem item(double& v) { return {FreeItem::Kind::Double, &v}; }
+inline FreeItem item(std::string& v) { return {FreeItem::Kind::String, &v}; }
+template <std::size_t N>
+FreeItem item(FixedText<N>& v) {
+    return {FreeItem::Kind::Fixed, &v,
+            [](void* t, std::string_view s) { static_cast<FixedText<N>*>(t)->assign(s); }};
+}
+
+enum class ReadStatus {
+    Ok,          // every item has a value, or a slash ended the read
+    EndOfInput,  // the input ended before every item had a value
+    BadItem      // an item could not be read as the number asked for
+};
+
+// Parses one number from a token; false when the token is not such a number.
+bool parse_int(std::string_view token, std::int32_t& v);
+bool parse_float(std::string_view token, float& v);
+bool parse_double(std::string_view token, double& v);
+
+class FreeReader {
+public:
+    FreeReader() = default;
+    // Reads from an open stream (not owned), e.g. standard input; `name` appears in reports.
+    FreeReader(std::FILE* stream, std::string name);
+    ~FreeReader();
+    FreeReader(const FreeReader&) = delete;
+    FreeReader& operator=(const FreeReader&) = delete;
+
+    // Opens a file for reading; false when it cannot be opened.
+    bool open(const std::string& path);
+    // Reads from the given text (for answers and tests).
+    void open_text(std::string_view text, std::string name);
+    void close();
+    bool is_open() const { return stream_ != nullptr; }
+
+    // One free-form read of the given items.
+    ReadStatus read(std::initializer_list<FreeItem> items);
+    ReadStatus read(std::span<const FreeItem> items);
+    // One free-form read of n 32-bit reals into consecutive elements.
+    ReadStatus read_floats(float* first, int n);
+    // One free-form read of n 64-bit reals into consecutive elements.
+    ReadStatus read_doubles(double* first, int n);
+    // Reads the next whole line (carriage return removed); false at the end of the input.
+    bool read_line(std::string& line);
+
+    // Number of the last line read (1 = first line).
+    long line_number() const { return line_no_; }
+    const std::string& name() const { return name_; }
+    // Description of the last failure ("line 12: 'abc' is not a number").
+    const std::string& error_text() const { return error_; }
+
+private:
+    template <class Assign>
+    ReadStatus read_items(int n, Assign&& assign);
+
+    std::FILE* stream_ = nullptr;
+    bool owned_ = false;
+    std::string name_;
+    std::string line_;
+    std::string text_;  // backing store of open_text
+    long line_no_ = 0;
+    std::string error_;
+};
+
+}  // namespace talven

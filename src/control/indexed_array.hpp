@@ -1,0 +1,97 @@
+#pragma once
+// One indexed-array type for all model data: declared lower and upper bound per dimension,
+// contiguous storage, last index fastest (so the zones of one subbasin lie side by side).
+// Every element starts at zero. Indices are checked only when TALVEN_CHECK_BOUNDS is defined.
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace talven {
+
+struct Bounds {
+    int lo;
+    int hi;
+};
+
+template <class T, int R>
+class IndexedArray {
+public:
+    IndexedArray() = default;
+    template <class... B>
+    explicit IndexedArray(B... bounds) { allocate(bounds...); }
+
+    // Creates the storage with the given bounds, every element zero.
+    template <class... B>
+    void allocate(B... bounds) {
+        static_assert(sizeof...(B) == R, "one bound per dimension");
+        std::array<Bounds, R> b{bounds...};
+        std::size_t n = 1;
+        for (int d = R - 1; d >= 0; --d) {
+            lo_[d] = b[d].lo;
+            ext_[d] = b[d].hi - b[d].lo + 1;
+            stride_[d] = static_cast<std::ptrdiff_t>(n);
+            n *= static_cast<std::size_t>(ext_[d] > 0 ? ext_[d] : 0);
+        }
+        offset_ = 0;
+        for (int d = 0; d < R; ++d) offset_ += stride_[d] * lo_[d];
+        data_.assign(n, T{});
+    }
+
+    template <class... I>
+    T& operator()(I... idx) {
+        return data_[position(idx...)];
+    }
+    template <class... I>
+    const T& operator()(I... idx) const {
+        return data_[position(idx...)];
+    }
+
+    bool allocated() const { return !data_.empty(); }
+    std::size_t size() const { return data_.size(); }
+    int lower(int d = 0) const { return lo_[d]; }
+    int upper(int d = 0) const { return lo_[d] + ext_[d] - 1; }
+    T* data() { return data_.data(); }
+    const T* data() const { return data_.data(); }
+    // Sets every element to v (for work arrays that a routine owns and resets itself).
+    void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+
+private:
+    template <class... I>
+    std::size_t position(I... idx) const {
+        static_assert(sizeof...(I) == R, "one index per dimension");
+        const int ix[R] = {static_cast<int>(idx)...};
+        std::ptrdiff_t p = -offset_;
+        for (int d = 0; d < R; ++d) {
+#ifdef TALVEN_CHECK_BOUNDS
+            if (ix[d] < lo_[d] || ix[d] >= lo_[d] + ext_[d]) {
+                std::fprintf(stderr, "index %d of dimension %d outside %d:%d\n", ix[d], d + 1, lo_[d],
+                             lo_[d] + ext_[d] - 1);
+                std::abort();
+            }
+#endif
+            p += stride_[d] * ix[d];
+        }
+        return static_cast<std::size_t>(p);
+    }
+
+    std::vector<T> data_;
+    std::array<int, R> lo_{};
+    std::array<int, R> ext_{};
+    std::array<std::ptrdiff_t, R> stride_{};
+    std::ptrdiff_t offset_ = 0;
+};
+
+template <class T>
+using Array1 = IndexedArray<T, 1>;
+template <class T>
+using Array2 = IndexedArray<T, 2>;
+template <class T>
+using Array3 = IndexedArray<T, 3>;
+template <class T>
+using Array4 = IndexedArray<T, 4>;
+
+}  // namespace talven

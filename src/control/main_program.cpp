@@ -1,0 +1,88 @@
+#include "control/main_program.hpp"
+
+#include <omp.h>
+
+#include "calibration/optimization_menu.hpp"
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/model_data.hpp"
+#include "control/platform.hpp"
+#include "control/setup_dialogue.hpp"
+#include "forcing/addflux_file.hpp"
+#include "forcing/monthly_temperature.hpp"
+#include "forcing/observed_data.hpp"
+#include "forcing/qsim_file.hpp"
+#include "model/run_model.hpp"
+#include "results/runoff_binary.hpp"
+#include "statistics/compute_statistics.hpp"
+#include "statistics/objective_settings.hpp"
+#include "statistics/runoff_report.hpp"
+#include "statistics/statistics_report.hpp"
+#include "statistics/statistics_table.hpp"
+
+namespace talven {
+
+namespace {
+
+void write_banner() {
+    write_blank_lines(5);
+    free_line("#############################################");
+    free_line("##                                         ##");
+    free_line("##                                         ##");
+    free_line("##        T A L V E N  -  Tamberlin        ##");
+    free_line("##                                         ##");
+    free_line("##               GeVo - ZUNO               ##");
+    free_line("##                02.2023                  ##");
+    free_line("##                                         ##");
+    free_line("##                                         ##");
+    free_line("#############################################");
+}
+
+void write_end_block(long long start_seconds) {
+    write_blank_lines(4);
+    free_line("#### End of program ####");
+    console_line("");
+    const long long end_seconds = clock_seconds();
+    console_line("");
+    free_line("-------------------------------------");
+    free_line("Time elapsed: ", elapsed_minutes(start_seconds, end_seconds), " min");
+    free_line("-------------------------------------");
+    console_line("");
+    free_line("end of program");
+    wait_for_enter();
+}
+
+}  // namespace
+
+int main_program() {
+    set_fp_mode();
+    write_banner();
+    allocate_model_arrays();
+    RUN_MODE = 0;
+    ERROR_NUMBER = 0;
+    init_statistics_table();
+    set_up_run();
+
+    const long long start_seconds = clock_seconds();
+    read_observed_data();
+    if (QSIM_FLAG == 1) read_qsim_file();
+    if (TMMON_SOURCE == 1) compute_tmmon();
+    if (ADDFLUXCONT == 1) read_addflux_file();
+
+    if (RUN_MODE == 1) run_optimization_menu();
+
+    default_objective_settings();
+    edit_statistic_settings();
+    run_model();
+    write_runoff_file();
+    write_runoff_binary();
+    compute_statistics();
+    print_statistics();
+    write_statistics_file();
+
+    write_end_block(start_seconds);
+    console_flush();
+    return 0;
+}
+
+}  // namespace talven

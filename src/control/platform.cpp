@@ -1,0 +1,53 @@
+#include "control/platform.hpp"
+
+#include <ctime>
+#include <time.h>
+#include <xmmintrin.h>
+
+namespace talven {
+
+namespace {
+constexpr unsigned MXCSR_FTZ = 0x8000;
+constexpr unsigned MXCSR_DAZ = 0x0040;
+constexpr unsigned MXCSR_MASKS = 0x1F80;  // invalid, denormal, divide, overflow, underflow, precision
+constexpr unsigned short X87_MASKS = 0x003F;
+}  // namespace
+
+void set_fp_mode() {
+    _mm_setcsr(_mm_getcsr() | MXCSR_FTZ | MXCSR_DAZ | MXCSR_MASKS);
+    unsigned short cw = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    cw |= X87_MASKS;
+    __asm__ __volatile__("fldcw %0" : : "m"(cw));
+}
+
+bool fp_mode_active() {
+    const unsigned want = MXCSR_FTZ | MXCSR_DAZ | MXCSR_MASKS;
+    unsigned short cw = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    return (_mm_getcsr() & want) == want && (cw & X87_MASKS) == X87_MASKS;
+}
+
+std::array<std::int32_t, 8> local_date_time() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            static_cast<std::int32_t>(tm.tm_gmtoff / 60),
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
+            static_cast<std::int32_t>(ts.tv_nsec / 1000000)};
+}
+
+long long clock_seconds() { return static_cast<long long>(std::time(nullptr)); }
+
+float elapsed_minutes(long long start_seconds, long long end_seconds) {
+    const float seconds = static_cast<float>(end_seconds - start_seconds);
+    return seconds * 0.016666668f;
+}
+
+}  // namespace talven

@@ -1,0 +1,23 @@
+#pragma once
+// Small platform layer: the processor's floating-point mode and the local clock.
+#include <array>
+#include <cstdint>
+
+namespace talven {
+
+// Flush denormal results to zero, treat denormal inputs as zero and mask every floating-point
+// exception (vector unit and x87). Called at start and at the top of every parallel region.
+void set_fp_mode();
+// True when the mode of set_fp_mode holds on the calling thread.
+bool fp_mode_active();
+
+// Local date and time: year, month, day, offset from UTC in minutes, hour, minute, second,
+// millisecond.
+std::array<std::int32_t, 8> local_date_time();
+// Seconds since a fixed epoch (whole seconds), for elapsed times across changes of date.
+long long clock_seconds();
+
+// Elapsed minutes between two clock readings: whole seconds as a 32-bit real times 0.016666668.
+float elapsed_minutes(long long start_seconds, long long end_seconds);
+
+}  // namespace talven

@@ -1,0 +1,8 @@
+#include "forcing/monthly_temperature.hpp"
+
+namespace talven {
+
+// Not built yet: does nothing.
+void compute_tmmon() {}
+
+}  // namespace talven

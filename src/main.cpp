@@ -1,0 +1,3 @@
+#include "control/main_program.hpp"
+
+int main() { return talven::main_program(); }

@@ -1,0 +1,8 @@
+#pragma once
+// Runoff result file.
+
+namespace talven {
+
+void write_runoff_file();
+
+}  // namespace talven

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "control/defaults_file.hpp"
+#include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
+
+using namespace talven;
+using talven::testing::scratch_folder;
+using talven::testing::write_file;
+
+namespace {
+
+// Every key once, in an unusual order, with comments, empty lines and a date over two lines.
+const char* SHUFFLED_DEFAULTS =
+    "! run settings of the test basin\n"
+    "ENDDATE\n"
+    "2010 12 31 23 0\n"
+    "\n"
+    "PROJECTINFO\n"
+    "'Upper basin test'\n"
+    "comment line that is no key\n"
+    "STARTDATE\n"
+    "2001 1 1\n"
+    "0 0\n"
+    "DATAFILE with a name on the key line\n"
+    "data.txt\n"
+    "PARAFILE\n"
+    "param.par\n"
+    "IKL\n"
+    "5\n"
+    "NCLASS\n"
+    "3\n"
+    "OUTPUTTYPE\n"
+    "2\n"
+    "SPINUP\n"
+    "365\n"
+    "SC_FLAG\n"
+    "1\n"
+    "RUNOFFFILE\n"
+    "runoff.txt\n"
+    "STATSFILE\n"
+    "stats.txt\n"
+    "/ a slash line is no key\n"
+    "OPTFILE\n"
+    "opt.txt\n"
+    "WRITERASTERS\n"
+    "/\n"
+    "OUTCONTROL\n"
+    "0\n"
+    "ADDFLUXCONT\n"
+    "0\n"
+    "ADDFLUXFILE\n"
+    "\"add flux.txt\"\n"
+    "IKL\n"
+    "7\n";
+
+}  // namespace
+
+TEST(DefaultsFile, KeysInAnyOrderAreReadCompletely) {
+    const auto dir = scratch_folder("defaults-any-order");
+    write_file(dir / "input" / "defaults.txt", SHUFFLED_DEFAULTS);
+    std::filesystem::current_path(dir);
+    read_defaults_file();
+    EXPECT_EQ(PROJECTINFO, "Upper basin test");
+    EXPECT_EQ(DATAFILE, "data.txt");
+    EXPECT_EQ(PARAFILE, "param.par");
+    EXPECT_EQ(IKL, 7);  // a repeated key keeps its last value
+    EXPECT_EQ(NCLASS, 3);
+    EXPECT_EQ(OUTPUTTYPE, 2);
+    EXPECT_EQ(START_YEAR, 2001);
+    EXPECT_EQ(START_MONTH, 1);
+    EXPECT_EQ(START_DAY, 1);
+    EXPECT_EQ(START_HOUR, 0);
+    EXPECT_EQ(START_MINUTE, 0);
+    EXPECT_EQ(END_YEAR, 2010);
+    EXPECT_EQ(END_HOUR, 23);
+    EXPECT_EQ(SPINUP, 365);
+    EXPECT_EQ(SC_FLAG, 1);
+    EXPECT_EQ(RUNOFFFILE, "runoff.txt");
+    EXPECT_EQ(STATSFILE, "stats.txt");
+    EXPECT_EQ(OPTFILE, "opt.txt");
+    EXPECT_EQ(ZONES_FILE, "zones_for_cells.txt");  // a lone slash keeps the start value
+    EXPECT_EQ(RASTER_FLAG, 1);
+    EXPECT_EQ(ADDFLUXFILE, "add flux.txt");
+}
+
+TEST(DefaultsFile, Failures) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file at all
+        int error;
+    };
+    std::string no_optfile = SHUFFLED_DEFAULTS;
+    no_optfile.replace(no_optfile.find("OPTFILE\n"), 8, "OPTFILE2\n");
+    std::string key_at_end = SHUFFLED_DEFAULTS;
+    key_at_end.replace(key_at_end.find("SC_FLAG\n1\n"), 10, "");
+    key_at_end += "SC_FLAG\n";
+    std::string unsafe = SHUFFLED_DEFAULTS;
+    unsafe.replace(unsafe.find("data.txt"), 8, "../secret.txt");
+    const Case cases[] = {
+        {"missing-file", "", 1},
+        {"optfile-with-digit-is-no-key", no_optfile, 2},
+        {"key-without-value-at-end", key_at_end, 2},
+        {"name-outside-working-folder", unsafe, 2},
+    };
+    for (const Case& c : cases) {
+        const auto dir = scratch_folder(std::string("defaults-") + c.name);
+        std::filesystem::create_directories(dir / "input");
+        if (!c.text.empty()) write_file(dir / "input" / "defaults.txt", c.text);
+        std::filesystem::current_path(dir);
+        EXPECT_EXIT(read_defaults_file(), ::testing::ExitedWithCode(1), "") << c.name;
+        const std::string log = talven::testing::read_file(dir / "errorfile.log");
+        EXPECT_NE(log.find(" Error #:  " + std::to_string(c.error) + "\n"), std::string::npos) << c.name << log;
+    }
+}
+
+TEST(DefaultsFile, WordWhereIntegerExpectedIsAReadError) {
+    std::string text = SHUFFLED_DEFAULTS;
+    text.replace(text.find("IKL\n5\n"), 6, "IKL\nfive\n");
+    const auto dir = scratch_folder("defaults-word");
+    write_file(dir / "input" / "defaults.txt", text);
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(read_defaults_file(), ::testing::ExitedWithCode(1), "defaults.txt.*five");
+    EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
+
+using namespace talven;
+using talven::testing::read_file;
+using talven::testing::scratch_folder;
+
+namespace {
+
+std::string log_for(int number) {
+    ERROR_NUMBER = number;
+    write_error_log();
+    return read_file("errorfile.log");
+}
+
+}  // namespace
+
+TEST(ErrorLog, LayoutOfEveryNumber) {
+    std::filesystem::current_path(scratch_folder("error-log"));
+    PROJECTINFO = "Upper basin";
+    DATAFILE = "q_data.txt";
+    PRECFILE = "prec.txt";
+    ZONES_FILE = "cells.txt";
+
+    const std::string log2 = log_for(2);
+    const std::regex head("Upper basin, [0-2][0-9]:[0-5][0-9] [0-3][0-9]\\.[01][0-9]\\.[0-9]{4}\n\n");
+    EXPECT_TRUE(std::regex_search(log2, head)) << log2;
+    EXPECT_NE(log2.find("\n\n Error #:  2\n Error in \"defaults.txt\" - check file\n"
+                        " program terminated - restart necessary\n"),
+              std::string::npos);
+
+    // Error 5 writes its number twice, the second time in 12 characters without a leading blank.
+    const std::string log5 = log_for(5);
+    EXPECT_NE(log5.find(" Error #:  5\nError #:            5\n Error in \"q_data.txt\" - check file\n"),
+              std::string::npos)
+        << log5;
+
+    // Errors 6 and 7 show the data file name padded to 50 characters.
+    const std::string padded = "q_data.txt" + std::string(40, ' ');
+    EXPECT_NE(log_for(6).find(" Error: cannot find start date in \"" + padded + "\" - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(7).find(" Error: cannot find end date in \"" + padded + "\" - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(17).find(" can not find start date in \"prec.txt\" - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(20).find(" Error in opening/reading \"cells.txt\" - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(88).find(" Error #: 88\n output folder does not exist!\n"), std::string::npos);
+
+    // A number without a message writes no message line; the log is replaced, never appended.
+    const std::string log0 = log_for(42);
+    EXPECT_NE(log0.find(" Error #: 42\n program terminated - restart necessary\n"), std::string::npos);
+    EXPECT_EQ(log0.find("Error #:  2"), std::string::npos);
+}
+
+TEST(ConsoleHelpers, BlankLinesAndSeparator) {
+    console_capture_begin();
+    write_blank_lines(0);
+    write_blank_lines(-3);
+    write_blank_lines(2);
+    write_separator_line();
+    EXPECT_EQ(console_capture_end(), "\n\n -------------------------------------------------\n");
+}
+
+TEST(ConsoleHelpers, CheckOutputFileName) {
+    const auto dir = scratch_folder("check-output");
+    std::filesystem::create_directories(dir / "output");
+    std::filesystem::current_path(dir);
+    std::int32_t again = -1;
+
+    // A new name: accepted silently, an empty file is left behind.
+    console_capture_begin();
+    check_output_file_name(Text50("new.txt"), again);
+    EXPECT_EQ(console_capture_end(), "");
+    EXPECT_EQ(again, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "output" / "new.txt"));
+
+    // An existing name: only the answer 1 overwrites.
+    struct Case {
+        const char* answer;
+        int again;
+    };
+    for (const Case c : {Case{"1\n", 0}, Case{"2\n", 1}, Case{"0\n", 1}, Case{"3\n", 1}, Case{"-1\n", 1}}) {
+        console_use_input_text(c.answer);
+        console_capture_begin();
+        check_output_file_name(Text50("new.txt"), again);
+        const std::string out = console_capture_end();
+        EXPECT_EQ(again, c.again) << c.answer;
+        const std::string question =
+            "\n Warning: this file already exists!\n\noverwrite existing file [1]\nspecify other file name [2]: ";
+        // Only the answer 1 is followed by one empty line.
+        EXPECT_EQ(out, c.again == 0 ? question + "\n" : question);
+    }
+
+    // A name outside output/ is refused and asked again.
+    for (const char* bad : {"../x.txt", "/tmp/x.txt", "sub/x.txt"}) {
+        console_capture_begin();
+        check_output_file_name(Text50(bad), again);
+        console_capture_end();
+        EXPECT_EQ(again, 1) << bad;
+    }
+    console_use_standard_input();
+}
+
+TEST(ConsoleHelpers, CheckInputFileExists) {
+    const auto dir = scratch_folder("check-input");
+    talven::testing::write_file(dir / "input" / "there.txt", "x");
+    std::filesystem::current_path(dir);
+    std::int32_t ok = -1;
+    console_capture_begin();
+    check_input_file_exists(Text50("there.txt"), ok);
+    EXPECT_EQ(ok, 1);
+    check_input_file_exists(Text50("missing.txt"), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(console_capture_end(), "\n ERROR: could not find file!\n");
+}

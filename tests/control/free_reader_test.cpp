@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/free_reader.hpp"
+
+using namespace talven;
+
+TEST(FreeReader, SeparatorsQuotesAndRestOfLine) {
+    FreeReader r;
+    r.open_text("  12,\t3.5  'two words, kept' rest ignored\n\n7 8\n", "t");
+    std::int32_t a = 0;
+    float b = 0;
+    std::string c;
+    ASSERT_EQ(r.read({item(a), item(b), item(c)}), ReadStatus::Ok);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 3.5f);
+    EXPECT_EQ(c, "two words, kept");
+    // The next read begins on a new line and passes over the empty one.
+    std::int32_t d = 0;
+    ASSERT_EQ(r.read({item(d)}), ReadStatus::Ok);
+    EXPECT_EQ(d, 7);
+    EXPECT_EQ(r.line_number(), 3);
+    EXPECT_EQ(r.read({item(d)}), ReadStatus::EndOfInput);
+}
+
+TEST(FreeReader, RecordOverSeveralLines) {
+    FreeReader r;
+    r.open_text("2001 1\n1 0\r\n0 99\nnext\n", "t");
+    std::int32_t v[5] = {};
+    ASSERT_EQ(r.read({item(v[0]), item(v[1]), item(v[2]), item(v[3]), item(v[4])}), ReadStatus::Ok);
+    EXPECT_EQ(v[0], 2001);
+    EXPECT_EQ(v[4], 0);
+    std::string s;
+    ASSERT_EQ(r.read({item(s)}), ReadStatus::Ok);
+    EXPECT_EQ(s, "next");  // the 99 on the last line of the record was ignored
+}
+
+TEST(FreeReader, SlashEndsTheReadAndKeepsTheRest) {
+    FreeReader r;
+    r.open_text("5 / 6 7\nabc/def\n\"a/b\"\n", "t");
+    std::int32_t a = 0, b = -1, c = -1;
+    ASSERT_EQ(r.read({item(a), item(b), item(c)}), ReadStatus::Ok);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, -1);
+    EXPECT_EQ(c, -1);
+    FixedText<10> t;
+    ASSERT_EQ(r.read({item(t)}), ReadStatus::Ok);
+    EXPECT_EQ(t, "abc");
+    ASSERT_EQ(r.read({item(t)}), ReadStatus::Ok);
+    EXPECT_EQ(t, "a/b");
+}
+
+TEST(FreeReader, WordWhereANumberIsExpected) {
+    const char* bad[] = {"abc", "2.5", "1e3x", "'7'", "99999999999"};
+    for (const char* text : bad) {
+        FreeReader r;
+        r.open_text(std::string(text) + "\n", "defaults");
+        std::int32_t v = 0;
+        EXPECT_EQ(r.read({item(v)}), ReadStatus::BadItem) << text;
+        EXPECT_NE(r.error_text().find("line 1"), std::string::npos);
+    }
+}
+
+TEST(FreeReader, RealNotations) {
+    struct Case {
+        const char* text;
+        double v;
+    };
+    const Case cases[] = {{"1.", 1.0}, {".5", 0.5}, {"-2.5E-3", -2.5e-3}, {"1.5D2", 150.0}, {"+3", 3.0}, {"42", 42.0}};
+    for (const Case& c : cases) {
+        double d = 0;
+        EXPECT_TRUE(parse_double(c.text, d)) << c.text;
+        EXPECT_EQ(d, c.v) << c.text;
+    }
+    // A 32-bit real is rounded once, directly from the text.
+    float f = 0;
+    ASSERT_TRUE(parse_float("0.1", f));
+    EXPECT_EQ(f, 0.1f);
+}
+
+TEST(FreeReader, FloatRecordIntoArray) {
+    FreeReader r;
+    r.open_text("1 2\n3,4\n", "t");
+    float v[4] = {};
+    ASSERT_EQ(r.read_floats(v, 4), ReadStatus::Ok);
+    EXPECT_EQ(v[3], 4.0f);
+    EXPECT_EQ(r.read_floats(v, 1), ReadStatus::EndOfInput);
+}
+
+TEST(FixedText, PadCutAndCompare) {
+    FixedText<5> t("abcdefg");
+    EXPECT_EQ(t.padded(), "abcde");
+    t = "ab";
+    EXPECT_EQ(t.padded(), "ab   ");
+    EXPECT_EQ(t.trimmed(), "ab");
+    EXPECT_TRUE(t == "ab  ");
+}

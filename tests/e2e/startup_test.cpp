@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "e2e/run_program.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+const char* BANNER =
+    "\n\n\n\n\n"
+    " #############################################\n"
+    " ##                                         ##\n"
+    " ##                                         ##\n"
+    " ##        T A L V E N  -  Tamberlin        ##\n"
+    " ##                                         ##\n"
+    " ##               GeVo - ZUNO               ##\n"
+    " ##                02.2023                  ##\n"
+    " ##                                         ##\n"
+    " ##                                         ##\n"
+    " #############################################\n";
+
+std::string log_line(const std::string& log, int n) {
+    std::size_t p = 0;
+    for (int k = 1; k < n; ++k) p = log.find('\n', p) + 1;
+    return log.substr(p, log.find('\n', p) - p);
+}
+
+}  // namespace
+
+TEST(Startup, EmptyFolderReportsMissingInputFolder) {
+    const auto dir = scratch_folder("start-empty");
+    const ProgramRun r = run_program(dir, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string(BANNER) + "\n ERROR: input folder does not exist!\n");
+    const std::string log = read_file(dir / "errorfile.log");
+    EXPECT_EQ(log.substr(0, 2), ", ");  // no title has been read yet
+    EXPECT_EQ(log_line(log, 2), "");
+    EXPECT_EQ(log_line(log, 3), " Error #: 77");
+    EXPECT_EQ(log_line(log, 4), " input folder does not exist!");
+    EXPECT_EQ(log_line(log, 5), " program terminated - restart necessary");
+}
+
+TEST(Startup, MissingDefaultsFileAndMissingKey) {
+    {
+        const auto dir = scratch_folder("start-no-defaults");
+        std::filesystem::create_directories(dir / "input");
+        std::filesystem::create_directories(dir / "output");
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string(BANNER) + " Defaults file does not exist\n Press key to terminate\n");
+        EXPECT_EQ(log_line(read_file(dir / "errorfile.log"), 3), " Error #:  1");
+        EXPECT_EQ(log_line(read_file(dir / "errorfile.log"), 4),
+                  " \"defaults.txt\" does not exist - check input folder");
+    }
+    {
+        const auto dir = scratch_folder("start-key-missing");
+        write_file(dir / "input" / "defaults.txt", "PROJECTINFO\n'Test basin'\nDATAFILE\ndata.txt\n");
+        std::filesystem::create_directories(dir / "output");
+        const ProgramRun r = run_program(dir, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string(BANNER) + " Error in defaults file\n Press key to terminate\n");
+        const std::string log = read_file(dir / "errorfile.log");
+        EXPECT_EQ(log.substr(0, 12), "Test basin, ");
+        EXPECT_EQ(log_line(log, 3), " Error #:  2");
+    }
+}
