@@ -1,0 +1,8 @@
+#include "forcing/time_axis.hpp"
+
+namespace talven {
+
+// Not built yet: does nothing.
+void compute_calendar() {}
+
+}  // namespace talven
