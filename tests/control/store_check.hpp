@@ -26,8 +26,9 @@ struct StoreCheck {
 
     // The array has exactly the bounds `want` and every byte of every element is zero
     // (0 for integers, +0.0 for floating-point numbers).
-    template <class T, int R>
-    void zero(const char* name, const IndexedArray<T, R>& a, const std::array<Bounds, R>& want) {
+    template <class T, int R, std::size_t N>
+    void zero(const char* name, const IndexedArray<T, R>& a, const std::array<Bounds, N>& want) {
+        static_assert(N == R, "one bound per dimension");
         ++arrays;
         std::size_t n = 1;
         for (int d = 0; d < R; ++d) {
