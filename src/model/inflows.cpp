@@ -1,9 +1,41 @@
 #include "model/inflows.hpp"
 
+#include "control/model_data.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void add_qsim_inflows(int /*ND*/) {}
-void add_addflux_inflows(int /*ND*/) {}
+void add_qsim_inflows(int ND) {
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        if (BASIN_SIM(NB) == 1) continue;  // a simulated subbasin delivers its own routed discharge
+        float delivered = 0.0f;
+        const int zones = IZONE_B(NB);  // a subbasin number without zones delivers nothing
+        if (QSIM_FLAG == 1 && zones > 0) {
+            const int to_iz = TOIZ_B(NB, IZ_Q(NB, zones));  // receiver of the outlet zone
+            if (to_iz != 0) {  // 0: the subbasin drains out of the basin
+                const float q = QSIMINFLOW(NB, ND);
+                if (q >= 0.0f) delivered = q;  // negative (or not a number): missing, nothing enters
+                const int to_nb = LINK_TO(NB);
+                QZU4ZON_T(to_nb, to_iz) += delivered;
+                QZU4ZONEND_T(to_nb, to_iz) += delivered;
+            }
+        }
+        // What the subbasin delivered is its discharge of the step, so that the local discharge
+        // of the subbasin downstream subtracts exactly what came in.
+        QSIM_T(NB, ND) = delivered;
+    }
+}
+
+void add_addflux_inflows(int ND) {
+    if (ADDFLUXCONT != 1) return;
+    for (int j = 1; j <= NB_COUNT; ++j) {
+        const int nz = TONZ_QADD(j);
+        if (nz == 0) continue;  // series not used
+        const int to_nb = TONB_QADD(j);
+        const int to_iz = IZ_NZ(nz);
+        const float q = QADDINFLOW(j, ND);
+        QZU4ZON_T(to_nb, to_iz) += q;
+        QZU4ZONEND_T(to_nb, to_iz) += q;
+    }
+}
 
 }  // namespace talven

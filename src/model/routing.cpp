@@ -1,8 +1,184 @@
 #include "model/routing.hpp"
 
+#include <cmath>
+
+#include "basin/zone_parameters.hpp"
+#include "control/model_data.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void route_subbasin(int /*NB*/, int /*ND*/) {}
+namespace {
+
+constexpr float kPerHour = 3600.0f;           // m3/s -> m3/h
+constexpr float kPerSecond = 0.00027777778f;  // m3/h -> m3/s
+constexpr float kMmKm2 = 1000.00006f;         // mm over km2 -> m3 (the float just above 1000)
+constexpr float kNoReservoir = 0.001f;        // storage constants up to this value mean no reservoir
+constexpr float kDiversionOff = 99998.0f;     // diversion threshold and limit of a switched-off diversion
+
+// Course of the upstream inflow within a step: value A at the start, B at the break time tb,
+// slope s1 before and s2 after the break (m3/h per hour). Every shape keeps the mean U.
+struct Hydrograph {
+    float tb;
+    float A;
+    float B;
+    float s1;
+    float s2;
+};
+
+// Picks the shape from the start value S, end value E, mean U and midpoint M of the upstream
+// inflow (m3/h); the first matching shape wins. mean_twice_minus_mid is the break value of the
+// peak-or-trough shape, formed from the stored mean inflow.
+Hydrograph upstream_hydrograph(float S, float E, float U, float M, float mean_twice_minus_mid, float rdt) {
+    Hydrograph h;
+    if ((S < M && M < U && U < E) || (E < U && U < M && M < S)) {
+        // ramp from S to E, then flat at E
+        h.tb = 2.0f * rdt * (U - E) / (S - E);
+        h.A = S;
+        h.B = E;
+        h.s1 = (E - S) / h.tb;
+        h.s2 = 0.0f;
+    } else if ((S < U && U < M && M < E) || (E < M && M < U && U < S)) {
+        // flat at S, then ramp from S to E
+        h.tb = 2.0f * rdt * (U - M) / (S - E);
+        h.A = S;
+        h.B = S;
+        h.s1 = 0.0f;
+        h.s2 = (E - S) / (rdt - h.tb);
+    } else if (mean_twice_minus_mid > 0.0f) {
+        // peak or trough at mid-step
+        h.tb = rdt * 0.5f;
+        h.A = S;
+        h.B = mean_twice_minus_mid;
+        h.s1 = (h.B - S) / h.tb;
+        h.s2 = (E - h.B) / (rdt - h.tb);
+    } else {
+        // constant at the mean
+        h.tb = rdt;
+        h.A = U;
+        h.B = U;
+        h.s1 = 0.0f;
+        h.s2 = 0.0f;
+    }
+    return h;
+}
+
+// Storage of a linear reservoir with storage constant K after a segment of length d whose inflow
+// starts at I and changes with slope s, starting from storage W (the model's segment scheme).
+inline float storage_after_segment(float W, float I, float s, float d, float K) {
+    const float IK = I * K;
+    return IK + s * (d * d) / (d / K + 1.0f) + (W - IK) * std::exp(-d / K);
+}
+
+// Hands the outflow Q (m3/s) of zone (NB, IZ) to its downstream zone, less the diverted share,
+// which goes to the diversion target; O_end is the outflow at the end of the step (m3/h).
+// Inconsistent diversion settings of the zone are switched off for good.
+void pass_downstream(int NB, int IZ, int NZ, float O_end) {
+    float& lower = QDIV_LT_B(NZ);
+    float& upper = QDIV_UT_B(NZ);
+    float& ratio = QDIV_RATIO_B(NZ);
+    if (lower > upper) {
+        lower = kDiversionOff;
+        upper = kDiversionOff;
+        ratio = 0.0f;
+    }
+    if (ratio > 1.0f) {
+        lower = kDiversionOff;
+        upper = kDiversionOff;
+        ratio = 0.0f;
+    }
+
+    const float Q = QAB4ZON_T(NB, IZ);
+    const int target_nz = TONZ_DIV_B(NZ);
+    const int target_nb = TONB_DIV_B(NB, IZ);
+    const int target_iz = TOIZ_DIV_B(NB, IZ);
+    // A target the topology did not resolve to a zone is no target: nothing is diverted.
+    const bool diverts = target_nz != 0 && target_nb > 0 && target_iz > 0;
+    float D = 0.0f;
+    if (diverts) {
+        D = (Q - lower) * ratio;
+        if (D > upper) D = upper;
+        if (!(D >= 0.0f)) D = 0.0f;
+        QDIV_T_N(target_nz) = D;
+    }
+
+    const int to_nb = TONB_B(NB, IZ);
+    const int to_iz = TOIZ_B(NB, IZ);
+    QZU4ZON_T(to_nb, to_iz) += Q - D;
+    QAB4ZON_T(NB, IZ) = Q - D;
+    if (diverts) QZU4ZON_T(target_nb, target_iz) += D;
+
+    const float O_end_s = O_end * kPerSecond;
+    QZU4ZONEND_T(to_nb, to_iz) += O_end_s - D;
+    if (diverts && D > 0.0f) QZU4ZONEND_T(target_nb, target_iz) += D;
+}
+
+}  // namespace
+
+void route_subbasin(int NB, int ND) {
+    const int zones = IZONE_B(NB);
+    if (zones <= 0) return;  // a subbasin number without zones has nothing to route
+
+    const float rdt = RDT(ND);
+    const float area_factor = EZFL_B(NB);
+    const float area_divisor = DFGEB_B(NB) * rdt;
+
+    for (int q = 1; q <= zones; ++q) {
+        const int IZ = IZ_Q(NB, q);
+        const int NZ = NZ_B(NB, IZ);
+
+        if (ND == 1) QABOLD(NB, IZ) = 0.0f;
+        const float qabold = QABOLD(NB, IZ);
+
+        // upstream inflow (m3/h): mean, start and end of the step
+        const float U = QZU4ZON_T(NB, IZ) * kPerHour;
+        const float S = QZU4ZONSTART_T(NB, IZ) * kPerHour;
+        const float E = QZU4ZONEND_T(NB, IZ) * kPerHour;
+        const float M = (E + S) * 0.5f;
+
+        // own runoff of the zone (m3/h)
+        const float P = QABZON_B(NB, IZ) * kMmKm2 * DFZON_B(NZ) * area_factor / area_divisor;
+
+        const float K = TAB4_B(NZ);
+        float O_end;  // outflow at the end of the step (m3/h)
+        if (K <= kNoReservoir) {
+            const float O = U + P;
+            QAB4ZON_T(NB, IZ) = O * kPerSecond;
+            O_end = O;
+        } else {
+            const float W0 = BW4ZON_B(NB, IZ);
+
+            float L = TAB5_B(NB);  // lag of the own runoff (h)
+            if (L > rdt) L = rdt;
+            if (L < 0.0f) L = 0.0f;
+
+            const Hydrograph h = upstream_hydrograph(S, E, U, M, QZU4ZON_T(NB, IZ) * 7200.0f - M, rdt);
+
+            // three segments cut at the lag and the break; before the lag has passed the own
+            // runoff of the previous step enters, after it that of this step
+            float W = W0;
+            if (L <= h.tb) {
+                W = storage_after_segment(W, qabold + h.A, h.s1, L, K);
+                W = storage_after_segment(W, h.A + P, h.s1, h.tb - L, K);
+                W = storage_after_segment(W, h.B + P, h.s2, rdt - h.tb, K);
+            } else {
+                W = storage_after_segment(W, qabold + h.A, h.s1, h.tb, K);
+                W = storage_after_segment(W, qabold + h.B, h.s2, L - h.tb, K);
+                W = storage_after_segment(W, h.B + P, h.s2, rdt - L, K);
+            }
+
+            // mean outflow by the water balance of the step
+            QAB4ZON_T(NB, IZ) = ((1.0f - L / rdt) * P + (W0 - W) / rdt + U + qabold * L / rdt) * kPerSecond;
+            O_end = W / K;
+            BW4ZON_B(NB, IZ) = W;
+        }
+
+        QZU4ZONSTART_T(NB, IZ) = QZU4ZONEND_T(NB, IZ);
+        QABOLD(NB, IZ) = P;
+
+        if (TONB_B(NB, IZ) > 0) pass_downstream(NB, IZ, NZ, O_end);
+    }
+
+    QSIM_T(NB, ND) = QAB4ZON_T(NB, IZ_Q(NB, zones));
+}
 
 }  // namespace talven
