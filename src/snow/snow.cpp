@@ -37,6 +37,9 @@ void clear_class(int NB, int IZ, int k) {
 }  // namespace
 
 void compute_snow(int NB, int IZ, int ND) {
+    // The class arrays have MAXKL slots: a class count beyond them stops before any class is
+    // touched (the other invalid counts stop at the first snowfall).
+    if (IKL < 1 || IKL > MAXKL) stop_invalid_snow_class_count(IKL);
     const int NZ = NZ_B(NB, IZ);
     const float rdt = RDT(ND);
     const float tzon = TZON_B(NB, IZ);
@@ -90,8 +93,12 @@ void compute_snow(int NB, int IZ, int ND) {
     const float rho_new = SNOWDET_B(NB) > 0.0f ? NSRHOMAX_B(NB) : 0.0f;
     const float inv_rho_new = 1.0f / rho_new;
     const float share = 1.0f - baregr;
-    const float mean = psnow / share;
-    const float variance = mean * mean * NVAR_B(NZ);
+    // A zone that is bare ground throughout keeps no new snow: its snowfall leaves as melt water
+    // (below), and no distribution is made (it would divide by a zero share).
+    const bool keeps_snow = share > 0.0f;
+    const float mean = keeps_snow ? psnow / share : 0.0f;
+    // A negative relative variance would give no real distribution; it counts as an even one.
+    const float variance = std::max(mean * mean * NVAR_B(NZ), 0.0f);
     SnowClassValues X{};
     if (mean > 0.0f) distribute_snow_classes(mean, variance, X, IKL);
 
@@ -150,6 +157,7 @@ void compute_snow(int NB, int IZ, int ND) {
         KSWUMIN_B(NB, IZ, k) = r.state.frozen;
     }
 
+    if (!keeps_snow) melt = melt + psnow;
     PRAINSOILZON_B(NB, IZ) = prainsoil;
     MELTZON_B(NB, IZ) = melt;
     SWWZON_B(NB, IZ) = swe;

@@ -26,7 +26,9 @@ constexpr float kDeviates[11][10] = {
     {-1.65f, -1.04f, -0.67f, -0.38f, -0.13f, 0.13f, 0.38f, 0.67f, 1.04f, 1.65f},
 };
 
-[[noreturn]] void stop_invalid_class_count(int ikl) {
+}  // namespace
+
+void stop_invalid_snow_class_count(int ikl) {
     // Several zones may meet their first snowfall in the same step: one of them reports.
     static std::mutex report;
     report.lock();
@@ -39,14 +41,12 @@ constexpr float kDeviates[11][10] = {
     stop_program(1);
 }
 
-}  // namespace
-
 bool valid_snow_class_count(int ikl) {
     return ikl == 1 || ikl == 2 || ikl == 3 || ikl == 5 || ikl == 7 || ikl == 9 || ikl == 10;
 }
 
 void distribute_snow_classes(float mean, float variance, SnowClassValues& X, int IKL) {
-    if (!valid_snow_class_count(IKL)) stop_invalid_class_count(IKL);
+    if (!valid_snow_class_count(IKL)) stop_invalid_snow_class_count(IKL);
     const float* z = kDeviates[IKL];
 
     const float sigma2 = std::log(1.0f + variance / (mean * mean));

@@ -9,6 +9,9 @@ namespace talven {
 // One value per snow class; slot k (1..IKL) belongs to class k, slot 0 is not used.
 using SnowClassValues = std::array<float, MAXKL + 1>;
 
+// Reports an invalid number of snow classes on the console, waits for Enter and stops.
+[[noreturn]] void stop_invalid_snow_class_count(int ikl);
+
 // True for the numbers of snow classes the model knows: 1, 2, 3, 5, 7, 9 and 10.
 bool valid_snow_class_count(int ikl);
 

@@ -131,5 +131,25 @@ TEST(DistributeSnowClasses, InvalidClassCountStopsOnlyAtTheFirstSnowfall) {
         " IKL must be equal to 1, 2, 3, 5, 7, 9 or 10.\n The program is terminated.\n");
 }
 
+TEST(DistributeSnowClasses, ClassCountBeyondTheClassSlotsStopsAtOnce) {
+    // Classes the arrays cannot hold are refused before any class is touched, snowfall or not.
+    for (int ikl : {0, 12}) {
+        test::SnowBasin b;
+        b.zones1 = 1;
+        b.ikl = 2;
+        test::make_snow_basin(b);
+        test::set_step(1, 2020, 1, 10, 0, 0, 24.0f);
+        IDAY = 1;
+        test::set_weather(1, 1, 3.0f, 0.0f, 1.0f);
+        expect_stop_with_console(
+            [ikl] {
+                IKL = ikl;
+                compute_snow(1, 1, 1);
+            },
+            "\n ERROR: Invalid number of snow classes!\n IKL= " + fmt::free_int(ikl) +
+                "\n IKL must be equal to 1, 2, 3, 5, 7, 9 or 10.\n The program is terminated.\n");
+    }
+}
+
 }  // namespace
 }  // namespace talven

@@ -170,5 +170,22 @@ TEST_F(SnowZoneInputs, NewSnowGetsTheNewSnowDensity) {
     EXPECT_FLOAT_EQ(SCOVZON_B(1, 1), 0.75f);
 }
 
+TEST_F(SnowZoneInputs, ParametersOutsideTheirRangeKeepTheValuesFinite) {
+    // A zone that is bare throughout: its snowfall leaves as melt water, its rain reaches the soil.
+    BAREGR_B(1) = 1.0f;
+    test::set_weather(1, 1, -3.0f, 2.0f, 1.0f);
+    compute_snow(1, 1, 1);
+    EXPECT_EQ(MELTZON_B(1, 1), 2.0f);
+    EXPECT_EQ(PRAINSOILZON_B(1, 1), 1.0f);
+    EXPECT_EQ(SWWZON_B(1, 1), 0.0f);
+    for (int k = 1; k <= IKL; ++k) EXPECT_EQ(KSWIN_B(1, 1, k), 0.0f);
+
+    // A negative relative variance spreads the new snow evenly.
+    NVAR_B(2) = -3.0f;
+    test::set_weather(1, 2, -3.0f, 2.0f, 0.0f);
+    compute_snow(1, 2, 1);
+    for (int k = 1; k <= IKL; ++k) EXPECT_FLOAT_EQ(KSWIN_B(1, 2, k), 2.0f);
+}
+
 }  // namespace
 }  // namespace talven
