@@ -1,7 +1,7 @@
 #pragma once
 // The annual snow transfer: a zone whose SPARE1_B names another zone hands its snow to that zone
 // at the turn of the hydrological year. The giving zone books its zone snow at the last step of
-// the old year (phase 14 of compute_snow), apply_snow_transfers adds the bookings to the pending
+// the old year (at the end of compute_snow), apply_snow_transfers adds the bookings to the pending
 // transfer of the receiving zones after the zone loop, and at the first step of the new year the
 // giving zone's classes are emptied and the receiving zone's classes take the snow up.
 
