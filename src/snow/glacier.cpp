@@ -1,8 +1,94 @@
 #include "snow/glacier.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "basin/zone_parameters.hpp"
+#include "control/model_data.hpp"
+#include "snow/hydrological_year.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_glacier(int /*NB*/, int /*IZ*/, int /*ND*/, const Array2<float>& /*RADHO*/) {}
+namespace {
+
+constexpr float kPerHour = 0.041666668f;  // 1/24
+
+// Firn from snow: 95 % of the zone's snow becomes firn and ice. Each class keeps 5 % of its
+// water equivalent, frozen part and liquid water (a cold content stays) at its density, so its
+// depth shrinks with it; the zone depth follows its classes.
+void snow_to_firn(int NB, int IZ, int NZ) {
+    ACCGLAC_B(NB, IZ) = SWWZON_B(NB, IZ) * 0.95f + ACCGLAC_B(NB, IZ);
+    SWWZON_B(NB, IZ) = SWWZON_B(NB, IZ) * 0.05f;
+    const float share = 1.0f - BAREGR_B(NZ);
+    const float ikl = static_cast<float>(IKL);
+    float depth = 0.0f;
+    for (int k = 1; k <= IKL; ++k) {
+        KSWIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) * 0.05f;
+        KSWUMIN_B(NB, IZ, k) = KSWUMIN_B(NB, IZ, k) * 0.05f;
+        if (KMELTRIN_B(NB, IZ, k) > 0.0f) KMELTRIN_B(NB, IZ, k) = KMELTRIN_B(NB, IZ, k) * 0.05f;
+        const float rho = KSRHOIN_B(NB, IZ, k);
+        KSHIN_B(NB, IZ, k) = rho != 0.0f ? KSWIN_B(NB, IZ, k) / rho : 0.0f;
+        depth = (share * KSHIN_B(NB, IZ, k)) / ikl + depth;
+    }
+    SHZON_B(NB, IZ) = depth;
+}
+
+// Radiation of the step: the hourly value of the table for a step of exactly one hour, else the
+// mean of the month's 24 values times the step length.
+float step_radiation(const Array2<float>& RADHO, int month, int hour, float rdt) {
+    if (rdt == 1.0f) return RADHO(month, hour + 1);
+    float sum = 0.0f;
+    for (int h = 1; h <= 24; ++h) sum = sum + RADHO(month, h);
+    return sum * kPerHour * rdt;
+}
+
+}  // namespace
+
+void compute_glacier(int NB, int IZ, int ND, const Array2<float>& RADHO) {
+    if (NC_B(NB, IZ) != 8) {
+        ACCGLAC_B(NB, IZ) = 0.0f;
+        MELTGLAC_B(NB, IZ) = 0.0f;
+        BWLRGLAC_B(NB, IZ) = 0.0f;
+        return;
+    }
+    const int NZ = NZ_B(NB, IZ);
+
+    if (is_first_step_of_hydrological_year(ND) && SWWZON_B(NB, IZ) > 0.0f) snow_to_firn(NB, IZ, NZ);
+
+    const float tzon = TZON_B(NB, IZ);
+    const float bare = 1.0f - SCOVZON_B(NB, IZ);
+    const float icecov = GLAC_ICECOV_B(NZ);
+    if (!(bare > 0.0f && tzon > std::max(THRT_B(NZ), 0.0f) && icecov > 0.0f)) {
+        // No melt: the reservoir neither fills nor drains.
+        MELTGLAC_B(NB, IZ) = 0.0f;
+        return;
+    }
+
+    const float rdt = RDT(ND);
+    const float rad = step_radiation(RADHO, NMONTH(ND), NHOUR(ND), rdt);
+    float melt = std::max(tzon, 0.0f) *
+                 (GLAC_GLFAKT_B(NZ) * 4.1666667e-6f * (rdt * rad) + GLAC_CT_B(NZ) * kPerHour * CTAZON_B(NB, IZ) * rdt) *
+                 bare;
+    // The melt never exceeds the firn and ice store.
+    const float store = ACCGLAC_B(NB, IZ);
+    ACCGLAC_B(NB, IZ) = store - melt;
+    if (ACCGLAC_B(NB, IZ) <= 0.0f) {
+        melt = store;
+        ACCGLAC_B(NB, IZ) = 0.0f;
+    }
+
+    const float tau = GLAC_TAB_B(NZ);
+    if (tau > 1e-5f) {
+        // Exact release of a linear reservoir with the melt entering evenly over the step.
+        const float s0 = BWLRGLAC_B(NB, IZ);
+        const float e = std::exp(-rdt / tau);
+        const float out = melt + s0 - (melt / rdt) * tau + ((melt / rdt) * tau - s0) * e;
+        MELTGLAC_B(NB, IZ) = out * icecov;
+        BWLRGLAC_B(NB, IZ) = melt + s0 - out;
+    } else {
+        MELTGLAC_B(NB, IZ) = melt * icecov;
+        BWLRGLAC_B(NB, IZ) = 0.0f;
+    }
+}
 
 }  // namespace talven
