@@ -104,6 +104,7 @@ template <class Assign>
 ReadStatus FreeReader::read_items(int n, Assign&& assign) {
     error_.clear();
     int k = 0;
+    items_read_ = 0;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
         return read_line(line_) ? ReadStatus::Ok : ReadStatus::EndOfInput;
@@ -147,7 +148,8 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
                 error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' cannot be read as a number";
                 return ReadStatus::BadItem;
             }
-            if (++k == n) return ReadStatus::Ok;
+            items_read_ = ++k;
+            if (k == n) return ReadStatus::Ok;
         }
     }
     return ReadStatus::Ok;
@@ -184,6 +186,21 @@ ReadStatus FreeReader::read_floats(float* first, int n) {
 
 ReadStatus FreeReader::read_doubles(double* first, int n) {
     return read_items(n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_double(tok, first[k]); });
+}
+
+ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int nr) {
+    return read_items(ni + nr, [&](int k, std::string_view tok, bool quoted) {
+        if (quoted) return false;
+        return k < ni ? parse_int(tok, ints[k]) : parse_float(tok, reals[k - ni]);
+    });
+}
+
+long FreeReader::tell() const { return stream_ ? std::ftell(stream_) : -1L; }
+
+bool FreeReader::seek(long position, long line_number) {
+    if (!stream_ || std::fseek(stream_, position, SEEK_SET) != 0) return false;
+    line_no_ = line_number;
+    return true;
 }
 
 }  // namespace talven
