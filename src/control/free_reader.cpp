@@ -55,7 +55,10 @@ bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 FreeReader::FreeReader(std::FILE* stream, std::string name) : stream_(stream), owned_(false), name_(std::move(name)) {}
 
-FreeReader::~FreeReader() { close(); }
+FreeReader::~FreeReader() {
+    close();
+    std::free(line_buffer_);
+}
 
 bool FreeReader::open(const std::string& path) {
     close();
@@ -87,14 +90,13 @@ void FreeReader::close() {
 bool FreeReader::read_line(std::string& line) {
     line.clear();
     if (!stream_) return false;
-    int c;
-    bool any = false;
-    while ((c = std::getc(stream_)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!any) return false;
+    // One POSIX getline per line into a buffer kept between calls (long zone-value records are
+    // read on the serial path of every time step).
+    const ssize_t n = ::getline(&line_buffer_, &line_capacity_, stream_);
+    if (n <= 0) return false;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (line_buffer_[len - 1] == '\n') --len;
+    line.assign(line_buffer_, len);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++line_no_;
     return true;

@@ -103,6 +103,8 @@ private:
     long line_no_ = 0;
     int items_read_ = 0;
     std::string error_;
+    char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
+    std::size_t line_capacity_ = 0;
 };
 
 }  // namespace talven
