@@ -125,11 +125,8 @@ void read_observed_data() {
             break;
         }
         if (ND == MAXND) {
-            console_line("");
-            free_line("ERROR: the simulation period holds more than 50000 time steps of ", name);
-            free_line("program terminated");
-            wait_for_enter();
-            stop_program(1);
+            stop_after_lines({"", free_text("ERROR: the simulation period holds more than 50000 time steps of ", name),
+                              free_text("program terminated")});
         }
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
         if (st == ReadStatus::EndOfInput) stop_with_error(7, {free_text("ERROR: cannot find end date!")});

@@ -4,7 +4,6 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
-#include "control/stop.hpp"
 #include "forcing/series_dates.hpp"
 
 namespace talven {
@@ -23,10 +22,7 @@ int day_of_year(int year, int month, int day) {
 
 // A time axis that the model cannot use: message, wait for Enter, stop.
 [[noreturn]] void refuse_time_axis(const std::string& message) {
-    free_line(message);
-    free_line("program terminated");
-    wait_for_enter();
-    stop_program(1);
+    stop_after_lines({free_text(message), free_text("program terminated")});
 }
 
 // Month and hour index the monthly parameters and the radiation table; every field must be a
