@@ -68,6 +68,7 @@ bool FreeReader::open(const std::string& path) {
     owned_ = true;
     name_ = path;
     line_no_ = 0;
+    position_ = 0;
     return true;
 }
 
@@ -79,6 +80,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     owned_ = true;
     name_ = std::move(name);
     line_no_ = 0;
+    position_ = 0;
 }
 
 void FreeReader::close() {
@@ -94,6 +96,7 @@ bool FreeReader::read_line(std::string& line) {
     // read on the serial path of every time step).
     const ssize_t n = ::getline(&line_buffer_, &line_capacity_, stream_);
     if (n <= 0) return false;
+    position_ += n;
     std::size_t len = static_cast<std::size_t>(n);
     if (line_buffer_[len - 1] == '\n') --len;
     line.assign(line_buffer_, len);
@@ -197,10 +200,11 @@ ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int
     });
 }
 
-long FreeReader::tell() const { return stream_ ? std::ftell(stream_) : -1L; }
+long FreeReader::tell() const { return stream_ ? position_ : -1L; }
 
 bool FreeReader::seek(long position, long line_number) {
     if (!stream_ || std::fseek(stream_, position, SEEK_SET) != 0) return false;
+    position_ = position;
     line_no_ = line_number;
     return true;
 }

@@ -101,6 +101,7 @@ private:
     std::string line_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
+    long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     int items_read_ = 0;
     std::string error_;
     char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
