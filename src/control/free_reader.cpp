@@ -55,7 +55,10 @@ bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 FreeReader::FreeReader(std::FILE* stream, std::string name) : stream_(stream), owned_(false), name_(std::move(name)) {}
 
-FreeReader::~FreeReader() { close(); }
+FreeReader::~FreeReader() {
+    close();
+    std::free(line_buffer_);
+}
 
 bool FreeReader::open(const std::string& path) {
     close();
@@ -65,6 +68,7 @@ bool FreeReader::open(const std::string& path) {
     owned_ = true;
     name_ = path;
     line_no_ = 0;
+    position_ = 0;
     return true;
 }
 
@@ -76,6 +80,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     owned_ = true;
     name_ = std::move(name);
     line_no_ = 0;
+    position_ = 0;
 }
 
 void FreeReader::close() {
@@ -87,14 +92,14 @@ void FreeReader::close() {
 bool FreeReader::read_line(std::string& line) {
     line.clear();
     if (!stream_) return false;
-    int c;
-    bool any = false;
-    while ((c = std::getc(stream_)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!any) return false;
+    // One POSIX getline per line into a buffer kept between calls (long zone-value records are
+    // read on the serial path of every time step).
+    const ssize_t n = ::getline(&line_buffer_, &line_capacity_, stream_);
+    if (n <= 0) return false;
+    position_ += n;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (line_buffer_[len - 1] == '\n') --len;
+    line.assign(line_buffer_, len);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++line_no_;
     return true;
@@ -104,6 +109,7 @@ template <class Assign>
 ReadStatus FreeReader::read_items(int n, Assign&& assign) {
     error_.clear();
     int k = 0;
+    items_read_ = 0;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
         return read_line(line_) ? ReadStatus::Ok : ReadStatus::EndOfInput;
@@ -147,7 +153,8 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
                 error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' cannot be read as a number";
                 return ReadStatus::BadItem;
             }
-            if (++k == n) return ReadStatus::Ok;
+            items_read_ = ++k;
+            if (k == n) return ReadStatus::Ok;
         }
     }
     return ReadStatus::Ok;
@@ -184,6 +191,22 @@ ReadStatus FreeReader::read_floats(float* first, int n) {
 
 ReadStatus FreeReader::read_doubles(double* first, int n) {
     return read_items(n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_double(tok, first[k]); });
+}
+
+ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int nr) {
+    return read_items(ni + nr, [&](int k, std::string_view tok, bool quoted) {
+        if (quoted) return false;
+        return k < ni ? parse_int(tok, ints[k]) : parse_float(tok, reals[k - ni]);
+    });
+}
+
+long FreeReader::tell() const { return stream_ ? position_ : -1L; }
+
+bool FreeReader::seek(long position, long line_number) {
+    if (!stream_ || std::fseek(stream_, position, SEEK_SET) != 0) return false;
+    position_ = position;
+    line_no_ = line_number;
+    return true;
 }
 
 }  // namespace talven

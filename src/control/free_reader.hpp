@@ -74,6 +74,16 @@ public:
     ReadStatus read_doubles(double* first, int n);
     // Reads the next whole line (carriage return removed); false at the end of the input.
     bool read_line(std::string& line);
+    // One free-form read of a record: ni 32-bit integers, then nr 32-bit reals, each into
+    // consecutive elements (for dated records such as "year month day hour minute v1 .. vn").
+    ReadStatus read_record(std::int32_t* ints, int ni, float* reals, int nr);
+    // Number of items that received a value in the last read (tells a clean end of input from a
+    // record cut short by it).
+    int items_read() const { return items_read_; }
+    // Byte position of the next line to be read, and a return to such a position (with the line
+    // number that belongs to it); for readers that remember where a record begins.
+    long tell() const;
+    bool seek(long position, long line_number);
 
     // Number of the last line read (1 = first line).
     long line_number() const { return line_no_; }
@@ -91,7 +101,11 @@ private:
     std::string line_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
+    long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
+    int items_read_ = 0;
     std::string error_;
+    char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
+    std::size_t line_capacity_ = 0;
 };
 
 }  // namespace talven

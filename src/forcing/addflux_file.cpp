@@ -1,8 +1,83 @@
 #include "forcing/addflux_file.hpp"
 
+#include <string>
+
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/file_names.hpp"
+#include "control/free_reader.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "forcing/inflow_series.hpp"
+#include "forcing/series_dates.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void read_addflux_file() {}
+namespace {
+
+[[noreturn]] void stop_reading(const std::string& detail) {
+    if (detail.empty()) stop_after_lines({"", free_text("ERROR reading ", ADDFLUXFILE.padded())});
+    stop_after_lines({"", free_text("ERROR reading ", ADDFLUXFILE.padded()), free_text(detail)});
+}
+
+void addflux_failure(SeriesFailure kind, const std::string& detail) {
+    switch (kind) {
+        case SeriesFailure::StartMissing:
+            stop_after_lines({free_text("ERROR finding start date in ", ADDFLUXFILE.padded())});
+        case SeriesFailure::EndMissing:
+            stop_after_lines({free_text("ERROR finding end date in ", ADDFLUXFILE.padded()), free_text(detail)});
+        case SeriesFailure::BadRecord:
+        case SeriesFailure::WrongDate: stop_reading(detail);
+    }
+    stop_program(1);
+}
+
+// Header lines after the first end the program when the file ends among them or they hold no
+// numbers.
+void read_header(FreeReader& in, std::initializer_list<FreeItem> items) {
+    const ReadStatus st = in.read(items);
+    if (st == ReadStatus::Ok) return;
+    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
+}
+
+// The receiving zone of series j is 0 (not added anywhere) or a zone of the basin, and the
+// receiving subbasin is the subbasin of that zone.
+void check_target(int j) {
+    const int nz = TONZ_QADD(j);
+    if (nz == 0) return;
+    const bool zone_ok = nz >= 1 && nz <= ZONE_COUNT && nz < MAXZONE && NB_NZ(nz) >= 1 && NB_NZ(nz) <= NB_COUNT;
+    if (zone_ok && TONB_QADD(j) == NB_NZ(nz)) return;
+    stop_reading("ERROR: series " + std::to_string(j) + " names subbasin " + std::to_string(TONB_QADD(j)) +
+                 " and zone " + std::to_string(nz) + "; the zone must be 0 or a zone of the basin (1.." +
+                 std::to_string(ZONE_COUNT) + ") and the subbasin the one that holds it");
+}
+
+}  // namespace
+
+void read_addflux_file() {
+    write_blank_lines(3);
+    free_line("%%%%%%%%%%%%%%% read ADDFLUXFILE %%%%%%%%%%%%%%%");
+
+    const std::string name = ADDFLUXFILE.str();
+    FreeReader in;
+    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
+        stop_after_lines({"", free_text("ERROR: could not find file ", ADDFLUXFILE.padded())});
+    }
+
+    free_line("read NB and ToNZ_qadd...");
+    if (in.read({}) != ReadStatus::Ok) stop_reading("");
+    read_header(in, {});
+    for (int j = 1; j <= NB_COUNT; ++j) {
+        read_header(in, {item(TONB_QADD(j)), item(TONZ_QADD(j))});
+        check_target(j);
+    }
+    read_header(in, {});
+    read_header(in, {});
+
+    free_line("find start date...");
+    read_period_series(in, QADDINFLOW, true, addflux_failure);
+    in.close();
+}
 
 }  // namespace talven

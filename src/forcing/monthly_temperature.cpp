@@ -1,8 +1,170 @@
 #include "forcing/monthly_temperature.hpp"
 
+#include <string>
+
+#include "control/console.hpp"
+#include "control/file_names.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "forcing/series_dates.hpp"
+#include "forcing/zone_record_reader.hpp"
+#include "forcing/zone_value_files.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_tmmon() {}
+namespace {
+
+// "TMMON_calc_" followed by the first and the last month of the period.
+std::string table_name() {
+    std::string s = "TMMON_calc_";
+    fmt::put_im(s, START_YEAR, 4, 4);
+    fmt::put_im(s, START_MONTH, 2, 2);
+    s += '-';
+    fmt::put_im(s, END_YEAR, 4, 4);
+    fmt::put_im(s, END_MONTH, 2, 2);
+    s += ".txt";
+    return Text50(s).str();
+}
+
+[[noreturn]] void stop_opening() {
+    stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
+}
+
+[[noreturn]] void stop_reading(const std::string& detail) {
+    stop_after_lines({free_text("Error reading ", TEMPFILE.str()), free_text(detail)});
+}
+
+// Adds the corrected temperatures of every record of the period to the monthly sums (by
+// subbasin, zone and month) and counts the records of each month.
+void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&month_count)[13]) {
+    float* values = &READDATA_RZV(1);
+    RecordDate date;
+    bool in_period = false;
+    for (;;) {
+        switch (reader.read(date, values, ZONE_COUNT)) {
+            case ZoneRecordStatus::Ok: break;
+            case ZoneRecordStatus::End:
+                if (!in_period) {
+                    stop_after_lines({free_text("start date not found in ", TEMPFILE.str())});
+                }
+                return;  // the means cover the records read so far
+            case ZoneRecordStatus::Short: stop_reading("ERROR: a record is incomplete (end of the file or a slash)");
+            case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
+        }
+        if (!in_period && !is_period_start(date)) continue;
+        in_period = true;
+        const int m = date.f[1];
+        if (m < 1 || m > 12) {
+            stop_reading("ERROR: the record dated " + date_text(date) + " has no month from 1 to 12");
+        }
+        ++month_count[m];
+        for (int k = 1; k <= ZONE_COUNT; ++k) {
+            const int NB = NB_NZ(k);
+            const int IZ = IZ_NZ(k);
+            sum(NB, IZ, m) = (sum(NB, IZ, m) + READDATA_RZV(k)) + TCOR_B(NB, IZ, m);
+        }
+        if (is_period_end(date)) return;
+    }
+}
+
+void write_tmmon_table() {
+    const std::string name = table_name();
+    OutputFile out;
+    if (!out.open("output/" + name)) {
+        stop_after_lines({free_text("ERROR: cannot create output/", name)});
+    }
+    out.line("TMMONs calculated based on the temperature data of the data period - Parameter TMMON is not used");
+    std::string line = "NZ";
+    for (int m = 1; m <= 12; ++m) {
+        line += " TMMON_";
+        fmt::put_im(line, m, 2, 2);
+    }
+    out.line(line);
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            line.clear();
+            fmt::put_i(line, NZ_B(NB, IZ), 6);
+            for (int m = 1; m <= 12; ++m) fmt::put_f(line, TMMON_B(NB, IZ, m), 10, 2);
+            out.line(line);
+        }
+    }
+    const bool written = out.good();
+    out.close();
+    if (!written) stop_after_lines({free_text("ERROR: cannot write output/", name)});
+}
+
+}  // namespace
+
+void compute_tmmon() {
+    int month_count[13] = {};
+    int ascii_or_bin = 0;
+    read_met_defaults(ascii_or_bin);
+    const bool binary = ascii_or_bin == 1;
+
+    if (binary) {
+        free_line("open and read binary zone values from ");
+        free_line(TEMPFILE.padded());
+        free_line("for TMMon Calculation");
+    } else {
+        free_line("open and read ASCII zone values from ");
+        free_line(TEMPFILE.str());
+    }
+    console_line("");
+
+    const int k = first_flat_index_without_zone();
+    if (k != 0) {
+        stop_after_lines({free_text("ERROR: monthly temperatures cannot be computed: ",
+                                    k < 0 ? "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1..5049"
+                                          : "value " + std::to_string(k) + " of a record belongs to no zone of the basin")});
+    }
+
+    const std::string name = TEMPFILE.str();
+    if (!is_safe_relative_name(name)) {
+        free_line("ERROR: the file name of TEMPFILE in MetDefaults.txt must be relative and must not contain \"..\"");
+        stop_opening();
+    }
+    ZoneRecordReader reader;
+    if (!reader.open("input/" + name, binary)) stop_opening();
+
+    // The sums are kept apart from TMMON_B, so that a month without records keeps its value from
+    // the parameter file.
+    Array3<float> sum(Bounds{1, MAXNB}, Bounds{1, MAXIZ}, Bounds{1, 12});
+    sum_period_records(reader, sum, month_count);
+    reader.close();
+
+    for (int m = 1; m <= 12; ++m) {
+        if (month_count[m] == 0) {
+            std::string mm;
+            fmt::put_im(mm, m, 2, 2);
+            free_line("Warning: no temperature data for month ", mm,
+                      " in the period - TMMON of the parameter file is kept for it");
+            continue;
+        }
+        const float r = 1.0f / static_cast<float>(month_count[m]);
+        for (int NB = 1; NB <= MAXNB; ++NB) {
+            for (int IZ = 1; IZ <= MAXIZ; ++IZ) TMMON_B(NB, IZ, m) = sum(NB, IZ, m) * r;
+        }
+    }
+
+    if (END_YEAR - START_YEAR <= 10) {
+        console_line("");
+        free_line("!!!!!!!!!!!!!!!! Attention !!!!!!!!!!!!!!!!");
+        free_line("-------------------------------------------");
+        free_line("Number of years is lower/equal 10 and TMMON is not representative!");
+        free_line("-> a restart with the use of parafile values is recommended!");
+        free_line("press any button to continue or CTRL + C to abort");
+        wait_for_enter();
+    }
+
+    console_line("");
+    free_line("TMMONs calculated based on the temperature data of the data period:");
+    free_line("start date:", START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE);
+    free_line("  end date:", END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE);
+    free_line("Parameter TMMON is not used");
+    console_line("");
+
+    write_tmmon_table();
+}
 
 }  // namespace talven

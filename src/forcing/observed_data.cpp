@@ -1,8 +1,141 @@
 #include "forcing/observed_data.hpp"
 
+#include <string>
+
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/file_names.hpp"
+#include "control/free_reader.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "forcing/series_dates.hpp"
+#include "forcing/time_axis.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void read_observed_data() {}
+namespace {
+
+constexpr int MAX_COLUMNS = 32;             // value columns of one record
+constexpr float NO_OBSERVATION = -999.0f;   // discharge of a subbasin without a column
+
+// Subbasin number of a column name: characters 6 to 9 of the line, blanks ignored; 0 when they do
+// not form a number.
+int column_subbasin(const std::string& line) {
+    std::string digits;
+    for (std::size_t p = 5; p < 9 && p < line.size(); ++p) {
+        if (line[p] != ' ') digits.push_back(line[p]);
+    }
+    std::int32_t n = 0;
+    return parse_int(digits, n) ? n : 0;
+}
+
+// A record that is no complete set of numbers ends the program (no error number).
+void check_record(const FreeReader& in, ReadStatus st, int items) {
+    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    if (st == ReadStatus::Ok && in.items_read() < items) {
+        stop_with_message("ERROR: the record ending in line " + std::to_string(in.line_number()) + " of \"" +
+                          in.name() + "\" is cut short by a slash");
+    }
+}
+
+}  // namespace
+
+void read_observed_data() {
+    write_blank_lines(3);
+    free_line("%%%%%%%%%%%%%%% read data %%%%%%%%%%%%%%%");
+
+    const std::string name = DATAFILE.str();
+    if (!is_safe_relative_name(name)) {
+        stop_with_error(4, {"", free_text("ERROR: the data file name ", name,
+                                          " must be relative and must not contain \"..\"")});
+    }
+    FreeReader in;
+    if (!in.open("input/" + name)) stop_with_error(4, {"", free_text("ERROR: could not find file ", name)});
+
+    // Column list: one "QOBS_n" line per value column, closed by a "####" line.
+    free_line("read order of data...");
+    int check_data_q[MAXNB + 1] = {};
+    int pos_qobs[MAXNB + 1] = {};
+    int columns = 0;
+    std::string line;
+    if (!in.read_line(line)) stop_with_message("ERROR: the data file \"" + in.name() + "\" is empty");
+    for (;;) {
+        if (!in.read_line(line)) {
+            stop_with_message("ERROR: the data file \"" + in.name() +
+                              "\" ends before the line #### that closes its column list");
+        }
+        if (line.compare(0, 5, "QOBS_") == 0) {
+            const int n = column_subbasin(line);
+            if (n < 1 || n > MAXNB) {
+                stop_with_error(5, {free_text("ERROR: the column name \"", line, "\" in line ",
+                                              std::to_string(in.line_number()), " of ", name,
+                                              " needs a subbasin number from 1 to 16 in characters 6 to 9")});
+            }
+            if (columns == MAX_COLUMNS) {
+                stop_with_error(5, {free_text("ERROR: ", name, " lists more than 32 QOBS_ columns")});
+            }
+            ++columns;
+            pos_qobs[n] = columns;
+            check_data_q[n] = 1;
+        } else if (line.compare(0, 4, "####") == 0) {
+            break;
+        } else {
+            stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!")});
+        }
+    }
+
+    bool missing = false;
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        if (BASIN_SIM(NB) == 1 && check_data_q[NB] == 0) {
+            free_line("ERROR: no QOBS data for subbasin ", static_cast<std::int32_t>(NB), "!");
+            missing = true;
+        }
+    }
+    if (missing) stop_with_error(5, {free_text("program terminated"), "", ""});
+
+    // Start record: the first record with the start date of the period.
+    free_line("find start date...");
+    RecordDate date;
+    float input[MAX_COLUMNS] = {};
+    for (;;) {
+        const ReadStatus st = in.read_record(date.f, 5, input, columns);
+        if (st == ReadStatus::EndOfInput) stop_with_error(6, {free_text("ERROR: cannot find start date!")});
+        check_record(in, st, 5 + columns);
+        if (is_period_start(date)) break;
+    }
+
+    // One step per record up to and including the record with the end date.
+    free_line("read data...");
+    int ND = 1;
+    for (;;) {
+        NYEAR(ND) = date.f[0];
+        NMONTH(ND) = date.f[1];
+        NDAY(ND) = date.f[2];
+        NHOUR(ND) = date.f[3];
+        NMINUTE(ND) = date.f[4];
+        for (int NB = 1; NB <= NB_COUNT; ++NB) {
+            QOBS_T(NB, ND) = check_data_q[NB] == 1 ? input[pos_qobs[NB] - 1] : NO_OBSERVATION;
+            for (int i = 1; i <= 7; ++i) {
+                DATATVAR1_B(NB, i, ND) = 0.0f;
+                DATATVAR2_B(NB, i, ND) = 0.0f;
+            }
+        }
+        if (is_period_end(date)) {
+            IDAY = ND;
+            break;
+        }
+        if (ND == MAXND) {
+            stop_after_lines({"", free_text("ERROR: the simulation period holds more than 50000 time steps of ", name),
+                              free_text("program terminated")});
+        }
+        const ReadStatus st = in.read_record(date.f, 5, input, columns);
+        if (st == ReadStatus::EndOfInput) stop_with_error(7, {free_text("ERROR: cannot find end date!")});
+        check_record(in, st, 5 + columns);
+        ++ND;
+    }
+
+    compute_calendar();
+    in.close();
+}
 
 }  // namespace talven

@@ -1,8 +1,71 @@
 #include "forcing/qsim_file.hpp"
 
+#include <string>
+
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/file_names.hpp"
+#include "control/free_reader.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "forcing/inflow_series.hpp"
+#include "forcing/series_dates.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void read_qsim_file() {}
+namespace {
+
+Text50 qsim_name;  // "QSim" followed by the data-file name from its fifth character
+
+void qsim_failure(SeriesFailure kind, const std::string& detail) {
+    switch (kind) {
+        case SeriesFailure::StartMissing: stop_after_lines({free_text("ERROR: cannot find start date!")});
+        case SeriesFailure::EndMissing:
+            stop_after_lines({free_text("ERROR: cannot find end date!"), free_text(detail)});
+        case SeriesFailure::BadRecord:
+            stop_after_lines({free_text("ERROR: cannot read a record of ", qsim_name.padded()), free_text(detail)});
+        case SeriesFailure::WrongDate:
+            stop_after_lines({free_text("ERROR: ", qsim_name.str(), " must hold one record per time step with its date"),
+                              free_text(detail)});
+    }
+    stop_program(1);
+}
+
+// Header lines end the program when the file ends among them or they hold no numbers.
+void read_header(FreeReader& in, std::initializer_list<FreeItem> items) {
+    const ReadStatus st = in.read(items);
+    if (st == ReadStatus::Ok) return;
+    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
+}
+
+}  // namespace
+
+void read_qsim_file() {
+    write_blank_lines(3);
+    free_line("%%%%%%%%%%%%%%% read qsim %%%%%%%%%%%%%%%");
+
+    const std::string data = DATAFILE.str();
+    qsim_name = "QSim" + (data.size() > 4 ? data.substr(4) : std::string());
+    FreeReader in;
+    const std::string name = qsim_name.str();
+    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
+        stop_after_lines({"", free_text("ERROR: could not find file ", qsim_name.padded())});
+    }
+
+    free_line("read NB and ToNZ_QSIM...");
+    read_header(in, {});
+    for (int j = 1; j <= NB_COUNT; ++j) read_header(in, {item(NB_TRANS(j)), item(TONZ_QSIM(j))});
+    read_header(in, {});
+    read_header(in, {});
+
+    free_line("find start date...");
+    const int missing = read_period_series(in, QSIMINFLOW, false, qsim_failure);
+    in.close();
+    if (missing > 0) {
+        free_line("Warning: ", name, " holds negative (missing) discharges of subbasins that are not simulated;",
+                  " they enter the routing as 0");
+    }
+}
 
 }  // namespace talven

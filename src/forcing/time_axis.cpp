@@ -1,8 +1,78 @@
 #include "forcing/time_axis.hpp"
 
+#include <string>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "forcing/series_dates.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_calendar() {}
+namespace {
+
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_of_year(int year) { return is_leap_year(year) ? 366 : 365; }
+
+// Day of the year (1 January = 1) by the integer formula of the calendar.
+int day_of_year(int year, int month, int day) {
+    const int leap = is_leap_year(year) ? 1 : 0;
+    return (3055 * (month + 2)) / 100 - 2 * ((month + 10) / 13) + leap * ((month + 10) / 13) + day - 91;
+}
+
+// A time axis that the model cannot use: message, wait for Enter, stop.
+[[noreturn]] void refuse_time_axis(const std::string& message) {
+    stop_after_lines({free_text(message), free_text("program terminated")});
+}
+
+// Month and hour index the monthly parameters and the radiation table; every field must be a
+// calendar value.
+void check_step_dates() {
+    for (int ND = 1; ND <= IDAY; ++ND) {
+        if (NMONTH(ND) < 1 || NMONTH(ND) > 12 || NDAY(ND) < 1 || NDAY(ND) > 31 || NHOUR(ND) < 0 ||
+            NHOUR(ND) > 23 || NMINUTE(ND) < 0 || NMINUTE(ND) > 59) {
+            refuse_time_axis("ERROR: step " + std::to_string(ND) + " of the data file has the invalid date " +
+                             date_text(step_date(ND)) + "!");
+        }
+    }
+}
+
+}  // namespace
+
+void compute_calendar() {
+    if (IDAY < 2 || IDAY > MAXND) {
+        refuse_time_axis("ERROR: the simulation period must hold from 2 to 50000 time steps, not " +
+                         std::to_string(IDAY) + "!");
+    }
+    check_step_dates();
+
+    for (int ND = 1; ND < IDAY; ++ND) {
+        const int d1 = day_of_year(NYEAR(ND), NMONTH(ND), NDAY(ND));
+        int d2 = day_of_year(NYEAR(ND + 1), NMONTH(ND + 1), NDAY(ND + 1));
+        if (NYEAR(ND + 1) != NYEAR(ND)) {
+            const int years = NYEAR(ND + 1) - NYEAR(ND);
+            if (years > 1) refuse_time_axis("ERROR: Time step must not be greater than 1 year!");
+            if (years < 0) {
+                refuse_time_axis("ERROR: the year goes back from step " + std::to_string(ND) + " (" +
+                                 date_text(step_date(ND)) + ") to step " + std::to_string(ND + 1) + " (" +
+                                 date_text(step_date(ND + 1)) + ")!");
+            }
+            d2 += days_of_year(NYEAR(ND));
+        }
+        const float day_term = static_cast<float>(d2 - d1) * 24.0f;
+        const float hour_term = static_cast<float>(NHOUR(ND + 1) - NHOUR(ND));
+        const float minute_term = static_cast<float>(NMINUTE(ND + 1) - NMINUTE(ND)) * 0.016666668f;
+        RDT(ND) = (day_term + hour_term) + minute_term;
+        if (!(RDT(ND) > 0.0f)) {
+            refuse_time_axis("ERROR: the dates must increase from step to step: step " + std::to_string(ND + 1) +
+                             " (" + date_text(step_date(ND + 1)) + ") does not follow step " +
+                             std::to_string(ND) + " (" + date_text(step_date(ND)) + ")!");
+        }
+        JDAY(ND) = d1 + 10;
+        if (JDAY(ND) > days_of_year(NYEAR(ND))) JDAY(ND) -= days_of_year(NYEAR(ND));
+    }
+    RDT(IDAY) = RDT(IDAY - 1);
+    JDAY(IDAY) = JDAY(IDAY - 1) + static_cast<int>(RDT(IDAY) * 0.041666668f);
+}
 
 }  // namespace talven

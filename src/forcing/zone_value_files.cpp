@@ -1,9 +1,240 @@
 #include "forcing/zone_value_files.hpp"
 
+#include <array>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/file_names.hpp"
+#include "control/free_reader.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "forcing/series_dates.hpp"
+#include "forcing/zone_record_reader.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void read_met_defaults() {}
-void read_zone_meteo_step(int /*ND*/) {}
+namespace {
+
+constexpr int MAX_KEY_LINES = 200;
+
+// ---- input/MetDefaults.txt -------------------------------------------------------------------
+
+enum MetKey { KEY_ASCII_OR_BIN, KEY_PRECFILE, KEY_TEMPFILE, KEY_ETPCONTROL, KEY_ETPFILE, KEY_NONE };
+
+// Keys in the order in which a key word is tested; a word matches when it begins with the name.
+constexpr std::array<std::string_view, 5> MET_KEYS = {"ASCIIorBIN", "PRECFILE", "TEMPFILE", "ETPCONTROL", "ETPFILE"};
+
+MetKey match_met_key(const FixedText<15>& word) {
+    const std::string_view w = word.padded();
+    for (std::size_t n = 0; n < MET_KEYS.size(); ++n) {
+        if (w.substr(0, MET_KEYS[n].size()) == MET_KEYS[n]) return static_cast<MetKey>(n);
+    }
+    return KEY_NONE;
+}
+
+// ---- The zone-value files of a model run ------------------------------------------------------
+
+// Where the start record of a file was found in an earlier run; valid while the file, its size
+// and modification time, the start date, the zone count and the form are unchanged.
+struct StartMemo {
+    bool valid = false;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec mtime{};
+    RecordDate start;
+    int zones = 0;
+    bool binary = false;
+    long position = 0;
+    long line = 0;
+};
+
+struct ZoneValueFile {
+    ZoneValueFile(const char* s, Text50* n, int re, int se, Array1<float>* r, Array2<float>* z)
+        : setting(s), name(n), read_error(re), start_error(se), record(r), zone(z) {}
+
+    const char* setting;     // name of the setting in MetDefaults.txt
+    Text50* name;            // file name in input/
+    int read_error;          // error number for opening and reading
+    int start_error;         // error number for a missing start record
+    Array1<float>* record;   // values of the current record by flat zone index
+    Array2<float>* zone;     // zone array filled from the record
+    int found_start = 0;     // 1 once the start record has been read in this run
+    std::string path;
+    ZoneRecordReader reader;
+    StartMemo memo;
+};
+
+struct ZoneValueFiles {
+    std::array<ZoneValueFile, 3> file{{
+        {"PRECFILE", &PRECFILE, 14, 17, &PRECIP_READZV, &DATAPZON_B},
+        {"TEMPFILE", &TEMPFILE, 15, 18, &TEMP_READZV, &DATATZON_B},
+        {"ETPFILE", &ETPFILE, 16, 19, &ETP_READZV, &DATAEZON_B},
+    }};
+    int in_use = 0;  // files of the current run: 2, or 3 with the evapotranspiration file
+};
+
+ZoneValueFiles& zone_files() {
+    static ZoneValueFiles files;
+    return files;
+}
+
+void close_zone_files() {
+    ZoneValueFiles& z = zone_files();
+    for (ZoneValueFile& f : z.file) {
+        f.reader.close();
+        f.found_start = 0;
+    }
+    z.in_use = 0;
+}
+
+[[noreturn]] void stop_reading(const ZoneValueFile& f, const std::string& detail) {
+    stop_with_error(f.read_error, {free_text("Error reading ", f.name->str()), free_text(detail)});
+}
+
+std::string step_text(int ND) { return "step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")"; }
+
+void open_zone_file(ZoneValueFile& f, bool binary) {
+    const std::string name = f.name->str();
+    if (!is_safe_relative_name(name)) {
+        stop_with_error(f.read_error, {free_text("Error opening ", name),
+                                       free_text("ERROR: the file name of ", f.setting,
+                                                 " in MetDefaults.txt must be relative and must not contain \"..\"")});
+    }
+    f.path = "input/" + name;
+    if (!f.reader.open(f.path, binary)) stop_with_error(f.read_error, {free_text("Error opening ", name)});
+}
+
+bool memo_fits(const ZoneValueFile& f, const struct stat& st, bool binary) {
+    const StartMemo& m = f.memo;
+    return m.valid && m.path == f.path && m.device == st.st_dev && m.inode == st.st_ino && m.size == st.st_size &&
+           m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec && is_period_start(m.start) &&
+           m.zones == ZONE_COUNT && m.binary == binary;
+}
+
+// Reads the start record of a file into its record array. A start record remembered from an
+// earlier run is taken from its byte position when the file is unchanged; otherwise the file is
+// searched from its beginning, every record before the start record read in full and dropped.
+void find_start_record(ZoneValueFile& f) {
+    float* values = &(*f.record)(1);
+    RecordDate date;
+    struct stat st {};
+    const bool have_stat = ::stat(f.path.c_str(), &st) == 0;
+    const bool binary = f.reader.binary();
+    if (have_stat && memo_fits(f, st, binary)) {
+        if (f.reader.seek(f.memo.position, f.memo.line) &&
+            f.reader.read(date, values, ZONE_COUNT) == ZoneRecordStatus::Ok && is_period_start(date)) {
+            f.found_start = 1;
+            return;
+        }
+        f.memo.valid = false;
+        if (!f.reader.open(f.path, binary)) stop_with_error(f.read_error, {free_text("Error opening ", f.name->str())});
+    }
+    for (;;) {
+        const long position = f.reader.position();
+        const long line = f.reader.line();
+        switch (f.reader.read(date, values, ZONE_COUNT)) {
+            case ZoneRecordStatus::Ok: break;
+            case ZoneRecordStatus::End:
+                stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
+            case ZoneRecordStatus::Short:
+                stop_reading(f, "ERROR: a record before the start date is incomplete (end of the file or a slash)");
+            case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
+        }
+        if (!is_period_start(date)) continue;
+        f.found_start = 1;
+        if (have_stat) {
+            f.memo = StartMemo{true, f.path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, date,
+                               ZONE_COUNT, binary, position, line};
+        }
+        return;
+    }
+}
+
+// Reads the record of step ND (after the start record): complete, and with the date of the step.
+void read_step_record(ZoneValueFile& f, int ND) {
+    RecordDate date;
+    switch (f.reader.read(date, &(*f.record)(1), ZONE_COUNT)) {
+        case ZoneRecordStatus::Ok: break;
+        case ZoneRecordStatus::End: stop_reading(f, "ERROR: the file ends before the record of " + step_text(ND));
+        case ZoneRecordStatus::Short: stop_reading(f, "ERROR: the record of " + step_text(ND) + " is incomplete");
+        case ZoneRecordStatus::BadValue:
+            stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of " + step_text(ND) + ")");
+    }
+    if (!is_step_date(date, ND)) {
+        stop_reading(f, "ERROR: the record of " + step_text(ND) + " carries the date " + date_text(date));
+    }
+}
+
+void begin_run() {
+    close_zone_files();
+    read_met_defaults(ASCIIorBIN);
+    ZoneValueFiles& z = zone_files();
+    const bool binary = ASCIIorBIN == 1;
+    z.in_use = ETPCONTROL == 1 ? 3 : 2;
+
+    const int k = first_flat_index_without_zone();
+    if (k != 0) {
+        const std::string what = k < 0 ? "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1..5049"
+                                        : "value " + std::to_string(k) + " of a record belongs to no zone of the basin";
+        stop_after_lines({free_text("ERROR: zone-value files cannot be read: ", what)});
+    }
+
+    if (RUN_MODE == 0) {
+        free_line(binary ? "open and read binary zone values from " : "open and read ASCII zone values from ");
+        for (int i = 0; i < z.in_use; ++i) free_line(z.file[static_cast<std::size_t>(i)].name->str());
+        console_line("");
+    }
+    for (int i = 0; i < z.in_use; ++i) open_zone_file(z.file[static_cast<std::size_t>(i)], binary);
+}
+
+}  // namespace
+
+void read_met_defaults(int& ascii_or_bin) {
+    FreeReader in;
+    if (!in.open("input/MetDefaults.txt")) stop_with_error(13, {"", free_text("Error opening MetDefaults.txt")});
+    for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
+        FixedText<15> word;
+        if (in.read({item(word)}) == ReadStatus::EndOfInput) break;
+        ReadStatus st = ReadStatus::Ok;
+        switch (match_met_key(word)) {
+            case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;
+            case KEY_PRECFILE: st = in.read({item(PRECFILE)}); break;
+            case KEY_TEMPFILE: st = in.read({item(TEMPFILE)}); break;
+            case KEY_ETPCONTROL: st = in.read({item(ETPCONTROL)}); break;
+            case KEY_ETPFILE: st = in.read({item(ETPFILE)}); break;
+            case KEY_NONE: continue;
+        }
+        if (st == ReadStatus::EndOfInput) break;
+        if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    }
+}
+
+void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
+
+void read_zone_meteo_step(int ND) {
+    ZoneValueFiles& z = zone_files();
+    if (ND == 1) begin_run();
+    if (z.in_use == 0) {
+        stop_with_message("ERROR: zone values of step " + std::to_string(ND) + " asked for before step 1 of a model run");
+    }
+    for (int i = 0; i < z.in_use; ++i) {
+        ZoneValueFile& f = z.file[static_cast<std::size_t>(i)];
+        if (f.found_start == 0) {
+            find_start_record(f);
+            if (RUN_MODE == 0) free_line("Found start date in ", f.name->str());
+        } else {
+            read_step_record(f, ND);
+        }
+        const Array1<float>& record = *f.record;
+        Array2<float>& zone = *f.zone;
+        for (int k = 1; k <= ZONE_COUNT; ++k) zone(NB_NZ(k), IZ_NZ(k)) = record(k);
+    }
+    if (ND == IDAY) close_zone_files();
+}
 
 }  // namespace talven

@@ -1,0 +1,66 @@
+#include "forcing/inflow_series.hpp"
+
+#include <cstdlib>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "forcing/series_dates.hpp"
+
+namespace talven {
+
+namespace {
+
+[[noreturn]] void fail_and_stop(SeriesFailureHandler fail, SeriesFailure kind, const std::string& detail) {
+    fail(kind, detail);
+    std::abort();  // a handler always ends the program
+}
+
+std::string step_text(int t) { return "step " + std::to_string(t) + " (" + date_text(step_date(t)) + ")"; }
+
+// One record; a bad or short record ends the program.
+bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail) {
+    const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
+    if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
+    if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadRecord, "ERROR: " + in.error_text());
+    if (in.items_read() < 5 + NB_COUNT) {
+        fail_and_stop(fail, SeriesFailure::BadRecord,
+                      "ERROR: the record ending in line " + std::to_string(in.line_number()) + " is incomplete");
+    }
+    return true;
+}
+
+}  // namespace
+
+int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail) {
+    if (IDAY < 1 || IDAY > MAXND || NB_COUNT < 1 || NB_COUNT > MAXNB) {
+        stop_with_message("ERROR: inflow series read before the time axis and the subbasins are known");
+    }
+    table.fill(0.0f);
+    RecordDate date;
+    float values[MAXNB] = {};
+    for (;;) {
+        if (!read_one(in, date, values, fail)) fail_and_stop(fail, SeriesFailure::StartMissing, "");
+        if (is_period_start(date)) break;
+    }
+    free_line("read data...");
+    int missing = 0;
+    for (int t = 1;; ++t) {
+        for (int j = 1; j <= NB_COUNT; ++j) {
+            const float v = values[j - 1];
+            if (v < 0.0f && BASIN_SIM(j) != 1) ++missing;
+            table(j, t) = negative_to_zero ? (v > 0.0f ? v : 0.0f) : v;
+        }
+        if (t == IDAY) break;
+        if (!read_one(in, date, values, fail)) {
+            fail_and_stop(fail, SeriesFailure::EndMissing, "ERROR: the file ends before the record of " + step_text(t + 1));
+        }
+        if (!is_step_date(date, t + 1)) {
+            fail_and_stop(fail, SeriesFailure::WrongDate,
+                          "ERROR: the record of " + step_text(t + 1) + " carries the date " + date_text(date));
+        }
+    }
+    return missing;
+}
+
+}  // namespace talven

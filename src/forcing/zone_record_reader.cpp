@@ -1,0 +1,100 @@
+#include "forcing/zone_record_reader.hpp"
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace talven {
+
+namespace {
+
+template <class T>
+void swap_bytes_of(T* p, int n) {
+    static_assert(sizeof(T) == 4);
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t u;
+        std::memcpy(&u, p + i, 4);
+        u = (u >> 24) | ((u >> 8) & 0x0000FF00u) | ((u << 8) & 0x00FF0000u) | (u << 24);
+        std::memcpy(p + i, &u, 4);
+    }
+}
+
+}  // namespace
+
+bool ZoneRecordReader::open(const std::string& path, bool binary) {
+    close();
+    binary_ = binary;
+    if (binary) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        offset_ = 0;
+        return fd_ >= 0;
+    }
+    return text_.open(path);
+}
+
+void ZoneRecordReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    text_.close();
+}
+
+ZoneRecordStatus ZoneRecordReader::read(RecordDate& date, float* values, int n) {
+    if (binary_) return read_binary(date, values, n);
+    const ReadStatus st = text_.read_record(date.f, 5, values, n);
+    if (st == ReadStatus::BadItem) return ZoneRecordStatus::BadValue;
+    if (st == ReadStatus::EndOfInput) return text_.items_read() == 0 ? ZoneRecordStatus::End : ZoneRecordStatus::Short;
+    return text_.items_read() == 5 + n ? ZoneRecordStatus::Ok : ZoneRecordStatus::Short;
+}
+
+ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, int n) {
+    // The date goes to the caller's date and the values straight into the caller's array.
+    iovec iov[2] = {{date.f, sizeof date.f}, {values, static_cast<std::size_t>(n) * sizeof(float)}};
+    const std::size_t want = iov[0].iov_len + iov[1].iov_len;
+    std::size_t got = 0;
+    int first = 0;
+    while (got < want) {
+        const ssize_t r = ::readv(fd_, iov + first, 2 - first);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return ZoneRecordStatus::BadValue;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+        // A partial read (rare for files): move on within the two buffers.
+        std::size_t left = static_cast<std::size_t>(r);
+        while (first < 2 && left >= iov[first].iov_len) {
+            left -= iov[first].iov_len;
+            iov[first].iov_len = 0;
+            ++first;
+        }
+        if (first < 2) {
+            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+            iov[first].iov_len -= left;
+        }
+    }
+    offset_ += static_cast<long>(got);
+    if (got == 0) return ZoneRecordStatus::End;
+    if (got < want) return ZoneRecordStatus::Short;
+    if constexpr (std::endian::native == std::endian::big) {
+        swap_bytes_of(date.f, 5);
+        swap_bytes_of(values, n);
+    }
+    return ZoneRecordStatus::Ok;
+}
+
+long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }
+
+bool ZoneRecordReader::seek(long position, long line) {
+    if (binary_) {
+        if (fd_ < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
+        offset_ = position;
+        return true;
+    }
+    return text_.seek(position, line);
+}
+
+}  // namespace talven

@@ -1,0 +1,54 @@
+#pragma once
+// Reader of the records of one zone-value file (precipitation, temperature or evapotranspiration):
+// year, month, day, hour, minute and then one value per zone, as text read in free form or as a
+// plain little-endian byte stream (five 4-byte integers and n 4-byte reals per record, no
+// markers). A record is read straight into the caller's value array: one free-form read of a text
+// record, one read call for a binary record; nothing is allocated per record.
+#include <string>
+
+#include "control/free_reader.hpp"
+#include "forcing/series_dates.hpp"
+
+namespace talven {
+
+enum class ZoneRecordStatus {
+    Ok,        // a complete record
+    End,       // the file ends before the record begins
+    Short,     // the file ends inside the record (or a slash cuts a text record short)
+    BadValue,  // an item of a text record is not a number, or the file cannot be read
+};
+
+class ZoneRecordReader {
+public:
+    ZoneRecordReader() = default;
+    ~ZoneRecordReader() { close(); }
+    ZoneRecordReader(const ZoneRecordReader&) = delete;
+    ZoneRecordReader& operator=(const ZoneRecordReader&) = delete;
+
+    // Opens the file as a byte stream (binary) or as text; false when it cannot be opened.
+    bool open(const std::string& path, bool binary);
+    void close();
+    bool is_open() const { return fd_ >= 0 || text_.is_open(); }
+    bool binary() const { return binary_; }
+
+    // Reads the next record: its date and n values into values[0..n-1].
+    ZoneRecordStatus read(RecordDate& date, float* values, int n);
+
+    // Byte position of the next record, and a return to it (line: the text line read before it).
+    long position() const;
+    long line() const { return text_.line_number(); }
+    bool seek(long position, long line);
+
+    // What went wrong in the last text read ("line 3: 'abc' cannot be read as a number").
+    const std::string& error_text() const { return text_.error_text(); }
+
+private:
+    ZoneRecordStatus read_binary(RecordDate& date, float* values, int n);
+
+    bool binary_ = false;
+    int fd_ = -1;
+    long offset_ = 0;  // byte position in the binary file
+    FreeReader text_;
+};
+
+}  // namespace talven

@@ -1,0 +1,155 @@
+// QSim discharge file and additional-inflow file: layout, one record per step, the tables, the
+// treatment of negative values and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "forcing/addflux_file.hpp"
+#include "forcing/qsim_file.hpp"
+#include "forcing_support.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+// Three subbasins of 2, 1 and 2 zones (NZ 1..5); four hourly steps from 2000-10-01 00:00.
+void prepare(const std::string& name) {
+    enter_scratch(name);
+    set_basin({2, 1, 2});
+    const auto steps = dates_every(date_of(2000, 10, 1, 0, 0), 4, 60);
+    set_period(steps.front(), steps.back());
+    set_time_axis(steps);
+    DATAFILE = "QOBS_test.txt";
+    ADDFLUXFILE = "addflux.txt";
+    QSIMINFLOW.fill(9.0f);
+    QADDINFLOW.fill(9.0f);
+}
+
+const std::string QSIM_HEAD = "simulated discharge\n1 2\n2 3\n3 0\nYYYY MM DD hh mm Q1 Q2 Q3\n(m3/s)\n";
+const std::string ADD_HEAD = "additional inflows\nheader\n0 0\n3 4\n1 2\nYYYY MM DD hh mm A1 A2 A3\n(m3/s)\n";
+
+// Records of the four steps (and one before, one after).
+const std::string RECORDS =
+    "2000 9 30 23 0 7 7 7\n"
+    "2000 10 1 0 0 1.5 -5.0 2.5 8 8\n"   // start record; surplus values ignored
+    "2000 10 1 1 0 1.25\n"              // values continue on the next line
+    "-1.0 0.5 8\n"
+    "2000 10 1 2 0 0 nan 3\n"
+    "2000 10 1 3 0 4 5 6\n"            // end record
+    "2000 10 1 4 0 x x x\n";
+
+}  // namespace
+
+TEST(Inflows, QsimFileNameLayoutAndValuesAsRead) {
+    prepare("qsim");
+    BASIN_SIM(2) = 0;
+    write_file("input/QSim_test.txt", QSIM_HEAD + RECORDS);
+    console_capture_begin();
+    read_qsim_file();
+    const std::string out = console_capture_end();
+    EXPECT_EQ(out,
+              "\n\n\n %%%%%%%%%%%%%%% read qsim %%%%%%%%%%%%%%%\n read NB and ToNZ_QSIM...\n find start date...\n"
+              " read data...\n Warning: QSim_test.txt holds negative (missing) discharges of subbasins that are not"
+              " simulated; they enter the routing as 0\n");
+    const float expected[3][4] = {{1.5f, 1.25f, 0.0f, 4.0f}, {-5.0f, -1.0f, NAN, 5.0f}, {2.5f, 0.5f, 3.0f, 6.0f}};
+    for (int j = 1; j <= 3; ++j) {
+        for (int t = 1; t <= 4; ++t) {
+            const float e = expected[j - 1][t - 1];
+            if (std::isnan(e)) {
+                EXPECT_TRUE(std::isnan(QSIMINFLOW(j, t)));
+            } else {
+                EXPECT_EQ(QSIMINFLOW(j, t), e) << j << " " << t;
+            }
+        }
+        EXPECT_EQ(QSIMINFLOW(j, 5), 0.0f);  // the table is cleared before reading
+    }
+    EXPECT_EQ(QSIMINFLOW(4, 1), 0.0f);
+    EXPECT_EQ(NB_TRANS(2), 2);
+    EXPECT_EQ(TONZ_QSIM(2), 3);
+
+    // Negative values only in simulated subbasins: no warning.
+    BASIN_SIM(2) = 1;
+    console_capture_begin();
+    read_qsim_file();
+    EXPECT_EQ(console_capture_end().find("Warning"), std::string::npos);
+
+    // A data-file name of four characters or fewer gives the name "QSim".
+    DATAFILE = "QOBS";
+    write_file("input/QSim", QSIM_HEAD + RECORDS);
+    QSIMINFLOW.fill(9.0f);
+    console_capture_begin();
+    read_qsim_file();
+    console_capture_end();
+    EXPECT_EQ(QSIMINFLOW(3, 4), 6.0f);
+}
+
+TEST(Inflows, AdditionalInflowsAreNeverNegative) {
+    prepare("addflux");
+    write_file("input/addflux.txt", ADD_HEAD + RECORDS);
+    console_capture_begin();
+    read_addflux_file();
+    const std::string out = console_capture_end();
+    EXPECT_EQ(out,
+              "\n\n\n %%%%%%%%%%%%%%% read ADDFLUXFILE %%%%%%%%%%%%%%%\n read NB and ToNZ_qadd...\n find start date...\n"
+              " read data...\n");
+    const float expected[3][4] = {{1.5f, 1.25f, 0.0f, 4.0f}, {0.0f, 0.0f, 0.0f, 5.0f}, {2.5f, 0.5f, 3.0f, 6.0f}};
+    for (int j = 1; j <= 3; ++j) {
+        for (int t = 1; t <= 4; ++t) EXPECT_EQ(QADDINFLOW(j, t), expected[j - 1][t - 1]) << j << " " << t;
+        EXPECT_EQ(QADDINFLOW(j, 5), 0.0f);
+    }
+    EXPECT_EQ(TONB_QADD(1), 0);
+    EXPECT_EQ(TONZ_QADD(1), 0);
+    EXPECT_EQ(TONB_QADD(2), 3);
+    EXPECT_EQ(TONZ_QADD(2), 4);
+    EXPECT_EQ(TONB_QADD(3), 1);
+    EXPECT_EQ(TONZ_QADD(3), 2);
+}
+
+TEST(Inflows, RefusedFiles) {
+    const std::string pad_add = std::string(50 - 11, ' ');
+    const std::string pad_qsim = std::string(50 - 13, ' ');
+    std::string ends_early = RECORDS.substr(0, RECORDS.find("2000 10 1 3 0"));
+    std::string wrong_date = RECORDS;
+    wrong_date.replace(wrong_date.find("2000 10 1 2 0"), 13, "2000 10 1 2 5");
+    std::string after_start_only = "2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n";
+    struct Case {
+        const char* name;
+        bool qsim;
+        std::string text;  // empty: no file; "<empty>": a file without any line
+        std::string console;
+    };
+    const Case cases[] = {
+        {"qsim-missing", true, "", "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n"},
+        {"qsim-no-start", true, QSIM_HEAD + after_start_only, " ERROR: cannot find start date!\n"},
+        {"qsim-ends-early", true, QSIM_HEAD + ends_early,
+         " ERROR: cannot find end date!\n ERROR: the file ends before the record of step 4 (2000-10-01 03:00)\n"},
+        {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
+         " ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 02:05\n"},
+        {"qsim-header-ends", true, "title\n1 2\n", "ends within its header lines"},
+        {"add-missing", false, "", "\n ERROR: could not find file addflux.txt" + pad_add + "\n"},
+        {"add-empty", false, "<empty>", "\n ERROR reading addflux.txt" + pad_add + "\n"},
+        {"add-no-start", false, ADD_HEAD + after_start_only, " ERROR finding start date in addflux.txt" + pad_add + "\n"},
+        {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
+        {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n", "\n ERROR reading addflux.txt" + pad_add + "\n"},
+        {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},
+        {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 3 and zone 6"},
+        {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 2 and zone 4"},
+        {"add-negative-zone", false, "t\nh\n0 -1\n0 0\n0 0\nh\nh\n" + RECORDS, "series 1 names subbasin 0 and zone -1"},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("inflow-") + c.name);
+        if (!c.text.empty()) {
+            write_file(c.qsim ? "input/QSim_test.txt" : "input/addflux.txt", c.text == "<empty>" ? "" : c.text);
+        }
+        if (c.qsim) {
+            EXPECT_STOPS(read_qsim_file(), literal(c.console)) << c.name;
+        } else {
+            EXPECT_STOPS(read_addflux_file(), literal(c.console)) << c.name;
+        }
+        EXPECT_EQ(logged_error_number(), -1) << c.name;
+    }
+}

@@ -1,0 +1,141 @@
+// Monthly mean temperatures computed from the temperature zone-value file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "forcing/monthly_temperature.hpp"
+#include "forcing_support.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+// Subbasin 1 with 2 zones and subbasin 2 with 1 zone; global numbers 3, 1, 2.
+void prepare(const std::string& name, bool binary) {
+    enter_scratch(name);
+    set_basin({2, 1}, {3, 1, 2});
+    write_file("input/MetDefaults.txt",
+               std::string("ASCIIorBIN\n") + (binary ? "1" : "0") + "\nTEMPFILE\ntemp.dat\nETPCONTROL\n0\n");
+    for (int NB = 1; NB <= 2; ++NB) {
+        for (int IZ = 1; IZ <= 2; ++IZ) {
+            for (int m = 1; m <= 12; ++m) {
+                TMMON_B(NB, IZ, m) = 100.0f + static_cast<float>(m);  // values of the parameter file
+                TCOR_B(NB, IZ, m) = 0.0f;
+            }
+        }
+    }
+}
+
+std::string record(bool binary, const RecordDate& d, std::vector<float> v) {
+    return binary ? binary_record(d, v) : text_record(d, v);
+}
+
+}  // namespace
+
+TEST(Tmmon, MeanOfCorrectedTemperaturesAndTheTable) {
+    prepare("tmmon-example", false);
+    set_period(date_of(1990, 10, 1, 0, 0), date_of(2000, 9, 30, 23, 0));
+    TCOR_B(1, 2, 10) = 0.5f;  // zone 1 (NZ 1): temperatures 1.0 and 3.0 in October give 2.5
+    TCOR_B(2, 1, 11) = -1.0f;
+    const std::string text = text_record(date_of(1990, 9, 30, 23, 0), {50, 50, 50}) +  // before the start
+                             text_record(date_of(1990, 10, 1, 0, 0), {1.0f, 4.0f, -2.0f}) +
+                             text_record(date_of(1990, 10, 2, 0, 0), {3.0f, 6.0f, -4.0f}) +
+                             text_record(date_of(1990, 11, 1, 0, 0), {0.25f, 0.5f, 2.0f});
+    write_file("input/temp.dat", text);  // ends before the end date: the means cover these records
+
+    console_capture_begin();
+    console_use_input_text("\n");
+    compute_tmmon();
+    const std::string out = console_capture_end();
+
+    // Zone NZ 1 is (1, 2), NZ 2 is (2, 1), NZ 3 is (1, 1).
+    EXPECT_EQ(TMMON_B(1, 2, 10), 2.5f);
+    EXPECT_EQ(TMMON_B(2, 1, 10), 5.0f);
+    EXPECT_EQ(TMMON_B(1, 1, 10), -3.0f);
+    EXPECT_EQ(TMMON_B(1, 2, 11), 0.25f);
+    EXPECT_EQ(TMMON_B(2, 1, 11), -0.5f);
+    EXPECT_EQ(TMMON_B(1, 1, 11), 2.0f);
+    EXPECT_EQ(TMMON_B(2, 2, 10), 0.0f);  // a slot without a zone
+    for (int m : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
+        EXPECT_EQ(TMMON_B(1, 1, m), 100.0f + static_cast<float>(m)) << m;  // no data: parameter-file value kept
+    }
+
+    const std::string expected_console =
+        " open and read ASCII zone values from \n temp.dat\n\n"
+        " Warning: no temperature data for month 01 in the period - TMMON of the parameter file is kept for it\n";
+    EXPECT_EQ(out.substr(0, expected_console.size()), expected_console);
+    EXPECT_NE(out.find(" Warning: no temperature data for month 12 in"), std::string::npos);
+    EXPECT_NE(out.find("\n\n !!!!!!!!!!!!!!!! Attention !!!!!!!!!!!!!!!!\n"
+                       " -------------------------------------------\n"
+                       " Number of years is lower/equal 10 and TMMON is not representative!\n"
+                       " -> a restart with the use of parafile values is recommended!\n"
+                       " press any button to continue or CTRL + C to abort\n"
+                       "\n TMMONs calculated based on the temperature data of the data period:\n"
+                       " start date:        1990          10           1           0           0\n"
+                       "   end date:        2000           9          30          23           0\n"
+                       " Parameter TMMON is not used\n\n"),
+              std::string::npos)
+        << out;
+
+    const std::string table = read_file("output/TMMON_calc_199010-200009.txt");
+    const std::string months = "    101.00    102.00    103.00    104.00    105.00    106.00    107.00    108.00    109.00";
+    EXPECT_EQ(table,
+              "TMMONs calculated based on the temperature data of the data period - Parameter TMMON is not used\n"
+              "NZ TMMON_01 TMMON_02 TMMON_03 TMMON_04 TMMON_05 TMMON_06 TMMON_07 TMMON_08 TMMON_09 TMMON_10 "
+              "TMMON_11 TMMON_12\n"
+              "     3" + months + "     -3.00      2.00    112.00\n"
+              "     1" + months + "      2.50      0.25    112.00\n"
+              "     2" + months + "      5.00     -0.50    112.00\n");
+}
+
+TEST(Tmmon, EveryRecordCountsOnceWhateverItsStepLength) {
+    prepare("tmmon-weights", true);
+    // Two daily records and 24 hourly records of March: the mean is over 26 values.
+    set_period(date_of(2000, 3, 1, 0, 0), date_of(2011, 3, 3, 23, 0));
+    std::string bin = record(true, date_of(2000, 3, 1, 0, 0), {26.0f, 0, 0}) + record(true, date_of(2000, 3, 2, 0, 0), {26.0f, 0, 0});
+    for (const RecordDate& d : dates_every(date_of(2000, 3, 3, 0, 0), 24, 60)) bin += record(true, d, {0.0f, 13.0f, 0});
+    write_file("input/temp.dat", bin);
+    console_capture_begin();
+    console_use_input_text("");
+    compute_tmmon();
+    const std::string out = console_capture_end();
+    const float per_record = 1.0f / 26.0f;
+    EXPECT_EQ(TMMON_B(1, 2, 3), 52.0f * per_record);   // NZ 1: 2 x 26 over 26 records
+    EXPECT_EQ(TMMON_B(2, 1, 3), 312.0f * per_record);  // NZ 2: 24 x 13 over 26 records
+    EXPECT_NEAR(TMMON_B(1, 2, 3), 2.0f, 1e-6f);
+    EXPECT_NEAR(TMMON_B(2, 1, 3), 12.0f, 1e-5f);
+    // 11 calendar years: no warning and no wait.
+    EXPECT_EQ(out.find("Attention"), std::string::npos);
+    const std::string head =
+        " open and read binary zone values from \n temp.dat" + std::string(42, ' ') + "\n for TMMon Calculation\n\n";
+    EXPECT_EQ(out.substr(0, head.size()), head);
+    EXPECT_TRUE(std::filesystem::exists("output/TMMON_calc_200003-201103.txt"));
+}
+
+TEST(Tmmon, Refusals) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no-start-record", text_record(date_of(2000, 1, 2, 0, 0), {1, 2, 3}), " start date not found in temp.dat\n"},
+        {"missing-file", "", " Error opening temp.dat" + std::string(42, ' ') + "\n"},
+        {"letter", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 b 3\n", " Error reading temp.dat\n"},
+        {"month-13", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 13, 1, 0, 0), {1, 2, 3}),
+         "no month from 1 to 12"},
+        {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
+         " Error reading temp.dat\n ERROR: a record is incomplete"},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("tmmon-") + c.name, false);
+        set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 23, 0));
+        if (!c.text.empty()) write_file("input/temp.dat", c.text);
+        EXPECT_STOPS(compute_tmmon(), literal(c.message)) << c.name;
+        EXPECT_EQ(logged_error_number(), -1) << c.name;
+    }
+}

@@ -1,0 +1,159 @@
+// Observed-discharge data file: the column list, the start and end records, the stored steps and
+// every way the file is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "forcing/observed_data.hpp"
+#include "forcing_support.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+void write_data(const std::string& text) {
+    DATAFILE = "QOBS_test.txt";
+    write_file("input/QOBS_test.txt", text);
+}
+
+}  // namespace
+
+TEST(ObservedData, ColumnsInListOrderAndTheStepsOfThePeriod) {
+    enter_scratch("qobs-columns");
+    set_basin({1, 1, 1});
+    BASIN_SIM(2) = 0;  // not simulated and without a column
+    set_period(date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 2, 0));
+    DATATVAR1_B(1, 7, 2) = 4.0f;
+    DATATVAR2_B(3, 1, 1) = 4.0f;
+    write_data(
+        "observed discharge\n"
+        "QOBS_3\n"
+        "QOBS_1\n"
+        "#### records follow\n"
+        "2001 1 1 5 0 1.0 1.0\n"             // before the start; dates need not be in order
+        "2000 12 31 23 0 1.0 1.0\n"
+        "2001 1 1 0 0 5.5 7.25\n"            // start record
+        "2001 1 1 1 0\n"                     // a record over two lines
+        "6.5, 8.0 99 99\n"                   // surplus numbers are ignored
+        "2001 1 1 2 0 -1.0 9.5\n"            // end record
+        "2001 1 1 3 0 x y\n");               // after the end: never read
+    console_capture_begin();
+    read_observed_data();
+    const std::string out = console_capture_end();
+
+    EXPECT_EQ(out,
+              "\n\n\n %%%%%%%%%%%%%%% read data %%%%%%%%%%%%%%%\n read order of data...\n find start date...\n"
+              " read data...\n");
+    ASSERT_EQ(IDAY, 3);
+    EXPECT_EQ(QOBS_T(3, 1), 5.5f);
+    EXPECT_EQ(QOBS_T(1, 1), 7.25f);
+    EXPECT_EQ(QOBS_T(3, 2), 6.5f);
+    EXPECT_EQ(QOBS_T(1, 2), 8.0f);
+    EXPECT_EQ(QOBS_T(3, 3), -1.0f);  // a missing observation stays as read
+    EXPECT_EQ(QOBS_T(1, 3), 9.5f);
+    for (int ND = 1; ND <= 3; ++ND) {
+        EXPECT_LT(QOBS_T(2, ND), 0.0f) << ND;
+        EXPECT_EQ(NYEAR(ND), 2001);
+        EXPECT_EQ(NMONTH(ND), 1);
+        EXPECT_EQ(NDAY(ND), 1);
+        EXPECT_EQ(NHOUR(ND), ND - 1);
+        EXPECT_EQ(NMINUTE(ND), 0);
+        EXPECT_EQ(RDT(ND), 1.0f);  // the time axis is built at the end
+    }
+    EXPECT_EQ(DATATVAR1_B(1, 7, 2), 0.0f);
+    EXPECT_EQ(DATATVAR2_B(3, 1, 1), 0.0f);
+}
+
+TEST(ObservedData, RepeatedColumnBlanksInTheNumberAndColumnsBeyondTheBasin) {
+    enter_scratch("qobs-duplicate");
+    set_basin({1, 1});
+    set_period(date_of(2005, 6, 1, 0, 0), date_of(2005, 6, 2, 0, 0));
+    write_data(
+        "title\n"
+        "QOBS_1\n"
+        "QOBS_2\n"
+        "QOBS_1 2\n"      // characters 6 to 9 read "1 2": subbasin 12, read but not stored
+        "QOBS_1\n"        // subbasin 1 again: its last column counts
+        "####\n"
+        "2005 6 1 0 0 1.5 2.5 3.5 4.5\n"
+        "2005 6 2 0 0 10 20 30 40\n");
+    console_capture_begin();
+    read_observed_data();
+    console_capture_end();
+    ASSERT_EQ(IDAY, 2);
+    EXPECT_EQ(QOBS_T(1, 1), 4.5f);
+    EXPECT_EQ(QOBS_T(2, 1), 2.5f);
+    EXPECT_EQ(QOBS_T(1, 2), 40.0f);
+    EXPECT_EQ(QOBS_T(2, 2), 20.0f);
+    EXPECT_EQ(QOBS_T(12, 1), 0.0f);
+    EXPECT_EQ(RDT(1), 24.0f);
+}
+
+TEST(ObservedData, NumberedFailures) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no data file
+        int sim2;          // BASIN_SIM(2)
+        int error;
+        std::string console;  // literal text expected among the console lines
+    };
+    const std::string head = "title\nQOBS_1\n####\n";
+    const Case cases[] = {
+        {"missing-file", "", 1, 4, "\n ERROR: could not find file QOBS_test.txt\n"},
+        {"leading-blank", "title\n QOBS_1\n####\n", 0, 5, " ERROR: cannot read order of data in input file (Qobs)!\n"},
+        {"lower-case", "title\nQobs_1\n####\n", 0, 5, " ERROR: cannot read order of data in input file (Qobs)!\n"},
+        {"number-above-16", "title\nQOBS_17\n####\n", 0, 5, "QOBS_17"},
+        {"no-number", "title\nQOBS_x\n####\n", 0, 5, "QOBS_x"},
+        {"simulated-without-column", head + "2001 1 1 0 0 1\n", 1, 5,
+         " ERROR: no QOBS data for subbasin            2!\n program terminated\n\n\n"},
+        {"no-start", head + "2001 1 1 1 0 1\n2001 1 1 2 0 1\n", 0, 6, " ERROR: cannot find start date!\n"},
+        // hourly records, but the end minute is 30: the whole file is read
+        {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n", 0, 7,
+         " ERROR: cannot find end date!\n"},
+    };
+    for (const Case& c : cases) {
+        enter_scratch(std::string("qobs-fail-") + c.name);
+        set_basin({1, 1});
+        BASIN_SIM(2) = c.sim2;
+        set_period(date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 2, 30));
+        DATAFILE = "QOBS_test.txt";
+        if (!c.text.empty()) write_data(c.text);
+        EXPECT_STOPS(read_observed_data(), literal(c.console)) << c.name;
+        EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}
+
+TEST(ObservedData, RefusalsWithoutErrorNumber) {
+    std::string long_file = "title\nQOBS_1\n####\n";
+    for (const RecordDate& d : dates_every(date_of(2000, 1, 1, 0, 0), 50001, 60)) long_file += text_record(d, {1.0f});
+    std::string many_columns = "title\n";
+    for (int n = 0; n < 33; ++n) many_columns += "QOBS_1\n";
+    many_columns += "####\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        RecordDate end;
+        std::string message;
+        int error;
+    };
+    const RecordDate end = date_of(2000, 1, 1, 2, 0);
+    const Case cases[] = {
+        {"letter-in-record", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 abc\n", end, "abc", -1},
+        {"list-not-closed", "title\nQOBS_1\n", end, "####", -1},
+        {"33-columns", many_columns, end, "more than 32", 5},
+        {"one-step", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n", date_of(2000, 1, 1, 0, 0), "from 2 to 50000", -1},
+        {"over-50000-steps", long_file, add_minutes(date_of(2000, 1, 1, 0, 0), 50000L * 60), "more than 50000", -1},
+    };
+    for (const Case& c : cases) {
+        enter_scratch(std::string("qobs-refuse-") + c.name);
+        set_basin({1});
+        set_period(date_of(2000, 1, 1, 0, 0), c.end);
+        write_data(c.text);
+        EXPECT_STOPS(read_observed_data(), literal(c.message)) << c.name;
+        EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}

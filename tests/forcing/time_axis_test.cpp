@@ -1,0 +1,87 @@
+// Time axis: step lengths and shifted day numbers from the dates of the steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/model_data.hpp"
+#include "forcing/time_axis.hpp"
+#include "forcing_support.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+TEST(TimeAxis, StepLengthsAndDayNumbers) {
+    // One sixtieth of an hour in single precision, as the step length uses it.
+    const float minute = 0.016666668f;
+    struct Case {
+        const char* name;
+        std::vector<RecordDate> dates;
+        std::vector<float> rdt;
+        std::vector<int> jday;
+    };
+    const Case cases[] = {
+        // 31 December of the leap year 2000 is day 366 - 356 = 10, 1 January day 11; the last
+        // hourly step keeps the day number of the step before it.
+        {"hourly-year-change",
+         {date_of(2000, 12, 31, 22, 0), date_of(2000, 12, 31, 23, 0), date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 1, 0)},
+         {1.0f, 1.0f, 1.0f, 1.0f},
+         {10, 10, 11, 11}},
+        // Daily steps in the common year 2001: 21 December is day 365, 22 December day 1; the last
+        // step adds its one day without wrapping.
+        {"daily-common-year",
+         {date_of(2001, 12, 20, 0, 0), date_of(2001, 12, 21, 0, 0), date_of(2001, 12, 22, 0, 0), date_of(2001, 12, 23, 0, 0)},
+         {24.0f, 24.0f, 24.0f, 24.0f},
+         {364, 365, 1, 2}},
+        // In the leap year 2000, 21 December is day 366 and 22 December day 1.
+        {"daily-leap-year",
+         {date_of(2000, 12, 21, 0, 0), date_of(2000, 12, 22, 0, 0), date_of(2000, 12, 23, 0, 0)},
+         {24.0f, 24.0f, 24.0f},
+         {366, 1, 2}},
+        // A period that ends one daily step after 21 December: the last day number is not wrapped.
+        {"last-step-not-wrapped", {date_of(2001, 12, 20, 0, 0), date_of(2001, 12, 21, 0, 0)}, {24.0f, 24.0f}, {364, 365}},
+        {"last-step-past-year-end", {date_of(2001, 12, 21, 0, 0), date_of(2001, 12, 22, 0, 0)}, {24.0f, 24.0f}, {365, 366}},
+        // 30-minute steps: 30 sixtieths, then one hour less 30 sixtieths.
+        {"half-hours",
+         {date_of(2001, 3, 1, 0, 0), date_of(2001, 3, 1, 0, 30), date_of(2001, 3, 1, 1, 0)},
+         {30.0f * minute, 1.0f + (-30.0f * minute), 1.0f + (-30.0f * minute)},
+         {70, 70, 70}},
+        // 28 February to 1 March is two days in a leap year and one otherwise; irregular steps.
+        {"leap-february",
+         {date_of(2000, 2, 28, 12, 0), date_of(2000, 3, 1, 12, 0), date_of(2000, 3, 2, 6, 15)},
+         {48.0f, (24.0f + -6.0f) + 15.0f * minute, (24.0f + -6.0f) + 15.0f * minute},
+         {69, 71, 71}},
+        {"common-february", {date_of(2001, 2, 28, 12, 0), date_of(2001, 3, 1, 12, 0)}, {24.0f, 24.0f}, {69, 70}},
+    };
+    for (const Case& c : cases) {
+        set_time_axis(c.dates);
+        compute_calendar();
+        for (int ND = 1; ND <= IDAY; ++ND) {
+            EXPECT_EQ(RDT(ND), c.rdt[static_cast<std::size_t>(ND - 1)]) << c.name << " step " << ND;
+            EXPECT_EQ(JDAY(ND), c.jday[static_cast<std::size_t>(ND - 1)]) << c.name << " step " << ND;
+        }
+    }
+}
+
+TEST(TimeAxis, RefusedAxes) {
+    struct Case {
+        const char* name;
+        std::vector<RecordDate> dates;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"gap-over-a-year", {date_of(1999, 6, 1, 0, 0), date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 2, 0, 0)},
+         " ERROR: Time step must not be greater than 1 year!\n program terminated\n"},
+        {"year-goes-back", {date_of(2001, 6, 1, 0, 0), date_of(2000, 6, 2, 0, 0)}, "year goes back"},
+        {"same-date", {date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 1, 1, 0), date_of(2001, 6, 1, 1, 0)},
+         "must increase"},
+        {"earlier-in-the-day", {date_of(2001, 6, 1, 10, 0), date_of(2001, 6, 1, 9, 59)}, "must increase"},
+        {"single-step", {date_of(2001, 6, 1, 10, 0)}, "from 2 to 50000"},
+        {"month-13", {date_of(2001, 12, 1, 0, 0), date_of(2001, 13, 1, 0, 0)}, "invalid date"},
+        {"hour-24", {date_of(2001, 12, 1, 23, 0), date_of(2001, 12, 1, 24, 0)}, "invalid date"},
+    };
+    for (const Case& c : cases) {
+        set_time_axis(c.dates);
+        EXPECT_STOPS(compute_calendar(), literal(c.message)) << c.name;
+    }
+}

@@ -1,0 +1,281 @@
+// Zone-value files and MetDefaults.txt: text and binary records, the start record, the spread of
+// a record over the zones, the console lines of a single run, and every refused input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "forcing/zone_value_files.hpp"
+#include "forcing_support.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+constexpr int ZONES = 5;
+constexpr int STEPS = 6;
+
+// Basin of 3 + 2 zones whose global numbers do not follow the subbasin order, so that value k of
+// a record must reach zone (NB_NZ(k), IZ_NZ(k)).
+void set_test_basin() { set_basin({3, 2}, {4, 1, 5, 2, 3}); }
+
+std::vector<RecordDate> step_dates() { return dates_every(date_of(2000, 10, 1, 0, 0), STEPS, 60); }
+
+// Value of zone k at step ND (0 = a record before the start) in file f; not round numbers, so
+// that text and binary must carry every bit.
+float value(int f, int ND, int k) { return 0.1f * static_cast<float>(f * 1000 + ND * 10 + k) + 0.0123f; }
+
+std::vector<float> record_values(int f, int ND) {
+    std::vector<float> v;
+    for (int k = 1; k <= ZONES; ++k) v.push_back(value(f, ND, k));
+    return v;
+}
+
+// A zone-value file of the steps, preceded by `before` records of the hours before the start.
+std::string zone_file(int f, int before, bool binary) {
+    std::string s;
+    std::vector<RecordDate> earlier;
+    RecordDate d = date_of(2000, 9, 1, 0, 0);
+    for (int i = 0; i < before; ++i) {
+        earlier.push_back(d);
+        d = add_minutes(d, 60);
+    }
+    for (const RecordDate& e : earlier) s += binary ? binary_record(e, record_values(f, 0)) : text_record(e, record_values(f, 0));
+    int ND = 1;
+    for (const RecordDate& e : step_dates()) {
+        s += binary ? binary_record(e, record_values(f, ND)) : text_record(e, record_values(f, ND));
+        ++ND;
+    }
+    return s;
+}
+
+std::string met_defaults(bool binary, int etp_control, const std::string& suffix) {
+    return "ASCIIorBIN\n" + std::string(binary ? "1" : "0") + "\nPRECFILE\nprec" + suffix + "\nTEMPFILE\ntemp" + suffix +
+           "\nETPCONTROL\n" + std::to_string(etp_control) + "\nETPFILE\netp" + suffix + "\n";
+}
+
+// Writes the three files of one form; the precipitation file starts with the start record, the
+// temperature file holds 99 records before it (start record = record 100), evapotranspiration 7.
+void write_forcing(bool binary, int etp_control) {
+    const std::string suffix = binary ? ".bin" : ".txt";
+    write_file("input/MetDefaults.txt", met_defaults(binary, etp_control, suffix));
+    write_file("input/prec" + suffix, zone_file(1, 0, binary));
+    write_file("input/temp" + suffix, zone_file(2, 99, binary));
+    write_file("input/etp" + suffix, zone_file(3, 7, binary));
+}
+
+void prepare(const std::string& name) {
+    enter_scratch(name);
+    set_test_basin();
+    set_period(date_of(2000, 10, 1, 0, 0), date_of(2000, 10, 1, 5, 0));
+    set_time_axis(step_dates());
+    RUN_MODE = 1;
+    ASCIIorBIN = 0;
+    ETPCONTROL = 0;
+}
+
+// Runs all steps of one model run and checks every zone of every step.
+void run_and_check(const std::string& label, bool with_etp) {
+    for (int ND = 1; ND <= IDAY; ++ND) {
+        read_zone_meteo_step(ND);
+        for (int k = 1; k <= ZONES; ++k) {
+            const int NB = NB_NZ(k);
+            const int IZ = IZ_NZ(k);
+            ASSERT_EQ(DATAPZON_B(NB, IZ), value(1, ND, k)) << label << " step " << ND << " zone " << k;
+            ASSERT_EQ(DATATZON_B(NB, IZ), value(2, ND, k)) << label << " step " << ND << " zone " << k;
+            if (with_etp) {
+                ASSERT_EQ(DATAEZON_B(NB, IZ), value(3, ND, k)) << label << " step " << ND << " zone " << k;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ZoneValues, TextAndBinaryTwinsGiveTheSameZoneValuesAtEveryStep) {
+    for (bool binary : {false, true}) {
+        const std::string label = binary ? "binary" : "text";
+        prepare("twins-" + label);
+        write_forcing(binary, 1);
+        run_and_check(label + " run 1", true);
+        // A second run (as in a calibration) reopens the files and finds the same start records.
+        run_and_check(label + " run 2", true);
+    }
+}
+
+TEST(ZoneValues, FilesChangedBetweenRunsAreSearchedAgain) {
+    for (bool binary : {false, true}) {
+        const std::string suffix = binary ? ".bin" : ".txt";
+        prepare(std::string("changed-") + (binary ? "binary" : "text"));
+        write_forcing(binary, 0);
+        run_and_check("first run", false);
+        // The start record now lies elsewhere (more records before it).
+        write_file("input/temp" + suffix, zone_file(2, 250, binary));
+        run_and_check("after the change", false);
+    }
+}
+
+TEST(ZoneValues, TextRecordOverSeveralLinesAndWithoutTheEvapotranspirationFile) {
+    prepare("text-lines");
+    write_file("input/MetDefaults.txt", met_defaults(false, 0, ".txt"));
+    write_file("input/etp.txt", "this file is never opened\n");
+    std::string prec;
+    std::string temp;
+    int ND = 1;
+    for (const RecordDate& d : step_dates()) {
+        // Date and two values on one line, three more on the next, then text that is ignored.
+        const std::vector<float> p = record_values(1, ND);
+        std::string first = text_record(d, {p[0], p[1]});
+        std::string second = text_record(date_of(0, 0, 0, 0, 0), {p[2], p[3], p[4]});
+        second = second.substr(10);  // drop "0 0 0 0 0 "
+        second.pop_back();
+        prec += first + second + " 1e9 words after the record\n";
+        temp += text_record(d, record_values(2, ND));
+        ++ND;
+    }
+    write_file("input/prec.txt", prec);
+    write_file("input/temp.txt", temp);
+    DATAEZON_B(1, 1) = -7.0f;
+    run_and_check("two-line records", false);
+    EXPECT_EQ(DATAEZON_B(1, 1), -7.0f);  // no evapotranspiration file: the zone array is untouched
+}
+
+TEST(ZoneValues, ConsoleLinesOfASingleRunOnly) {
+    prepare("console");
+    write_forcing(false, 1);
+    RUN_MODE = 0;
+    console_capture_begin();
+    read_zone_meteo_step(1);
+    const std::string run0 = console_capture_end();
+    EXPECT_EQ(run0,
+              " open and read ASCII zone values from \n prec.txt\n temp.txt\n etp.txt\n\n"
+              " Found start date in prec.txt\n Found start date in temp.txt\n Found start date in etp.txt\n");
+
+    write_forcing(true, 0);
+    console_capture_begin();
+    read_zone_meteo_step(1);
+    EXPECT_EQ(console_capture_end(),
+              " open and read binary zone values from \n prec.bin\n temp.bin\n\n"
+              " Found start date in prec.bin\n Found start date in temp.bin\n");
+
+    for (int mode : {1, 2}) {
+        RUN_MODE = mode;
+        console_capture_begin();
+        for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+        EXPECT_EQ(console_capture_end(), "") << mode;
+    }
+}
+
+TEST(ZoneValues, MetDefaultsKeysInAnyOrder) {
+    enter_scratch("met-defaults");
+    const std::string table_order = "ASCIIorBIN\n1\nPRECFILE\np.bin\nTEMPFILE\nt.bin\nETPCONTROL\n1\nETPFILE\ne.bin\n";
+    const std::string reverse =
+        "ETPFILE\ne.bin\n"
+        "ETPCONTROL\n1\n"
+        "COMMENT\n"                       // not a key: skipped alone
+        "TEMPFILE t.bin\nt.bin\n"         // text after the key on its line is ignored
+        "PRECFILEBINARY\n'p.bin'\n"       // a longer word that begins with the key matches
+        "ASCIIorBIN\n1\n";
+    for (const std::string& text : {table_order, reverse}) {
+        write_file("input/MetDefaults.txt", text);
+        PRECFILE = "";
+        TEMPFILE = "";
+        ETPFILE = "";
+        ETPCONTROL = 0;
+        int form = 0;
+        read_met_defaults(form);
+        EXPECT_EQ(form, 1);
+        EXPECT_EQ(PRECFILE, "p.bin");
+        EXPECT_EQ(TEMPFILE, "t.bin");
+        EXPECT_EQ(ETPFILE, "e.bin");
+        EXPECT_EQ(ETPCONTROL, 1);
+    }
+    // Missing keys leave their settings unchanged; a key at the very end has no value line.
+    write_file("input/MetDefaults.txt", "PRECFILE\nrain.txt\nASCIIorBIN");
+    int form = 7;
+    read_met_defaults(form);
+    EXPECT_EQ(form, 7);
+    EXPECT_EQ(PRECFILE, "rain.txt");
+    EXPECT_EQ(TEMPFILE, "t.bin");
+    ASCIIorBIN = 0;
+    write_file("input/MetDefaults.txt", "ASCIIorBIN\n1\n");
+    read_met_defaults();
+    EXPECT_EQ(ASCIIorBIN, 1);
+}
+
+TEST(ZoneValues, FilesThatCannotBeUsed) {
+    struct Case {
+        const char* name;
+        bool binary;
+        int etp_control;
+        const char* file;     // file replaced by `content` ("" = removed)
+        std::string content;
+        int error;
+        std::string console;
+    };
+    const std::string title = "precipitation of the basin\n" + zone_file(1, 0, false);
+    std::string ends_early = zone_file(1, 0, false);
+    for (int i = 0; i < 2; ++i) ends_early.erase(ends_early.rfind('\n', ends_early.size() - 2) + 1);
+    std::string wrong_date = zone_file(2, 3, false);
+    wrong_date.replace(wrong_date.find("2000 10 1 2 0"), 13, "2000 10 1 9 0");
+    std::string short_binary = zone_file(1, 0, true);
+    short_binary.resize(short_binary.size() - 4);
+    const Case cases[] = {
+        {"title-line", false, 0, "prec.txt", title, 14, " Error reading prec.txt\n"},
+        {"temperature-without-start", false, 0, "temp.txt", zone_file(2, 0, false).substr(zone_file(2, 0, false).find('\n') + 1),
+         18, " start date not found in temp.txt\n"},
+        {"missing-evapotranspiration", false, 1, "etp.txt", "", 16, " Error opening etp.txt\n"},
+        {"missing-binary-precipitation", true, 0, "prec.bin", "", 14, " Error opening prec.bin\n"},
+        {"ends-two-records-early", false, 0, "prec.txt", ends_early, 14,
+         " Error reading prec.txt\n ERROR: the file ends before the record of step 5 (2000-10-01 04:00)\n"},
+        {"record-with-wrong-date", false, 0, "temp.txt", wrong_date, 15,
+         " Error reading temp.txt\n ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 09:00\n"},
+        {"short-binary-record", true, 0, "prec.bin", short_binary, 14,
+         " Error reading prec.bin\n ERROR: the record of step 6 (2000-10-01 05:00) is incomplete\n"},
+        {"letter-in-a-value", false, 0, "temp.txt", zone_file(2, 0, false).replace(30, 1, "x"), 15,
+         " Error reading temp.txt\n"},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("zone-fail-") + c.name);
+        write_forcing(c.binary, c.etp_control);
+        if (c.content.empty()) {
+            std::filesystem::remove(std::string("input/") + c.file);
+        } else {
+            write_file(std::string("input/") + c.file, c.content);
+        }
+        EXPECT_STOPS(
+            {
+                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+            },
+            literal(c.console))
+            << c.name;
+        EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}
+
+TEST(ZoneValues, SettingsThatCannotBeUsed) {
+    prepare("met-missing");
+    EXPECT_STOPS(read_zone_meteo_step(1), literal("\n Error opening MetDefaults.txt\n"));
+    EXPECT_EQ(logged_error_number(), 13);
+
+    prepare("met-word");
+    write_file("input/MetDefaults.txt", "ETPCONTROL\none\n");
+    EXPECT_STOPS(read_zone_meteo_step(1), "MetDefaults.txt.*one");
+    EXPECT_EQ(logged_error_number(), -1);
+
+    prepare("met-outside");
+    write_file("input/MetDefaults.txt", "PRECFILE\n'../prec.txt'\nTEMPFILE\ntemp.txt\n");
+    write_file("./prec.txt", zone_file(1, 0, false));
+    EXPECT_STOPS(read_zone_meteo_step(1), literal(" Error opening ../prec.txt\n"));
+    EXPECT_EQ(logged_error_number(), 14);
+
+    // A zone of the flat list that the basin does not have.
+    prepare("zone-gap");
+    write_forcing(false, 0);
+    NB_NZ(3) = -999;
+    EXPECT_STOPS(read_zone_meteo_step(1), "value 3 of a record belongs to no zone");
+}
