@@ -44,7 +44,7 @@ const std::string RECORDS =
 
 }  // namespace
 
-TEST(Inflows, QsimFileNameLayoutAndValuesAsRead) {
+TEST(InflowFiles, QsimFileNameLayoutAndValuesAsRead) {
     prepare("qsim");
     BASIN_SIM(2) = 0;
     write_file("input/QSim_test.txt", QSIM_HEAD + RECORDS);
@@ -87,7 +87,7 @@ TEST(Inflows, QsimFileNameLayoutAndValuesAsRead) {
     EXPECT_EQ(QSIMINFLOW(3, 4), 6.0f);
 }
 
-TEST(Inflows, AdditionalInflowsAreNeverNegative) {
+TEST(InflowFiles, AdditionalInflowsAreNeverNegative) {
     prepare("addflux");
     write_file("input/addflux.txt", ADD_HEAD + RECORDS);
     console_capture_begin();
@@ -109,7 +109,7 @@ TEST(Inflows, AdditionalInflowsAreNeverNegative) {
     EXPECT_EQ(TONZ_QADD(3), 2);
 }
 
-TEST(Inflows, RefusedFiles) {
+TEST(InflowFiles, RefusedFiles) {
     const std::string pad_add = std::string(50 - 11, ' ');
     const std::string pad_qsim = std::string(50 - 13, ' ');
     std::string ends_early = RECORDS.substr(0, RECORDS.find("2000 10 1 3 0"));
