@@ -769,9 +769,10 @@ def readme(ex):
         "FAO-56 (Allen et al. 1998, eqs. 23–25 and 28): Ra = (12/π) Gsc dr [(ω2 − ω1) sin φ sin δ "
         "+ cos φ cos δ (sin ω2 − sin ω1)], Gsc = %.0f W/m², dr = 1 + 0.033 cos(2πJ/365), "
         "δ = 0.409 sin(2πJ/365 − 1.39), the hour angles ω = (t − 12) π/12 limited to the sunset "
-        "angle ωs = arccos(−tan φ tan δ). The model reads the table only for glacier zones (land "
-        "class 8), which this catchment does not have; it takes an hourly value or the month's "
-        "24 values, so the table holds a mean flux per hour in W/m².\n"
+        "angle ωs = arccos(−tan φ tan δ). The model reads the table at the start of every run but "
+        "uses it only in glacier zones (land class 8), which this catchment does not have; it "
+        "takes the value of the step's hour or the sum of the month's 24 values, so the table "
+        "holds a mean flux per hour in W/m².\n"
         % (LATITUDE, ", ".join("%d" % j for j in MID_MONTH_DAY), SOLAR_CONSTANT))
 
     add("## Run settings\n")
