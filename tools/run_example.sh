@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Runs the bundled example basin in a scratch working folder.
+# Runs the bundled example basin in a scratch working folder: copies example/input, creates an
+# empty output folder, runs a single run with the bundled console answers and lists the results.
+# Usage: tools/run_example.sh path/to/talven
 set -euo pipefail
 talven="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "$root/example/input" ]; then
-  echo "The example basin is not bundled yet; nothing to run."
-  exit 0
+if [ ! -d "$root/example/input" ] || [ ! -f "$root/example/answers.txt" ]; then
+  echo "example/input or example/answers.txt is missing; rebuild them with tools/make_example.py" >&2
+  exit 1
 fi
 work="${TMPDIR:-/tmp}/talven-example"
 rm -rf "$work"
-mkdir -p "$work"
-cp -r "$root/example/input" "$work/"
 mkdir -p "$work/output"
+cp -r "$root/example/input" "$work/"
 cd "$work"
 "$talven" < "$root/example/answers.txt"
-echo "Results are in $work/output"
+echo
+echo "Results are in $work/output:"
+ls -l "$work/output"
