@@ -220,10 +220,10 @@ TEST(ObjectiveEvaluation, RandomSeriesAgreeWithPublishedFormulas) {
         const double tol = 1e-4;
         EXPECT_TRUE(close_to(OF_VAL(NSE), 1 - se2 / vo, tol));
         EXPECT_TRUE(close_to(OF_VAL(CORR), r, tol));
-        EXPECT_TRUE(close_to(OF_VAL(KGE),
-                             1 - std::sqrt((r - 1) * (r - 1) + (alpha - 1) * (alpha - 1) + (beta - 1) * (beta - 1)), tol));
-        EXPECT_TRUE(close_to(OF_VAL(KGEADJ),
-                             1 - std::sqrt((r - 1) * (r - 1) + (beta - 1) * (beta - 1) + (gamma - 1) * (gamma - 1)), tol));
+        const double kge = 1 - std::sqrt((r - 1) * (r - 1) + (alpha - 1) * (alpha - 1) + (beta - 1) * (beta - 1));
+        const double kge_prime = 1 - std::sqrt((r - 1) * (r - 1) + (beta - 1) * (beta - 1) + (gamma - 1) * (gamma - 1));
+        EXPECT_TRUE(close_to(OF_VAL(KGE), kge, tol));
+        EXPECT_TRUE(close_to(OF_VAL(KGEADJ), kge_prime, tol));
         EXPECT_TRUE(close_to(OF_VAL(MSE), se2 / m, tol));
         EXPECT_TRUE(close_to(OF_VAL(ABSERR), sae / m, tol));
         EXPECT_TRUE(close_to(OF_VAL(BIAS), se / m, 1e-3));

@@ -217,7 +217,8 @@ TEST(StatisticsReport, FileAndConsoleTable) {
                              " parameter file: " + pad50("par.txt") + "\n"
                              "no additional inflow\n"
                              "\n" + PERIOD + "\n";
-    EXPECT_EQ(read_file("output/stats.txt"), crlf(head + settings + "\n\n" + names_file + "\n" + row1 + "\n" + row4 + "\n"));
+    const std::string table = names_file + "\n" + row1 + "\n" + row4 + "\n";
+    EXPECT_EQ(read_file("output/stats.txt"), crlf(head + settings + "\n\n" + table));
 
     console_capture_begin();
     print_statistics();
