@@ -27,6 +27,14 @@ void OutputFile::close() {
     f_ = nullptr;
 }
 
+bool OutputFile::close_checked() {
+    if (!f_) return false;
+    const bool written = !std::ferror(f_);
+    const bool closed = std::fclose(f_) == 0;
+    f_ = nullptr;
+    return written && closed;
+}
+
 void OutputFile::line(std::string_view t) {
     std::fwrite(t.data(), 1, t.size(), f_);
     if (crlf_) std::fputc('\r', f_);

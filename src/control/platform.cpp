@@ -1,5 +1,6 @@
 #include "control/platform.hpp"
 
+#include <atomic>
 #include <ctime>
 #include <time.h>
 #include <xmmintrin.h>
@@ -28,7 +29,20 @@ bool fp_mode_active() {
     return (_mm_getcsr() & want) == want && (cw & X87_MASKS) == X87_MASKS;
 }
 
+namespace {
+std::atomic<bool> clock_fixed{false};
+std::array<std::int32_t, 8> fixed_date_time{};
+}  // namespace
+
+void fix_local_date_time(const std::array<std::int32_t, 8>& when) {
+    fixed_date_time = when;
+    clock_fixed = true;
+}
+
+void release_local_date_time() { clock_fixed = false; }
+
 std::array<std::int32_t, 8> local_date_time() {
+    if (clock_fixed) return fixed_date_time;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};

@@ -14,6 +14,10 @@ bool fp_mode_active();
 // Local date and time: year, month, day, offset from UTC in minutes, hour, minute, second,
 // millisecond.
 std::array<std::int32_t, 8> local_date_time();
+// Test support: every later local_date_time() gives `when` (time stamps of result files), until
+// release_local_date_time() returns to the clock.
+void fix_local_date_time(const std::array<std::int32_t, 8>& when);
+void release_local_date_time();
 // Seconds since a fixed epoch (whole seconds), for elapsed times across changes of date.
 long long clock_seconds();
 

@@ -1,8 +1,159 @@
 #include "statistics/compute_statistics.hpp"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+#include "statistics/peak_statistic.hpp"
+#include "statistics/statistic_formulas.hpp"
+#include "statistics/statistics_data.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_statistics() {}
+namespace {
+
+// Work arrays of the evaluation, created on the first call and kept for every later one:
+// observed and simulated values of the current objective (discharge or its logarithm), the
+// evaluation mask (1 = evaluated), and the untransformed simulated discharge for the peak
+// statistic with logarithms. Only the steps of the current window are written and read.
+struct EvalWork {
+    Array1<float> XOBS_CS;
+    Array1<float> XSIM_CS;
+    Array1<int> EVAL_CS;
+    Array1<float> XSIMRAW_CS;
+};
+
+EvalWork& work() {
+    static EvalWork w = [] {
+        EvalWork e;
+        e.XOBS_CS.allocate(Bounds{1, MAXND});
+        e.XSIM_CS.allocate(Bounds{1, MAXND});
+        e.EVAL_CS.allocate(Bounds{1, MAXND});
+        e.XSIMRAW_CS.allocate(Bounds{1, MAXND});
+        return e;
+    }();
+    return w;
+}
+
+// Everything that decides the prepared series and mask of an objective. Consecutive objectives
+// with the same key (the default table has 21 per subbasin) share one preparation.
+struct PrepKey {
+    int nb = 0;
+    int ts = 0;
+    int te = -1;
+    bool take_log = false;
+    float lower = 0.0f;
+    float upper = 0.0f;
+    bool month_on[13] = {};  // [0] unused: a step with an invalid month is never evaluated
+
+    bool same_as(const PrepKey& o) const {
+        return nb == o.nb && ts == o.ts && te == o.te && take_log == o.take_log &&
+               std::memcmp(&lower, &o.lower, sizeof lower) == 0 && std::memcmp(&upper, &o.upper, sizeof upper) == 0 &&
+               std::memcmp(month_on, o.month_on, sizeof month_on) == 0;
+    }
+};
+
+PrepKey key_of(int k) {
+    PrepKey key;
+    key.nb = OF_ISPEC(k, 2);
+    key.ts = OF_ISPEC(k, 3) < 1 ? 1 : OF_ISPEC(k, 3);
+    key.te = OF_ISPEC(k, 4) > IDAY ? IDAY : OF_ISPEC(k, 4);
+    if (key.nb < 1 || key.nb > NB_COUNT) {
+        // No such subbasin in the basin: nothing to compare, the window is empty.
+        key.ts = 1;
+        key.te = 0;
+    }
+    key.take_log = OF_ISPEC(k, 5) == 1;
+    key.lower = OF_RSPEC(k, 1);
+    key.upper = OF_RSPEC(k, 2);
+    for (int m = 1; m <= 12; ++m) key.month_on[m] = OF_MON(k, m) == 1;
+    return key;
+}
+
+void prepare(const PrepKey& key, EvalWork& w) {
+    for (int t = key.ts; t <= key.te; ++t) {
+        float xo = QOBS_T(key.nb, t);
+        float xs = QSIM_T(key.nb, t);
+        int ev = 1;
+        // Both thresholds are inclusive and test the observed discharge before any logarithm.
+        if (key.lower > xo || xo > key.upper) ev = 0;
+        if (key.take_log) {
+            w.XSIMRAW_CS(t) = xs;
+            if (xo > 0.0f && xs > 0.0f) {
+                xo = std::log(xo);
+                xs = std::log(xs);
+            } else {
+                ev = 0;
+            }
+        }
+        const int month = NMONTH(t);
+        if (month < 1 || month > 12 || !key.month_on[month]) ev = 0;
+        w.XOBS_CS(t) = xo;
+        w.XSIM_CS(t) = xs;
+        w.EVAL_CS(t) = ev;
+    }
+}
+
+[[noreturn]] void stop_on_statistic_number() {
+    free_line("ERROR: Regarding the calc of the objective function!");
+    free_line("of_ispec could not be found");
+    free_line("Press Key to end program");
+    wait_for_enter();
+    stop_with_message("ERROR: Regarding the calc of the objective function!");
+}
+
+float statistic_value(int s, const PrepKey& key, int lag, EvalWork& w) {
+    const Array1<float>& XS = w.XSIM_CS;
+    const Array1<float>& XO = w.XOBS_CS;
+    const Array1<int>& EV = w.EVAL_CS;
+    const int ts = key.ts;
+    const int te = key.te;
+    switch (s) {
+        case 1: return stat_nash_sutcliffe(XS, XO, ts, te, EV);
+        case 2: return stat_kge(XS, XO, ts, te, EV);
+        case 3: return stat_correlation(XS, XO, ts, te, EV);
+        case 4: return stat_sd_ratio(XS, XO, ts, te, EV);
+        case 5: return stat_mean_ratio(XS, XO, ts, te, EV);
+        case 6: return stat_cv_ratio(XS, XO, ts, te, EV);
+        case 7: return stat_kge_adjusted(XS, XO, ts, te, EV);
+        case 8: return stat_mean_squared_error(XS, XO, ts, te, EV);
+        case 9: return stat_mean_absolute_error(XS, XO, ts, te, EV);
+        case 10: return stat_bias(XS, XO, ts, te, EV);
+        case 11: return series_mean_masked(XS, ts, te, EV);
+        case 12: return series_mean_masked(XO, ts, te, EV);
+        case 13: return series_stddev_masked(XS, ts, te, EV);
+        case 14: return series_stddev_masked(XO, ts, te, EV);
+        case 15: return stat_max_positive_error(XS, XO, ts, te, EV);
+        case 16: return stat_max_negative_error(XS, XO, ts, te, EV);
+        case 17: return stat_max_absolute_error(XS, XO, ts, te, EV);
+        case 18: return stat_peak_nse(key.take_log ? w.XSIMRAW_CS : XS, XO, ts, te, EV, key.take_log);
+        case 19: return stat_error_autocorrelation(XS, XO, ts, te, EV, lag);
+        case 20: return static_cast<float>(stat_sign_changes(XS, XO, ts, te, EV));
+        case 21: return stat_largest_cumulative_error(XS, XO, ts, te, EV);
+        default: stop_on_statistic_number();
+    }
+}
+
+}  // namespace
+
+void compute_statistics() {
+    EvalWork& w = work();
+    PrepKey prepared;
+    bool have_prepared = false;
+    for (int k = 1; k <= OF_NUM; ++k) {
+        const int s = OF_ISPEC(k, 1);
+        if (s < 1 || s > STAT_NUM) stop_on_statistic_number();
+        const PrepKey key = key_of(k);
+        if (!have_prepared || !key.same_as(prepared)) {
+            prepare(key, w);
+            prepared = key;
+            have_prepared = true;
+        }
+        OF_VAL(k) = statistic_value(s, key, OF_ISPEC(k, 6), w);
+    }
+}
 
 }  // namespace talven
