@@ -49,20 +49,24 @@ void get_date_time_values(Array1<std::int32_t>& values) {
     for (int k = 0; k < 8; ++k) values(k + 1) = now[static_cast<std::size_t>(k)];
 }
 
+void put_time_stamp(std::string& out) {
+    fmt::put_im(out, DATE_VALUES(5), 2, 2);
+    out += ':';
+    fmt::put_im(out, DATE_VALUES(6), 2, 2);
+    out += ' ';
+    fmt::put_im(out, DATE_VALUES(3), 2, 2);
+    out += '.';
+    fmt::put_im(out, DATE_VALUES(2), 2, 2);
+    out += '.';
+    fmt::put_i(out, DATE_VALUES(1), 4);
+}
+
 void write_error_log() {
     get_date_time_values(DATE_VALUES);
     std::string text;
     text += PROJECTINFO.trimmed();
     text += ", ";
-    fmt::put_im(text, DATE_VALUES(5), 2, 2);
-    text += ':';
-    fmt::put_im(text, DATE_VALUES(6), 2, 2);
-    text += ' ';
-    fmt::put_im(text, DATE_VALUES(3), 2, 2);
-    text += '.';
-    fmt::put_im(text, DATE_VALUES(2), 2, 2);
-    text += '.';
-    fmt::put_i(text, DATE_VALUES(1), 4);
+    put_time_stamp(text);
     text += "\n\n Error #: ";
     fmt::put_i(text, ERROR_NUMBER, 2);
     text += '\n';

@@ -2,6 +2,7 @@
 // The error log "errorfile.log" and the small console and file helpers that many routines share.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "control/fixed_text.hpp"
@@ -14,6 +15,8 @@ namespace talven {
 void write_error_log();
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);
+// Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled).
+void put_time_stamp(std::string& out);
 // n empty console lines; none for n <= 0.
 void write_blank_lines(int n);
 // The console separator line " -------------------------------------------------".
