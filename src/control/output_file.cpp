@@ -22,9 +22,12 @@ bool OutputFile::open_append(const std::string& path, bool crlf) {
     return f_ != nullptr;
 }
 
-void OutputFile::close() {
-    if (f_) std::fclose(f_);
+bool OutputFile::close() {
+    if (!f_) return true;
+    const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
+    const bool closed = std::fclose(f_) == 0;
     f_ = nullptr;
+    return written && closed;
 }
 
 void OutputFile::line(std::string_view t) {
