@@ -22,14 +22,9 @@ bool OutputFile::open_append(const std::string& path, bool crlf) {
     return f_ != nullptr;
 }
 
-void OutputFile::close() {
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
-}
-
-bool OutputFile::close_checked() {
-    if (!f_) return false;
-    const bool written = !std::ferror(f_);
+bool OutputFile::close() {
+    if (!f_) return true;
+    const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
     const bool closed = std::fclose(f_) == 0;
     f_ = nullptr;
     return written && closed;

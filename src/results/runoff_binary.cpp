@@ -1,8 +1,27 @@
 #include "results/runoff_binary.hpp"
 
+#include <string>
+
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "results/result_files.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void write_runoff_binary() {}
+void write_runoff_binary() {
+    const std::string path = "output/TALVEN.runoffB";
+    OutputFile file;
+    open_result_file(file, path, false);
+    file.put_int32(count_simulated_subbasins());
+    for (int ND = 1; ND <= IDAY; ++ND) {
+        for (int v : {NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) file.put_int32(v);
+        for (int NB = 1; NB <= NB_COUNT; ++NB) {
+            if (BASIN_SIM(NB) != 1) continue;
+            file.put_float(QOBS_T(NB, ND));
+            file.put_float(QSIM_T(NB, ND));
+        }
+    }
+    close_result_file(file, path);
+}
 
 }  // namespace talven

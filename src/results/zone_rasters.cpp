@@ -1,9 +1,103 @@
+// Grid files of zone variables: every cell holds the weighted mean of the values of the zones
+// that the cell table assigns to it; cells without a zone hold the no-data value.
 #include "results/zone_rasters.hpp"
+
+#include <array>
+#include <string>
+
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+#include "results/grid_settings.hpp"
+#include "results/result_files.hpp"
 
 namespace talven {
 
-// Not built yet: does nothing.
-void read_zones_for_cells() {}
-void write_zone_rasters(int /*ND*/) {}
+namespace {
+
+struct GridVariable {
+    const Array2<float>* zone;  // zone values of the current step (NB, IZ)
+    const char* prefix;         // file name prefix below OUTPUT_PATH
+};
+
+// The twelve grid variables in the order their files are written.
+const std::array<GridVariable, 12> GRID_VARIABLES{{
+    {&PSNOWZON_B, "grid/snowfall/PSNOW_"},
+    {&MELTZON_B, "grid/MELT/MELT_"},
+    {&SWWZON_B, "grid/SWE/SWE_"},
+    {&ETASZON_B, "grid/Sublimation/Subli_"},
+    {&ETATZON_B, "grid/EVAPOAkt/EVAPO_"},
+    {&BFZON_B, "grid/SoilMoist/BF_"},
+    {&QAB1ZON_B, "grid/SurFlow/Surflow_"},
+    {&QAB2ZON_B, "grid/InterFlow/IntFlow_"},
+    {&QVS2ZON_B, "grid/GWnew/GWnew_"},
+    {&ETP0ZON_B, "grid/EVAPOPot/EVAPOpot_"},
+    {&DATAPZON_B, "grid/Prec/Prec_"},
+    {&DATATZON_B, "grid/LT/LT_"},
+}};
+
+std::string line;  // reused line buffer
+
+}  // namespace
+
+void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME) {
+    STATES_RASTER.fill(NODATA_VALUE);
+    const int ncols = RASTER_NCOLS;
+    for (int r = 1; r <= RASTER_NROWS; ++r) {
+        for (int c = 1; c <= ncols; ++c) {
+            const int id = (r - 1) * ncols + c;
+            const int first = CELL_START(id), end = CELL_START(id + 1);
+            if (first == end) continue;  // no zone in this cell
+            // Sum of the weights, then each zone's weighted value over that sum, in table order.
+            float sum_w = 0.0f;
+            for (int p = first; p < end; ++p) sum_w = sum_w + CELLS_FOR_STATES(CELL_TABLE_ROWS(p), W);
+            const float inv = 1.0f / sum_w;
+            float value = 0.0f;
+            for (int p = first; p < end; ++p) {
+                const int k = CELL_TABLE_ROWS(p);
+                const int NZ = static_cast<int>(CELLS_FOR_STATES(k, NZS));
+                COMPUTATION_MASK(k) = (CELLS_FOR_STATES(k, W) * IN_STATES(NZ)) * inv;
+                if (COMPUTATION_MASK(k) > -999.0f) value = value + COMPUTATION_MASK(k);
+            }
+            STATES_RASTER(r, c) = value;
+        }
+    }
+
+    const std::string path = std::string(OUTPUT_PATH.trimmed()) + std::string(FILE_NAME.trimmed());
+    OutputFile file;
+    open_result_file(file, path, true);
+    for (int h = 1; h <= 7; ++h) file.line(RASTER_HEADER(h).padded());
+    for (int r = 1; r <= RASTER_NROWS; ++r) {
+        line.clear();
+        for (int c = 1; c <= ncols; ++c) fmt::put_f(line, STATES_RASTER(r, c), 15, 4);
+        file.line(line);
+    }
+    close_result_file(file, path);
+}
+
+void write_zone_rasters(int ND) {
+    if (!RASTER_HEADER_READ) stop_with_message("ERROR: grid files requested before the zones-for-cells file was read");
+
+    // The zone values of the step by global zone number, one work array per variable.
+    static std::array<Array1<float>, 12> in_states;
+    if (!in_states[0].allocated())
+        for (Array1<float>& a : in_states) a.allocate(Bounds{1, MAXZONE});
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            const int NZ = NZ_B(NB, IZ);
+            for (std::size_t v = 0; v < GRID_VARIABLES.size(); ++v) in_states[v](NZ) = (*GRID_VARIABLES[v].zone)(NB, IZ);
+        }
+
+    // Date stamp YYYYMMDDhhmm of the step.
+    std::string stamp;
+    fmt::put_im(stamp, NYEAR(ND), 4, 4);
+    for (int v : {NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) fmt::put_im(stamp, v, 2, 2);
+
+    for (std::size_t v = 0; v < GRID_VARIABLES.size(); ++v) {
+        const Text100 FILE_NAME{std::string(GRID_VARIABLES[v].prefix) + stamp + ".asc"};
+        write_raster_file(in_states[v], FILE_NAME);
+    }
+}
 
 }  // namespace talven

@@ -23,7 +23,7 @@ void open_report_file(OutputFile& file, const Text50& name) {
 }
 
 void close_report_file(OutputFile& file, const Text50& name) {
-    if (!file.close_checked()) stop_with_message("ERROR: cannot write the result file \"" + report_path(name) + "\"");
+    if (!file.close()) stop_with_message("ERROR: cannot write the result file \"" + report_path(name) + "\"");
 }
 
 std::string report_title_line(std::string_view untitled) {

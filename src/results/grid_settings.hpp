@@ -1,0 +1,31 @@
+#pragma once
+// Settings and tables of the grid output, set by read_zones_for_cells from the zones-for-cells
+// file and used by the grid writer.
+#include "control/fixed_text.hpp"
+#include "control/indexed_array.hpp"
+
+namespace talven {
+
+extern Text50 OUTPUT_PATH;                // folder prefix of every grid file name; "output/" at start
+extern Array1<Text50> RASTER_HEADER;      // the seven header lines of a grid file (1:7), left-adjusted
+extern float NODATA_VALUE;                // value of the cells that no table row covers
+extern bool RASTER_HEADER_READ;           // true once a raster header has been read
+extern int RASTER_NROWS;                  // grid rows (from header line 2)
+extern int RASTER_NCOLS;                  // grid columns (from header line 1)
+extern Array2<float> STATES_RASTER;       // the grid being written (row 1:nrows, column 1:ncols)
+
+// The cell table (row k 1:n, column 1:4), in file order; every value at least 1.1920929E-7.
+extern Array2<float> CELLS_FOR_STATES;
+inline constexpr int NZS = 1;   // global zone number
+inline constexpr int ROWS = 2;  // grid row of the cell
+inline constexpr int COLS = 3;  // grid column of the cell
+inline constexpr int W = 4;     // weight of the zone in the cell
+extern Array1<float> COMPUTATION_MASK;  // one work value per table row (1:n)
+
+// The table rows of every cell, in table order: the rows of cell (r, c), numbered
+// id = (r - 1) * ncols + c, are CELL_TABLE_ROWS(CELL_START(id) .. CELL_START(id + 1) - 1).
+// Rows whose grid row or column is not a whole number belong to no cell.
+extern Array1<int> CELL_START;       // (1 : nrows * ncols + 1)
+extern Array1<int> CELL_TABLE_ROWS;  // (1 : rows that belong to a cell)
+
+}  // namespace talven

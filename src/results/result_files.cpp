@@ -1,0 +1,41 @@
+#include "results/result_files.hpp"
+
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+
+namespace talven {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path) {
+    stop_with_message("ERROR: cannot write the result file \"" + path + "\"");
+}
+
+}  // namespace
+
+void open_result_file(OutputFile& file, const std::string& path, bool text) {
+    if (!file.open(path, text)) fail(path);
+}
+
+void check_result_file(const OutputFile& file, const std::string& path) {
+    if (!file.good()) fail(path);
+}
+
+void close_result_file(OutputFile& file, const std::string& path) {
+    if (!file.close()) fail(path);
+}
+
+void put_label(std::string& line, std::string_view stem, int NB) {
+    line += stem;
+    fmt::put_im(line, NB, 4, 4);
+}
+
+int count_simulated_subbasins() {
+    int n = 0;
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        if (BASIN_SIM(NB) == 1) ++n;
+    return n;
+}
+
+}  // namespace talven

@@ -1,0 +1,27 @@
+#pragma once
+// Opening, checking and closing the result files of the step writers. A file that cannot be
+// created or written ends the program with a message that names the file.
+#include <bit>
+#include <string>
+#include <string_view>
+
+#include "control/output_file.hpp"
+
+namespace talven {
+
+// Binary result files hold raw little-endian 4-byte records.
+static_assert(std::endian::native == std::endian::little, "binary result files are written little-endian");
+
+// Creates or truncates the file; text files end their lines with CR LF.
+void open_result_file(OutputFile& file, const std::string& path, bool text);
+// Stops the program when a write to the open file has failed.
+void check_result_file(const OutputFile& file, const std::string& path);
+// Writes what is buffered and closes the file; stops the program when that fails.
+void close_result_file(OutputFile& file, const std::string& path);
+
+// Appends the label of a subbasin column: the stem directly followed by NB in four digits.
+void put_label(std::string& line, std::string_view stem, int NB);
+// Number of simulated subbasins.
+int count_simulated_subbasins();
+
+}  // namespace talven

@@ -1,0 +1,252 @@
+// The zones-for-cells file and the grid files: a small raster with one and two zones per cell,
+// the keys of the file, the refusals of malformed files, empty tables.
+#include "results/zone_rasters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/model_data.hpp"
+#include "results/grid_settings.hpp"
+#include "results/results_fixture.hpp"
+
+namespace talven {
+namespace {
+
+using test::console_of_failing_call;
+using test::crlf_lines;
+using test::set_basin;
+using test::set_step_date;
+using test::WorkingFolder;
+
+namespace fs = std::filesystem;
+
+const char* const GRID_FOLDERS[] = {"snowfall", "MELT",    "SWE",     "Sublimation", "EVAPOAkt", "SoilMoist",
+                                    "SurFlow",  "InterFlow", "GWnew", "EVAPOPot",    "Prec",     "LT"};
+
+const std::string HEADER =
+    "raster_header:\n"
+    "ncols 3\n"
+    "nrows 2\n"
+    "xllcorner 100\n"
+    "yllcorner 200\n"
+    "cellsize 50\n"
+    "NODATA_value -9999\n"
+    "   projection none\n";
+
+// Two subbasins with zones 1, 2 (subbasin 1) and 3 (subbasin 2).
+void set_grid_basin() {
+    set_basin({{{1.0f, 1.0f}, 2}, {{1.0f}, 0}});
+    RASTER_FLAG = 1;
+    ZONES_FILE = "zones_for_cells.txt";
+    OUTPUT_PATH = "output/";
+    ND_START = 1;
+    ND_END = 2147483647;
+    IDAY = 3;
+}
+
+void write_zones_file(const std::string& text) { talven::testing::write_file("input/zones_for_cells.txt", text); }
+
+void make_grid_folders(const std::string& base) {
+    for (const char* f : GRID_FOLDERS) fs::create_directories(fs::path(base) / "grid" / f);
+}
+
+TEST(ZonesForCells, KeysWindowHeaderAndTable) {
+    WorkingFolder folder("zones-keys");
+    set_grid_basin();
+    write_zones_file("comment line\n"
+                     "   write_output: 1 (ignored)\n"
+                     "1\n"
+                     "nd_start:\n"
+                     "  7\n"
+                     "nd_start:\n"
+                     "2\n"
+                     "nd_end:\n"
+                     "3, \n"
+                     "output_path:\n"
+                     "results/\n" +
+                     HEADER +
+                     "---\n"
+                     "zone row col weight\n"
+                     "1 1 1 0.25\n"
+                     "3, 2, 3, 0, 99\n"
+                     "file_end\n"
+                     "anything after the end\n");
+    read_zones_for_cells();
+    EXPECT_EQ(RASTER_FLAG, 1);
+    EXPECT_EQ(ND_START, 2);  // the last of two blocks counts
+    EXPECT_EQ(ND_END, 3);
+    EXPECT_EQ(OUTPUT_PATH.str(), "results/");
+    EXPECT_EQ(RASTER_NCOLS, 3);
+    EXPECT_EQ(RASTER_NROWS, 2);
+    EXPECT_EQ(NODATA_VALUE, -9999.0f);
+    EXPECT_EQ(RASTER_HEADER(7).str(), "projection none");  // left-adjusted
+    ASSERT_EQ(CELLS_FOR_STATES.upper(0), 2);
+    EXPECT_EQ(CELLS_FOR_STATES(1, W), 0.25f);
+    EXPECT_EQ(CELLS_FOR_STATES(2, NZS), 3.0f);
+    EXPECT_EQ(CELLS_FOR_STATES(2, W), 1.1920929E-7f);  // a weight of 0 is raised
+}
+
+TEST(ZonesForCells, TablesWithoutRowsOrWithoutEnd) {
+    WorkingFolder folder("zones-tables");
+    set_grid_basin();
+    struct Case {
+        const char* what;
+        std::string text;
+        int rows;
+    };
+    const Case cases[] = {
+        {"title then file_end", HEADER + "---\ntitle\nfile_end\n", 0},
+        {"title then end of file", HEADER + "---\ntitle\n", 0},
+        {"separator at the end of the file", HEADER + "---\n", 0},
+        {"no file_end: every line after the title is a row", HEADER + "---\ntitle\n1 1 1 1\n2 2 2 1\n", 2},
+        {"the last separator counts", HEADER + "---\nx\n---\ntitle\n1 1 1 1\nfile_end\n", 1},
+    };
+    for (const Case& c : cases) {
+        write_zones_file(c.text);
+        read_zones_for_cells();
+        EXPECT_EQ(CELLS_FOR_STATES.allocated() ? CELLS_FOR_STATES.upper(0) : 0, c.rows) << c.what;
+    }
+}
+
+TEST(ZonesForCells, SwitchedOffNeedsNoHeader) {
+    WorkingFolder folder("zones-off");
+    set_grid_basin();
+    write_zones_file("write_output:\n0\n---\ntitle\n2 5 5 1\nfile_end\n");
+    read_zones_for_cells();
+    EXPECT_EQ(RASTER_FLAG, 0);
+    EXPECT_FALSE(RASTER_HEADER_READ);
+}
+
+struct Refusal {
+    const char* what;
+    std::string text;  // file content; empty = no file
+    std::string message;
+};
+
+TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
+    WorkingFolder folder("zones-refusals");
+    set_grid_basin();
+    const Refusal cases[] = {
+        {"missing file", "", "zones_for_cells.txt" + std::string(81, ' ') + " file does not exist"},
+        {"no separator", HEADER + "title\n1 1 1 1\n", "line \"---\" that ends the key section is missing"},
+        {"no header while grids are written", "---\ntitle\n1 1 1 1\n", "\"raster_header:\" is missing"},
+        {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n", "line 11: the cell of \"1 3 1 1\" lies outside the grid"},
+        {"column 0", HEADER + "---\ntitle\n1 1 1 1\n1 1 0 1\n", "line 12: the cell of \"1 1 0 1\" lies outside"},
+        {"zone 0", HEADER + "---\ntitle\n0 1 1 1\n", "line 11: \"0 1 1 1\" names no zone of the basin"},
+        {"zone beyond the basin", HEADER + "---\ntitle\n4 1 1 1\n", "names no zone of the basin"},
+        {"short row", HEADER + "---\ntitle\n1 1 1\n", "line 11: a table row needs four numbers"},
+        {"row that is no number", HEADER + "---\ntitle\n1 1 x 1\n", "line 11: a table row needs four numbers"},
+        {"blank table line", HEADER + "---\ntitle\n1 1 1 1\n\n2 1 1 1\n", "line 12: a table row needs four numbers"},
+        {"value of nd_start", "nd_start:\nfirst\n" + HEADER + "---\ntitle\n", "line 2: the value of \"nd_start:\" is not"},
+        {"value line missing", "nd_end:\n", "line 1: the file ends before the line that \"nd_end:\" needs"},
+        {"header cut short", "raster_header:\nncols 3\nnrows 2\n", "line 1: the file ends before the lines"},
+        {"header without columns", "raster_header:\nncols\nnrows 2\na\nb\nc\nNODATA_value 0\nd\n---\nt\n",
+         "line 2: no number of columns"},
+        {"output path leaving the folder", "output_path:\n../elsewhere/\n" + HEADER + "---\ntitle\n",
+         "the output path \"../elsewhere/\" must be a relative folder inside the working folder"},
+        {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n", "must be a relative folder"},
+    };
+    for (const Refusal& c : cases) {
+        fs::remove("input/zones_for_cells.txt");
+        fs::remove("errorfile.log");
+        if (!c.text.empty()) write_zones_file(c.text);
+        const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+        EXPECT_NE(console.find(c.message), std::string::npos) << c.what << "\n" << console;
+        EXPECT_NE(console.find(" Press key to terminate"), std::string::npos) << c.what;
+        EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos) << c.what;
+    }
+}
+
+TEST(ZonesForCells, OutputPathThroughALinkOutsideIsRefused) {
+    WorkingFolder folder("zones-link");
+    set_grid_basin();
+    const fs::path outside = talven::testing::scratch_folder("zones-link-target");
+    fs::create_directory_symlink(outside, "linked");
+    write_zones_file("output_path:\nlinked/\n" + HEADER + "---\ntitle\n");
+    const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+    EXPECT_NE(console.find("must be a relative folder inside the working folder"), std::string::npos) << console;
+}
+
+// Zone values of the snow water equivalent: zone 1 = 4, zone 2 = 8, zone 3 = 100.
+void set_swe() {
+    SWWZON_B(1, 1) = 4.0f;
+    SWWZON_B(1, 2) = 8.0f;
+    SWWZON_B(2, 1) = 100.0f;
+}
+
+std::string header_line(const std::string& text) { return text + std::string(50 - text.size(), ' '); }
+
+TEST(ZoneRasters, WeightedMeansOfTheZonesOfEachCell) {
+    WorkingFolder folder("rasters");
+    set_grid_basin();
+    make_grid_folders("output");
+    write_zones_file(HEADER +
+                     "---\n"
+                     "title\n"
+                     "1 1 1 0.5\n"          // (1,1): one zone
+                     "1 1 2 0.25\n"         // (1,2): 0.25 x 4 + 0.75 x 8 = 7
+                     "2 1 2 0.75\n"
+                     "1 1 3 1\n"            // (1,3): weights 1 and 3 give the same mean
+                     "2 1 3 3\n"
+                     "3 2 1 0\n"            // (2,1): weights 0 count alike: (100 + 4) / 2
+                     "1 2 1 -1\n"
+                     "2 2 3 1\n"            // (2,3): zone 2 twice and zone 1: (8 + 8 + 4) / 3
+                     "1 2 3 1\n"
+                     "2 2 3 1\n"
+                     "3 1.5 2 1\n"          // not a whole row: no cell
+                     "file_end\n");         // (2,2): no zone
+    read_zones_for_cells();
+    set_swe();
+    set_step_date(2, 2001, 3, 1, 0, 0, 1.0f);
+    write_zone_rasters(2);
+
+    for (const char* f : {"snowfall/PSNOW_", "MELT/MELT_", "SWE/SWE_", "Sublimation/Subli_", "EVAPOAkt/EVAPO_",
+                          "SoilMoist/BF_", "SurFlow/Surflow_", "InterFlow/IntFlow_", "GWnew/GWnew_",
+                          "EVAPOPot/EVAPOpot_", "Prec/Prec_", "LT/LT_"})
+        EXPECT_TRUE(fs::exists(std::string("output/grid/") + f + "200103010000.asc")) << f;
+
+    const auto lines = crlf_lines("output/grid/SWE/SWE_200103010000.asc");
+    ASSERT_EQ(lines.size(), 9u);
+    const char* header[] = {"ncols 3", "nrows 2", "xllcorner 100", "yllcorner 200", "cellsize 50",
+                            "NODATA_value -9999", "projection none"};
+    for (int h = 0; h < 7; ++h) EXPECT_EQ(lines[h], header_line(header[h]));
+    EXPECT_EQ(lines[7], "         4.0000         7.0000         7.0000");
+    EXPECT_EQ(lines[8], "        52.0000     -9999.0000         6.6667");
+
+    // Another variable is mapped by the same table: zone 2 alone differs from 0.
+    QAB2ZON_B(1, 2) = 2.0f;
+    write_zone_rasters(2);
+    const auto inter = crlf_lines("output/grid/InterFlow/IntFlow_200103010000.asc");
+    EXPECT_EQ(inter[7], "         0.0000         1.5000         1.5000");
+    EXPECT_EQ(inter[8], "         0.0000     -9999.0000         1.3333");
+}
+
+TEST(ZoneRasters, EmptyTableWritesNodataGrids) {
+    WorkingFolder folder("rasters-empty");
+    set_grid_basin();
+    make_grid_folders("results");
+    write_zones_file("output_path:\nresults/\n" + HEADER + "---\ntitle\nfile_end\n");
+    read_zones_for_cells();
+    set_swe();
+    set_step_date(1, 2001, 12, 31, 23, 45, 1.0f);
+    write_zone_rasters(1);
+    const auto lines = crlf_lines("results/grid/Prec/Prec_200112312345.asc");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[7], "     -9999.0000     -9999.0000     -9999.0000");
+    EXPECT_EQ(lines[8], lines[7]);
+}
+
+TEST(ZoneRasters, MissingGridFolderStopsNamingTheFile) {
+    WorkingFolder folder("rasters-no-folder");
+    set_grid_basin();
+    write_zones_file(HEADER + "---\ntitle\n1 1 1 1\n");
+    read_zones_for_cells();
+    set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
+    EXPECT_EXIT(write_zone_rasters(1), ::testing::ExitedWithCode(1), "output/grid/snowfall/PSNOW_200101010600.asc");
+}
+
+}  // namespace
+}  // namespace talven
