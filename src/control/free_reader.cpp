@@ -104,6 +104,7 @@ template <class Assign>
 ReadStatus FreeReader::read_items(int n, Assign&& assign) {
     error_.clear();
     int k = 0;
+    items_read_ = 0;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
         return read_line(line_) ? ReadStatus::Ok : ReadStatus::EndOfInput;
@@ -147,7 +148,8 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
                 error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' cannot be read as a number";
                 return ReadStatus::BadItem;
             }
-            if (++k == n) return ReadStatus::Ok;
+            items_read_ = ++k;
+            if (k == n) return ReadStatus::Ok;
         }
     }
     return ReadStatus::Ok;

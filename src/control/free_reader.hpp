@@ -77,6 +77,9 @@ public:
 
     // Number of the last line read (1 = first line).
     long line_number() const { return line_no_; }
+    // Number of items that got a value in the last read (fewer than asked after a slash or at the
+    // end of the input).
+    int items_read() const { return items_read_; }
     const std::string& name() const { return name_; }
     // Description of the last failure ("line 12: 'abc' is not a number").
     const std::string& error_text() const { return error_; }
@@ -91,6 +94,7 @@ private:
     std::string line_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
+    int items_read_ = 0;
     std::string error_;
 };
 
