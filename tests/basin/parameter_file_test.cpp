@@ -120,8 +120,16 @@ TEST(ParameterFile, LayoutVariantsGiveTheSameArrays) {
         read_parameters_from(text);
         EXPECT_EQ(parameter_snapshot(), expected);
     }
-    // Every line of the copy is 5000 characters, whatever its length in the file.
-    for (const std::string& line : lines_of(read_file("output/parameters.txt"))) EXPECT_EQ(line.size(), 5000u);
+    // Every line of the copy is 5000 characters, whatever its length in the file: a title of 6000
+    // characters is cut after its 5000th.
+    const std::string long_title = std::string(4999, 'T') + "XYZ" + std::string(998, 'T');
+    clear_parameter_arrays();
+    read_parameters_from(long_title + plain.substr(plain.find('\n')));
+    EXPECT_EQ(parameter_snapshot(), expected);
+    const std::vector<std::string> copy = lines_of(read_file("output/parameters.txt"));
+    ASSERT_EQ(copy.size(), 7u);
+    EXPECT_EQ(copy[0], std::string(4999, 'T') + "X");
+    for (const std::string& line : copy) EXPECT_EQ(line.size(), 5000u);
 }
 
 TEST(ParameterFile, RowOrderAndThreadCountDoNotChangeTheArrays) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,7 +104,10 @@ TEST(ParameterWriter, TitleNamesAndRowLayout) {
     std::snprintf(time, sizeof time, "%02d:%02d %02d %02d %4d", DATE_VALUES(5), DATE_VALUES(6), DATE_VALUES(3),
                   DATE_VALUES(2), DATE_VALUES(1));
     EXPECT_EQ(lines[0], std::string("TALVEN parameter file ") + time);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("TALVEN parameter file \\d\\d:\\d\\d \\d\\d \\d\\d \\d{4}")));
+    // "hh:mm dd mm yyyy": two-digit fields with leading zeros, separated by blanks.
+    ASSERT_EQ(lines[0].size(), 22u + 16u);
+    for (std::size_t k : {22u, 23u, 25u, 26u, 28u, 29u, 31u, 32u, 34u, 35u, 36u, 37u})
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(lines[0][k]))) << lines[0];
 
     const std::vector<std::string> names = fixture_column_names();
     std::string names_line;
