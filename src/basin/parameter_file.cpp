@@ -1,8 +1,101 @@
 #include "basin/parameter_file.hpp"
 
+#include <filesystem>
+#include <string>
+
+#include "basin/parameter_rows.hpp"
+#include "basin/parameter_scan.hpp"
+#include "basin/zone_parameters.hpp"
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/format.hpp"
+#include "control/free_reader.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void read_parameter_file() {}
+namespace {
+
+constexpr std::size_t COPY_LINE_LENGTH = 5000;
+
+void open_parameter_file(FreeReader& file, const std::string& path) {
+    if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\"");
+}
+
+// "output/parameters.txt": every line of the parameter file, cut or filled to 5000 characters.
+void copy_parameter_file(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory("output", ec))
+        stop_with_error(88, {"", free_text("ERROR: output folder does not exist!")});
+    FreeReader file;
+    open_parameter_file(file, path);
+    OutputFile copy;
+    if (!copy.open("output/parameters.txt")) stop_with_message("ERROR: cannot create \"output/parameters.txt\"");
+    std::string line;
+    std::string padded;
+    while (file.read_line(line)) {
+        padded.clear();
+        fmt::put_a(padded, line, static_cast<int>(COPY_LINE_LENGTH));
+        copy.line(padded);
+    }
+    const bool ok = copy.good();
+    copy.close();
+    if (!ok) stop_with_message("ERROR: cannot write \"output/parameters.txt\"");
+}
+
+// Area of every subbasin: the sum of its zone areas in zone order, 0 for a subbasin without zones.
+void sum_subbasin_areas() {
+    for (int NB = 1; NB <= MAXNB; ++NB) {
+        float area = 0.0f;
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) area = area + DFZON_B(NZ_B(NB, IZ));
+        EZFL_B(NB) = area;
+    }
+}
+
+}  // namespace
+
+void read_parameter_file() {
+    TMMON_SOURCE = 0;
+    write_blank_lines(3);
+    free_line("%%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%");
+    const std::string path = "input/" + PARAFILE.str();
+
+    ParameterScan scan;
+    {
+        FreeReader file;
+        open_parameter_file(file, path);
+        read_parameter_header(file, scan);
+        ZONE_COUNT = MAXZONE;
+        allocate_zone_parameters();
+        scan_parameter_rows(file, scan);
+        ZONE_COUNT = scan.rows;
+        check_zone_table(scan);
+    }
+
+    FreeReader file;
+    open_parameter_file(file, path);
+    console_line(" loading parameters...");
+    std::string skipped;
+    file.read_line(skipped);
+    file.read_line(skipped);
+    // Every column name must be a known one; the stop comes on the main thread, before any row
+    // is stored.
+    for (int k = 1; k <= PARAM_COLUMNS; ++k) {
+        if (scan.column_entry[static_cast<std::size_t>(k - 1)] < 0) {
+            free_line("ERROR: Invalid parameter name!");
+            free_line("name = ", COLUMN_NAMES(k).padded());
+            wait_for_enter();
+            stop_program(1);
+        }
+    }
+    if (!parse_parameter_rows(scan.nb_column, scan.iz_column, file, ZONE_COUNT, scan.column_entry))
+        refuse_parameter_file({parameter_row_text(scan, 0), "the file changed while it was read"});
+    file.close();
+
+    copy_parameter_file(path);
+    sum_subbasin_areas();
+}
 
 }  // namespace talven

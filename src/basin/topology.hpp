@@ -1,8 +1,22 @@
 #pragma once
-// Basin topology: routing order, links between subbasins, diversions.
+// Basin topology: the flat zone list, the downstream and diversion links of every zone, the
+// routing order of the zones of each subbasin, the links between subbasins, flow accumulation
+// and distance, the report "output/topology.txt" and the check of the diversion settings.
+//
+// A subbasin number without zones (IZONE_B 0) is skipped by every walk: its LINK_TO stays 0 and
+// it has no line in the report's table of subbasin outlets.
 
 namespace talven {
 
+// Fills NB_NZ and IZ_NZ (entries that no zone carries: 0 and -999) from IZONE_B and NZ_B.
+void build_zone_index();
+
+// Derives the topology once, after the parameter file has been read, and writes
+// "output/topology.txt" (error 88 when the folder output is missing). Diversions with a lower
+// threshold above the upper one, or a ratio above 1, are switched off with a message. A
+// diversion into a zone that is routed before the diverting zone in the same step (a zone of a
+// lower-numbered subbasin, or of the same subbasin with an earlier or equal rank) would lose its
+// water every step: it stops the program.
 void determine_topology();
 
 }  // namespace talven

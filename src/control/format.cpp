@@ -1,5 +1,6 @@
 #include "control/format.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,20 @@ void put_f_min(std::string& out, double v, int d) {
     char buf[400];
     const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
     out.append(buf, static_cast<std::size_t>(n));
+}
+
+void put_shortest(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
 void put_i_min(std::string& out, long long v) {

@@ -18,6 +18,9 @@ void put_f(std::string& out, double v, int w, int d);
 void put_e(std::string& out, double v, int w, int d);
 // Fixed point with d decimals in as few characters as needed ("%.df"), NaN/Infinity texts as above.
 void put_f_min(std::string& out, double v, int d);
+// The shortest decimal text that reads back to the same 64-bit value ("17", "-0.5", "1e+20"), for
+// quoting values in messages; NaN/Infinity texts as above.
+void put_shortest(std::string& out, double v);
 // Integer in as few characters as needed.
 void put_i_min(std::string& out, long long v);
 // Text in w characters: cut or padded with blanks on the right.

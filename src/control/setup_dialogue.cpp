@@ -1,5 +1,6 @@
 #include "control/setup_dialogue.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,175 @@ bool input_file_opens(const Text50& name) {
     return true;
 }
 
+std::int32_t read_integer_answer() {
+    std::int32_t answer = 0;
+    read_answer({item(answer)});
+    return answer;
+}
+
+void write_selection_error() {
+    console_line("");
+    free_line("ERROR: not a valid selection!");
+}
+
+void write_subbasin_menu() {
+    console_line("");
+    write_separator_line();
+    console_line("                        simulate all subbasins [1]");
+    console_line("                  simulate only some subbasins [2]");
+    write_separator_line();
+    console_prompt(" type number to choose an option: ");
+}
+
+// Asks the subbasins one by one; an ID outside 1..16 repeats the step.
+void ask_subbasin_ids(std::int32_t count) {
+    for (std::int32_t k = 1; k <= count; ++k) {
+        for (;;) {
+            console_line("");
+            free_line("step", k, " of", count);
+            console_prompt("specify subbasin to simulate (ID-number): ");
+            const std::int32_t id = read_integer_answer();
+            if (id >= 1 && id <= MAXNB) {
+                BASIN_SIM(id) = 1;
+                break;
+            }
+            console_line("");
+            free_line("ERROR: not a valid subbasin-ID!");
+        }
+    }
+}
+
+// Lists the chosen subbasins and asks for confirmation ("1", "Y" or "y" as first character).
+bool confirm_subbasins() {
+    console_line("");
+    free_line("You specified that only the following subbasins", " shall be simulated:");
+    for (int NB = 1; NB <= MAXNB; ++NB)
+        if (BASIN_SIM(NB) == 1) free_line("subbasin:", NB);
+    console_line("");
+    console_prompt("Is this correct? (y/n) ");
+    FixedText<1> answer;
+    read_answer({item(answer)});
+    const char c = answer[0];
+    return c == '1' || c == 'Y' || c == 'y';
+}
+
+void ask_qsim_use() {
+    write_separator_line();
+    console_line("  Use QSim-file for upstream basins not simulated?");
+    console_prompt("                         (yes = 1 ; no = 0) :  ");
+    FixedText<1> answer;
+    read_answer({item(answer)});
+    write_separator_line();
+    if (answer[0] == '1') {
+        console_line(" Existing QSim values will be used");
+        QSIM_FLAG = 1;
+    }
+}
+
+void ask_date(int& year, int& month, int& day, int& hour, int& minute) {
+    console_prompt("                    year (yyyy): ");
+    year = read_integer_answer();
+    console_prompt("                         month : ");
+    month = read_integer_answer();
+    console_prompt("                           day : ");
+    day = read_integer_answer();
+    console_prompt("                   hour (24hr) : ");
+    hour = read_integer_answer();
+    console_prompt("                        minute : ");
+    minute = read_integer_answer();
+}
+
 }  // namespace
+
+void choose_subbasins() {
+    for (int NB = 1; NB <= MAXNB; ++NB) BASIN_SIM(NB) = 0;
+    QSIM_FLAG = 0;
+    for (;;) {
+        write_subbasin_menu();
+        const std::int32_t choice = read_integer_answer();
+        console_line("");
+        if (choice == 1) {
+            for (int NB = 1; NB <= MAXNB; ++NB) BASIN_SIM(NB) = 1;
+            return;
+        }
+        if (choice != 2) {
+            write_selection_error();
+            continue;
+        }
+        console_prompt("number of subbasins to be simulated: ");
+        ask_subbasin_ids(read_integer_answer());
+        if (confirm_subbasins()) break;
+        // Subbasins chosen so far stay chosen; a further pass adds to them.
+        console_line("");
+    }
+    ask_qsim_use();
+}
+
+void ask_simulation_period() {
+    console_line("");
+    free_line("simulation period:");
+    free_line(" start date:", START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE);
+    free_line("   end date:", END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE);
+    console_line("");
+    console_prompt("Is this correct? (y/n) ");
+    FixedText<15> answer;
+    read_answer({item(answer)});
+    console_line("");
+    if (answer == "y" || answer == "Y" || answer == "1") return;
+
+    // Stored as typed: the data-file reader refuses dates that the file does not hold.
+    console_line("start date of simulation period:");
+    ask_date(START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE);
+    console_empty_lines(2);
+    console_line("  end date of simulation period:");
+    ask_date(END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE);
+    console_line("");
+}
+
+void choose_run_mode_and_sources() {
+    write_separator_line();
+    console_line("                                    single run [1]");
+    console_line("                        classical optimization [2]");
+    write_separator_line();
+    console_prompt(" type number to choose an option: ");
+    switch (read_integer_answer()) {
+        case 1: break;
+        case 2: RUN_MODE = 1; break;
+        case 3: RUN_MODE = 2; return;  // single run without step outputs; sources from the parameter file
+        default: write_selection_error(); break;
+    }
+
+    console_line("");
+    console_line(" ------------------------------------");
+    console_line("statevariables from parameterfile [1]");
+    console_line(" statevariables from statevar.dmp [2]");
+    console_line(" ------------------------------------");
+    console_prompt(" type number to choose an option: ");
+    switch (read_integer_answer()) {
+        case 1: STATE_SOURCE = 0; break;
+        case 2: STATE_SOURCE = 1; break;
+        default: write_selection_error(); break;
+    }
+
+    console_line("");
+    console_line(" -----------------------------------------------");
+    console_line("         use TMMon values from parameterfile [1]");
+    console_line("calculate TMMon values for simulation period [2]");
+    console_line(" -----------------------------------------------");
+    for (;;) {
+        console_prompt(" type number to choose an option: ");
+        const std::int32_t choice = read_integer_answer();
+        if (choice == 1) {
+            TMMON_SOURCE = 0;
+            return;
+        }
+        if (choice == 2) {
+            TMMON_SOURCE = 1;
+            return;
+        }
+        write_selection_error();
+    }
+}
 
 void set_up_run() {
     std::error_code ec;
@@ -34,6 +203,9 @@ void set_up_run() {
     read_parameter_file();
     determine_topology();
     if (!input_file_opens(DATAFILE)) stop_with_error(4, {"", free_text("ERROR: could not find data file!")});
+    choose_subbasins();
+    ask_simulation_period();
+    choose_run_mode_and_sources();
 }
 
 }  // namespace talven

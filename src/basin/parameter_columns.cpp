@@ -1,0 +1,228 @@
+#include "basin/parameter_columns.hpp"
+
+#include <cmath>
+
+#include "basin/zone_parameters.hpp"
+#include "control/model_data.hpp"
+
+namespace talven {
+
+namespace {
+
+ParameterColumn zone(std::string_view name, Array1<float>& a) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Float;
+    c.zone_float = &a;
+    return c;
+}
+
+ParameterColumn cell(std::string_view name, Array2<float>& a) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Float;
+    c.cell_float = &a;
+    return c;
+}
+
+ParameterColumn cell_class(std::string_view name, Array2<int>& a) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Round;
+    c.cell_int = &a;
+    return c;
+}
+
+ParameterColumn zone_link(std::string_view name, Array1<int>& a) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Truncate;
+    c.zone_int = &a;
+    return c;
+}
+
+ParameterColumn coordinate(std::string_view name, Array1<double>& a) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Double;
+    c.zone_double = &a;
+    return c;
+}
+
+ParameterColumn key(std::string_view name, KeyColumn k) {
+    ParameterColumn c;
+    c.name = name;
+    c.rule = ColumnRule::Key;
+    c.key = k;
+    return c;
+}
+
+// The twelve column names of a monthly family: stem, month without a leading zero, underscore.
+constexpr std::array<std::array<std::string_view, 12>, 8> MONTHLY_NAMES = {{
+    {"PCor1_", "PCor2_", "PCor3_", "PCor4_", "PCor5_", "PCor6_", "PCor7_", "PCor8_", "PCor9_", "PCor10_",
+     "PCor11_", "PCor12_"},
+    {"TCor1_", "TCor2_", "TCor3_", "TCor4_", "TCor5_", "TCor6_", "TCor7_", "TCor8_", "TCor9_", "TCor10_",
+     "TCor11_", "TCor12_"},
+    {"TMMon1_", "TMMon2_", "TMMon3_", "TMMon4_", "TMMon5_", "TMMon6_", "TMMon7_", "TMMon8_", "TMMon9_",
+     "TMMon10_", "TMMon11_", "TMMon12_"},
+    {"INTMAX1_", "INTMAX2_", "INTMAX3_", "INTMAX4_", "INTMAX5_", "INTMAX6_", "INTMAX7_", "INTMAX8_",
+     "INTMAX9_", "INTMAX10_", "INTMAX11_", "INTMAX12_"},
+    {"ETVEGCOR1_", "ETVEGCOR2_", "ETVEGCOR3_", "ETVEGCOR4_", "ETVEGCOR5_", "ETVEGCOR6_", "ETVEGCOR7_",
+     "ETVEGCOR8_", "ETVEGCOR9_", "ETVEGCOR10_", "ETVEGCOR11_", "ETVEGCOR12_"},
+    {"DAYSDRY1_", "DAYSDRY2_", "DAYSDRY3_", "DAYSDRY4_", "DAYSDRY5_", "DAYSDRY6_", "DAYSDRY7_", "DAYSDRY8_",
+     "DAYSDRY9_", "DAYSDRY10_", "DAYSDRY11_", "DAYSDRY12_"},
+    {"DAYSWET1_", "DAYSWET2_", "DAYSWET3_", "DAYSWET4_", "DAYSWET5_", "DAYSWET6_", "DAYSWET7_", "DAYSWET8_",
+     "DAYSWET9_", "DAYSWET10_", "DAYSWET11_", "DAYSWET12_"},
+    {"ETSYSCOR1_", "ETSYSCOR2_", "ETSYSCOR3_", "ETSYSCOR4_", "ETSYSCOR5_", "ETSYSCOR6_", "ETSYSCOR7_",
+     "ETSYSCOR8_", "ETSYSCOR9_", "ETSYSCOR10_", "ETSYSCOR11_", "ETSYSCOR12_"},
+}};
+
+// Monthly array and staging vectors of each family, in the order of MONTHLY_NAMES.
+struct MonthlyFamily {
+    Array3<float>* monthly;
+    std::array<Array1<float>*, 12> staging;
+};
+
+std::array<MonthlyFamily, 8> monthly_families() {
+    return {{
+        {&PCOR_B, {&PCOR1_B, &PCOR2_B, &PCOR3_B, &PCOR4_B, &PCOR5_B, &PCOR6_B, &PCOR7_B, &PCOR8_B, &PCOR9_B,
+                   &PCOR10_B, &PCOR11_B, &PCOR12_B}},
+        {&TCOR_B, {&TCOR1_B, &TCOR2_B, &TCOR3_B, &TCOR4_B, &TCOR5_B, &TCOR6_B, &TCOR7_B, &TCOR8_B, &TCOR9_B,
+                   &TCOR10_B, &TCOR11_B, &TCOR12_B}},
+        {&TMMON_B, {&TMMON1_B, &TMMON2_B, &TMMON3_B, &TMMON4_B, &TMMON5_B, &TMMON6_B, &TMMON7_B, &TMMON8_B,
+                    &TMMON9_B, &TMMON10_B, &TMMON11_B, &TMMON12_B}},
+        {&INTMAX_C, {&INTMAX1_B, &INTMAX2_B, &INTMAX3_B, &INTMAX4_B, &INTMAX5_B, &INTMAX6_B, &INTMAX7_B,
+                     &INTMAX8_B, &INTMAX9_B, &INTMAX10_B, &INTMAX11_B, &INTMAX12_B}},
+        {&ETVEGCOR_C, {&ETVEGCOR1_B, &ETVEGCOR2_B, &ETVEGCOR3_B, &ETVEGCOR4_B, &ETVEGCOR5_B, &ETVEGCOR6_B,
+                       &ETVEGCOR7_B, &ETVEGCOR8_B, &ETVEGCOR9_B, &ETVEGCOR10_B, &ETVEGCOR11_B, &ETVEGCOR12_B}},
+        {&DAYSDRY_B, {&DAYSDRY1_B, &DAYSDRY2_B, &DAYSDRY3_B, &DAYSDRY4_B, &DAYSDRY5_B, &DAYSDRY6_B, &DAYSDRY7_B,
+                      &DAYSDRY8_B, &DAYSDRY9_B, &DAYSDRY10_B, &DAYSDRY11_B, &DAYSDRY12_B}},
+        {&DAYSWET_B, {&DAYSWET1_B, &DAYSWET2_B, &DAYSWET3_B, &DAYSWET4_B, &DAYSWET5_B, &DAYSWET6_B, &DAYSWET7_B,
+                      &DAYSWET8_B, &DAYSWET9_B, &DAYSWET10_B, &DAYSWET11_B, &DAYSWET12_B}},
+        {&ETSYSCOR_B, {&ETSYSCOR1_B, &ETSYSCOR2_B, &ETSYSCOR3_B, &ETSYSCOR4_B, &ETSYSCOR5_B, &ETSYSCOR6_B,
+                       &ETSYSCOR7_B, &ETSYSCOR8_B, &ETSYSCOR9_B, &ETSYSCOR10_B, &ETSYSCOR11_B, &ETSYSCOR12_B}},
+    }};
+}
+
+std::array<ParameterColumn, KNOWN_COLUMNS> build_table() {
+    std::array<ParameterColumn, KNOWN_COLUMNS> t;
+    std::size_t n = 0;
+    for (const ParameterColumn& c : {
+             zone("BAREGR_", BAREGR_B),        zone("BETA_", BETA_B),           cell("BW0INI_", BW0INI_B),
+             cell("BW1INI_", BW1INI_B),        cell("BW2INI_", BW2INI_B),       cell("BW3INI_", BW3INI_B),
+             cell("BW4INI_", BW4INI_B),        zone("CTMAX_", CTMAX_B),         zone("CTMIN_", CTMIN_B),
+             zone("CTNeg_", CTNEG_B),          zone("CTRed_", CTRED_B),         zone("DFZON_", DFZON_B),
+             zone("DWHCAP_", DWHCAP_B),        zone("ELEV_", ELEV_B),           zone("ETSLPCOR_", ETSLPCOR_B),
+             zone("EVPNS_", EVPNS_B),          zone("EVPSNO_", EVPSNO_B),       zone("FK_", FK_B),
+             zone("FKFAK_", FKFAK_B),          zone("H1_", H1_B),               zone("H2_", H2_B),
+             zone("KBF_", KBF_B),              cell("KMELTRINI_", KMELTRINI_B), cell("KSHINI_", KSHINI_B),
+             cell("KSWINI_", KSWINI_B),        zone("M_", M_B),                 cell_class("NC_", NC_B),
+             zone("NSRHOMAX_", NSRHOMAX_B),    zone("NVAR_", NVAR_B),           zone("PEX2_", PEX2_B),
+             zone("PEX3_", PEX3_B),            zone("PWP_", PWP_B),             zone("RAINTRT_", RAINTRT_B),
+             zone("SETCON_", SETCON_B),        zone("SNOWCOR_", SNOWCOR_B),     zone("RAINCOR_", RAINCOR_B),
+             zone("SNOWDET_", SNOWDET_B),      zone("SNOWTRT_", SNOWTRT_B),     cell_class("SOILTYPE_", SOILTYPE_B),
+             zone("SPARE1_", SPARE1_B),        zone("SPARE2_", SPARE2_B),       zone("SPARE3_", SPARE3_B),
+             zone("SRHOMAX_", SRHOMAX_B),      zone("TAB1_", TAB1_B),           zone("TAB2_", TAB2_B),
+             zone("TAB3_", TAB3_B),            zone("TAB4_", TAB4_B),           zone("TAB5_", TAB5_B),
+             zone("THRT_", THRT_B),            cell("TSOILINI_", TSOILINI_B),   zone("TSOILMAX_", TSOILMAX_B),
+             zone("TSOILMIN_", TSOILMIN_B),    zone("TVAR_", TVAR_B),           zone("TVS1_", TVS1_B),
+             zone("TVS2_", TVS2_B),            zone("UADJ_", UADJ_B),           zone("WHCAP_", WHCAP_B),
+             cell_class("WATERBODY_", WATERBODY_B)})
+        t[n++] = c;
+    const auto families = monthly_families();
+    for (std::size_t f = 0; f < families.size(); ++f) {
+        for (std::size_t m = 0; m < 12; ++m) {
+            ParameterColumn c = zone(MONTHLY_NAMES[f][m], *families[f].staging[m]);
+            c.monthly = families[f].monthly;
+            c.month = static_cast<int>(m) + 1;
+            t[n++] = c;
+        }
+    }
+    for (const ParameterColumn& c : {
+             zone_link("TONZ", TONZ),                 coordinate("X_COORD", X_COORD),
+             coordinate("Y_COORD", Y_COORD),          zone("GLAC_CT", GLAC_CT_B),
+             zone("GLAC_GLFAKT", GLAC_GLFAKT_B),      zone("GLAC_ICECOV", GLAC_ICECOV_B),
+             zone("GLAC_TAB", GLAC_TAB_B),            cell("GLAC_INI", GLAC_INI_B),
+             zone_link("Div_TONZ", TONZ_DIV_B),       zone("QDIV_UT", QDIV_UT_B),
+             zone("QDIV_LT", QDIV_LT_B),              zone("QDIV_RATIO", QDIV_RATIO_B),
+             key("NB_", KeyColumn::NB),               key("IZ_", KeyColumn::IZ),
+             key("NZ_", KeyColumn::NZ)})
+        t[n++] = c;
+    return t;
+}
+
+}  // namespace
+
+const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table() {
+    static const std::array<ParameterColumn, KNOWN_COLUMNS> table = build_table();
+    return table;
+}
+
+int match_parameter_column(const FixedText<16>& column_name) {
+    const std::string_view name = column_name.padded();
+    const auto& table = parameter_column_table();
+    for (int k = 0; k < KNOWN_COLUMNS; ++k) {
+        const std::string_view known = table[static_cast<std::size_t>(k)].name;
+        if (name.substr(0, known.size()) == known) return k;
+    }
+    return -1;
+}
+
+bool fits_whole_number(ColumnRule rule, double v) {
+    const double x = rule == ColumnRule::Round ? v + 0.5 : v;
+    // Cutting toward zero keeps the value within 32 bits exactly when it lies strictly between
+    // -2^31 - 1 and 2^31; NaN fails both comparisons.
+    return x > -2147483649.0 && x < 2147483648.0;
+}
+
+int whole_number(ColumnRule rule, double v) {
+    return static_cast<int>(rule == ColumnRule::Round ? v + 0.5 : v);
+}
+
+void store_parameter_value(const ParameterColumn& c, int NB, int IZ, int NZ, double v) {
+    switch (c.rule) {
+        case ColumnRule::Float:
+            if (c.zone_float)
+                (*c.zone_float)(NZ) = static_cast<float>(v);
+            else
+                (*c.cell_float)(NB, IZ) = static_cast<float>(v);
+            return;
+        case ColumnRule::Round: (*c.cell_int)(NB, IZ) = whole_number(c.rule, v); return;
+        case ColumnRule::Truncate: (*c.zone_int)(NZ) = whole_number(c.rule, v); return;
+        case ColumnRule::Double: (*c.zone_double)(NZ) = v; return;
+        case ColumnRule::Key: return;
+    }
+}
+
+double parameter_value(const ParameterColumn& c, int NB, int IZ, int NZ) {
+    switch (c.rule) {
+        case ColumnRule::Float:
+            if (c.monthly) return (*c.monthly)(NB, IZ, c.month);
+            if (c.zone_float) return (*c.zone_float)(NZ);
+            return (*c.cell_float)(NB, IZ);
+        case ColumnRule::Round: return (*c.cell_int)(NB, IZ);
+        case ColumnRule::Truncate: return (*c.zone_int)(NZ);
+        case ColumnRule::Double: return (*c.zone_double)(NZ);
+        case ColumnRule::Key:
+            if (c.key == KeyColumn::NB) return NB;
+            if (c.key == KeyColumn::IZ) return IZ;
+            return NZ;
+    }
+    return 0.0;
+}
+
+void spread_monthly_parameter(int NB, int IZ, Array3<float>& PARANM, const std::array<const Array1<float>*, 12>& PARA_B) {
+    const int NZ = NZ_B(NB, IZ);
+    for (int m = 1; m <= 12; ++m) PARANM(NB, IZ, m) = (*PARA_B[static_cast<std::size_t>(m - 1)])(NZ);
+}
+
+void spread_monthly_parameters(int NB, int IZ) {
+    static const std::array<MonthlyFamily, 8> families = monthly_families();
+    for (const MonthlyFamily& f : families) {
+        std::array<const Array1<float>*, 12> staging;
+        for (std::size_t m = 0; m < 12; ++m) staging[m] = f.staging[m];
+        spread_monthly_parameter(NB, IZ, *f.monthly, staging);
+    }
+}
+
+}  // namespace talven

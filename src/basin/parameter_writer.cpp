@@ -1,0 +1,111 @@
+#include "basin/parameter_writer.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "basin/parameter_columns.hpp"
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/file_names.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+
+namespace talven {
+
+namespace {
+
+Text50 ask_file_name() {
+    for (;;) {
+        console_prompt("         name of new parameter file: ");
+        Text50 name;
+        read_answer({item(name)});
+        std::int32_t again = 0;
+        check_output_file_name(name, again);
+        if (again == 0) return name;
+        // A name that cannot be used has had its own message from the name check.
+        std::error_code ec;
+        if (is_plain_file_name(name.str()) && std::filesystem::exists("output/" + name.str(), ec))
+            free_line("parameter file already exists, please change name");
+    }
+}
+
+std::string title_line() {
+    std::string line;
+    if (PROJECTINFO.padded().substr(0, 6) == "[none]") {
+        line = "TALVEN parameter file ";
+    } else {
+        line = PROJECTINFO.padded();
+        line += ' ';
+    }
+    fmt::put_im(line, DATE_VALUES(5), 2, 2);
+    line += ':';
+    fmt::put_im(line, DATE_VALUES(6), 2, 2);
+    line += ' ';
+    fmt::put_im(line, DATE_VALUES(3), 2, 2);
+    line += ' ';
+    fmt::put_im(line, DATE_VALUES(2), 2, 2);
+    line += ' ';
+    fmt::put_i(line, DATE_VALUES(1), 4);
+    return line;
+}
+
+std::string names_line() {
+    std::string line;
+    for (int k = 1; k <= PARAM_COLUMNS; ++k) {
+        line += COLUMN_NAMES(k).trimmed();
+        line += ' ';
+    }
+    return line;
+}
+
+void append_row(std::string& line, const std::array<int, PARAM_COLUMNS>& entry, int NB, int IZ) {
+    const auto& table = parameter_column_table();
+    const int NZ = NZ_B(NB, IZ);
+    for (int k = 0; k < PARAM_COLUMNS; ++k) {
+        const int e = entry[static_cast<std::size_t>(k)];
+        if (e < 0) {
+            // Only a file that was never read can have a name without a column.
+            line += "0.0000 ";
+            continue;
+        }
+        const ParameterColumn& c = table[static_cast<std::size_t>(e)];
+        const double v = parameter_value(c, NB, IZ, NZ);
+        if (c.rule == ColumnRule::Float || c.rule == ColumnRule::Double)
+            fmt::put_f_min(line, v, 4);
+        else
+            fmt::put_i_min(line, static_cast<long long>(v));
+        line += ' ';
+    }
+}
+
+}  // namespace
+
+void write_parameter_file() {
+    const Text50 name = ask_file_name();
+    free_line("save parameter values in file...");
+    get_date_time_values(DATE_VALUES);
+
+    const std::string path = "output/" + name.str();
+    OutputFile out;
+    if (!out.open(path)) stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
+    out.line(title_line());
+    out.line(names_line());
+    std::array<int, PARAM_COLUMNS> entry{};
+    for (int k = 1; k <= PARAM_COLUMNS; ++k) entry[static_cast<std::size_t>(k - 1)] = match_parameter_column(COLUMN_NAMES(k));
+    std::string line;
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            line.clear();
+            append_row(line, entry, NB, IZ);
+            out.line(line);
+        }
+    }
+    const bool ok = out.good();
+    out.close();
+    if (!ok) stop_with_message("ERROR: cannot write the parameter file \"" + path + "\"");
+}
+
+}  // namespace talven

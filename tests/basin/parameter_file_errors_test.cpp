@@ -1,0 +1,246 @@
+// The ways a start ends while the parameter file is read and the topology derived, run by the
+// program in a copy of the fixture basin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "basin/fixture_basin.hpp"
+#include "e2e/run_program.hpp"
+
+using namespace talven::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string log_line(const std::string& log, int n) {
+    std::size_t p = 0;
+    for (int k = 1; k < n; ++k) p = log.find('\n', p) + 1;
+    return log.substr(p, log.find('\n', p) - p);
+}
+
+// The fixture's parameter file after a change of its zones or column names.
+std::string params_with(const std::function<void(std::vector<FixtureZone>&, std::vector<std::string>&)>& change) {
+    std::vector<FixtureZone> zones = fixture_zones();
+    std::vector<std::string> names = fixture_column_names();
+    change(zones, names);
+    return parameter_file_text(zones, names);
+}
+
+void rename_column(std::vector<std::string>& names, const std::string& from, const std::string& to) {
+    *std::find(names.begin(), names.end(), from) = to;
+}
+
+std::string row_head(int row) {
+    return " ERROR in parameter file \"params.txt\", zone row " + std::to_string(row) + " (line " + std::to_string(row + 2) +
+           "):\n";
+}
+const std::string FILE_HEAD = " ERROR in parameter file \"params.txt\":\n";
+const std::string TERMINATED = " program terminated\n";
+
+struct Refusal {
+    const char* name;
+    std::string params;
+    std::string message;  // console lines of the refusal
+};
+
+}  // namespace
+
+TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
+    const std::string text = parameter_file_text(fixture_zones());
+    // Text variants: the first `keep` values of zone row `row` followed by `tail`, the other lines unchanged.
+    const auto row_cut = [&](int row, int keep, const std::string& tail) {
+        std::string out;
+        std::size_t p = 0;
+        for (int line = 1; p < text.size(); ++line) {
+            const std::size_t end = text.find('\n', p);
+            std::string l = text.substr(p, end - p);
+            if (line == row + 2) {
+                std::size_t q = 0;
+                for (int k = 0; k < keep; ++k) q = l.find(' ', q) + 1;
+                l = l.substr(0, q) + tail;
+            }
+            out += l + "\n";
+            p = end + 1;
+        }
+        return out;
+    };
+    const std::string cut = row_cut(5, 160, "");
+    const std::string slash = row_cut(2, 9, "/ 1 2 3");
+    const std::string word = row_cut(2, 1, "abc 2 3");
+    std::string names_split = text;
+    names_split[names_split.find(" PCor1_")] = '\n';
+    std::vector<std::string> short_names = fixture_column_names();
+    short_names.pop_back();
+    std::string names_slash = parameter_file_text(fixture_zones(), short_names);
+    names_slash.insert(names_slash.find('\n', names_slash.find('\n') + 1), " /");
+
+    const Refusal cases[] = {
+        {"no-nb-column", params_with([](auto&, auto& n) { rename_column(n, "NB_", "SUBBASIN"); }),
+         FILE_HEAD + " the column NB_ (subbasin number) is missing\n"},
+        {"no-iz-column", params_with([](auto&, auto& n) { rename_column(n, "IZ_", "iz_"); }),
+         FILE_HEAD + " the column IZ_ (zone number within the subbasin) is missing\n"},
+        {"no-nz-column", params_with([](auto&, auto& n) { rename_column(n, "NZ_", "N_Z"); }),
+         FILE_HEAD + " the column NZ_ (global zone number) is missing\n"},
+        {"nb-17", params_with([](auto& z, auto&) { z[3].values["NB_"] = 17; }),
+         row_head(4) + " NB_ = 17 is outside 1 to 16\n"},
+        {"iz-minus-half", params_with([](auto& z, auto&) { z[1].values["IZ_"] = -0.5; }),
+         row_head(2) + " IZ_ = -0.5 is outside 1 to 1000\n"},
+        {"iz-1001", params_with([](auto& z, auto&) { z[4].values["IZ_"] = 1001; }),
+         row_head(5) + " IZ_ = 1001 is outside 1 to 1000\n"},
+        {"nz-5050", params_with([](auto& z, auto&) { z[4].values["NZ_"] = 5050; }),
+         row_head(5) + " NZ_ = 5050 is outside 1 to 5049\n"},
+        {"pair-twice", params_with([](auto& z, auto&) { z[2].values["IZ_"] = 2; }),
+         row_head(3) + " subbasin 1, zone 2 is given twice (zone rows 2 and 3)\n"},
+        {"nz-twice", params_with([](auto& z, auto&) { z[4].values["NZ_"] = 4; }),
+         row_head(5) + " the global zone number NZ_ = 4 is given twice (zone rows 4 and 5)\n"},
+        {"nz-hole", params_with([](auto& z, auto&) { z[4].values["NZ_"] = 7; }),
+         FILE_HEAD + " no zone row has NZ_ = 5; the global zone numbers must run from 1 to 5, one per zone row\n"},
+        {"iz-gap", params_with([](auto& z, auto&) { z[2].values["IZ_"] = 4; }),
+         FILE_HEAD + " subbasin 1 has no zone 3; its zones must be numbered 1 to 4 without a gap\n"},
+        {"area-zero", params_with([](auto& z, auto&) { z[1].area = 0; }),
+         row_head(2) + " the zone area DFZON_ = 0 must be above 0\n"},
+        {"area-negative", params_with([](auto& z, auto&) { z[0].area = -3.5; }),
+         row_head(1) + " the zone area DFZON_ = -3.5 must be above 0\n"},
+        {"no-area-column", params_with([](auto&, auto& n) { rename_column(n, "DFZON_", "SPARE3_x"); }),
+         row_head(1) + " the zone has no area: the column DFZON_ is missing\n"},
+        {"tonz-unknown", params_with([](auto& z, auto&) { z[4].tonz = 9; }),
+         row_head(5) + " TONZ = 9 is neither 0 nor the global zone number of a zone (1 to 5)\n"},
+        {"tonz-negative", params_with([](auto& z, auto&) { z[0].tonz = -2; }),
+         row_head(1) + " TONZ = -2 is neither 0 nor the global zone number of a zone (1 to 5)\n"},
+        {"div-unknown", params_with([](auto& z, auto&) { z[1].values["Div_TONZ"] = 6; }),
+         row_head(2) + " Div_TONZ = 6 is neither 0 nor the global zone number of a zone (1 to 5)\n"},
+        {"tonz-cycle", params_with([](auto& z, auto&) { z[4].tonz = 1; }),
+         FILE_HEAD + " the TONZ links form a cycle: NZ 1 -> 2 -> 3 -> 4 -> 5 -> 1\n"},
+        {"tonz-self", params_with([](auto& z, auto&) { z[4].tonz = 5; }),
+         FILE_HEAD + " the TONZ links form a cycle: NZ 5 -> 5\n"},
+        {"div-cycle", params_with([](auto& z, auto&) {
+             z[0].values["Div_TONZ"] = 3;
+             z[2].values["Div_TONZ"] = 1;
+         }),
+         FILE_HEAD + " the Div_TONZ links within subbasin 1 form a cycle: NZ 1 -> 3 -> 1\n"},
+        {"nc-huge", params_with([](auto& z, auto&) { z[2].values["NC_"] = 1e20; }),
+         row_head(3) + " column NC_: the value 1e+20 cannot be stored as a whole number\n"},
+        {"short-last-row", cut, row_head(5) + " the file ends after 160 of the 169 values of this row\n"},
+        {"slash-in-row", slash, row_head(2) + " a slash ends this row after 9 of its 169 values\n"},
+        {"not-a-number", word, row_head(2) + " line 4: 'abc' cannot be read as a number\n"},
+        {"names-split", names_split, FILE_HEAD + " the 169 column names must all stand on line 2\n"},
+        {"names-short", parameter_file_text(fixture_zones(), short_names),
+         FILE_HEAD + " the 169 column names must all stand on line 2\n"},
+        {"names-slash", names_slash, FILE_HEAD + " the column-name line holds 168 names; it must hold all 169 names\n"},
+        {"empty-file", "", FILE_HEAD + " the file is empty\n"},
+    };
+    for (const Refusal& c : cases) {
+        const auto dir = fixture_copy("basin_small", std::string("refuse-") + c.name);
+        write_file(dir / "input" / "params.txt", c.params);
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%\n\n" + c.message + TERMINATED),
+                  std::string::npos)
+            << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("loading parameters"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
+        fs::remove_all(dir);
+    }
+}
+
+TEST(ParameterFileRefusals, InvalidColumnNameAndRowLimit) {
+    {
+        const auto dir = fixture_copy("basin_small", "refuse-column-name");
+        write_file(dir / "input" / "params.txt", params_with([](auto&, auto& n) { rename_column(n, "TAB1_", "tab1_"); }));
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(" loading parameters...\n ERROR: Invalid parameter name!\n name = tab1_           \n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt"));
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log"));
+        fs::remove_all(dir);
+    }
+    {
+        const auto dir = fixture_copy("basin_small", "refuse-row-limit");
+        std::vector<FixtureZone> zones;
+        for (int i = 1; i <= 5050; ++i) zones.push_back({(i - 1) / 1000 + 1, (i - 1) % 1000 + 1, i, 0, 1.0, 900, {}});
+        write_file(dir / "input" / "params.txt", parameter_file_text(zones));
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(" read parameters %%%%%%%%%%%%%%%\n more zones than MAXZONE\n program terminated\n"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt"));
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log"));
+        fs::remove_all(dir);
+    }
+}
+
+TEST(ParameterFileRefusals, NumberedErrorsOfTheSetUp) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        int number;
+        std::string log_message;
+        std::string console_end;
+        bool parameters_copied;
+    } cases[] = {
+        {"error-3", [](const fs::path& d) { fs::remove(d / "input" / "params.txt"); }, 3,
+         " Parameterfile does not exist - check input folder", " ##\n #############################################\n\n",
+         false},
+        {"error-4", [](const fs::path& d) { fs::remove(d / "input" / "QOBS_test.txt"); }, 4,
+         " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder",
+         " determine links between zones and subbasins...\n\n ERROR: could not find data file!\n", true},
+        {"error-88", [](const fs::path& d) { fs::remove_all(d / "output"); }, 88, " output folder does not exist!",
+         " loading parameters...\n\n ERROR: output folder does not exist!\n", false},
+    };
+    for (const auto& c : cases) {
+        const auto dir = fixture_copy("basin_small", c.name);
+        c.change(dir);
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1) << c.name;
+        ASSERT_GE(r.out.size(), c.console_end.size()) << c.name;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.console_end.size()), c.console_end) << c.name << "\n" << r.out;
+        const std::string log = read_file(dir / "errorfile.log");
+        EXPECT_EQ(log_line(log, 3), " Error #: " + std::string(c.number < 10 ? " " : "") + std::to_string(c.number));
+        EXPECT_EQ(log_line(log, 4), c.log_message) << c.name;
+        EXPECT_EQ(fs::exists(dir / "output" / "parameters.txt"), c.parameters_copied) << c.name;
+        EXPECT_EQ(fs::exists(dir / "output" / "topology.txt"), c.parameters_copied) << c.name;
+        fs::remove_all(dir);
+    }
+}
+
+TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
+    const struct {
+        const char* name;
+        int zone;  // index in the fixture's zone list
+        int target;
+        double lower, upper;
+        const char* where;
+    } cases[] = {
+        {"same-subbasin-earlier", 2, 1, 1.0, 5.0, "  NB / IZ =            1/           3\n"},
+        {"into-itself", 1, 2, 1.0, 5.0, "  NB / IZ =            1/           2\n"},
+        {"lower-subbasin", 3, 1, 1.0, 5.0, "  NB / IZ =            2/           1\n"},
+        {"threshold-off-by-value", 2, 2, 99998.0, 99998.0, "  NB / IZ =            1/           3\n"},
+    };
+    for (const auto& c : cases) {
+        const auto dir = fixture_copy("basin_small", std::string("divert-") + c.name);
+        write_file(dir / "input" / "params.txt", params_with([&](auto& z, auto&) {
+                       z[static_cast<std::size_t>(c.zone)].values["Div_TONZ"] = c.target;
+                       z[static_cast<std::size_t>(c.zone)].values["QDIV_LT"] = c.lower;
+                       z[static_cast<std::size_t>(c.zone)].values["QDIV_UT"] = c.upper;
+                       z[static_cast<std::size_t>(c.zone)].values["QDIV_RATIO"] = 0.5;
+                   }));
+        const ProgramRun r = run_program(dir, "");
+        EXPECT_EQ(r.status, 1) << c.name;
+        const std::string stop = " determine links between zones and subbasins...\n\n\n"
+                                 "  ERROR in Diversions: IZQ_B of topology is\n"
+                                 "  lower than IZQ_B_Div of diversions. \n"
+                                 "  Diversions can not be calculated. \n" +
+                                 std::string(c.where) + "  Programm terminated... \n";
+        ASSERT_GE(r.out.size(), stop.size()) << c.name;
+        EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << c.name << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
+        EXPECT_TRUE(fs::exists(dir / "output" / "topology.txt")) << c.name;
+        fs::remove_all(dir);
+    }
+}
