@@ -395,7 +395,7 @@ void compute_groundwater_flow(int NB, int IZ, int ND) {
                 float t = rdt;
                 if (z.q > z.r3) t = z.TAB3 * std::log(std::max((z.q - W3 / z.TAB3) / (z.q - z.r3), 0.0001f));
                 // A cap reached after no time at all is a cap reached now.
-                if (z.q <= z.r3 || t > 0.0f) {
+                if (z.q <= z.r3 || !(t <= 0.0f)) {
                     at_cap = false;
                     const double dt = std::min(static_cast<double>(t), tau);
                     const float w3 = static_cast<float>(target + (W3 - target) * std::exp(-dt / z.TAB3));
