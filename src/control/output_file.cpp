@@ -27,6 +27,14 @@ void OutputFile::close() {
     f_ = nullptr;
 }
 
+bool OutputFile::finish() {
+    if (!f_) return false;
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+    ok = std::fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    return ok;
+}
+
 void OutputFile::line(std::string_view t) {
     std::fwrite(t.data(), 1, t.size(), f_);
     if (crlf_) std::fputc('\r', f_);

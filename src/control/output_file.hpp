@@ -21,6 +21,8 @@ public:
     // Opens an existing or new file for appending.
     bool open_append(const std::string& path, bool crlf = false);
     void close();
+    // Writes what is buffered and closes the file; false when a write or the close failed.
+    bool finish();
     bool is_open() const { return f_ != nullptr; }
     // False once a write has failed.
     bool good() const { return f_ != nullptr && !std::ferror(f_); }
