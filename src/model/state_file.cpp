@@ -24,9 +24,8 @@ constexpr int CLASS_STATE_COUNT = 5;
 
 // The zone states in the order of a zone line.
 std::array<Array2<float>*, ZONE_STATE_COUNT> zone_states() {
-    return {&BWIZON_B,   &BW0ZON_B,      &BW1ZON_B,      &BW2ZON_B,      &BW3ZON_B,
-            &BW4ZON_B,   &QZU4ZONSTART_T, &TSOILZON_B,   &SCOVZON_B,     &SWWKLMAXZON_B,
-            &SWWKLMINZON_B, &BWLRGLAC_B, &ACCGLAC_B,     &REDMELT};
+    return {&BWIZON_B,   &BW0ZON_B,  &BW1ZON_B,      &BW2ZON_B,      &BW3ZON_B,   &BW4ZON_B,  &QZU4ZONSTART_T,
+            &TSOILZON_B, &SCOVZON_B, &SWWKLMAXZON_B, &SWWKLMINZON_B, &BWLRGLAC_B, &ACCGLAC_B, &REDMELT};
 }
 
 // The snow-class states in the order of a class line.
@@ -113,8 +112,8 @@ void load_state_variables() {
     };
 
     // Every zone and every class of the basin must be set exactly once by the file.
-    std::vector<unsigned char> zone_seen(static_cast<std::size_t>(MAXNB * MAXIZ), 0);
-    std::vector<unsigned char> class_seen(static_cast<std::size_t>(MAXNB * MAXIZ * MAXKL), 0);
+    std::vector<unsigned char> zone_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ), 0);
+    std::vector<unsigned char> class_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ * MAXKL), 0);
     const auto in_basin = [](int n, int z) { return n >= 1 && n <= NB_COUNT && z >= 1 && z <= IZONE_B(n); };
 
     for (int line = 0; line < 3; ++line) skip_line();  // date line, empty line, zone header

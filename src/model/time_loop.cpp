@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
@@ -20,7 +21,6 @@
 #include "results/full/full_step_output.hpp"
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
-#include "basin/zone_parameters.hpp"
 #include "snow/glacier.hpp"
 #include "snow/snow.hpp"
 

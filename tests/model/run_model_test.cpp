@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -199,9 +198,18 @@ std::string run_captured() {
     return console_capture_end();
 }
 
-const std::string ELAPSED_BLOCK =
-    "\n -------------------------------------\n Time elapsed: [ 0-9.E+-]{15} minutes\n"
-    " -------------------------------------\n\n";
+// True when `text` begins with the elapsed-time block of a run; `rest` receives what follows it.
+bool starts_with_elapsed_block(const std::string& text, std::string& rest) {
+    const std::string dashes = "\n -------------------------------------\n";
+    const std::string head = dashes + " Time elapsed: ";
+    const std::string tail = " minutes" + dashes + "\n";
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 15 + tail.size()) return false;
+    const std::string minutes = text.substr(head.size(), 15);
+    if (minutes.find_first_not_of(" 0123456789.E+-") != std::string::npos) return false;
+    if (text.compare(head.size() + 15, tail.size(), tail) != 0) return false;
+    rest = text.substr(head.size() + 15 + tail.size());
+    return true;
+}
 
 }  // namespace
 
@@ -211,14 +219,17 @@ TEST(ModelRun, RunModeTwoPrintsOnlyTheElapsedTimeAndWritesNoStateFile) {
     write_fixture_input_files();
     RUN_MODE = 2;
     const std::string out = run_captured();
-    EXPECT_TRUE(std::regex_match(out, std::regex(ELAPSED_BLOCK))) << out;
+    std::string rest;
+    EXPECT_TRUE(starts_with_elapsed_block(out, rest)) << out;
+    EXPECT_EQ(rest, "");
     EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
     // The areas of the run: subbasin 1 drains into subbasin 2.
     EXPECT_FLOAT_EQ(DFGEB_B(1), 40.5f);
     EXPECT_FLOAT_EQ(DFGEB_T(2), 59.0f);
 
     RUN_MODE = 1;
-    EXPECT_TRUE(std::regex_match(run_captured(), std::regex(ELAPSED_BLOCK)));
+    EXPECT_TRUE(starts_with_elapsed_block(run_captured(), rest));
+    EXPECT_EQ(rest, "");
     EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
 }
 
@@ -238,8 +249,9 @@ TEST(ModelRun, RunModeZeroPrintsBannerProgressAndWritesTheStateFile) {
     const std::size_t at = out.find(progress);
     ASSERT_NE(at, std::string::npos) << out;
     const std::string tail = out.substr(at + progress.size());
-    EXPECT_TRUE(std::regex_match(tail, std::regex(ELAPSED_BLOCK + " save state-variables to statevar\\.dmp {38}\n")))
-        << tail;
+    std::string rest;
+    EXPECT_TRUE(starts_with_elapsed_block(tail, rest)) << tail;
+    EXPECT_EQ(rest, " save state-variables to statevar.dmp" + std::string(38, ' ') + "\n");
 
     const std::vector<std::string> lines = split_lines(read_text("output/statevar.dmp"));
     // 3 lines, 5 zone lines, 2 lines, 5 zones x 3 classes.
