@@ -22,17 +22,12 @@ bool OutputFile::open_append(const std::string& path, bool crlf) {
     return f_ != nullptr;
 }
 
-void OutputFile::close() {
-    if (f_) std::fclose(f_);
+bool OutputFile::close() {
+    if (!f_) return true;
+    const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
+    const bool closed = std::fclose(f_) == 0;
     f_ = nullptr;
-}
-
-bool OutputFile::finish() {
-    if (!f_) return false;
-    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
-    ok = std::fclose(f_) == 0 && ok;
-    f_ = nullptr;
-    return ok;
+    return written && closed;
 }
 
 void OutputFile::line(std::string_view t) {

@@ -20,9 +20,9 @@ public:
     bool open(const std::string& path, bool crlf = false);
     // Opens an existing or new file for appending.
     bool open_append(const std::string& path, bool crlf = false);
-    void close();
-    // Writes what is buffered and closes the file; false when a write or the close failed.
-    bool finish();
+    // Writes what is buffered and closes the file; false when a write or the close failed
+    // (true when no file was open).
+    bool close();
     bool is_open() const { return f_ != nullptr; }
     // False once a write has failed.
     bool good() const { return f_ != nullptr && !std::ferror(f_); }

@@ -96,7 +96,7 @@ void save_state_variables() {
             }
         }
     }
-    if (!file.finish()) refuse_write();
+    if (!file.close()) refuse_write();
 }
 
 void load_state_variables() {

@@ -153,13 +153,16 @@ TEST(TimeLoopSnowDepth, AreaMeanOfOwnZonesOrOfTheWholeCatchment) {
     for (const Case& c : cases) {
         SC_FLAG = c.sc_flag;
         BASIN_SIM(2) = c.sim2;
-        for (int r = 1; r <= MAXNB + 1; ++r) SHGEB_STORE(r, 9) = -1.0f;
+        for (int r = 1; r <= MAXNB + 1; ++r) {
+            SHGEB_STORE(r, 8) = -2.0f;
+            SHGEB_STORE(r, 9) = -1.0f;
+        }
         Array1<float> shgeb(Bounds{1, MAXNB});
         store_subbasin_snow_depth(9, shgeb);
         for (int b = 1; b <= 3; ++b) EXPECT_FLOAT_EQ(SHGEB_STORE(b, 9), c.depth[b - 1]) << c.name << " NB " << b;
         EXPECT_EQ(SHGEB_STORE(4, 9), -1.0f) << c.name;
         EXPECT_EQ(SHGEB_STORE(MAXNB + 1, 9), -1.0f) << c.name;
-        EXPECT_EQ(SHGEB_STORE(1, 8), 0.0f) << c.name;  // other steps untouched
+        EXPECT_EQ(SHGEB_STORE(1, 8), -2.0f) << c.name;  // other steps untouched
     }
     SC_FLAG = 0;
     BASIN_SIM(2) = 1;
