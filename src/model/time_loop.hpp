@@ -12,7 +12,7 @@ namespace talven {
 // Also runs correctly on one thread outside a parallel region.
 void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold);
 
-// The pieces of one step, for the loop and its tests.
+// The stages of one step, for the loop and its tests.
 
 // Zone work of step ND for entry k of the flat zone list: resets the zone's routing inflows and,
 // for a simulated subbasin, runs the process chain and the zone totals. Entries that name no
