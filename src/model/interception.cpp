@@ -1,8 +1,66 @@
 #include "model/interception.hpp"
 
+#include <algorithm>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "control/stop.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_interception(int /*NB*/, int /*IZ*/, int /*ND*/) {}
+namespace {
+
+// A negative storage can only come from a negative capacity INTMAX_C: report the zone and stop
+// at once, without waiting for the Enter key.
+[[noreturn]] void stop_negative_storage(int NB, int IZ, int NM, float BW, float Q1, float LAI) {
+    free_line("ERROR: negative BWIZON");
+    free_line("     NB: ", static_cast<std::int32_t>(NB));
+    free_line("     IZ: ", static_cast<std::int32_t>(IZ));
+    free_line("     NM: ", static_cast<std::int32_t>(NM));
+    free_line("BWIZO_B: ", BWIZON_B(NB, IZ));
+    FreeLine caps;
+    caps << "INTMAX_C:";
+    for (int m = 1; m <= 12; ++m) caps << (INTMAX_C)(NB, IZ, m);
+    caps.write();
+    free_line("     BW: ", BW);
+    free_line("     Q1: ", Q1);
+    free_line("    LAI: ", LAI);
+    stop_program(1);
+}
+
+}  // namespace
+
+// Half of the rain falls onto the canopy, which evaporates at the share LAI/(1+LAI) of the
+// unsatisfied demand and spills what it cannot hold; snow passes untouched. In steps longer than
+// the wet and dry days of the month together the canopy retains several capacities during the
+// step, but at most one capacity stays in storage at its end.
+void compute_interception(int NB, int IZ, int ND) {
+    const int NM = NMONTH(ND);
+    // The parentheses keep the name apart from the INTMAX_C macro of <cstdint>.
+    const float intmax = (INTMAX_C)(NB, IZ, NM);
+    const float prain = PRAINZON_B(NB, IZ);
+
+    float F = 1.0f;
+    const float dry = DAYSDRY_B(NB, IZ, NM);
+    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (DAYSWET_B(NB, IZ, NM) + dry), 1.0f);
+
+    const float P1 = (prain * 0.5f) + BWIZON_B(NB, IZ);
+    const float Q1 = std::max(P1 - F * intmax, 0.0f);
+    const float LAI = intmax * 1.5f;
+    const float B1 = P1 - Q1;
+    const float etpr = ETPRZON_B(NB, IZ);
+    const float etai = std::min((etpr * LAI) / (1.0f + LAI), B1);
+    ETAIZON_B(NB, IZ) = etai;
+    const float BW = B1 - etai;
+    const float Q2 = std::max(BW - intmax, 0.0f);
+    const float bwi = BW - Q2;
+    BWIZON_B(NB, IZ) = bwi;
+    const float pnetrain = (Q2 + Q1) + (prain * 0.5f);
+    PNETRAINZON_B(NB, IZ) = pnetrain;
+    PNETZON_B(NB, IZ) = pnetrain + PSNOWZON_B(NB, IZ);
+    ETPRZON_B(NB, IZ) = etpr - etai;
+
+    if (bwi < 0.0f) stop_negative_storage(NB, IZ, NM, BW, Q1, LAI);
+}
 
 }  // namespace talven

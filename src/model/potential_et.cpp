@@ -1,8 +1,86 @@
 #include "model/potential_et.hpp"
 
+#include <cmath>
+
+#include "basin/zone_parameters.hpp"
+#include "control/model_data.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_potential_et(int /*NB*/, int /*IZ*/, int /*ND*/) {}
+namespace {
+
+// Monthly day-length factors of the temperature method.
+constexpr float GBFAK[12] = {0.76f, 0.80f, 1.02f, 1.14f, 1.31f, 1.33f,
+                             1.34f, 1.23f, 1.05f, 0.93f, 0.77f, 0.72f};
+
+// Spacing of 32-bit reals at 1.0: temperatures at or below 0 degrees C are raised to it before any
+// power is taken, so the method gives a tiny positive value instead of failing.
+constexpr float EPS = 1.1920929e-7f;
+
+// Larger of a value and EPS; a value that is not a number stays not a number.
+inline float at_least_eps(float v) { return v < EPS ? EPS : v; }
+
+// Heat index (64-bit sum) and exponent of every zone for the current run.
+Array2<double> HEATINDEX_B{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
+Array2<float> HEATEXP_B{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
+
+void form_heat_index(int NB, int IZ) {
+    double I = 0.0;
+    for (int m = 1; m <= 12; ++m) {
+        const float t = at_least_eps(TMMON_B(NB, IZ, m));
+        const float term = std::pow(t * 0.2f, 1.514f);  // 32-bit power
+        I += static_cast<double>(term);
+    }
+    HEATINDEX_B(NB, IZ) = I;
+    HEATEXP_B(NB, IZ) =
+        static_cast<float>(static_cast<double>(0.9262f) / (static_cast<double>(2.42f) - std::log10(I)));
+}
+
+}  // namespace
+
+void compute_potential_et(int NB, int IZ, int ND) {
+    const int NZ = NZ_B(NB, IZ);
+    const int NM = NMONTH(ND);
+    const float rdt = RDT(ND);
+
+    // Wet share of the month.
+    const float dry = DAYSDRY_B(NB, IZ, NM);
+    float fw = 1.0f;
+    if (dry > 0.0f) {
+        const float wet = DAYSWET_B(NB, IZ, NM);
+        fw = wet / (wet + dry);
+    }
+
+    if (ND == 1) form_heat_index(NB, IZ);
+
+    // Base value of the step.
+    float E;
+    if (ETPCONTROL == 1) {
+        E = DATAEZON_B(NB, IZ);
+    } else {
+        const float T = at_least_eps(TZON_B(NB, IZ));
+        const double I = HEATINDEX_B(NB, IZ);
+        const float a = HEATEXP_B(NB, IZ);
+        const double x = static_cast<double>(10.0f * T) / I;
+        // 17.6 x GBFAK x (10 T / I)^a mm per 30 days, spread evenly over the hours of the step.
+        const double q = std::pow(x, static_cast<double>(a)) * (1.0 / 30.0) *
+                         static_cast<double>(rdt * 0.041666668f);
+        E = (GBFAK[NM - 1] * 17.6f) * static_cast<float>(q);
+    }
+
+    const float etp0 = E * ETSYSCOR_B(NB, IZ, NM);
+    ETP0ZON_B(NB, IZ) = etp0;
+
+    // Reduction on the wet share of the step: the precipitation intensity relative to the
+    // intensity EVPNS_B at which evapotranspiration stops. No precipitation over a zero divisor
+    // (not a number) keeps the full value.
+    float r = 1.0f - PZON_B(NB, IZ) / ((EVPNS_B(NB) * fw) * rdt);
+    if (!(r <= 1.0f)) r = 1.0f;
+    if (r < 0.0f) r = 0.0f;
+
+    const float etpe = etp0 * ((1.0f - fw) + r * fw) * ETSLPCOR_B(NZ);
+    ETPEZON_B(NB, IZ) = etpe;
+    ETPRZON_B(NB, IZ) = etpe;
+}
 
 }  // namespace talven

@@ -1,8 +1,118 @@
 #include "model/run_model.hpp"
 
+#include <omp.h>
+
+#include <algorithm>
+
+#include "basin/zone_parameters.hpp"
+#include "control/console.hpp"
+#include "control/indexed_array.hpp"
+#include "control/model_data.hpp"
+#include "control/platform.hpp"
+#include "forcing/radiation_table.hpp"
+#include "model/state_file.hpp"
+#include "model/time_loop.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void run_model() {}
+void compute_subbasin_areas() {
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        float area = 0.0f;
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) area = area + DFZON_B(NZ_B(NB, IZ));
+        DFGEB_B(NB) = area;
+        // Upstream subbasins carry lower numbers; their catchment areas are complete already.
+        float catchment = DFGEB_B(NB);
+        for (int j = 1; j < NB; ++j) {
+            if (LINK_TO(j) == NB) catchment = catchment + DFGEB_T(j);
+        }
+        DFGEB_T(NB) = catchment;
+    }
+}
+
+void set_initial_states() {
+    const float classes = static_cast<float>(IKL);
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            const int NZ = NZ_B(NB, IZ);
+            BWIZON_B(NB, IZ) = 0.0f;
+            // The initial soil moisture is given as a fraction of the field-capacity storage.
+            BW0ZON_B(NB, IZ) = (BW0INI_B(NB, IZ) * FK_B(NZ)) * M_B(NZ);
+            BW1ZON_B(NB, IZ) = BW1INI_B(NB, IZ);
+            BW2ZON_B(NB, IZ) = std::min(BW2INI_B(NB, IZ), PEX2_B(NZ));
+            // PEX3_B is the base flow (mm per day) at the cap; the storage cap is that rate over TAB3_B.
+            const float base_flow_cap = (PEX3_B(NZ) * 0.041666668f) * TAB3_B(NZ);
+            BW3ZON_B(NB, IZ) = std::min(BW3INI_B(NB, IZ), base_flow_cap);
+            BW4ZON_B(NB, IZ) = BW4INI_B(NB, IZ);
+            QZU4ZONSTART_T(NB, IZ) = 0.0f;
+            TSOILZON_B(NB, IZ) = TSOILINI_B(NB, IZ);
+
+            float snow = 0.0f;
+            for (int k = 1; k <= IKL; ++k) {
+                KSWIN_B(NB, IZ, k) = KSWINI_B(NB, IZ);
+                KSHIN_B(NB, IZ, k) = KSHINI_B(NB, IZ);
+                KMELTRIN_B(NB, IZ, k) = KMELTRINI_B(NB, IZ);
+                KSWUMIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) - std::max(KMELTRIN_B(NB, IZ, k), 0.0f);
+                const bool has_depth = KSHIN_B(NB, IZ, k) > 0.0f;
+                const bool has_water = KSWIN_B(NB, IZ, k) > 0.0f;
+                if (has_depth && has_water) {
+                    KSRHOIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) / KSHIN_B(NB, IZ, k);
+                } else if (has_depth || has_water) {
+                    KSRHOIN_B(NB, IZ, k) = SRHOMAX_B(NB);
+                } else {
+                    KSRHOIN_B(NB, IZ, k) = 0.0f;
+                }
+                snow = snow + ((1.0f - BAREGR_B(NZ)) * KSWIN_B(NB, IZ, k)) / classes;
+            }
+            SWWZON_B(NB, IZ) = snow;
+
+            ACCGLAC_B(NB, IZ) = GLAC_INI_B(NB, IZ);
+            BWLRGLAC_B(NB, IZ) = 0.0f;
+            TOTALSZON_B(NB, IZ) = BWIZON_B(NB, IZ) + SWWZON_B(NB, IZ) + BW0ZON_B(NB, IZ) + BW1ZON_B(NB, IZ) +
+                                  BW2ZON_B(NB, IZ) + BW3ZON_B(NB, IZ);
+        }
+    }
+}
+
+void initialize_run_states() {
+    if (STATE_SOURCE == 1) {
+        load_state_variables();
+    } else {
+        set_initial_states();
+    }
+}
+
+void run_model() {
+    if (RUN_MODE == 0) {
+        console_empty_lines(3);
+        free_line("%%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%");
+        free_line("initialize variables for each subbasin...");
+    }
+    float progress_threshold = 0.0f;
+    Array1<float> SHGEB_B(Bounds{1, MAXNB});
+    Array2<float> RADHO(Bounds{1, 12}, Bounds{1, 24});
+
+    compute_subbasin_areas();
+    initialize_run_states();
+
+    const long long start_seconds = clock_seconds();
+    read_radiation_matrix(RADHO);
+
+    const int threads = omp_get_max_threads();
+#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold)
+    {
+        set_fp_mode();
+        simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+    }
+
+    const long long end_seconds = clock_seconds();
+    const float minutes = elapsed_minutes(start_seconds, end_seconds);
+    console_line("");
+    free_line("-------------------------------------");
+    free_line("Time elapsed: ", minutes, " minutes");
+    free_line("-------------------------------------");
+    console_line("");
+
+    if (RUN_MODE == 0) save_state_variables();
+}
 
 }  // namespace talven

@@ -1,8 +1,126 @@
 #include "model/soil_water.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "basin/zone_parameters.hpp"
+#include "control/model_data.hpp"
+
 namespace talven {
 
-// Not built yet: does nothing.
-void compute_soil_water(int /*NB*/, int /*IZ*/, int /*ND*/) {}
+// The soil store takes the water reaching the soil surface and splits it between storage and
+// recharge to the fast-runoff reservoir by a power law of the relative soil moisture; it evaporates
+// in proportion to the available water and the snow-free share, drains towards the wilting point
+// when the soil is not frozen, and stays between wilting point and field capacity. Steps longer
+// than a day are divided into sub-steps of one day to one week, sized so that the store changes by
+// about one hundredth of its field capacity per sub-step. Sub-steps are computed in 64 bits.
+void compute_soil_water(int NB, int IZ, int ND) {
+    const int NM = NMONTH(ND);
+
+    // The monthly vegetation factor turns the remaining demand into the demand on the soil.
+    const float etpr = ETPRZON_B(NB, IZ) * ETVEGCOR_C(NB, IZ, NM);
+    ETPRZON_B(NB, IZ) = etpr;
+
+    float etag;
+    if (WATERBODY_B(NB, IZ) == 1) {
+        // Open water evaporates at the corrected potential rate and passes everything else on.
+        etag = etpr;
+        QVS0ZON_B(NB, IZ) = (MELTZON_B(NB, IZ) + PRAINSOILZON_B(NB, IZ)) - etag;
+        BFZON_B(NB, IZ) = 1.0f;
+        BFALFZON_B(NB, IZ) = 1.0f;
+    } else {
+        const int NZ = NZ_B(NB, IZ);
+        const float fc = FK_B(NZ) * M_B(NZ);   // field-capacity storage
+        const float wpf = PWP_B(NZ) * M_B(NZ);  // wilting-point storage
+
+        // Snow cover averaged over the step; the first step of a run has no earlier value.
+        const float scov = SCOVZON_B(NB, IZ);
+        const float sc = (ND == 1) ? scov : (KEEPSCOVZON_B(NB, IZ) + scov) * 0.5f;
+        KEEPSCOVZON_B(NB, IZ) = scov;
+
+        const double FC = fc;
+        const double WP = wpf;
+        const double rdt = RDT(ND);
+        const double demand = etpr;
+        const double IN = static_cast<double>(MELTZON_B(NB, IZ) + PRAINSOILZON_B(NB, IZ));
+        const double rfc = 1.0 / FC;
+        const double snow_free = 1.0 - static_cast<double>(sc);
+        const double h = static_cast<double>(0.01f) * FC;
+        const double limit_fc = static_cast<double>(FKFAK_B(NZ)) * FC - WP;
+        const double beta = BETA_B(NZ);
+        const double kbf = KBF_B(NZ);
+        const double small = static_cast<double>(1e-6f);
+        const float tsoil = TSOILZON_B(NB, IZ);
+        const bool frozen = tsoil <= 0.0f;  // 0 degrees C counts as frozen
+        const bool thawed = tsoil > 0.0f;
+        const double evpsno = EVPSNO_B(NB);
+
+        double BW = BW0ZON_B(NB, IZ);
+        double ETAG = 0.0;
+        double QVS0 = 0.0;
+        double t = 0.0;
+        double r = 0.0;
+        do {
+            const double avail = BW - WP;
+            r = std::max(std::min(avail / limit_fc, 1.0), 0.0);  // soil-evaporation factor
+            const double p = std::pow(BW * rfc, beta);             // share of the input recharged
+            double ET = (r * snow_free) * demand;                  // demand of the whole step
+            if (frozen) ET = ET * evpsno;
+
+            // Time in which the net input would change the store by one hundredth of FC.
+            double dt = std::max(std::min(std::fabs((rdt * h) / (IN - (p * IN + ET))), 168.0), 24.0);
+            if (t + dt > rdt) {
+                dt = rdt - t;
+                t = rdt;
+            } else {
+                t = t + dt;
+            }
+
+            double D = 0.0;
+            if (thawed) D = (1.0 - std::exp(-dt / kbf)) * avail;
+
+            double Es = ET * dt / rdt;
+            double Ps = (p * IN) * dt / rdt;
+            const double Is = dt * IN / rdt;
+            const double O = (Ps + Es) + D;
+            double BWn = (BW - O) + Is;
+
+            if (BWn < WP) {
+                // Outflows scaled down together so that the store ends at the wilting point.
+                if (!(O <= small)) {
+                    const double f = (BWn - WP) / O + 1.0;
+                    Es = Es * f;
+                    Ps = Ps * f;
+                    D = D * f;
+                }
+                BWn = WP;
+            } else if (BWn > FC) {
+                // The excess above field capacity leaves with recharge and drainage.
+                const double S = D + Ps;
+                if (!(S <= small)) {
+                    const double f = (BWn - FC) / S + 1.0;
+                    Ps = Ps * f;
+                    D = D * f;
+                }
+                BWn = FC;
+            }
+
+            QVS0 = QVS0 + (Ps + D);
+            ETAG = ETAG + Es;
+            BW = BWn;
+        } while (t < rdt);
+
+        const float bw0 = static_cast<float>(BW);
+        BW0ZON_B(NB, IZ) = bw0;
+        QVS0ZON_B(NB, IZ) = static_cast<float>(QVS0);
+        etag = static_cast<float>(ETAG);
+        BFZON_B(NB, IZ) = bw0 / fc;
+        BFALFZON_B(NB, IZ) = static_cast<float>(r);
+    }
+
+    ETAGZON_B(NB, IZ) = etag;
+    ETATZON_B(NB, IZ) = (ETAIZON_B(NB, IZ) + ETASZON_B(NB, IZ)) + etag;
+    ETPRZON_B(NB, IZ) = etpr - etag;
+}
 
 }  // namespace talven

@@ -1,9 +1,15 @@
 #pragma once
-// State file statevar.dmp: zone and snow-class states.
+// State file statevar.dmp: the zone and snow-class states at the end of a single run, written to
+// output/ and read from input/ at the start of a model run that continues from them.
 
 namespace talven {
 
+// Writes output/statevar.dmp from the current states. Error 10 when the file cannot be created,
+// 11 when a write fails.
 void save_state_variables();
+// Sets the states of every zone and snow class of the basin from input/statevar.dmp. Error 8 when
+// the file cannot be opened; error 9 when a record cannot be read, names a subbasin, zone or class
+// outside the basin or comes twice, or when the file ends before every record has been read.
 void load_state_variables();
 
 }  // namespace talven

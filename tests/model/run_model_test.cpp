@@ -1,0 +1,352 @@
+#include "model/run_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "basin/zone_parameters.hpp"
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "model/run_fixture.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+// A basin of `counts.size()` subbasins with the given zone counts, zone areas 1, 2, 3, ... in
+// global zone order.
+void set_basin(const std::vector<int>& counts, const std::vector<int>& links) {
+    allocate_model_arrays();
+    allocate_zone_parameter_arrays();
+    NB_COUNT = static_cast<int>(counts.size());
+    int nz = 0;
+    for (int nb = 1; nb <= NB_COUNT; ++nb) {
+        IZONE_B(nb) = counts[nb - 1];
+        LINK_TO(nb) = links[nb - 1];
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
+            ++nz;
+            NZ_B(nb, iz) = nz;
+            DFZON_B(nz) = static_cast<float>(nz);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(SubbasinAreas, SumsOwnZonesAndLowerNumberedUpstreamSubbasins) {
+    struct Case {
+        const char* name;
+        std::vector<int> counts;
+        std::vector<int> links;
+        std::vector<float> own;
+        std::vector<float> catchment;
+    };
+    const Case cases[] = {
+        // 1 -> 3, 2 -> 3: zones 1+2 | 3 | 4+5+6
+        {"two headwaters", {2, 1, 3}, {3, 3, 0}, {3, 3, 15}, {3, 3, 21}},
+        // chain 1 -> 2 -> 3: catchments accumulate through subbasin 2
+        {"chain", {1, 1, 1}, {2, 3, 0}, {1, 2, 3}, {1, 3, 6}},
+        // 2 drains into the lower-numbered 1 and is not counted there; 1 drains into 3 and is
+        {"higher number draining down", {1, 1, 1}, {3, 1, 0}, {1, 2, 3}, {1, 2, 4}},
+        // subbasin 2 has no zones: area 0, its catchment is that of subbasin 1
+        {"subbasin without zones", {2, 0, 1}, {2, 3, 0}, {3, 0, 3}, {3, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        set_basin(c.counts, c.links);
+        DFGEB_B.fill(-1.0f);
+        DFGEB_T.fill(-1.0f);
+        compute_subbasin_areas();
+        for (int nb = 1; nb <= NB_COUNT; ++nb) {
+            EXPECT_EQ(DFGEB_B(nb), c.own[nb - 1]) << c.name << " NB " << nb;
+            EXPECT_EQ(DFGEB_T(nb), c.catchment[nb - 1]) << c.name << " NB " << nb;
+        }
+    }
+}
+
+TEST(InitialStates, ZoneStatesFromTheInitialStateParameters) {
+    set_basin({2, 1}, {2, 0});
+    IKL = 3;
+    // Zone (1,1): storages below their caps. Zone (1,2): above the caps. Zone (2,1): all snow bare.
+    for (int nz = 1; nz <= 3; ++nz) {
+        FK_B(nz) = 0.5f;
+        M_B(nz) = 300.0f;
+        PEX2_B(nz) = 100.0f;
+        PEX3_B(nz) = 2.0f;     // base flow at the cap, mm per day
+        TAB3_B(nz) = 2000.0f;  // cap 2 / 24 * 2000 = 166.67 mm
+        BAREGR_B(nz) = nz == 3 ? 1.0f : 0.25f;
+    }
+    SRHOMAX_B(1) = 0.45f;
+    SRHOMAX_B(2) = 0.6f;
+    const float bw2[3] = {20.0f, 150.0f, 0.0f};
+    const float bw3[3] = {100.0f, 200.0f, 0.0f};
+    for (int k = 0; k < 3; ++k) {
+        const int nb = k < 2 ? 1 : 2, iz = k < 2 ? k + 1 : 1;
+        BW0INI_B(nb, iz) = 0.8f;
+        BW1INI_B(nb, iz) = 5.0f;
+        BW2INI_B(nb, iz) = bw2[k];
+        BW3INI_B(nb, iz) = bw3[k];
+        BW4INI_B(nb, iz) = 750.0f;
+        TSOILINI_B(nb, iz) = 2.5f;
+        KSWINI_B(nb, iz) = 120.0f;
+        KSHINI_B(nb, iz) = 400.0f;
+        KMELTRINI_B(nb, iz) = k == 0 ? 6.0f : -4.0f;
+        GLAC_INI_B(nb, iz) = k == 0 ? 5000.0f : 0.0f;
+        // Values the start must replace, and a class above IKL it must leave alone.
+        BWIZON_B(nb, iz) = 9.0f;
+        BWLRGLAC_B(nb, iz) = 9.0f;
+        QZU4ZONSTART_T(nb, iz) = 9.0f;
+        KSWIN_B(nb, iz, 4) = 77.0f;
+    }
+    set_initial_states();
+
+    // Soil: 0.8 of the field-capacity storage 0.5 * 300.
+    EXPECT_FLOAT_EQ(BW0ZON_B(1, 1), 120.0f);
+    EXPECT_EQ(BW1ZON_B(1, 1), 5.0f);
+    EXPECT_EQ(BW2ZON_B(1, 1), 20.0f);
+    EXPECT_EQ(BW2ZON_B(1, 2), 100.0f);  // capped by PEX2_B
+    // The base-flow storage is capped by the storage cap, not by the rate PEX3_B.
+    EXPECT_EQ(BW3ZON_B(1, 1), 100.0f);
+    EXPECT_FLOAT_EQ(BW3ZON_B(1, 2), 2.0f / 24.0f * 2000.0f);
+    EXPECT_EQ(BW4ZON_B(1, 1), 750.0f);
+    EXPECT_EQ(TSOILZON_B(1, 1), 2.5f);
+    EXPECT_EQ(BWIZON_B(1, 1), 0.0f);
+    EXPECT_EQ(BWLRGLAC_B(1, 1), 0.0f);
+    EXPECT_EQ(QZU4ZONSTART_T(1, 1), 0.0f);
+    EXPECT_EQ(ACCGLAC_B(1, 1), 5000.0f);
+
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(KSWIN_B(1, 1, k), 120.0f);
+        EXPECT_EQ(KSHIN_B(1, 1, k), 400.0f);
+        EXPECT_FLOAT_EQ(KSRHOIN_B(1, 1, k), 0.3f);
+        EXPECT_EQ(KSWUMIN_B(1, 1, k), 114.0f);  // 120 - 6 liquid
+        EXPECT_EQ(KSWUMIN_B(1, 2, k), 120.0f);  // cold content: all frozen
+    }
+    EXPECT_EQ(KSWIN_B(1, 1, 4), 77.0f);
+    // Zone snow: the classes cover 0.75 of the zone.
+    EXPECT_FLOAT_EQ(SWWZON_B(1, 1), 90.0f);
+    EXPECT_EQ(SWWZON_B(2, 1), 0.0f);  // bare-ground share 1
+    EXPECT_EQ(KSWIN_B(2, 1, 1), 120.0f);
+    // The initial total leaves out the glacier store.
+    EXPECT_FLOAT_EQ(TOTALSZON_B(1, 1), 0.0f + 90.0f + 120.0f + 5.0f + 20.0f + 100.0f);
+}
+
+TEST(InitialStates, SnowClassDensityCases) {
+    set_basin({1, 1}, {0, 0});
+    IKL = 2;
+    BAREGR_B(1) = 0.0f;
+    BAREGR_B(2) = 0.0f;
+    SRHOMAX_B(1) = 0.45f;
+    SRHOMAX_B(2) = 0.6f;
+    struct Case {
+        float swe, depth, density;
+    };
+    // Depth only or water only: the largest density of the subbasin; both empty: 0.
+    const Case cases[] = {{50.0f, 200.0f, 0.25f}, {0.0f, 30.0f, 0.45f}, {12.0f, 0.0f, 0.45f}, {0.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        KSWINI_B(1, 1) = c.swe;
+        KSHINI_B(1, 1) = c.depth;
+        KSWINI_B(2, 1) = c.swe;
+        KSHINI_B(2, 1) = c.depth;
+        set_initial_states();
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(KSRHOIN_B(1, 1, k), c.density) << c.swe << " " << c.depth;
+            // Subbasin 2 takes its own largest density.
+            const float other = c.density == 0.45f ? 0.6f : c.density;
+            EXPECT_EQ(KSRHOIN_B(2, 1, k), other) << c.swe << " " << c.depth;
+        }
+    }
+}
+
+TEST(InitialStates, FromTheStateFileNothingComesFromTheParameters) {
+    ScratchFolder folder("init-from-file");
+    set_up_fixture_basin();
+    // The state file names every zone with soil moisture 11 and every class with 1 mm.
+    std::string text = " statevar-date: 2000 10  1 23  0\n\n header\n";
+    for (int nb = 1; nb <= 2; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz)
+            text += std::to_string(nb) + " " + std::to_string(iz) + " 0 11 0 0 0 0 0 0 0 0 0 0 0 1\n";
+    text += "\n header\n";
+    for (int nb = 1; nb <= 2; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz)
+            for (int k = 1; k <= IKL; ++k)
+                text += std::to_string(nb) + " " + std::to_string(iz) + " " + std::to_string(k) + " 1 2 0 0.5 1\n";
+    write_text("input/statevar.dmp", text);
+
+    STATE_SOURCE = 1;
+    TOTALSZON_B(1, 1) = -3.0f;
+    SWWZON_B(1, 1) = -3.0f;
+    initialize_run_states();
+    EXPECT_EQ(BW0ZON_B(1, 1), 11.0f);
+    EXPECT_EQ(BW0ZON_B(2, 2), 11.0f);
+    EXPECT_EQ(KSRHOIN_B(1, 3, 2), 0.5f);
+    EXPECT_EQ(TOTALSZON_B(1, 1), -3.0f);
+    EXPECT_EQ(SWWZON_B(1, 1), -3.0f);
+    STATE_SOURCE = 0;
+    initialize_run_states();
+    EXPECT_FLOAT_EQ(BW0ZON_B(1, 1), 120.0f);
+}
+
+namespace {
+
+// Console output of one model run of the fixture basin.
+std::string run_captured() {
+    console_capture_begin();
+    run_model();
+    return console_capture_end();
+}
+
+// True when `text` begins with the elapsed-time block of a run; `rest` receives what follows it.
+bool starts_with_elapsed_block(const std::string& text, std::string& rest) {
+    const std::string dashes = "\n -------------------------------------\n";
+    const std::string head = dashes + " Time elapsed: ";
+    const std::string tail = " minutes" + dashes + "\n";
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 15 + tail.size()) return false;
+    const std::string minutes = text.substr(head.size(), 15);
+    if (minutes.find_first_not_of(" 0123456789.E+-") != std::string::npos) return false;
+    if (text.compare(head.size() + 15, tail.size(), tail) != 0) return false;
+    rest = text.substr(head.size() + 15 + tail.size());
+    return true;
+}
+
+}  // namespace
+
+TEST(ModelRun, RunModeTwoPrintsOnlyTheElapsedTimeAndWritesNoStateFile) {
+    ScratchFolder folder("run-mode-2");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    RUN_MODE = 2;
+    const std::string out = run_captured();
+    std::string rest;
+    EXPECT_TRUE(starts_with_elapsed_block(out, rest)) << out;
+    EXPECT_EQ(rest, "");
+    EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
+    // The areas of the run: subbasin 1 drains into subbasin 2.
+    EXPECT_FLOAT_EQ(DFGEB_B(1), 40.5f);
+    EXPECT_FLOAT_EQ(DFGEB_T(2), 59.0f);
+
+    RUN_MODE = 1;
+    EXPECT_TRUE(starts_with_elapsed_block(run_captured(), rest));
+    EXPECT_EQ(rest, "");
+    EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
+}
+
+TEST(ModelRun, RunModeZeroPrintsBannerProgressAndWritesTheStateFile) {
+    ScratchFolder folder("run-mode-0");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    RUN_MODE = 0;
+    const std::string out = run_captured();
+
+    const std::string banner =
+        "\n\n\n %%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%\n initialize variables for each subbasin...\n";
+    EXPECT_EQ(out.substr(0, banner.size()), banner);
+    // 48 steps: one value per step until 100 at the last step ends the line.
+    const std::string progress =
+        " simulate subbasins...\n progress in simulation period (percent):   0  10  20  30  40  50  60  70  80  90 100\n";
+    const std::size_t at = out.find(progress);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string tail = out.substr(at + progress.size());
+    std::string rest;
+    EXPECT_TRUE(starts_with_elapsed_block(tail, rest)) << tail;
+    EXPECT_EQ(rest, " save state-variables to statevar.dmp" + std::string(38, ' ') + "\n");
+
+    const std::vector<std::string> lines = split_lines(read_text("output/statevar.dmp"));
+    // 3 lines, 5 zone lines, 2 lines, 5 zones x 3 classes.
+    ASSERT_EQ(lines.size(), 3u + 5u + 2u + 15u);
+    EXPECT_EQ(lines[0], " statevar-date: 2000 10  1 23  0");
+    EXPECT_EQ(lines[1], "");
+    for (int k = 3; k < 8; ++k) EXPECT_EQ(lines[k].size(), 220u) << lines[k];
+    EXPECT_EQ(lines[3].substr(0, 10), "    1    1");
+    EXPECT_EQ(lines[7].substr(0, 10), "    2    2");
+    EXPECT_EQ(lines[8], "");
+    for (int k = 10; k < 25; ++k) EXPECT_EQ(lines[k].size(), 75u) << lines[k];
+    EXPECT_EQ(lines[24].substr(0, 15), "    2    2    3");
+}
+
+TEST(ModelRun, ResultsDoNotDependOnThreadsOrOnEarlierRuns) {
+    ScratchFolder folder("determinism");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    RUN_MODE = 0;
+
+    const auto one_run = [](int threads, std::vector<unsigned char>& bits, std::string& state_file) {
+        ThreadCount tc(threads);
+        std::filesystem::remove("output/statevar.dmp");
+        run_captured();
+        bits = run_results_bits();
+        state_file = read_text("output/statevar.dmp");
+    };
+    std::vector<unsigned char> first, again, single, many;
+    std::string first_file, again_file, single_file, many_file;
+    one_run(4, first, first_file);
+    one_run(4, again, again_file);
+    one_run(1, single, single_file);
+    one_run(std::max(omp_get_num_procs(), 2), many, many_file);
+
+    EXPECT_FALSE(first_file.empty());
+    EXPECT_TRUE(first == again) << "a second run in the same process differs from the first";
+    EXPECT_EQ(first_file, again_file);
+    EXPECT_TRUE(first == single) << "one thread differs from four";
+    EXPECT_EQ(first_file, single_file);
+    EXPECT_TRUE(first == many) << "all threads differ from four";
+    EXPECT_EQ(first_file, many_file);
+
+    // In a calibration run the stored snow depth is the same for every thread count too.
+    RUN_MODE = 1;
+    one_run(1, single, single_file);
+    one_run(4, many, many_file);
+    EXPECT_TRUE(single == many);
+}
+
+TEST(ModelRun, SubbasinNotSimulatedKeepsItsStates) {
+    ScratchFolder folder("not-simulated");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    BASIN_SIM(2) = 0;
+    set_initial_states();
+    const auto states_of_subbasin_2 = []() {
+        std::vector<float> v;
+        for (int iz = 1; iz <= 2; ++iz) {
+            for (const Array2<float>* a : {&BW0ZON_B, &BW1ZON_B, &BW2ZON_B, &BW3ZON_B, &BW4ZON_B, &SWWZON_B,
+                                           &TSOILZON_B, &TOTALSZON_B, &QABZON_B})
+                v.push_back((*a)(2, iz));
+            for (int k = 1; k <= IKL; ++k) v.push_back(KSWIN_B(2, iz, k));
+        }
+        return v;
+    };
+    const std::vector<float> before = states_of_subbasin_2();
+    RUN_MODE = 2;
+    run_captured();
+    EXPECT_EQ(states_of_subbasin_2(), before);
+    BASIN_SIM(2) = 1;
+}
+
+TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
+    ScratchFolder folder("bad-output-level");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    RUN_MODE = 0;
+    OUTPUTTYPE = 5;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            console_use_input_text("\n");
+            run_model();
+        },
+        ::testing::ExitedWithCode(1), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const std::string out = read_text("console.txt");
+    const std::string stop =
+        " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n";
+    ASSERT_GE(out.size(), stop.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - stop.size()), stop);
+    // Stopped at step 1: only the first progress value was printed.
+    EXPECT_NE(out.find("(percent):   0 No valid"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
+    OUTPUTTYPE = 0;
+}

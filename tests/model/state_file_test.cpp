@@ -1,0 +1,274 @@
+#include "model/state_file.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/console.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "model/run_fixture.hpp"
+
+using namespace talven;
+using namespace talven::test;
+
+namespace {
+
+std::vector<Array2<float>*> zone_arrays() {
+    return {&BWIZON_B,   &BW0ZON_B,      &BW1ZON_B,      &BW2ZON_B,      &BW3ZON_B,  &BW4ZON_B,  &QZU4ZONSTART_T,
+            &TSOILZON_B, &SCOVZON_B,     &SWWKLMAXZON_B, &SWWKLMINZON_B, &BWLRGLAC_B, &ACCGLAC_B, &REDMELT};
+}
+std::vector<Array3<float>*> class_arrays() { return {&KSWIN_B, &KSHIN_B, &KMELTRIN_B, &KSRHOIN_B, &KSWUMIN_B}; }
+
+// Distinct values in [-100, 1000) for every state of the fixture basin.
+void set_all_states(unsigned seed) {
+    unsigned x = seed;
+    const auto next = [&x]() {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<float>((x >> 8) % 1100000u) / 1000.0f - 100.0f;
+    };
+    for (int nb = 1; nb <= NB_COUNT; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
+            for (Array2<float>* a : zone_arrays()) (*a)(nb, iz) = next();
+            for (int k = 1; k <= IKL; ++k)
+                for (Array3<float>* a : class_arrays()) (*a)(nb, iz, k) = next();
+        }
+}
+
+std::vector<float> all_states() {
+    std::vector<float> v;
+    for (int nb = 1; nb <= NB_COUNT; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
+            for (Array2<float>* a : zone_arrays()) v.push_back((*a)(nb, iz));
+            for (int k = 1; k <= IKL; ++k)
+                for (Array3<float>* a : class_arrays()) v.push_back((*a)(nb, iz, k));
+        }
+    return v;
+}
+
+std::string saved_file() {
+    console_capture_begin();
+    save_state_variables();
+    console_capture_end();
+    return read_text("output/statevar.dmp");
+}
+
+std::string join(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\n";
+    return t;
+}
+
+const std::string NAME_FIELD = "statevar.dmp" + std::string(38, ' ');
+
+}  // namespace
+
+TEST(StateFile, LayoutOfTheWrittenFile) {
+    ScratchFolder folder("state-layout");
+    set_up_fixture_basin();
+    set_all_states(1);
+    BWIZON_B(1, 1) = 12.34567f;
+    BW0ZON_B(1, 1) = 0.5f;
+    BW0ZON_B(1, 2) = 1e10f;           // 11 digits: too wide for 15 characters
+    BW1ZON_B(1, 2) = -1e9f;           // 10 digits and a sign: too wide
+    BW2ZON_B(1, 2) = 1234567936.0f;   // 10 digits fit
+    BW3ZON_B(1, 2) = -123456792.0f;   // 9 digits and a sign fit
+    KSWIN_B(1, 1, 1) = 12.34567f;
+    KSHIN_B(1, 1, 1) = 1234567.0f;    // 7 digits fit in 12 characters
+    KMELTRIN_B(1, 1, 1) = 12345678.0f;  // 8 digits do not
+    KSRHOIN_B(1, 1, 1) = -123456.0f;  // 6 digits and a sign fit
+    KSWUMIN_B(1, 1, 1) = -1234567.0f; // 7 digits and a sign do not
+
+    console_capture_begin();
+    save_state_variables();
+    EXPECT_EQ(console_capture_end(), " save state-variables to " + NAME_FIELD + "\n");
+
+    const std::vector<std::string> lines = split_lines(read_text("output/statevar.dmp"));
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[0], " statevar-date: 2000 10  1 23  0");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2],
+              " NB IZ BWIZON BW0ZON BW1ZON BW2ZON BW3ZON BW4ZON  QZU4ZONstart_T TSOILZON SCOVZON SWWKLMAXZON "
+              "SWWKLMINZON  BWLRGLAC_B ACCGLAC_B redmelt");
+    EXPECT_EQ(lines[3].substr(0, 40), "    1    1        12.3457         0.5000");
+    EXPECT_EQ(lines[4].substr(25, 60),
+              std::string(15, '*') + std::string(15, '*') + "1234567936.0000-123456792.0000");
+    EXPECT_EQ(lines[8], "");
+    EXPECT_EQ(lines[9], " NB IZ NKL KSWIN KSHIN KMELTRIN KSRHOIN KSWUMIN");
+    EXPECT_EQ(lines[10], "    1    1    1     12.34571234567.0000************-123456.0000************");
+    // Zone lines by subbasin, then zone; class lines with the class innermost.
+    const char* keys[] = {"    1    1", "    1    2", "    1    3", "    2    1", "    2    2"};
+    for (int z = 0; z < 5; ++z) {
+        EXPECT_EQ(lines[3 + z].size(), 220u);
+        EXPECT_EQ(lines[3 + z].substr(0, 10), keys[z]);
+        for (int k = 1; k <= 3; ++k) {
+            const std::string& l = lines[10 + z * 3 + (k - 1)];
+            EXPECT_EQ(l.size(), 75u);
+            EXPECT_EQ(l.substr(0, 15), std::string(keys[z]) + "    " + std::to_string(k));
+        }
+    }
+    // A value in the middle of a zone line: 14 fields of 15 characters after the numbers.
+    EXPECT_EQ(lines[6].substr(10 + 13 * 15, 15), fmt::f(REDMELT(2, 1), 15, 4));
+}
+
+TEST(StateFile, RoundTripRestoresEveryStateToFourDecimals) {
+    ScratchFolder folder("state-round-trip");
+    set_up_fixture_basin();
+    set_all_states(7);
+    const std::vector<float> written = all_states();
+    const std::string file = saved_file();
+    std::filesystem::copy_file("output/statevar.dmp", "input/statevar.dmp");
+
+    set_all_states(99);  // other values everywhere
+    RUN_MODE = 0;
+    console_capture_begin();
+    load_state_variables();
+    EXPECT_EQ(console_capture_end(),
+              " load statevariables from " + NAME_FIELD + "\n NB, IZ fertig\n NB,IZ, NKL fertig\n\n");
+    const std::vector<float> read = all_states();
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_NEAR(read[i], written[i], 0.00005 + std::fabs(written[i]) * 1.2e-7) << "state " << i;
+    }
+    // Written again, the states give the same file.
+    EXPECT_EQ(saved_file(), file);
+
+    // Records in another order are stored at the numbers they carry; a calibration run prints nothing.
+    std::vector<std::string> lines = split_lines(file);
+    std::swap(lines[3], lines[7]);
+    std::swap(lines[10], lines[24]);
+    std::swap(lines[11], lines[17]);
+    write_text("input/statevar.dmp", join(lines));
+    set_all_states(5);
+    RUN_MODE = 1;
+    console_capture_begin();
+    load_state_variables();
+    EXPECT_EQ(console_capture_end(), "");
+    EXPECT_EQ(saved_file(), file);
+    RUN_MODE = 2;
+}
+
+namespace {
+
+struct BadFile {
+    const char* name;
+    std::string text;  // empty: no file at all
+    int error;
+    int last_nb, last_iz;
+};
+
+// Runs the reader in a child process on `text` and returns the console output of the child.
+std::string expect_refused(const BadFile& c) {
+    std::filesystem::remove("input/statevar.dmp");
+    std::filesystem::remove("console.txt");
+    std::filesystem::remove("errorfile.log");
+    if (!c.text.empty()) write_text("input/statevar.dmp", c.text);
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            console_use_input_text("\n");
+            load_state_variables();
+        },
+        ::testing::ExitedWithCode(1), "")
+        << c.name;
+    return read_text("console.txt");
+}
+
+}  // namespace
+
+TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
+    ScratchFolder folder("state-refused");
+    set_up_fixture_basin();
+    set_all_states(3);
+    const std::vector<std::string> good = split_lines(saved_file());
+    ASSERT_EQ(good.size(), 25u);
+    const auto edited = [&](auto edit) {
+        std::vector<std::string> l = good;
+        edit(l);
+        return join(l);
+    };
+    const auto first = [&](std::size_t n) { return join(std::vector<std::string>(good.begin(), good.begin() + n)); };
+    // The same states written for 2 and for 5 snow classes.
+    IKL = 2;
+    const std::string two_classes = saved_file();
+    IKL = 5;
+    const std::string five_classes = saved_file();
+    IKL = 3;
+
+    const BadFile cases[] = {
+        {"missing file", "", 8, 0, 0},
+        {"letter in a zone record", edited([](auto& l) { l[4].replace(20, 5, "  abc"); }), 9, 1, 2},
+        {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
+         1, 1},
+        {"ends after three zone records", first(6), 9, 2, 1},
+        {"ends in the header", first(2), 9, 0, 0},
+        {"ends one class record early", first(24), 9, 2, 2},
+        {"written for 2 snow classes", two_classes, 9, 2, 1},
+        {"written for 5 snow classes", five_classes, 9, 1, 2},
+        {"subbasin outside the basin", edited([](auto& l) { l[7].replace(0, 5, "    3"); }), 9, 2, 2},
+        {"zone outside its subbasin", edited([](auto& l) { l[5].replace(5, 5, "    4"); }), 9, 1, 3},
+        {"class outside IKL", edited([](auto& l) { l[11].replace(10, 5, "    0"); }), 9, 1, 1},
+        {"zone record twice", edited([](auto& l) { l[4] = l[3]; }), 9, 1, 2},
+        {"class record twice", edited([](auto& l) { l[20] = l[19]; }), 9, 2, 1},
+        {"one zone fewer: class header read as a zone record",
+         edited([](auto& l) { l.erase(l.begin() + 7); }), 9, 2, 2},
+        {"one zone more: class header read as a class record",
+         edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RUN_MODE = 1;  // the reader prints nothing of its own
+    for (const BadFile& c : cases) {
+        const std::string out = expect_refused(c);
+        const std::string log = read_text("errorfile.log");
+        EXPECT_NE(log.find(c.error == 8 ? " Error #:  8\n" : " Error #:  9\n"), std::string::npos) << c.name << log;
+        if (c.error == 8) {
+            EXPECT_EQ(out, " Error opening " + NAME_FIELD + "\n") << c.name;
+        } else {
+            const std::string want = " Error reading " + NAME_FIELD + "\n Last NB " + fmt::free_int(c.last_nb) +
+                                     "\n Last IZ " + fmt::free_int(c.last_iz) + "\n";
+            EXPECT_EQ(out, want) << c.name;
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+    RUN_MODE = 2;
+}
+
+TEST(StateFile, WriterReportsOpenAndWriteFailures) {
+    ScratchFolder folder("state-write-fail");
+    set_up_fixture_basin();
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        int error;
+        const char* line;
+    };
+    const Case cases[] = {{"no output folder", 10, " Error opening "}, {"device full", 11, " Error writing "}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("output");
+        std::filesystem::remove("console.txt");
+        if (c.error == 11) {
+            std::filesystem::create_directories("output");
+            ASSERT_EQ(::symlink("/dev/full", "output/statevar.dmp"), 0);
+        }
+        EXPECT_EXIT(
+            {
+                std::freopen("console.txt", "w", stdout);
+                console_use_input_text("\n");
+                save_state_variables();
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.name;
+        const std::string out = read_text("console.txt");
+        EXPECT_EQ(out, " save state-variables to " + NAME_FIELD + "\n" + c.line + NAME_FIELD + "\n") << c.name;
+        EXPECT_NE(read_text("errorfile.log").find(" Error #: " + std::to_string(c.error) + "\n"), std::string::npos)
+            << c.name;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
