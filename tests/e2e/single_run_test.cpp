@@ -26,17 +26,18 @@ struct Basin {
     int subbasins;                               // all simulated
     std::vector<std::string> snapshots;          // zone snapshot tables of level 3 with OUTCONTROL 2
     std::string start, split_end, split_start, end;  // period, and where the state-file run splits it
+    std::size_t settle;  // steps after a start from the state file until the routing has refilled
     bool grids;
 };
 
 const Basin EXAMPLE{"example", example_copy, "runoff_01031500.txt", "stats_01031500.txt", 1,
                     // last spin-up step (step 365: 30 September 1981) and the last step
                     {"output_19810009003000000000.txt", "output_20140009003000000000.txt"},
-                    "1980 10 1 0 0", "1997 9 30 0 0", "1997 10 1 0 0", "2014 9 30 0 0", false};
+                    "1980 10 1 0 0", "1997 9 30 0 0", "1997 10 1 0 0", "2014 9 30 0 0", 10, false};
 const Basin FIXTURE{"basin_small", basin_small_copy, "runoff.txt", "stats.txt", 2,
                     // no spin-up: the first and the last step
                     {"output_20000010000100000000.txt", "output_20010010000200230000.txt"},
-                    "2000 10 1 0 0", "2001 3 31 23 0", "2001 4 1 0 0", "2001 10 2 23 0", true};
+                    "2000 10 1 0 0", "2001 3 31 23 0", "2001 4 1 0 0", "2001 10 2 23 0", 72, true};
 
 // The result files of a run mode 0 run at an output level (grid files aside).
 std::set<std::string> files_of_level(const Basin& b, int level) {
@@ -99,7 +100,7 @@ void check_output_levels(const Basin& b) {
         const auto dir = b.copy(std::string(b.name) + "-level" + std::to_string(level));
         set_default(dir, "OUTPUTTYPE", std::to_string(level));
         if (level == 3) set_default(dir, "OUTCONTROL", "2");  // snapshots and zone-mean tables too
-        const ProgramRun r = run_program(dir, SINGLE_RUN);
+        const ProgramRun r = run_program(dir, SINGLE_RUN, TWO_THREADS);
         expect_normal_end(r, what);
         EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%\n"), std::string::npos) << what;
         EXPECT_NE(r.out.find(" save state-variables to statevar.dmp"), std::string::npos) << what;
@@ -140,8 +141,8 @@ TEST(SingleRun, RunModeTwoWritesNoStepOutputs) {
         const auto single = b->copy(std::string(b->name) + "-mode0");
         const auto mode2 = b->copy(std::string(b->name) + "-mode2");
         for (const auto& dir : {single, mode2}) set_default(dir, "OUTPUTTYPE", "2");
-        expect_normal_end(run_program(single, SINGLE_RUN), b->name);
-        const ProgramRun r = run_program(mode2, RUN_MODE_2);
+        expect_normal_end(run_program(single, SINGLE_RUN, TWO_THREADS), b->name);
+        const ProgramRun r = run_program(mode2, RUN_MODE_2, TWO_THREADS);
         expect_normal_end(r, std::string(b->name) + " run mode 2");
         EXPECT_EQ(r.out.find("statevariables from parameterfile"), std::string::npos) << b->name;
         EXPECT_EQ(r.out.find("run model %%%"), std::string::npos) << b->name;
@@ -166,7 +167,11 @@ TEST(SingleRun, RunModeTwoWritesNoStepOutputs) {
 // the second part starts from it (answer 2 in the state menu). The second part continues the
 // whole run: its discharge follows that of an unbroken run over the whole period, up to the
 // rounding of the states to four decimals in the file, while a start of the second part from the
-// initial states of the parameter file does not.
+// initial states of the parameter file does not. The own runoff of a zone's last step, which
+// enters the routing reservoir after the lag in the next step, is not a state of the file (the
+// routing starts every run without it), so the first steps of the second part carry less water
+// until the routing reservoirs have refilled: a few times the travel time through the routing
+// reservoirs (example: two reservoirs of 12 h at daily steps; fixture: five of 5 h at hourly steps).
 TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
     for (const Basin* b : {&EXAMPLE, &FIXTURE}) {
         const std::string name = b->name;
@@ -174,8 +179,9 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
         const auto first = b->copy(name + "-first");
         const auto second = b->copy(name + "-second");
         const auto fresh = b->copy(name + "-fresh");
-        expect_normal_end(run_program(whole, single_run_over(b->start, b->end, 1)), name + " whole");
-        expect_normal_end(run_program(first, single_run_over(b->start, b->split_end, 1)), name + " first part");
+        expect_normal_end(run_program(whole, single_run_over(b->start, b->end, 1), TWO_THREADS), name + " whole");
+        expect_normal_end(run_program(first, single_run_over(b->start, b->split_end, 1), TWO_THREADS),
+                          name + " first part");
 
         // The date line names the last step of the first part.
         const std::string state = read_file(first / "output" / "statevar.dmp");
@@ -187,12 +193,13 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
             << name;
 
         fs::copy_file(first / "output" / "statevar.dmp", second / "input" / "statevar.dmp");
-        const ProgramRun r = run_program(second, single_run_over(b->split_start, b->end, 2));
+        const ProgramRun r = run_program(second, single_run_over(b->split_start, b->end, 2), TWO_THREADS);
         expect_normal_end(r, name + " second part");
         EXPECT_NE(r.out.find(" load statevariables from statevar.dmp"), std::string::npos) << name;
         EXPECT_NE(r.out.find(" NB, IZ fertig\n"), std::string::npos) << name;
         EXPECT_NE(r.out.find(" NB,IZ, NKL fertig\n"), std::string::npos) << name;
-        expect_normal_end(run_program(fresh, single_run_over(b->split_start, b->end, 1)), name + " fresh start");
+        expect_normal_end(run_program(fresh, single_run_over(b->split_start, b->end, 1), TWO_THREADS),
+                          name + " fresh start");
 
         const RunoffSeries all = read_runoff_binary(whole), cont = read_runoff_binary(second),
                            restart = read_runoff_binary(fresh);
@@ -203,9 +210,9 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
         ASSERT_EQ(all.dates[offset], cont.dates.front()) << name;
         for (int k = 0; k < b->subbasins; ++k) {
             double mean = 0, continued = 0, restarted = 0;
-            for (std::size_t s = 0; s < cont.dates.size(); ++s) {
+            for (std::size_t s = b->settle; s < cont.dates.size(); ++s) {
                 const double q = all.qsim[offset + s][k];
-                mean += q / static_cast<double>(cont.dates.size());
+                mean += q / static_cast<double>(cont.dates.size() - b->settle);
                 continued = std::max(continued, std::abs(cont.qsim[s][k] - q));
                 restarted = std::max(restarted, std::abs(restart.qsim[s][k] - q));
             }
