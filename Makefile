@@ -26,8 +26,10 @@ test-checked:
 example: build
 	bash tools/run_example.sh $(BUILD)/talven
 
+# Every benchmark, then one summary line per model-run case.
 bench: build
-	$(BUILD)/talven_bench
+	$(BUILD)/talven_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+	python3 tools/bench_summary.py $(BUILD)/bench.json
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)

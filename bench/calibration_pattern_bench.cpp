@@ -1,0 +1,69 @@
+// The calibration pattern on the bundled example basin (one subbasin of five zones, 12418 daily
+// steps, text forcing): run_model in run mode 1, compute_statistics and transform_statistics
+// back to back, as an optimization method does for every candidate, on one thread. The counter
+// runs_per_s is the number of such evaluations per second.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "model/run_model.hpp"
+#include "model_run_basin.hpp"
+#include "statistics/compute_statistics.hpp"
+#include "statistics/objective_settings.hpp"
+#include "statistics/statistics_data.hpp"
+
+namespace {
+
+using namespace talven;
+namespace fs = std::filesystem;
+
+// The example basin copied into a scratch folder (the source folder is two levels above this file).
+fs::path example_folder() {
+    static const fs::path dir = [] {
+        const fs::path source = fs::path(__FILE__).parent_path().parent_path() / "example" / "input";
+        const fs::path d = fs::temp_directory_path() / ("talven-bench-example-" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d / "output");
+        fs::copy(source, d / "input", fs::copy_options::recursive);
+        return d;
+    }();
+    return dir;
+}
+
+void BM_CalibrationPattern(benchmark::State& state) {
+    const fs::path dir = example_folder();
+    talven::bench::enter_basin(dir, 1);
+    default_objective_settings();
+    omp_set_num_threads(1);
+    console_capture_begin();
+    for (auto _ : state) {
+        run_model();
+        compute_statistics();
+        transform_statistics();
+        benchmark::DoNotOptimize(OF_TRA(1));
+        console_capture_end();
+        console_capture_begin();
+    }
+    console_capture_end();
+    omp_set_num_threads(omp_get_num_procs());
+    state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["zones"] = ZONE_COUNT;
+    state.counters["steps"] = IDAY;
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+}
+BENCHMARK(BM_CalibrationPattern)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Removes the scratch copy when the process ends.
+struct RemoveExampleCopy {
+    ~RemoveExampleCopy() {
+        std::error_code ec;
+        fs::remove_all(fs::temp_directory_path() / ("talven-bench-example-" + std::to_string(::getpid())), ec);
+    }
+} remove_example_copy;
+
+}  // namespace
