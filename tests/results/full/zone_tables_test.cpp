@@ -25,6 +25,7 @@ using test::WorkingFolder;
 namespace fs = std::filesystem;
 
 TEST(ZoneSnapshots, FileNamesHaveFourDigitsPerDateField) {
+    set_basin({});
     struct Case {
         int y, m, d, h, mi;
         const char* name;
