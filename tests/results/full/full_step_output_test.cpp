@@ -374,6 +374,16 @@ TEST(FullStepOutput, TitleOfTheRunoffDepthFile) {
     release_local_date_time();
 }
 
+TEST(FullStepOutput, StepBeyondThePeriodAndMissingOutputFolderStop) {
+    WorkingFolder folder("full-stops");
+    test::set_full_fixture();
+    EXPECT_EXIT(write_full_step_output(IDAY + 1), ::testing::ExitedWithCode(1), "ERROR: ND > IDAY!");
+    fs::remove_all("output");
+    test::set_full_zone_values(1);
+    EXPECT_EXIT(write_full_step_output(1), ::testing::ExitedWithCode(1), "output/rundepth.txt");
+    release_local_date_time();
+}
+
 TEST(FullStepOutput, SecondRunInTheSameProcessWritesTheSameFiles) {
     auto snapshot_of_run = [](const WorkingFolder& folder) {
         std::vector<std::pair<std::string, std::string>> files;
