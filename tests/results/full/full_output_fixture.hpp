@@ -63,8 +63,13 @@ inline void set_full_fixture() {
     PROJECTINFO = "[none]";
     SPINUP = 0;
     OUTCONTROL = 2;
-    fix_local_date_time({2026, 7, 3, 120, 14, 5, 0, 0});
 }
+
+// The clock stands at 14:05 on 3 July 2026 while the object lives.
+struct FixedClock {
+    FixedClock() { fix_local_date_time({2026, 7, 3, 120, 14, 5, 0, 0}); }
+    ~FixedClock() { release_local_date_time(); }
+};
 
 // Runs a step writer over the whole period, setting the zone values of every step first; returns
 // what the writer wrote to the console.

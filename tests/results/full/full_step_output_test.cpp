@@ -133,6 +133,7 @@ TEST(FullStepOutput, EveryFileWithItsNameLineCountAndLineLengths) {
 
 TEST(FullStepOutput, RunoffDepthAndMonitorValues) {
     WorkingFolder folder("full-values");
+    test::FixedClock clock;
     test::set_full_fixture();
     run_level3();
 
@@ -361,6 +362,7 @@ TEST(FullStepOutput, TitleOfTheRunoffDepthFile) {
             {"[none] basin", "PELDAN runoff file, 14:05 03.07.2026"},
             {"Dover-Foxcroft", "Dover-Foxcroft" + std::string(36, ' ') + ", 14:05 03.07.2026"},
     };
+    test::FixedClock clock;
     for (const Case& c : cases) {
         WorkingFolder folder("full-title");
         test::set_full_fixture();
@@ -371,7 +373,6 @@ TEST(FullStepOutput, TitleOfTheRunoffDepthFile) {
         ASSERT_EQ(rundepth.size(), 4u);
         EXPECT_EQ(rundepth[0], c.expected);
     }
-    release_local_date_time();
 }
 
 TEST(FullStepOutput, StepBeyondThePeriodAndMissingOutputFolderStop) {
@@ -381,7 +382,6 @@ TEST(FullStepOutput, StepBeyondThePeriodAndMissingOutputFolderStop) {
     fs::remove_all("output");
     test::set_full_zone_values(1);
     EXPECT_EXIT(write_full_step_output(1), ::testing::ExitedWithCode(1), "output/rundepth.txt");
-    release_local_date_time();
 }
 
 TEST(FullStepOutput, SecondRunInTheSameProcessWritesTheSameFiles) {
@@ -392,6 +392,7 @@ TEST(FullStepOutput, SecondRunInTheSameProcessWritesTheSameFiles) {
         std::sort(files.begin(), files.end());
         return files;
     };
+    test::FixedClock clock;
     WorkingFolder first("full-rerun-first");
     test::set_full_fixture();
     run_level3();
@@ -415,7 +416,6 @@ TEST(FullStepOutput, SecondRunInTheSameProcessWritesTheSameFiles) {
         EXPECT_EQ(again[k].first, expected[k].first);
         EXPECT_EQ(again[k].second, expected[k].second) << expected[k].first;
     }
-    release_local_date_time();
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(LongTermSums, SeasonsOfTheMonthsAndTheSpinUp) {
         SPINUP = c.spinup;
         IDAY = 5;
         for (int ND = 1; ND <= 5; ++ND) set_step_date(ND, 2003, months[ND], 1, 0, 0, 1.0f);
-        TDAYS_S(1, 0) = 0.0;
+        TDAYS_S(1, 0) = TQOBS_S(1, 0) = 0.0;  // slot 0 is not touched
+        PGEB_S(1, 0) = 0.0f;
         SubbasinStep s;
         for (int ND = 1; ND <= 5; ++ND) add_step(ND, {1.0f, 1.0f, 0, 0, 0, 0}, s);
         for (int p = 0; p <= 4; ++p) {
