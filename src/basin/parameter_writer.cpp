@@ -40,15 +40,7 @@ std::string title_line() {
         line = PROJECTINFO.padded();
         line += ' ';
     }
-    fmt::put_im(line, DATE_VALUES(5), 2, 2);
-    line += ':';
-    fmt::put_im(line, DATE_VALUES(6), 2, 2);
-    line += ' ';
-    fmt::put_im(line, DATE_VALUES(3), 2, 2);
-    line += ' ';
-    fmt::put_im(line, DATE_VALUES(2), 2, 2);
-    line += ' ';
-    fmt::put_i(line, DATE_VALUES(1), 4);
+    put_time_stamp(line, ' ');
     return line;
 }
 

@@ -49,15 +49,15 @@ void get_date_time_values(Array1<std::int32_t>& values) {
     for (int k = 0; k < 8; ++k) values(k + 1) = now[static_cast<std::size_t>(k)];
 }
 
-void put_time_stamp(std::string& out) {
+void put_time_stamp(std::string& out, char date_separator) {
     fmt::put_im(out, DATE_VALUES(5), 2, 2);
     out += ':';
     fmt::put_im(out, DATE_VALUES(6), 2, 2);
     out += ' ';
     fmt::put_im(out, DATE_VALUES(3), 2, 2);
-    out += '.';
+    out += date_separator;
     fmt::put_im(out, DATE_VALUES(2), 2, 2);
-    out += '.';
+    out += date_separator;
     fmt::put_i(out, DATE_VALUES(1), 4);
 }
 

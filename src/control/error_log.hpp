@@ -15,8 +15,9 @@ namespace talven {
 void write_error_log();
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);
-// Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled).
-void put_time_stamp(std::string& out);
+// Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled); the parameter file
+// separates day, month and year by blanks instead.
+void put_time_stamp(std::string& out, char date_separator = '.');
 // n empty console lines; none for n <= 0.
 void write_blank_lines(int n);
 // The console separator line " -------------------------------------------------".

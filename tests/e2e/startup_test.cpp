@@ -64,3 +64,29 @@ TEST(Startup, MissingDefaultsFileAndMissingKey) {
         EXPECT_EQ(log_line(log, 3), " Error #:  2");
     }
 }
+
+TEST(Startup, DefaultsKeysInAnyOrderReachTheDialogue) {
+    // The fixture's settings rewritten in another order, with comment lines between the keys and
+    // the start date spread over two lines.
+    const auto dir = fixture_copy("basin_small", "start-shuffled");
+    write_file(dir / "input" / "defaults.txt",
+               "settings of the fixture basin, keys in another order\n"
+               "STARTDATE\n2000 10 1\n0 0\n"
+               "ADDFLUXFILE\naddflux.txt\nADDFLUXCONT\n1\n"
+               "a comment line\n\n"
+               "PARAFILE\nparams.txt\nDATAFILE\nQOBS_test.txt\nIKL\n5\nNCLASS\n1\nOUTPUTTYPE\n0\n"
+               "ENDDATE\n2001 10 2 23 0\nSPINUP\n0\nSC_FLAG\n0\nRUNOFFFILE\nrunoff.txt\nSTATSFILE\nstats.txt\n"
+               "OPTFILE\nopt.txt\nWRITERASTERS\nzones_for_cells.txt\nOUTCONTROL\n0\n"
+               "PROJECTINFO\n'basin2 fixture'\n");
+    const ProgramRun r = run_program(dir, "");
+    // The set-up got past the settings and the parameter file and waits at the subbasin menu when
+    // the answers end.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "output" / "topology.txt"));
+    EXPECT_NE(r.out.find(" type number to choose an option: "), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
+    const ProgramRun r2 = run_program(dir, "1\n");
+    EXPECT_NE(r2.out.find("  start date:        2000          10           1           0           0\n"),
+              std::string::npos)
+        << r2.out;
+}

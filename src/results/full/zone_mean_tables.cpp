@@ -1,0 +1,67 @@
+#include "results/full/zone_mean_tables.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "control/console.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "results/full/zone_period_sums.hpp"
+#include "results/full/zone_table_layout.hpp"
+#include "results/output_arrays.hpp"
+#include "results/result_files.hpp"
+
+namespace talven {
+
+namespace {
+
+constexpr const char* TABLE_NAMES[17] = {
+        "00_avg_Year.txt", "01_avg_Jan.txt",    "02_avg_Feb.txt",    "03_avg_Mar.txt",    "04_avg_Apr.txt",
+        "05_avg_May.txt",  "06_avg_Jun.txt",    "07_avg_Jul.txt",    "08_avg_Aug.txt",    "09_avg_Sep.txt",
+        "10_avg_Oct.txt",  "11_avg_Nov.txt",    "12_avg_Dec.txt",    "13_avg_Winter.txt", "14_avg_Spring.txt",
+        "15_avg_Summer.txt", "16_avg_Fall.txt"};
+
+constexpr float LOWER = -9999.0f;
+constexpr float UPPER = 99999.0f;
+
+}  // namespace
+
+float bounded_zone_mean(float m) {
+    if (std::isnan(m) || m < LOWER) return LOWER;
+    if (m > UPPER) return UPPER;
+    return m;
+}
+
+void write_zone_mean_tables() {
+    free_line("create output tables of mean zone variables...");
+    const auto& members = zone_period_members();
+    int quantities[ZONE_PERIOD_MEMBERS];
+    for (int k = 0; k < ZONE_PERIOD_MEMBERS; ++k) quantities[k] = members[static_cast<std::size_t>(k)].quantity;
+
+    std::string line;
+    for (int p = 0; p <= 16; ++p) {
+        OUTTABLEFILE(1) = TABLE_NAMES[p];
+        const std::string path = "output/" + OUTTABLEFILE(1).str();
+        OutputFile file;
+        open_result_file(file, path, true);
+        put_zone_table_head(line, quantities);
+        file.line(line);
+        for (int NB = 1; NB <= NB_COUNT; ++NB) {
+            if (BASIN_SIM(NB) != 1) continue;
+            for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+                line.assign(" ");
+                fmt::put_i(line, NZ_B(NB, IZ), 6);
+                for (const ZonePeriodMember& m : members) {
+                    line += ", ";
+                    fmt::put_f(line, bounded_zone_mean((*m.sum)(p, NB, IZ)), 9, 3);
+                }
+                file.line(line);
+            }
+        }
+        check_result_file(file, path);
+        close_result_file(file, path);
+    }
+}
+
+}  // namespace talven
