@@ -228,7 +228,9 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
 
 // One thread and many give the same result files, byte for byte (the runoff, statistics and
 // runoff-depth files after dropping their time-stamp lines): every output level-3 file, the
-// state file and the grids.
+// state file and the grids. The run with many threads has four, an uneven share of five zones,
+// whose waits at the barriers sleep instead of spinning, so that a machine busy with other tests
+// does not slow it down many times.
 TEST(SingleRun, OneThreadGivesTheSameFiles) {
     for (const Basin* b : {&EXAMPLE, &FIXTURE}) {
         const auto many = b->copy(std::string(b->name) + "-threads");
@@ -237,7 +239,8 @@ TEST(SingleRun, OneThreadGivesTheSameFiles) {
             set_default(dir, "OUTPUTTYPE", "3");
             set_default(dir, "OUTCONTROL", "2");
         }
-        expect_normal_end(run_program(many, SINGLE_RUN), std::string(b->name) + " threads");
+        expect_normal_end(run_program(many, SINGLE_RUN, "OMP_NUM_THREADS=4 OMP_WAIT_POLICY=passive"),
+                          std::string(b->name) + " threads");
         expect_normal_end(run_program(one, SINGLE_RUN, "OMP_NUM_THREADS=1"), std::string(b->name) + " one thread");
         EXPECT_GE(output_files(many).size(), 40u);
         expect_same_results(many, one);
