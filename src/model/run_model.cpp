@@ -98,10 +98,15 @@ void run_model() {
     read_radiation_matrix(RADHO);
 
     const int threads = omp_get_max_threads();
-#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold)
-    {
+    if (threads == 1) {
         set_fp_mode();
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+    } else {
+#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold)
+        {
+            set_fp_mode();
+            simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+        }
     }
 
     const long long end_seconds = clock_seconds();
