@@ -32,10 +32,10 @@ inline const std::string SINGLE_RUN_FROM_STATE = "1\ny\n1\n2\n1\n0\n\n";
 // Run mode 2 (the unlisted answer 3): single run without step outputs.
 inline const std::string RUN_MODE_2 = "1\ny\n3\n0\n\n";
 
-// The runs whose thread count does not matter use two threads: every barrier of a time step
-// waits for all threads of the run, and with many threads on a machine busy with other tests a
-// run takes many times longer.
-inline const std::string TWO_THREADS = "OMP_NUM_THREADS=2";
+// The runs whose thread count does not matter use one thread: every barrier of a time step waits
+// for all threads of the run, and on a machine busy with other tests a run with several threads
+// takes many times longer. That the thread count changes no result is a test of its own.
+inline const std::string ONE_THREAD = "OMP_NUM_THREADS=1";
 
 // Answers of a single run over another period; dates as "year month day hour minute".
 inline std::string single_run_over(const std::string& start, const std::string& end, int state_answer) {

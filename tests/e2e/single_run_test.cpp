@@ -100,7 +100,7 @@ void check_output_levels(const Basin& b) {
         const auto dir = b.copy(std::string(b.name) + "-level" + std::to_string(level));
         set_default(dir, "OUTPUTTYPE", std::to_string(level));
         if (level == 3) set_default(dir, "OUTCONTROL", "2");  // snapshots and zone-mean tables too
-        const ProgramRun r = run_program(dir, SINGLE_RUN, TWO_THREADS);
+        const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
         expect_normal_end(r, what);
         EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%\n"), std::string::npos) << what;
         EXPECT_NE(r.out.find(" save state-variables to statevar.dmp"), std::string::npos) << what;
@@ -141,8 +141,8 @@ TEST(SingleRun, RunModeTwoWritesNoStepOutputs) {
         const auto single = b->copy(std::string(b->name) + "-mode0");
         const auto mode2 = b->copy(std::string(b->name) + "-mode2");
         for (const auto& dir : {single, mode2}) set_default(dir, "OUTPUTTYPE", "2");
-        expect_normal_end(run_program(single, SINGLE_RUN, TWO_THREADS), b->name);
-        const ProgramRun r = run_program(mode2, RUN_MODE_2, TWO_THREADS);
+        expect_normal_end(run_program(single, SINGLE_RUN, ONE_THREAD), b->name);
+        const ProgramRun r = run_program(mode2, RUN_MODE_2, ONE_THREAD);
         expect_normal_end(r, std::string(b->name) + " run mode 2");
         EXPECT_EQ(r.out.find("statevariables from parameterfile"), std::string::npos) << b->name;
         EXPECT_EQ(r.out.find("run model %%%"), std::string::npos) << b->name;
@@ -179,8 +179,8 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
         const auto first = b->copy(name + "-first");
         const auto second = b->copy(name + "-second");
         const auto fresh = b->copy(name + "-fresh");
-        expect_normal_end(run_program(whole, single_run_over(b->start, b->end, 1), TWO_THREADS), name + " whole");
-        expect_normal_end(run_program(first, single_run_over(b->start, b->split_end, 1), TWO_THREADS),
+        expect_normal_end(run_program(whole, single_run_over(b->start, b->end, 1), ONE_THREAD), name + " whole");
+        expect_normal_end(run_program(first, single_run_over(b->start, b->split_end, 1), ONE_THREAD),
                           name + " first part");
 
         // The date line names the last step of the first part.
@@ -193,12 +193,12 @@ TEST(SingleRun, StartFromTheStateFileOfAnEarlierRun) {
             << name;
 
         fs::copy_file(first / "output" / "statevar.dmp", second / "input" / "statevar.dmp");
-        const ProgramRun r = run_program(second, single_run_over(b->split_start, b->end, 2), TWO_THREADS);
+        const ProgramRun r = run_program(second, single_run_over(b->split_start, b->end, 2), ONE_THREAD);
         expect_normal_end(r, name + " second part");
         EXPECT_NE(r.out.find(" load statevariables from statevar.dmp"), std::string::npos) << name;
         EXPECT_NE(r.out.find(" NB, IZ fertig\n"), std::string::npos) << name;
         EXPECT_NE(r.out.find(" NB,IZ, NKL fertig\n"), std::string::npos) << name;
-        expect_normal_end(run_program(fresh, single_run_over(b->split_start, b->end, 1), TWO_THREADS),
+        expect_normal_end(run_program(fresh, single_run_over(b->split_start, b->end, 1), ONE_THREAD),
                           name + " fresh start");
 
         const RunoffSeries all = read_runoff_binary(whole), cont = read_runoff_binary(second),
@@ -241,7 +241,7 @@ TEST(SingleRun, OneThreadGivesTheSameFiles) {
         }
         expect_normal_end(run_program(many, SINGLE_RUN, "OMP_NUM_THREADS=4 OMP_WAIT_POLICY=passive"),
                           std::string(b->name) + " threads");
-        expect_normal_end(run_program(one, SINGLE_RUN, "OMP_NUM_THREADS=1"), std::string(b->name) + " one thread");
+        expect_normal_end(run_program(one, SINGLE_RUN, ONE_THREAD), std::string(b->name) + " one thread");
         EXPECT_GE(output_files(many).size(), 40u);
         expect_same_results(many, one);
         fs::remove_all(many);
