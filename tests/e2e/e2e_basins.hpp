@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,16 +118,35 @@ inline std::set<std::string> output_names(const e2e_fs::path& dir) {
     return names;
 }
 
-// The text without its lines that carry the clock time of the run ("hh:mm dd.mm.yyyy").
+// A clock time stamp "hh:mm dd.mm.yyyy" (the year right-aligned in four characters) in the line.
+inline bool has_time_stamp(const std::string& line) {
+    static const char pattern[] = "99:99 99.99.___9";  // 9 a digit, _ a digit or a blank
+    const std::size_t n = sizeof pattern - 1;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t p = 0; p + n <= line.size(); ++p) {
+        bool match = true;
+        for (std::size_t k = 0; k < n && match; ++k) {
+            const char c = line[p + k];
+            switch (pattern[k]) {
+                case '9': match = digit(c); break;
+                case '_': match = digit(c) || c == ' '; break;
+                default: match = c == pattern[k]; break;
+            }
+        }
+        if (match) return true;
+    }
+    return false;
+}
+
+// The text without its lines that carry the clock time of the run.
 inline std::string without_time_stamp(const std::string& text) {
-    static const std::regex stamp("[0-9]{2}:[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[ 0-9]{3}[0-9]");
     std::string kept;
     std::size_t p = 0;
     while (p < text.size()) {
         std::size_t e = text.find('\n', p);
         e = e == std::string::npos ? text.size() : e + 1;
         const std::string line = text.substr(p, e - p);
-        if (!std::regex_search(line, stamp)) kept += line;
+        if (!has_time_stamp(line)) kept += line;
         p = e;
     }
     return kept;

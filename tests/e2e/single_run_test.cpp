@@ -112,9 +112,11 @@ void check_output_levels(const Basin& b) {
         const std::string runoff = without_time_stamp(read_file(dir / "output" / b.runoff));
         if (level == 0) {
             runoff_level_0 = runoff;
-            // The model ran: its discharge over the evaluated steps is of the size of the observed
-            // discharge (the water balance of a basin that loses about half of its precipitation
-            // to evapotranspiration), not zero and not off by a unit factor.
+            // The model ran: its mean discharge over the evaluated steps is of the size of the
+            // observed mean, not zero and not off by a unit factor. The example's observations are
+            // the gauge's (a basin that loses less than half of its precipitation to
+            // evapotranspiration); the fixture's are of the size its forcing gives (about 880 mm
+            // of rain a year on the 40 km2 above the first outlet: about 1 m3/s).
             for (int NB = 1; NB <= b.subbasins; ++NB) {
                 const double msim = statistic_of(dir, NB, "MSIM"), mobs = statistic_of(dir, NB, "MOBS");
                 EXPECT_GT(mobs, 0.0) << what;
