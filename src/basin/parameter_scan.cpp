@@ -133,6 +133,8 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
     const int area_column = last_column_of(scan, table_position("DFZON_"));
     const int tonz_column = last_column_of(scan, table_position("TONZ"));
     const int div_column = last_column_of(scan, table_position("Div_TONZ"));
+    bool has_unknown_column = false;
+    for (const int entry : scan.column_entry) has_unknown_column = has_unknown_column || entry < 0;
 
     scan.row_of_zone.assign(MAXZONE + 1, 0);
     scan.row_of_cell.assign(static_cast<std::size_t>(MAXNB) * MAXIZ, 0);
@@ -197,10 +199,11 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
                                        "column " + COLUMN_NAMES(k).str() + ": the value " + number_text(value(k)) +
                                            " cannot be stored as a whole number"});
         }
-        if (area_column < 0)
+        // A file with a column name that is not known stops with the invalid-name message once the
+        // rows are scanned; a DFZON_ column written in other case is such a name, not a missing area.
+        if (area_column < 0 && !has_unknown_column)
             refuse_parameter_file({parameter_row_text(scan, row), "the zone has no area: the column DFZON_ is missing"});
-        const float area = static_cast<float>(value(area_column + 1));
-        if (!(area > 0.0f))
+        if (area_column >= 0 && !(static_cast<float>(value(area_column + 1)) > 0.0f))
             refuse_parameter_file({parameter_row_text(scan, row),
                                    "the zone area DFZON_ = " + number_text(value(area_column + 1)) + " must be above 0"});
 

@@ -56,17 +56,10 @@ void put_im(std::string& out, long long v, int w, int m) {
 void put_f(std::string& out, double v, int w, int d) {
     if (put_special(out, v, w)) return;
     char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-    // A value that rounds to zero keeps no minus sign ("-0.000" is written "0.000").
-    if (buf[0] == '-') {
-        bool all_zero = true;
-        for (int k = 1; k < n; ++k)
-            if (buf[k] != '0' && buf[k] != '.') all_zero = false;
-        if (all_zero) {
-            for (int k = 0; k < n; ++k) buf[k] = buf[k + 1];
-            --n;
-        }
-    }
+    // Negative values keep their minus sign even when they round to zero ("-0.000"); a zero,
+    // also a negative zero, is written without a sign.
+    if (v == 0.0) v = 0.0;
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
     right_align(out, buf, n, w);
 }
 

@@ -159,8 +159,8 @@ void compute_tmmon() {
 
     console_line("");
     free_line("TMMONs calculated based on the temperature data of the data period:");
-    free_line("start date:", START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE);
-    free_line("  end date:", END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE);
+    free_line(" start date:", START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE);
+    free_line("   end date:", END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE);
     free_line("Parameter TMMON is not used");
     console_line("");
 

@@ -12,6 +12,7 @@
 #include "forcing/radiation_table.hpp"
 #include "model/state_file.hpp"
 #include "model/time_loop.hpp"
+#include "snow/snow_classes.hpp"
 
 namespace talven {
 
@@ -74,6 +75,9 @@ void set_initial_states() {
 }
 
 void initialize_run_states() {
+    // The snow-class arrays have MAXKL slots: a class count beyond them stops before any class
+    // state is set or read (the other invalid counts stop at the first snowfall).
+    if (IKL > MAXKL) stop_invalid_snow_class_count(IKL);
     if (STATE_SOURCE == 1) {
         load_state_variables();
     } else {

@@ -121,10 +121,17 @@ void compute_catchment_means(std::span<const int> quantities, SubbasinStep& s) {
     }
 }
 
+namespace {
+// The hydrological year of step ND: the calendar year in which it began on 1 September 00:00.
+int hydrological_year(int ND) {
+    return step_date_key(ND) >= date_key(NYEAR(ND), 9, 1, 0, 0) ? NYEAR(ND) : NYEAR(ND) - 1;
+}
+}  // namespace
+
 bool starts_hydrological_year(int ND) {
     if (ND <= 1) return false;
-    const long long start = date_key(NYEAR(ND), 9, 1, 0, 0);
-    return step_date_key(ND) >= start && step_date_key(ND - 1) < start;
+    // Also a step that follows its predecessor by several months across 1 September.
+    return hydrological_year(ND) != hydrological_year(ND - 1);
 }
 
 void update_hydro_year_sums(int ND, SubbasinStep& s) {

@@ -161,6 +161,18 @@ TEST(ParameterFileRefusals, InvalidColumnNameAndRowLimit) {
         fs::remove_all(dir);
     }
     {
+        // The area column in lower case is an unknown name like any other, not a missing area.
+        const auto dir = fixture_copy("basin_small", "refuse-area-name");
+        write_file(dir / "input" / "params.txt", params_with([](auto&, auto& n) { rename_column(n, "DFZON_", "dfzon_"); }));
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(" loading parameters...\n ERROR: Invalid parameter name!\n name = dfzon_          \n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt"));
+        fs::remove_all(dir);
+    }
+    {
         const auto dir = fixture_copy("basin_small", "refuse-row-limit");
         std::vector<FixtureZone> zones;
         for (int i = 1; i <= 5050; ++i) zones.push_back({(i - 1) / 1000 + 1, (i - 1) % 1000 + 1, i, 0, 1.0, 900, {}});

@@ -58,7 +58,8 @@ TEST(FixedLayouts, RealFields) {
         {999999.9994, 10, 3, "999999.999"},
         {999999.9996, 10, 3, "**********"},
         {-99999.9996, 10, 3, "**********"},
-        {-0.0004, 8, 3, "   0.000"},  // a value that rounds to zero carries no sign
+        {-0.0004, 8, 3, "  -0.000"},  // a negative value keeps its sign when it rounds to zero
+        {-0.0, 8, 3, "   0.000"},     // a negative zero is a zero
         {0.5, 5, 4, "*****"},         // the leading zero does not fit
         {std::nan(""), 8, 3, "     NaN"},
         {-std::numeric_limits<double>::infinity(), 10, 3, " -Infinity"},

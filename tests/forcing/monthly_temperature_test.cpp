@@ -75,8 +75,8 @@ TEST(Tmmon, MeanOfCorrectedTemperaturesAndTheTable) {
                        " -> a restart with the use of parafile values is recommended!\n"
                        " press any button to continue or CTRL + C to abort\n"
                        "\n TMMONs calculated based on the temperature data of the data period:\n"
-                       " start date:        1990          10           1           0           0\n"
-                       "   end date:        2000           9          30          23           0\n"
+                       "  start date:        1990          10           1           0           0\n"
+                       "    end date:        2000           9          30          23           0\n"
                        " Parameter TMMON is not used\n\n"),
               std::string::npos)
         << out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,6 +189,35 @@ TEST(InitialStates, FromTheStateFileNothingComesFromTheParameters) {
     STATE_SOURCE = 0;
     initialize_run_states();
     EXPECT_FLOAT_EQ(BW0ZON_B(1, 1), 120.0f);
+}
+
+TEST(InitialStates, ClassCountBeyondTheClassArraysStopsBeforeAnyClassIsSet) {
+    // The class arrays hold classes 1..11; IKL 12 would set or read a twelfth class of every
+    // zone, which lies outside them. Both sources of the initial states refuse it first with the
+    // snow routine's message.
+    ScratchFolder folder("ikl-beyond-arrays");
+    set_up_fixture_basin();
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int source : {0, 1}) {
+        SCOPED_TRACE(source);
+        std::filesystem::remove("console.txt");
+        EXPECT_EXIT(
+            {
+                std::freopen("console.txt", "w", stdout);
+                console_use_input_text("\n");
+                RUN_MODE = 0;
+                STATE_SOURCE = source;
+                IKL = 12;
+                initialize_run_states();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), "");
+        const std::string out = read_text("console.txt");
+        EXPECT_NE(out.find(" IKL must be equal to 1, 2, 3, 5, 7, 9 or 10.\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("load statevariables"), std::string::npos) << out;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 namespace {

@@ -195,6 +195,9 @@ TEST(HydrologicalYearSums, RestartOnceAtTheFirstStepOfSeptember) {
         {"two hydrological years of monthly steps",
          {{2001, 8, 1, 0, 0}, {2001, 9, 1, 0, 0}, {2001, 10, 1, 0, 0}, {2002, 8, 1, 0, 0}, {2002, 9, 1, 0, 0}},
          {1, 1, 2, 3, 1}},
+        {"a long gap from August to the next January crosses 1 September",
+         {{2001, 8, 1, 0, 0}, {2002, 1, 1, 0, 0}, {2002, 2, 1, 0, 0}},
+         {1, 1, 2}},
         {"no September in the run", {{2001, 1, 1, 0, 0}, {2001, 1, 1, 1, 0}, {2001, 1, 1, 2, 0}}, {1, 2, 3}},
     };
     for (const YearCase& c : cases) {
