@@ -50,7 +50,8 @@ void BM_CalibrationPattern(benchmark::State& state) {
     }
     console_capture_end();
     omp_set_num_threads(omp_get_num_procs());
-    state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["runs_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["zones"] = ZONE_COUNT;
     state.counters["steps"] = IDAY;
     std::error_code ec;

@@ -113,8 +113,9 @@ inline std::string radiation_table_text() {
     char buf[32];
     for (int m = 1; m <= 12; ++m) {
         for (int h = 0; h < 24; ++h) {
-            const double v = (h < 6 || h > 18) ? 0.0
-                                               : 800 * std::sin(pi * (h - 6) / 12.0) * (0.4 + 0.6 * std::sin(pi * (m - 0.5) / 12.0));
+            const double v = (h < 6 || h > 18)
+                                 ? 0.0
+                                 : 800 * std::sin(pi * (h - 6) / 12.0) * (0.4 + 0.6 * std::sin(pi * (m - 0.5) / 12.0));
             std::snprintf(buf, sizeof buf, "%s%.1f", h > 0 ? " " : "", v);
             text += buf;
         }
@@ -135,8 +136,9 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
     fs::create_directories(dir / "output");
     const fs::path in = dir / "input";
 
-    write_file(in / "params.txt", talven::testing::parameter_file_text(synthetic_zones(), talven::testing::fixture_column_names(),
-                                                                      "synthetic basin of 16 x 300 zones"));
+    write_file(in / "params.txt",
+               talven::testing::parameter_file_text(synthetic_zones(), talven::testing::fixture_column_names(),
+                                                    "synthetic basin of 16 x 300 zones"));
     write_file(in / "radmat.par", radiation_table_text());
     write_file(in / "zones_for_cells.txt", "write_output:\n0\n---\nno grids\nfile_end\n");
     const bool binary = form == ForcingForm::Binary;
@@ -147,7 +149,8 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
     std::vector<double> lapse(ZONES);
     for (int NB = 1; NB <= SUBBASINS; ++NB)
         for (int IZ = 1; IZ <= ZONES_PER_SUBBASIN; ++IZ)
-            lapse[static_cast<std::size_t>((NB - 1) * ZONES_PER_SUBBASIN + IZ - 1)] = -0.0065 * (zone_elevation(NB, IZ) - 400);
+            lapse[static_cast<std::size_t>((NB - 1) * ZONES_PER_SUBBASIN + IZ - 1)] =
+                -0.0065 * (zone_elevation(NB, IZ) - 400);
 
     std::string qobs = "observed discharge of the synthetic basin\n";
     for (int NB = 1; NB <= SUBBASINS; ++NB) qobs += "QOBS_" + std::to_string(NB) + "\n";
@@ -164,7 +167,9 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
         const double daily = p.minutes < 1440 ? 3 * std::sin(2 * pi * (d.f[3] - 9) / 24.0) : 0.0;
         const bool wet = day % 5 < 2;
         for (std::size_t k = 0; k < pv.size(); ++k) {
-            pv[k] = wet ? static_cast<float>(p.minutes < 1440 ? 0.4 + 0.1 * static_cast<double>(k % 3) : 8.0 + static_cast<double>(k % 3)) : 0.0f;
+            pv[k] = wet ? static_cast<float>(p.minutes < 1440 ? 0.4 + 0.1 * static_cast<double>(k % 3)
+                                                              : 8.0 + static_cast<double>(k % 3))
+                        : 0.0f;
             tv[k] = std::round(static_cast<float>(6 + 10 * season + daily + lapse[k]) * 10.0f) / 10.0f;
         }
         std::string pr, tr;
