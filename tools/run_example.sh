@@ -14,6 +14,9 @@ rm -rf "$work"
 mkdir -p "$work/output"
 cp -r "$root/example/input" "$work/"
 cd "$work"
+# Waiting threads sleep instead of spinning: the example has only five zones, and spinning
+# threads make a run on a busy machine take minutes instead of a second. Results do not depend on it.
+export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 "$talven" < "$root/example/answers.txt"
 echo
 echo "Results are in $work/output:"
