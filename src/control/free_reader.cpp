@@ -18,20 +18,66 @@ bool parse_int(std::string_view t, std::int32_t& v) {
 
 namespace {
 
-// Copies a number token into a buffer, turning a Fortran D exponent into E.
-bool normalise_real(std::string_view t, char* buf, std::size_t cap, std::size_t& n) {
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty() || t.size() >= cap) return false;
-    for (std::size_t k = 0; k < t.size(); ++k) buf[k] = (t[k] == 'D' || t[k] == 'd') ? 'E' : t[k];
-    n = t.size();
+// Longest number token accepted (longer tokens are not numbers of a data file).
+constexpr std::size_t MAX_NUMBER_TOKEN = 127;
+
+// Plain decimal numbers with few digits ("-3.25", "12", "0.5"), the usual items of data files:
+// the digits form an integer m that the type holds exactly and the decimals k give a power of ten
+// that it holds exactly, so m / 10^k is one correctly rounded division, the same value a full
+// conversion gives (the nearest value of the type to the decimal number). False for any other
+// token, which then goes the full way.
+template <class T>
+struct PlainDecimal;
+template <>
+struct PlainDecimal<float> {
+    static constexpr int max_digits = 7;  // 10^7 < 2^24
+    static constexpr int max_decimals = 10;  // 10^10 = 2^10 * 5^10 with 5^10 < 2^24
+    static constexpr float pow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+template <>
+struct PlainDecimal<double> {
+    static constexpr int max_digits = 15;  // 10^15 < 2^53
+    static constexpr int max_decimals = 22;  // 5^22 < 2^53
+    static constexpr double pow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+
+template <class T>
+bool parse_plain_decimal(std::string_view t, T& v) {
+    std::size_t p = 0;
+    const bool negative = t[0] == '-';
+    if (negative) ++p;
+    std::int64_t m = 0;
+    int digits = 0;
+    int decimals = -1;  // digits after the point; -1 while no point was met
+    for (; p < t.size(); ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            if (++digits > PlainDecimal<T>::max_digits) return false;
+            m = m * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || decimals > PlainDecimal<T>::max_decimals) return false;
+    T x = static_cast<T>(m);
+    if (decimals > 0) x = x / PlainDecimal<T>::pow10[decimals];
+    v = negative ? -x : x;
     return true;
 }
 
 template <class T>
 bool parse_real(std::string_view t, T& v) {
-    char buf[128];
-    std::size_t n = 0;
-    if (!normalise_real(t, buf, sizeof buf, n)) return false;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty() || t.size() > MAX_NUMBER_TOKEN) return false;
+    if (parse_plain_decimal(t, v)) return true;
+    // A Fortran D exponent is read as E.
+    char buf[MAX_NUMBER_TOKEN + 1];
+    const std::size_t n = t.size();
+    for (std::size_t k = 0; k < n; ++k) buf[k] = (t[k] == 'D' || t[k] == 'd') ? 'E' : t[k];
     T x{};
     const auto r = std::from_chars(buf, buf + n, x);
     if (r.ptr != buf + n) return false;
@@ -89,19 +135,26 @@ void FreeReader::close() {
     owned_ = false;
 }
 
-bool FreeReader::read_line(std::string& line) {
-    line.clear();
+bool FreeReader::next_line(std::string_view& line) {
     if (!stream_) return false;
     // One POSIX getline per line into a buffer kept between calls (long zone-value records are
-    // read on the serial path of every time step).
+    // read on the serial path of every time step); the line is looked at where it stands.
     const ssize_t n = ::getline(&line_buffer_, &line_capacity_, stream_);
     if (n <= 0) return false;
     position_ += n;
     std::size_t len = static_cast<std::size_t>(n);
     if (line_buffer_[len - 1] == '\n') --len;
-    line.assign(line_buffer_, len);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (len > 0 && line_buffer_[len - 1] == '\r') --len;
+    line = std::string_view(line_buffer_, len);
     ++line_no_;
+    return true;
+}
+
+bool FreeReader::read_line(std::string& line) {
+    line.clear();
+    std::string_view view;
+    if (!next_line(view)) return false;
+    line.assign(view);
     return true;
 }
 
@@ -110,44 +163,45 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
     error_.clear();
     int k = 0;
     items_read_ = 0;
+    std::string_view line;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
-        return read_line(line_) ? ReadStatus::Ok : ReadStatus::EndOfInput;
+        return next_line(line) ? ReadStatus::Ok : ReadStatus::EndOfInput;
     }
     while (k < n) {
-        if (!read_line(line_)) {
+        if (!next_line(line)) {
             error_ = "end of input";
             return ReadStatus::EndOfInput;
         }
-        const std::size_t len = line_.size();
+        const std::size_t len = line.size();
         std::size_t p = 0;
         for (;;) {
-            while (p < len && is_sep(line_[p])) ++p;
+            while (p < len && is_sep(line[p])) ++p;
             if (p >= len) break;  // go on with the next line
-            if (line_[p] == '/') return ReadStatus::Ok;
+            if (line[p] == '/') return ReadStatus::Ok;
             std::string_view tok;
-            std::string quoted;
             bool is_quoted = false;
-            if (line_[p] == '\'' || line_[p] == '"') {
-                const char q = line_[p++];
+            if (line[p] == '\'' || line[p] == '"') {
+                const char q = line[p++];
                 is_quoted = true;
+                quoted_.clear();
                 while (p < len) {
-                    if (line_[p] == q) {
-                        if (p + 1 < len && line_[p + 1] == q) {
-                            quoted.push_back(q);
+                    if (line[p] == q) {
+                        if (p + 1 < len && line[p + 1] == q) {
+                            quoted_.push_back(q);
                             p += 2;
                             continue;
                         }
                         ++p;
                         break;
                     }
-                    quoted.push_back(line_[p++]);
+                    quoted_.push_back(line[p++]);
                 }
-                tok = quoted;
+                tok = quoted_;
             } else {
                 const std::size_t s = p;
-                while (p < len && !is_sep(line_[p]) && line_[p] != '/') ++p;
-                tok = std::string_view(line_).substr(s, p - s);
+                while (p < len && !is_sep(line[p]) && line[p] != '/') ++p;
+                tok = line.substr(s, p - s);
             }
             if (!assign(k, tok, is_quoted)) {
                 error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' cannot be read as a number";

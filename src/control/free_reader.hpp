@@ -94,16 +94,19 @@ public:
 private:
     template <class Assign>
     ReadStatus read_items(int n, Assign&& assign);
+    // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
+    // stays valid until the next line is read.
+    bool next_line(std::string_view& line);
 
     std::FILE* stream_ = nullptr;
     bool owned_ = false;
     std::string name_;
-    std::string line_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     int items_read_ = 0;
     std::string error_;
+    std::string quoted_;  // text of the last quoted item, kept between items
     char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
     std::size_t line_capacity_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "forcing/zone_value_files.hpp"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 
 #include "control/console.hpp"
@@ -19,6 +21,9 @@ namespace talven {
 namespace {
 
 constexpr int MAX_KEY_LINES = 200;
+
+// Memory the records of a calibration period may take, all zone-value files together.
+constexpr std::size_t PERIOD_RECORDS_BUDGET = std::size_t{256} << 20;
 
 // ---- input/MetDefaults.txt -------------------------------------------------------------------
 
@@ -53,6 +58,24 @@ struct StartMemo {
     long line = 0;
 };
 
+// The records of the steps 1..count of a text file, kept between the runs of a calibration so that
+// the file is parsed once: they belong to the file and start record of the StartMemo and are
+// dropped with it. Filled only by a run that read every record of its period without error.
+struct PeriodRecords {
+    int count = 0;                   // records kept (0 = none)
+    std::vector<RecordDate> dates;   // date of the record of step ND at ND - 1
+    std::vector<float> values;       // ZONE_COUNT values of step ND from (ND - 1) * ZONE_COUNT
+    bool filling = false;            // this run collects its records
+    bool replay = false;             // this run takes its records from here
+
+    void drop() {
+        count = 0;
+        filling = replay = false;
+        dates = {};
+        values = {};
+    }
+};
+
 struct ZoneValueFile {
     ZoneValueFile(const char* s, Text50* n, int re, int se, Array1<float>* r, Array2<float>* z)
         : setting(s), name(n), read_error(re), start_error(se), record(r), zone(z) {}
@@ -67,6 +90,7 @@ struct ZoneValueFile {
     std::string path;
     ZoneRecordReader reader;
     StartMemo memo;
+    PeriodRecords kept;
 };
 
 struct ZoneValueFiles {
@@ -76,6 +100,7 @@ struct ZoneValueFiles {
         {"ETPFILE", &ETPFILE, 16, 19, &ETP_READZV, &DATAEZON_B},
     }};
     int in_use = 0;  // files of the current run: 2, or 3 with the evapotranspiration file
+    bool keep_records = false;  // this run keeps (or takes) the records of its period
 };
 
 ZoneValueFiles& zone_files() {
@@ -88,6 +113,8 @@ void close_zone_files() {
     for (ZoneValueFile& f : z.file) {
         f.reader.close();
         f.found_start = 0;
+        f.kept.replay = false;
+        if (f.kept.filling) f.kept.drop();  // a run that did not reach its last step keeps nothing
     }
     z.in_use = 0;
 }
@@ -116,9 +143,37 @@ bool memo_fits(const ZoneValueFile& f, const struct stat& st, bool binary) {
            m.zones == ZONE_COUNT && m.binary == binary;
 }
 
-// Reads the start record of a file into its record array. A start record remembered from an
-// earlier run is taken from its byte position when the file is unchanged; otherwise the file is
-// searched from its beginning, every record before the start record read in full and dropped.
+// Starts collecting the records of this run when the calibration keeps them.
+void begin_keeping(ZoneValueFile& f) {
+    if (!zone_files().keep_records) return;
+    PeriodRecords& k = f.kept;
+    k.count = 0;
+    k.filling = true;
+    k.dates.resize(static_cast<std::size_t>(IDAY));
+    k.values.resize(static_cast<std::size_t>(IDAY) * static_cast<std::size_t>(ZONE_COUNT));
+}
+
+// Keeps the record of step ND just read (date and the values of the record array).
+void keep_record(ZoneValueFile& f, const RecordDate& date, int ND) {
+    PeriodRecords& k = f.kept;
+    if (!k.filling) return;
+    const std::size_t n = static_cast<std::size_t>(ZONE_COUNT);
+    k.dates[static_cast<std::size_t>(ND - 1)] = date;
+    std::memcpy(k.values.data() + static_cast<std::size_t>(ND - 1) * n, &(*f.record)(1), n * sizeof(float));
+}
+
+// Puts the kept record of step ND into the record array; returns its date.
+RecordDate take_kept_record(ZoneValueFile& f, int ND) {
+    const PeriodRecords& k = f.kept;
+    const std::size_t n = static_cast<std::size_t>(ZONE_COUNT);
+    std::memcpy(&(*f.record)(1), k.values.data() + static_cast<std::size_t>(ND - 1) * n, n * sizeof(float));
+    return k.dates[static_cast<std::size_t>(ND - 1)];
+}
+
+// Reads the start record of a file into its record array. When the file and its start record are
+// those of an earlier run, the kept records of the period are taken if there are any, else the
+// start record is read from its remembered byte position; otherwise the file is searched from its
+// beginning, every record before the start record read in full and dropped.
 void find_start_record(ZoneValueFile& f) {
     float* values = &(*f.record)(1);
     RecordDate date;
@@ -126,14 +181,23 @@ void find_start_record(ZoneValueFile& f) {
     const bool have_stat = ::stat(f.path.c_str(), &st) == 0;
     const bool binary = f.reader.binary();
     if (have_stat && memo_fits(f, st, binary)) {
+        if (f.kept.count == IDAY && zone_files().keep_records) {
+            f.kept.replay = true;
+            take_kept_record(f, 1);
+            f.found_start = 1;
+            return;
+        }
         if (f.reader.seek(f.memo.position, f.memo.line) &&
             f.reader.read(date, values, ZONE_COUNT) == ZoneRecordStatus::Ok && is_period_start(date)) {
             f.found_start = 1;
+            begin_keeping(f);
+            keep_record(f, date, 1);
             return;
         }
         f.memo.valid = false;
         if (!f.reader.open(f.path, binary)) stop_with_error(f.read_error, {free_text("Error opening ", f.name->str())});
     }
+    f.kept.drop();  // kept records belong to the remembered start record only
     for (;;) {
         const long position = f.reader.position();
         const long line = f.reader.line();
@@ -150,13 +214,26 @@ void find_start_record(ZoneValueFile& f) {
         if (have_stat) {
             f.memo = StartMemo{true, f.path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, date,
                                ZONE_COUNT, binary, position, line};
+            begin_keeping(f);
+            keep_record(f, date, 1);
         }
         return;
     }
 }
 
+// The record of step ND must carry the date of the step.
+void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND) {
+    if (!is_step_date(date, ND)) {
+        stop_reading(f, "ERROR: the record of " + step_text(ND) + " carries the date " + date_text(date));
+    }
+}
+
 // Reads the record of step ND (after the start record): complete, and with the date of the step.
 void read_step_record(ZoneValueFile& f, int ND) {
+    if (f.kept.replay) {
+        check_step_date(f, take_kept_record(f, ND), ND);
+        return;
+    }
     RecordDate date;
     switch (f.reader.read(date, &(*f.record)(1), ZONE_COUNT)) {
         case ZoneRecordStatus::Ok: break;
@@ -165,9 +242,16 @@ void read_step_record(ZoneValueFile& f, int ND) {
         case ZoneRecordStatus::BadValue:
             stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of " + step_text(ND) + ")");
     }
-    if (!is_step_date(date, ND)) {
-        stop_reading(f, "ERROR: the record of " + step_text(ND) + " carries the date " + date_text(date));
-    }
+    check_step_date(f, date, ND);
+    keep_record(f, date, ND);
+}
+
+// Whether this run keeps the records of its period: in a calibration, for text files, when the
+// records of all files in use fit the budget.
+bool decide_keeping(const ZoneValueFiles& z, bool binary) {
+    const std::size_t per_step = static_cast<std::size_t>(ZONE_COUNT) * sizeof(float) + sizeof(RecordDate);
+    const std::size_t need = static_cast<std::size_t>(z.in_use) * static_cast<std::size_t>(IDAY) * per_step;
+    return RUN_MODE == 1 && !binary && IDAY >= 1 && need <= PERIOD_RECORDS_BUDGET;
 }
 
 void begin_run() {
@@ -182,6 +266,11 @@ void begin_run() {
         const std::string what = k < 0 ? "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1..5049"
                                         : "value " + std::to_string(k) + " of a record belongs to no zone of the basin";
         stop_after_lines({free_text("ERROR: zone-value files cannot be read: ", what)});
+    }
+
+    z.keep_records = decide_keeping(z, binary);
+    for (int i = 0; i < 3; ++i) {
+        if (!z.keep_records || i >= z.in_use) z.file[static_cast<std::size_t>(i)].kept.drop();
     }
 
     if (RUN_MODE == 0) {
@@ -234,7 +323,16 @@ void read_zone_meteo_step(int ND) {
         Array2<float>& zone = *f.zone;
         for (int k = 1; k <= ZONE_COUNT; ++k) zone(NB_NZ(k), IZ_NZ(k)) = record(k);
     }
-    if (ND == IDAY) close_zone_files();
+    if (ND == IDAY) {
+        // The whole period was read without error: its records are kept for the next run.
+        for (ZoneValueFile& f : z.file) {
+            if (f.kept.filling) {
+                f.kept.filling = false;
+                f.kept.count = IDAY;
+            }
+        }
+        close_zone_files();
+    }
 }
 
 }  // namespace talven

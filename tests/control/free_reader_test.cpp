@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "control/free_reader.hpp"
 
@@ -77,6 +81,46 @@ TEST(FreeReader, RealNotations) {
     float f = 0;
     ASSERT_TRUE(parse_float("0.1", f));
     EXPECT_EQ(f, 0.1f);
+}
+
+// Every number text gives the nearest 32-bit / 64-bit value, the one the C library's conversion
+// gives: short plain decimals as well as long ones, exponents, signs, zeros and rounding ties.
+TEST(FreeReader, RealsAreTheNearestValueOfTheirText) {
+    std::vector<std::string> texts = {"0",         "-0",        "-0.000",    "0.1",         "1234567",
+                                      "12345678",  "0.0000001", "9.999999",  "16777217",    "16777216.5",
+                                      "3.4028235", "-273.15",   "1.000000001", "0.30000001", "2.5e-3",
+                                      "8388609.5", "7.", ".25",   "0.00000000012", "123456.789012345678"};
+    std::mt19937 rng(12345);
+    char buf[64];
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+        std::string t = (rng() % 3 == 0) ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += static_cast<char>('0' + rng() % 10);
+        }
+        texts.push_back(t);
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(rng() % 6), (static_cast<double>(rng()) - 2.1e9) / 1e5);
+        texts.emplace_back(buf);
+    }
+    for (const std::string& t : texts) {
+        float f = -1.0f;
+        double d = -1.0;
+        ASSERT_TRUE(parse_float(t, f)) << t;
+        ASSERT_TRUE(parse_double(t, d)) << t;
+        const float want_f = std::strtof(t.c_str(), nullptr);
+        const double want_d = std::strtod(t.c_str(), nullptr);
+        ASSERT_EQ(std::signbit(f), std::signbit(want_f)) << t;
+        ASSERT_EQ(f, want_f) << t;
+        ASSERT_EQ(std::signbit(d), std::signbit(want_d)) << t;
+        ASSERT_EQ(d, want_d) << t;
+    }
+    // Texts that look almost like plain decimals are still refused.
+    for (const char* bad : {"-", ".", "1.2.3", "--1", "1-", "1 2", "0x10", "1e", ""}) {
+        float f = 0;
+        EXPECT_FALSE(parse_float(bad, f)) << bad;
+    }
 }
 
 TEST(FreeReader, FloatRecordIntoArray) {

@@ -2,6 +2,7 @@
 // a record over the zones, the console lines of a single run, and every refused input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,15 +79,16 @@ void prepare(const std::string& name) {
     ETPCONTROL = 0;
 }
 
-// Runs all steps of one model run and checks every zone of every step.
-void run_and_check(const std::string& label, bool with_etp) {
+// Runs all steps of one model run and checks every zone of every step (temperatures from the
+// values of file number temp_source).
+void run_and_check(const std::string& label, bool with_etp, int temp_source = 2) {
     for (int ND = 1; ND <= IDAY; ++ND) {
         read_zone_meteo_step(ND);
         for (int k = 1; k <= ZONES; ++k) {
             const int NB = NB_NZ(k);
             const int IZ = IZ_NZ(k);
             ASSERT_EQ(DATAPZON_B(NB, IZ), value(1, ND, k)) << label << " step " << ND << " zone " << k;
-            ASSERT_EQ(DATATZON_B(NB, IZ), value(2, ND, k)) << label << " step " << ND << " zone " << k;
+            ASSERT_EQ(DATATZON_B(NB, IZ), value(temp_source, ND, k)) << label << " step " << ND << " zone " << k;
             if (with_etp) {
                 ASSERT_EQ(DATAEZON_B(NB, IZ), value(3, ND, k)) << label << " step " << ND << " zone " << k;
             }
@@ -116,6 +118,90 @@ TEST(ZoneValues, FilesChangedBetweenRunsAreSearchedAgain) {
         // The start record now lies elsewhere (more records before it).
         write_file("input/temp" + suffix, zone_file(2, 250, binary));
         run_and_check("after the change", false);
+    }
+}
+
+// A calibration parses a text file once: later runs take the records of the period from memory
+// while the file (path, inode, size, modification time) is unchanged, and read it again as soon as
+// any of these changes.
+TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
+    namespace fs = std::filesystem;
+    prepare("kept-records");
+    write_forcing(false, 1);
+    const std::string first = zone_file(2, 99, false);
+    const std::string second = zone_file(4, 99, false);  // other values, text of the same length
+    ASSERT_EQ(first.size(), second.size());
+    run_and_check("run 1", true, 2);
+    run_and_check("run 2", true, 2);
+
+    // New content in the same file with the same size and modification time: still the records
+    // of run 1, so the file was not read again.
+    const fs::path temp = "input/temp.txt";
+    const fs::file_time_type stamp = fs::last_write_time(temp);
+    write_file(temp, second);
+    fs::last_write_time(temp, stamp);
+    run_and_check("same identity", true, 2);
+
+    // Touched: read again.
+    fs::last_write_time(temp, stamp + std::chrono::seconds(1));
+    run_and_check("touched", true, 4);
+
+    // Replaced by another file (other inode) of the same size and modification time: read again.
+    write_file("input/temp.new", first);
+    fs::last_write_time("input/temp.new", fs::last_write_time(temp));
+    fs::rename("input/temp.new", temp);
+    run_and_check("replaced", true, 2);
+    run_and_check("replaced, again", true, 2);
+
+    // Errors are found on every run as by reading the file: a file cut short after a kept run ...
+    std::string cut = first;
+    cut.resize(cut.rfind('\n', cut.size() - 2) + 1);
+    write_file("input/temp.new", cut);
+    fs::rename("input/temp.new", temp);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_STOPS(
+            {
+                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+            },
+            literal(" Error reading temp.txt\n ERROR: the file ends before the record of step 6 (2000-10-01 05:00)\n"))
+            << attempt;
+    }
+    // ... and kept records whose dates do not fit a changed time axis (same start and steps).
+    write_file(temp, first);
+    run_and_check("restored", true, 2);
+    for (int ND = 1; ND <= IDAY; ++ND) NHOUR(ND) = 2 * (ND - 1);
+    EXPECT_STOPS(
+        {
+            for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+        },
+        literal(" Error reading prec.txt\n ERROR: the record of step 2 (2000-10-01 02:00) carries the date "
+                "2000-10-01 01:00\n"));
+}
+
+// A run that meets an error keeps nothing: the next run meets it again, and a period that
+// reaches further than a kept one reads the file.
+TEST(ZoneValues, ErrorsAreReportedOnEveryRun) {
+    prepare("kept-errors");
+    write_forcing(false, 0);
+    std::string wrong_date = zone_file(2, 3, false);
+    wrong_date.replace(wrong_date.find("2000 10 1 4 0"), 13, "2000 10 1 9 0");
+    write_file("input/temp.txt", wrong_date);
+    const std::string message =
+        " Error reading temp.txt\n ERROR: the record of step 5 (2000-10-01 04:00) carries the date 2000-10-01 09:00\n";
+    // A calibration over the first four steps is fine and keeps its records ...
+    IDAY = 4;
+    run_and_check("four steps", false);
+    run_and_check("four steps, again", false);
+    // ... the whole period meets the wrong date, on every run.
+    IDAY = STEPS;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_STOPS(
+            {
+                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+            },
+            literal(message))
+            << attempt;
+        EXPECT_EQ(logged_error_number(), 15);
     }
 }
 
