@@ -42,8 +42,23 @@ struct SnowClassResult {
     SnowClassState state;
 };
 
+// Factors of a step that are the same for every class of a zone (they depend on the step length,
+// the air temperature and the subbasin's snow parameters only); formed once per zone and step.
+struct SnowStepFactors {
+    float settling_rate = 0.0f;     // (setcon / 24) * rdt: settling over the step
+    float settling_divisor = 0.0f;  // (setcon / 48) * rdt + 1: implicit factor of the settling
+    float refreeze = 0.0f;          // water that can refreeze in the step (mm)
+    float cold_reach = 0.0f;        // rdt times the cold-penetration constant
+};
+
+SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackParameters& par);
+
 // Applies the step to a class that is not empty (it holds snow or receives new snow).
 SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
                                   const SnowPackParameters& par);
+// The same with the zone's factors of the step already formed (in.rdt, in.tair and par as given
+// to snow_step_factors).
+SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
+                                  const SnowPackParameters& par, const SnowStepFactors& f);
 
 }  // namespace talven
