@@ -100,8 +100,10 @@ void compute_snow(int NB, int IZ, int ND) {
     const SnowPackParameters par{SETCON_B(NB), SRHOMAX_B(NB), WHCAP_B(NB), DWHCAP_B(NB), CTNEG_B(NB)};
     const float ikl = static_cast<float>(IKL);
     float prainsoil = PRAINSOILZON_B(NB, IZ);
-    float melt = 0.0f, swe = 0.0f, etas = 0.0f, whc = 0.0f, liquid = 0.0f, depth = 0.0f, density = 0.0f,
-          cover = 0.0f;
+    // Zone values summed over the classes, each class weighted by its share of the zone. They are
+    // kept side by side so that the eight sums of a class are formed together.
+    enum { kMelt, kSwe, kEtas, kWhc, kLiquid, kDepth, kDensity, kCover, kSums };
+    float sum[kSums] = {};
 
     // The forcing common to all classes, and the factors of the step that follow from it.
     SnowClassForcing in;
@@ -150,14 +152,9 @@ void compute_snow(int NB, int IZ, int ND) {
         const SnowClassResult r = settle_snow_class(old, in, par, factors);
 
         // The class's share of the zone values.
-        melt = (share * r.outflow) / ikl + melt;
-        swe = (share * r.state.swe) / ikl + swe;
-        etas = (share * r.evap) / ikl + etas;
-        whc = (share * r.whc) / ikl + whc;
-        liquid = (share * r.state.liquid) / ikl + liquid;
-        depth = (share * r.state.depth) / ikl + depth;
-        density = (share * r.state.density) / ikl + density;
-        cover = (share * r.cover) / ikl + cover;
+        const float value[kSums] = {r.outflow,      r.state.swe,   r.evap,           r.whc,
+                                    r.state.liquid, r.state.depth, r.state.density, r.cover};
+        for (int i = 0; i < kSums; ++i) sum[i] = (share * value[i]) / ikl + sum[i];
 
         kmeltr[c] = r.state.liquid;
         ksh[c] = r.state.depth;
@@ -166,15 +163,18 @@ void compute_snow(int NB, int IZ, int ND) {
         kswum[c] = r.state.frozen;
     }
 
+    float melt = sum[kMelt];
+    const float etas = sum[kEtas];
+    const float cover = sum[kCover];
     if (!keeps_snow) melt = melt + psnow;
     PRAINSOILZON_B(NB, IZ) = prainsoil;
     MELTZON_B(NB, IZ) = melt;
-    SWWZON_B(NB, IZ) = swe;
+    SWWZON_B(NB, IZ) = sum[kSwe];
     ETASZON_B(NB, IZ) = etas;
-    AWHCAPZON_B(NB, IZ) = whc;
-    MELTRZON_B(NB, IZ) = liquid;
-    SHZON_B(NB, IZ) = depth;
-    SRHOZON_B(NB, IZ) = density;
+    AWHCAPZON_B(NB, IZ) = sum[kWhc];
+    MELTRZON_B(NB, IZ) = sum[kLiquid];
+    SHZON_B(NB, IZ) = sum[kDepth];
+    SRHOZON_B(NB, IZ) = sum[kDensity];
 
     // Evaporation from snow uses up potential evapotranspiration before the soil.
     ETPRZON_B(NB, IZ) = ETPRZON_B(NB, IZ) - etas;
