@@ -73,7 +73,8 @@ private:
                 std::abort();
             }
 #endif
-            p += stride_[d] * ix[d];
+            // The last index runs fastest: its stride is 1 in every allocated array.
+            p += d == R - 1 ? static_cast<std::ptrdiff_t>(ix[d]) : stride_[d] * ix[d];
         }
         return static_cast<std::size_t>(p);
     }

@@ -26,14 +26,6 @@ void clear_transfer_state(int NB, int IZ) {
     TRANS_WARNED_B(NB, IZ) = 0;
 }
 
-void clear_class(int NB, int IZ, int k) {
-    KMELTRIN_B(NB, IZ, k) = 0.0f;
-    KSHIN_B(NB, IZ, k) = 0.0f;
-    KSRHOIN_B(NB, IZ, k) = 0.0f;
-    KSWIN_B(NB, IZ, k) = 0.0f;
-    KSWUMIN_B(NB, IZ, k) = 0.0f;
-}
-
 }  // namespace
 
 void compute_snow(int NB, int IZ, int ND) {
@@ -108,11 +100,32 @@ void compute_snow(int NB, int IZ, int ND) {
     const SnowPackParameters par{SETCON_B(NB), SRHOMAX_B(NB), WHCAP_B(NB), DWHCAP_B(NB), CTNEG_B(NB)};
     const float ikl = static_cast<float>(IKL);
     float prainsoil = PRAINSOILZON_B(NB, IZ);
-    float melt = 0.0f, swe = 0.0f, etas = 0.0f, whc = 0.0f, liquid = 0.0f, depth = 0.0f, density = 0.0f,
-          cover = 0.0f;
+    // Zone values summed over the classes, each class weighted by its share of the zone. They are
+    // kept side by side so that the eight sums of a class are formed together.
+    enum { kMelt, kSwe, kEtas, kWhc, kLiquid, kDepth, kDensity, kCover, kSums };
+    float sum[kSums] = {};
+
+    // The forcing common to all classes, and the factors of the step that follow from it.
+    SnowClassForcing in;
+    in.evap_pot = evap_pot;
+    in.rain = prain;
+    in.tair = tzon;
+    in.rdt = rdt;
+    const SnowStepFactors factors = snow_step_factors(in, par);
+    // Rain on the area of an empty class.
+    const float empty_class_rain = (share * prain) / ikl;
+
+    // The zone's classes lie side by side in each class array (class k at index k - 1 of the
+    // row); IKL is within the class slots (checked above).
+    float* const ksw = &KSWIN_B(NB, IZ, 1);
+    float* const ksh = &KSHIN_B(NB, IZ, 1);
+    float* const ksrho = &KSRHOIN_B(NB, IZ, 1);
+    float* const kmeltr = &KMELTRIN_B(NB, IZ, 1);
+    float* const kswum = &KSWUMIN_B(NB, IZ, 1);
 
     for (int k = 1; k <= IKL; ++k) {
         if (year_start) take_up_snow_class(NB, IZ, k);
+        const int c = k - 1;
 
         float xk = 0.0f;
         float dk = 0.0f;
@@ -121,51 +134,47 @@ void compute_snow(int NB, int IZ, int ND) {
             dk = X[k] * inv_rho_new;
         }
 
-        const SnowClassState old{KSWIN_B(NB, IZ, k), KSHIN_B(NB, IZ, k), KSRHOIN_B(NB, IZ, k),
-                                 KMELTRIN_B(NB, IZ, k), KSWUMIN_B(NB, IZ, k)};
+        const SnowClassState old{ksw[c], ksh[c], ksrho[c], kmeltr[c], kswum[c]};
         if (old.swe <= 1e-5f && xk <= 1e-5f) {
             // Empty class: the rain on its area reaches the soil; it adds nothing to the zone.
-            prainsoil = prainsoil + (share * prain) / ikl;
-            clear_class(NB, IZ, k);
+            prainsoil = prainsoil + empty_class_rain;
+            kmeltr[c] = 0.0f;
+            ksh[c] = 0.0f;
+            ksrho[c] = 0.0f;
+            ksw[c] = 0.0f;
+            kswum[c] = 0.0f;
             continue;
         }
 
-        SnowClassForcing in;
         in.melt = class_snow_melt(zm, old.swe, old.liquid, xk);
         in.new_snow = xk;
         in.new_depth = dk;
-        in.evap_pot = evap_pot;
-        in.rain = prain;
-        in.tair = tzon;
-        in.rdt = rdt;
-        const SnowClassResult r = settle_snow_class(old, in, par);
+        const SnowClassResult r = settle_snow_class(old, in, par, factors);
 
         // The class's share of the zone values.
-        melt = (share * r.outflow) / ikl + melt;
-        swe = (share * r.state.swe) / ikl + swe;
-        etas = (share * r.evap) / ikl + etas;
-        whc = (share * r.whc) / ikl + whc;
-        liquid = (share * r.state.liquid) / ikl + liquid;
-        depth = (share * r.state.depth) / ikl + depth;
-        density = (share * r.state.density) / ikl + density;
-        cover = (share * r.cover) / ikl + cover;
+        const float value[kSums] = {r.outflow,      r.state.swe,   r.evap,           r.whc,
+                                    r.state.liquid, r.state.depth, r.state.density, r.cover};
+        for (int i = 0; i < kSums; ++i) sum[i] = (share * value[i]) / ikl + sum[i];
 
-        KMELTRIN_B(NB, IZ, k) = r.state.liquid;
-        KSHIN_B(NB, IZ, k) = r.state.depth;
-        KSRHOIN_B(NB, IZ, k) = r.state.density;
-        KSWIN_B(NB, IZ, k) = r.state.swe;
-        KSWUMIN_B(NB, IZ, k) = r.state.frozen;
+        kmeltr[c] = r.state.liquid;
+        ksh[c] = r.state.depth;
+        ksrho[c] = r.state.density;
+        ksw[c] = r.state.swe;
+        kswum[c] = r.state.frozen;
     }
 
+    float melt = sum[kMelt];
+    const float etas = sum[kEtas];
+    const float cover = sum[kCover];
     if (!keeps_snow) melt = melt + psnow;
     PRAINSOILZON_B(NB, IZ) = prainsoil;
     MELTZON_B(NB, IZ) = melt;
-    SWWZON_B(NB, IZ) = swe;
+    SWWZON_B(NB, IZ) = sum[kSwe];
     ETASZON_B(NB, IZ) = etas;
-    AWHCAPZON_B(NB, IZ) = whc;
-    MELTRZON_B(NB, IZ) = liquid;
-    SHZON_B(NB, IZ) = depth;
-    SRHOZON_B(NB, IZ) = density;
+    AWHCAPZON_B(NB, IZ) = sum[kWhc];
+    MELTRZON_B(NB, IZ) = sum[kLiquid];
+    SHZON_B(NB, IZ) = sum[kDepth];
+    SRHOZON_B(NB, IZ) = sum[kDensity];
 
     // Evaporation from snow uses up potential evapotranspiration before the soil.
     ETPRZON_B(NB, IZ) = ETPRZON_B(NB, IZ) - etas;

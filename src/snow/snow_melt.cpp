@@ -40,25 +40,4 @@ ZoneMelt zone_snow_melt(float tzon, float tvar, float thrt, float cta, float rdt
     return zm;
 }
 
-float class_snow_melt(const ZoneMelt& zm, float w, float liquid, float xnew) {
-    if (!zm.deep) {
-        const float u = w + xnew - liquid;
-        return std::max(0.0f, std::min(zm.melt, u));
-    }
-    const float u = (w - liquid) + xnew;
-    // A pack without frozen water melts nothing (both melts are 0; avoids 0/0 below).
-    if (u <= 0.0f) return 0.0f;
-    float v;  // deep part of the pack
-    if (u <= 500.0f) {
-        v = 0.0f;
-    } else if (u <= 1500.0f) {
-        v = 0.5f * u - 250.0f;
-    } else {
-        v = u - 1000.0f;
-    }
-    const float ms = std::max(0.0f, std::min(zm.melt, u - v));
-    const float md = std::max(0.0f, std::min(zm.deep_melt, v));
-    return ((ms - md) * (u - v)) / u + md;
-}
-
 }  // namespace talven

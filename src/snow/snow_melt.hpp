@@ -3,6 +3,8 @@
 // temperature, the heat brought by rain, and the split of a deep pack into a part melting at the
 // zone temperatures and a part melting at temperatures raised by a lapse rate.
 
+#include <algorithm>
+
 namespace talven {
 
 // Melt of the zone in one step, the same for every class.
@@ -18,7 +20,27 @@ struct ZoneMelt {
 ZoneMelt zone_snow_melt(float tzon, float tvar, float thrt, float cta, float rdt, float prain, float elev);
 
 // Melt of one class: w water equivalent, liquid liquid water held (negative: cold content),
-// xnew new snow of the class in this step.
-float class_snow_melt(const ZoneMelt& zm, float w, float liquid, float xnew);
+// xnew new snow of the class in this step. Defined here so that the class loop of a zone can
+// inline it.
+inline float class_snow_melt(const ZoneMelt& zm, float w, float liquid, float xnew) {
+    if (!zm.deep) {
+        const float u = w + xnew - liquid;
+        return std::max(0.0f, std::min(zm.melt, u));
+    }
+    const float u = (w - liquid) + xnew;
+    // A pack without frozen water melts nothing (both melts are 0; avoids 0/0 below).
+    if (u <= 0.0f) return 0.0f;
+    float v;  // deep part of the pack
+    if (u <= 500.0f) {
+        v = 0.0f;
+    } else if (u <= 1500.0f) {
+        v = 0.5f * u - 250.0f;
+    } else {
+        v = u - 1000.0f;
+    }
+    const float ms = std::max(0.0f, std::min(zm.melt, u - v));
+    const float md = std::max(0.0f, std::min(zm.deep_melt, v));
+    return ((ms - md) * (u - v)) / u + md;
+}
 
 }  // namespace talven

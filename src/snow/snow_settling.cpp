@@ -1,7 +1,6 @@
 #include "snow/snow_settling.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace talven {
 
@@ -10,95 +9,22 @@ namespace {
 constexpr float kPerHour = 0.041666668f;      // 1/24
 constexpr float kPerHalfHour = 0.020833334f;  // 1/48
 
-// Depth of a pack of depth h holding frozen (or total) water w after settling for rdt hours: an
-// implicit half-step relaxation of the depth towards w / srhomax at the rate setcon per day.
-// Returns the depth before the division by the implicit factor g.
-float settling_numerator(float h, float w, float rdt, const SnowPackParameters& p) {
-    return h + (p.setcon * kPerHour) * rdt * (w / p.srhomax + (-0.5f) * h);
-}
-
-float settling_divisor(float rdt, const SnowPackParameters& p) { return p.setcon * kPerHalfHour * rdt + 1.0f; }
-
 }  // namespace
+
+SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackParameters& par) {
+    const float dt = in.rdt;
+    const float tneg = std::min(in.tair, 0.0f);
+    SnowStepFactors f;
+    f.settling_rate = (par.setcon * kPerHour) * dt;
+    f.settling_divisor = par.setcon * kPerHalfHour * dt + 1.0f;
+    f.refreeze = tneg * (-kPerHour) * par.ctneg * dt;
+    f.cold_reach = dt * 0.0006728972f;
+    return f;
+}
 
 SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
                                   const SnowPackParameters& par) {
-    const float W0 = old.swe;
-    const float H0 = old.depth;
-    const float rho0 = old.density;
-    const float L0 = old.liquid;
-    const float F0 = old.frozen;
-    const float dt = in.rdt;
-    SnowClassResult r;
-
-    // Water-holding capacity from the settled density of the old pack; snow that fell in this
-    // step holds no liquid water yet.
-    float a = 0.0f;
-    if (W0 > 1e-5f) {
-        const float d = settling_numerator(H0, W0, dt, par);
-        const float g = settling_divisor(dt, par);
-        const float rho_s = std::min(par.srhomax, g * W0 / d);
-        a = par.whcap - (rho_s - par.srhomax) * par.dwhcap;
-    }
-    r.whc = a;
-
-    // Liquid water, evaporation and outflow.
-    const float L = in.melt + in.rain + L0;                // a cold content absorbs melt and rain first
-    const float N = std::max(std::min(L0, 0.0f) + in.melt, 0.0f);  // net melt
-    const float G = in.new_snow - N + F0;                  // frozen water before evaporation
-    const float E = std::max(std::min(in.evap_pot, G), 0.0f);
-    const float K = std::max((F0 - (N + E)) * a, 0.0f);    // liquid water the old pack can hold
-    const float O = std::max(L - K, 0.0f);
-    float W = std::max(in.new_snow + in.rain + W0 - (E + O), 0.0f);
-    if (W <= 1e-5f) W = 0.0f;
-    r.evap = E;
-    r.outflow = O;
-
-    if (W <= 1e-5f) {
-        // The class has lost its snow: all its water left as outflow or evaporation.
-        r.cover = 0.0f;
-        r.state = SnowClassState{};
-        return r;
-    }
-
-    // Refreezing and cold content.
-    const float tneg = std::min(in.tair, 0.0f);
-    const float R = tneg * (-kPerHour) * par.ctneg * dt;  // water that can refreeze in the step
-    const float Q = std::min(L, K);                       // liquid water retained
-    const float Z = std::min(R, std::max(Q, 0.0f));       // water refrozen
-    float C = 0.0f;                                       // growth of the cold content
-    if (Q - R <= 0.0f && F0 > 0.0f) {
-        const float theta = std::min(L0, 0.0f) * 312.1495f / F0;  // pack temperature of the old cold content
-        float z;  // depth reached by the cold in the step (m), at most the pack depth
-        if (rho0 > 0.0f) {
-            z = std::min(std::sqrt(dt * 0.0006728972f / rho0), H0 * 0.001f);
-        } else {
-            z = H0 * 0.001f;
-        }
-        C = z * 3.203593f * (theta - tneg) * rho0;
-        if (C != 0.0f) C = C - std::min(std::fabs(L0 / C), 1.0f) * ((1.0f - std::sqrt(z / (H0 * 0.001f))) * C);
-        if (Z > 0.0f) C = std::max(C - Z, 0.0f);
-    }
-
-    // Depth: the frozen part settles, and the pack with its new snow loses depth in proportion
-    // to the net melt's share of its frozen water.
-    float D = settling_numerator(H0, F0, dt, par) / settling_divisor(dt, par);
-    D = std::max(D, F0 / par.srhomax);
-    const float p = F0 > 0.0f ? F0 : W0;
-    float h = in.new_depth - (D + in.new_depth) * N / (in.new_snow + p) + D;
-    float rho = h > 0.0f ? W / h : 0.0f;
-
-    const float Qr = Q - Z;  // liquid water left after refreezing
-    const float liquid = Qr > 0.0f ? Qr : std::min(Qr - C, 0.0f);
-    const float frozen = W - std::max(liquid, 0.0f);
-    if (rho > par.srhomax) {
-        rho = par.srhomax;
-        h = W / par.srhomax;
-    }
-
-    r.cover = 1.0f;
-    r.state = SnowClassState{W, h, rho, liquid, frozen};
-    return r;
+    return settle_snow_class(old, in, par, snow_step_factors(in, par));
 }
 
 }  // namespace talven
