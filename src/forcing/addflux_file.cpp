@@ -32,14 +32,6 @@ void addflux_failure(SeriesFailure kind, const std::string& detail) {
     stop_program(1);
 }
 
-// Header lines after the first end the program when the file ends among them or they hold no
-// numbers.
-void read_header(FreeReader& in, std::initializer_list<FreeItem> items) {
-    const ReadStatus st = in.read(items);
-    if (st == ReadStatus::Ok) return;
-    if (st == ReadStatus::BadItem) stop_with_read_error(in);
-    stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
-}
 
 // The receiving zone of series j is 0 (not added anywhere) or a zone of the basin, and the
 // receiving subbasin is the subbasin of that zone.
@@ -67,13 +59,13 @@ void read_addflux_file() {
 
     free_line("read NB and ToNZ_qadd...");
     if (in.read({}) != ReadStatus::Ok) stop_reading("");
-    read_header(in, {});
+    read_series_header(in, {});
     for (int j = 1; j <= NB_COUNT; ++j) {
-        read_header(in, {item(TONB_QADD(j)), item(TONZ_QADD(j))});
+        read_series_header(in, {item(TONB_QADD(j)), item(TONZ_QADD(j))});
         check_target(j);
     }
-    read_header(in, {});
-    read_header(in, {});
+    read_series_header(in, {});
+    read_series_header(in, {});
 
     free_line("find start date...");
     read_period_series(in, QADDINFLOW, true, addflux_failure);

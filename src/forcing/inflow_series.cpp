@@ -63,4 +63,11 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     return missing;
 }
 
+void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items) {
+    const ReadStatus st = in.read(items);
+    if (st == ReadStatus::Ok) return;
+    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
+}
+
 }  // namespace talven

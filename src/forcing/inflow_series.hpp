@@ -3,12 +3,17 @@
 // record with the start date is step 1, and every step up to IDAY must follow with exactly one
 // record that carries the date of that step. Each record is year, month, day, hour, minute and
 // NB_COUNT values, value j belonging to series j.
+#include <initializer_list>
 #include <string>
 
 #include "control/free_reader.hpp"
 #include "control/indexed_array.hpp"
 
 namespace talven {
+
+// One header record of an inflow file; the program ends when the file ends among its header
+// lines or a header value is not a number.
+void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
 
 enum class SeriesFailure {
     StartMissing,  // the file ends before a record with the start date

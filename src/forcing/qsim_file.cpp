@@ -31,13 +31,6 @@ void qsim_failure(SeriesFailure kind, const std::string& detail) {
     stop_program(1);
 }
 
-// Header lines end the program when the file ends among them or they hold no numbers.
-void read_header(FreeReader& in, std::initializer_list<FreeItem> items) {
-    const ReadStatus st = in.read(items);
-    if (st == ReadStatus::Ok) return;
-    if (st == ReadStatus::BadItem) stop_with_read_error(in);
-    stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
-}
 
 }  // namespace
 
@@ -54,10 +47,10 @@ void read_qsim_file() {
     }
 
     free_line("read NB and ToNZ_QSIM...");
-    read_header(in, {});
-    for (int j = 1; j <= NB_COUNT; ++j) read_header(in, {item(NB_TRANS(j)), item(TONZ_QSIM(j))});
-    read_header(in, {});
-    read_header(in, {});
+    read_series_header(in, {});
+    for (int j = 1; j <= NB_COUNT; ++j) read_series_header(in, {item(NB_TRANS(j)), item(TONZ_QSIM(j))});
+    read_series_header(in, {});
+    read_series_header(in, {});
 
     free_line("find start date...");
     const int missing = read_period_series(in, QSIMINFLOW, false, qsim_failure);
