@@ -68,7 +68,7 @@ void read_parameter_file() {
         open_parameter_file(file, path);
         read_parameter_header(file, scan);
         ZONE_COUNT = MAXZONE;
-        allocate_zone_parameters();
+        allocate_zone_parameter_arrays();
         scan_parameter_rows(file, scan);
         ZONE_COUNT = scan.rows;
         check_zone_table(scan);

@@ -11,8 +11,6 @@ namespace talven {
 // Creates the 54 zone parameter vectors below with MAXZONE entries each, all zero. Only the first
 // call creates anything; later calls return at once. Stops the program when memory runs out.
 void allocate_zone_parameter_arrays();
-// Same as allocate_zone_parameter_arrays.
-inline void allocate_zone_parameters() { allocate_zone_parameter_arrays(); }
 
 // ---- Zone parameter vectors (NZ 1:5050), created by allocate_zone_parameter_arrays -------------
 extern Array1<float> BAREGR_B;    // share of the zone without snow accumulation
