@@ -44,7 +44,7 @@ private:
 // Sets every array that the reader fills back to zero.
 inline void clear_parameter_arrays() {
     allocate_model_arrays();
-    allocate_zone_parameters();
+    allocate_zone_parameter_arrays();
     for (const ParameterColumn& c : parameter_column_table()) {
         if (c.zone_float) c.zone_float->fill(0.0f);
         if (c.zone_int) c.zone_int->fill(0);

@@ -80,7 +80,7 @@ TEST(ZoneParameters, SecondAllocationCreatesNothingAndKeepsValues) {
     const float* fk = FK_B.data();
     const float kept = FK_B(5050);
     FK_B(5050) = 0.25f;
-    allocate_zone_parameters();
+    allocate_zone_parameter_arrays();
     EXPECT_EQ(FK_B.data(), fk);
     EXPECT_EQ(FK_B(5050), 0.25f);
     FK_B(5050) = kept;
