@@ -10,6 +10,25 @@ namespace {
 
 constexpr float NOT_DEFINED = std::numeric_limits<float>::quiet_NaN();
 
+// First pass over the window: the number of evaluated steps and the two running sums in step order.
+struct PairSums {
+    int n = 0;
+    float sum_s = 0.0f;
+    float sum_o = 0.0f;
+};
+
+PairSums masked_pair_sums(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
+                          const Array1<int>& EVAL) {
+    PairSums p;
+    for (int t = ts; t <= te; ++t) {
+        if (EVAL(t) != 1) continue;
+        ++p.n;
+        p.sum_s += XSIM(t);
+        p.sum_o += XOBS(t);
+    }
+    return p;
+}
+
 // Everything the spread-based statistics need of one pair of series, in two passes over the
 // window. Each sum is its own running 32-bit sum in step order, exactly as a separate routine for
 // it would form it, so combining them here changes no result.
@@ -23,15 +42,7 @@ struct PairMoments {
 
 PairMoments pair_moments(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                          const Array1<int>& EVAL) {
-    int n = 0;
-    float sum_s = 0.0f;
-    float sum_o = 0.0f;
-    for (int t = ts; t <= te; ++t) {
-        if (EVAL(t) != 1) continue;
-        ++n;
-        sum_s += XSIM(t);
-        sum_o += XOBS(t);
-    }
+    const auto [n, sum_s, sum_o] = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
     const float fn = static_cast<float>(n);
     PairMoments m;
     m.mean_s = sum_s / fn;
@@ -119,15 +130,7 @@ float stat_sd_ratio(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts
 
 float stat_mean_ratio(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                       const Array1<int>& EVAL) {
-    int n = 0;
-    float sum_s = 0.0f;
-    float sum_o = 0.0f;
-    for (int t = ts; t <= te; ++t) {
-        if (EVAL(t) != 1) continue;
-        ++n;
-        sum_s += XSIM(t);
-        sum_o += XOBS(t);
-    }
+    const auto [n, sum_s, sum_o] = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
     const float fn = static_cast<float>(n);
     return (sum_s / fn) / (sum_o / fn);
 }
