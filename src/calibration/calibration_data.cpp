@@ -1,0 +1,61 @@
+#include "calibration/calibration_data.hpp"
+
+#include "statistics/statistics_data.hpp"
+
+namespace talven {
+
+MethodName OPTMETHOD("none");
+int P_MAXNUM = 0;
+int P_MODMETHOD = 0;
+int P_NUM = 0;
+Array1<int> P_ID;
+Array1<ParameterName> P_NAME;
+Array1<int> P_DIMS;
+Array1<int> N_PARAMETERS;
+int STORE_FLAG = 0;
+std::array<std::vector<SelectedElement>, MAXPARAM + 1> P_ELEMENTS;
+
+Array1<float> OF_OPT;
+Array1<float> OF_INI;
+float OFC_OPT = 0.0f;
+float OFC_INI = 0.0f;
+
+int OPT_ITER = 0;
+float OPT_SEED = 1976.0f;
+int OPT_NPOP = 0;
+
+Array1<std::int32_t> OPT_START_TIME;
+Array1<std::int32_t> OPT_END_TIME;
+Text50 OPTFILE_DEFAULT;
+
+ParameterVector make_parameter_vector() { return ParameterVector(Bounds{1, MAXPARAM}); }
+
+void allocate_calibration_data() {
+    OPTMETHOD = "none";
+    P_MAXNUM = 0;
+    P_MODMETHOD = 0;
+    P_NUM = 0;
+    P_ID.allocate(Bounds{1, MAXPARAM});
+    P_NAME.allocate(Bounds{1, MAXPARAM});
+    P_DIMS.allocate(Bounds{1, MAXPARAM});
+    N_PARAMETERS.allocate(Bounds{1, MAXPARAM});
+    STORE_FLAG = 0;
+    for (auto& list : P_ELEMENTS) list.clear();
+    OF_OPT.allocate(Bounds{1, MAXOF});
+    OF_INI.allocate(Bounds{1, MAXOF});
+    OFC_OPT = 0.0f;
+    OFC_INI = 0.0f;
+    OPT_ITER = 0;
+    OPT_SEED = 1976.0f;
+    OPT_NPOP = 0;
+    OPT_START_TIME.allocate(Bounds{1, 8});
+    OPT_END_TIME.allocate(Bounds{1, 8});
+    OPTFILE_DEFAULT = "";
+}
+
+bool is_weighted_method(const MethodName& method) {
+    return method == "Rosenbrock" || method == "Monte Carlo" || method == "DDS" || method == "SCE" ||
+           method == "PSO" || method == "DStep";
+}
+
+}  // namespace talven

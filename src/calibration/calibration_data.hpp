@@ -1,0 +1,68 @@
+#pragma once
+// Program-wide data of the calibration: the method and parameter selection of the current pass,
+// the best and initial objective values, the method settings read by the methods, the times of
+// the optimization and the compact lists of the model elements each optimized parameter drives.
+// The selection arrays P_USED and P_START live in the model data store.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "control/fixed_text.hpp"
+#include "control/indexed_array.hpp"
+#include "control/model_data.hpp"
+
+namespace talven {
+
+using MethodName = FixedText<11>;
+using ParameterName = FixedText<12>;
+// A calibration vector of 58 32-bit reals, used at 1..P_NUM (P_VAL, P_LCSTR, P_UCSTR, P_STEP,
+// P_MSTART, P_OPT, P_INI).
+using ParameterVector = Array1<float>;
+// A vector allocated 1:58, every entry zero.
+ParameterVector make_parameter_vector();
+
+// ---- Method and parameter selection of the pass --------------------------------------------------
+extern MethodName OPTMETHOD;           // chosen method; "none" until the method menu has answered
+extern int P_MAXNUM;                   // most parameters the chosen method accepts
+extern int P_MODMETHOD;                // 1 absolute, 2 relative, 3 mixed, 4 lumped
+extern int P_NUM;                      // parameters optimized in this pass
+extern Array1<int> P_ID;               // (1:58) catalogue ID of optimized parameter I
+extern Array1<ParameterName> P_NAME;   // (1:58) catalogue name (without _B/_C)
+extern Array1<int> P_DIMS;             // (1:58) 2 per zone, 3 per zone and month
+extern Array1<int> N_PARAMETERS;       // (1:58) model elements parameter I drives
+extern int STORE_FLAG;                 // 1 store, 2 restore
+
+// One model element driven by an optimized parameter: subbasin, zone and month (0 for a per-zone
+// parameter). The lists hold the elements with P_USED = 1 in the order NB, IZ, NM ascending, built
+// once when the elements are selected, so a candidate touches only its own elements.
+struct SelectedElement {
+    int NB;
+    int IZ;
+    int NM;
+};
+extern std::array<std::vector<SelectedElement>, MAXPARAM + 1> P_ELEMENTS;
+
+// ---- Objective values of the optimization (k 1:352) ---------------------------------------------
+extern Array1<float> OF_OPT;  // statistic values of the best run so far
+extern Array1<float> OF_INI;  // statistic values of the initial run
+extern float OFC_OPT;         // best combined value so far
+extern float OFC_INI;         // combined value of the initial run
+
+// ---- Method settings read by the methods ---------------------------------------------------------
+extern int OPT_ITER;     // number of the evaluation in the first column of a monitor row
+extern float OPT_SEED;   // seed setting of the random numbers (1976.0 by default)
+extern int OPT_NPOP;     // number of complexes (SCE) or particles (PSO, moPSO)
+
+// ---- Times and names -----------------------------------------------------------------------------
+extern Array1<std::int32_t> OPT_START_TIME;  // (1:8) before the initial run
+extern Array1<std::int32_t> OPT_END_TIME;    // (1:8) after the method
+extern Text50 OPTFILE_DEFAULT;               // monitor-file name of the defaults file
+
+// Sets every array above to its extent and start value (called once when the calibration starts;
+// tests call it to start from a clean state).
+void allocate_calibration_data();
+
+// The methods of the weighted group (objectives weighted and combined into one value).
+bool is_weighted_method(const MethodName& method);
+
+}  // namespace talven

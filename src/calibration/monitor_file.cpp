@@ -1,0 +1,79 @@
+#include "calibration/monitor_file.hpp"
+
+#include <string>
+
+#include "control/console.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+#include "statistics/statistics_data.hpp"
+
+namespace talven {
+
+namespace {
+OutputFile monitor;
+std::string monitor_path;
+}  // namespace
+
+RowFamily row_family(const MethodName& method) {
+    if (method == "PSO") return RowFamily::ParticleCombined;
+    if (method == "moPSO") return RowFamily::Particle;
+    if (method == "Monte Carlo" || method == "moMC" || method == "moDDS" || method == "moDStep")
+        return RowFamily::Archive;
+    return RowFamily::Combined;
+}
+
+bool open_monitor_file() {
+    close_monitor_file();
+    monitor_path = "output/" + OPTFILE.str();
+    return monitor.open(monitor_path);
+}
+
+void close_monitor_file() {
+    if (!monitor.is_open()) return;
+    if (!monitor.close()) stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"");
+}
+
+bool monitor_file_is_open() { return monitor.is_open(); }
+
+void monitor_line(std::string_view text) {
+    if (monitor.is_open()) monitor.line(text);
+}
+
+void console_and_monitor_line(std::string_view text) {
+    console_line(text);
+    monitor_line(text);
+}
+
+std::string monitor_row_text(int second, const ParameterVector& P_VAL) {
+    const RowFamily family = row_family(OPTMETHOD);
+    std::string row;
+    row.reserve(5 + 11 * (OF_NUM + P_NUM + 3));
+    fmt::put_i(row, OPT_ITER, 5);
+    if (family == RowFamily::ParticleCombined || family == RowFamily::Particle || family == RowFamily::Archive) {
+        fmt::put_x(row, 1);
+        fmt::put_i(row, second, 5);
+    }
+    if (family == RowFamily::Combined || family == RowFamily::ParticleCombined) {
+        fmt::put_x(row, 1);
+        fmt::put_f(row, OFC_OPT, 10, 4);
+        fmt::put_x(row, 1);
+        fmt::put_f(row, OFC_NEW, 10, 4);
+    }
+    for (int k = 1; k <= OF_NUM; ++k) {
+        fmt::put_x(row, 1);
+        fmt::put_f(row, OF_VAL(k), 10, 4);
+    }
+    for (int i = 1; i <= P_NUM; ++i) {
+        fmt::put_x(row, 1);
+        fmt::put_f(row, P_VAL(i), 10, 4);
+    }
+    return row;
+}
+
+void write_monitor_row(int second, const ParameterVector& P_VAL) {
+    console_and_monitor_line(monitor_row_text(second, P_VAL));
+}
+
+}  // namespace talven

@@ -1,0 +1,40 @@
+#pragma once
+// The calibration monitor file "output/" + OPTFILE: the log of one calibration pass. It is open
+// from the end of the settings step until the result report has been written. Rows and closing
+// lines go first to the console and then, unchanged, to the file.
+#include <string_view>
+
+#include "calibration/calibration_data.hpp"
+
+namespace talven {
+
+// Row layout families of the monitor table, from OPTMETHOD.
+enum class RowFamily {
+    Combined,          // Rosenbrock, DDS, SCE, DStep: OF_opt, OF_new
+    ParticleCombined,  // PSO: particle, OF_opt, OF_new
+    Particle,          // moPSO: particle
+    Archive,           // Monte Carlo, moMC, moDDS, moDStep: #sets
+};
+RowFamily row_family(const MethodName& method);
+
+// Creates or replaces "output/" + trimmed OPTFILE; false when it cannot be created.
+bool open_monitor_file();
+// Writes what is buffered and closes the file (nothing when it is not open). A failed write
+// stops the program with a message naming the file.
+void close_monitor_file();
+bool monitor_file_is_open();
+
+// A line in the monitor file only (nothing when the file is not open).
+void monitor_line(std::string_view text);
+// The same line on the console, then in the monitor file.
+void console_and_monitor_line(std::string_view text);
+
+// The text of one monitor row of the current evaluation for OPTMETHOD's family: OPT_ITER (I5);
+// `second` as the particle number (particle families) or the archive size (archive family);
+// OFC_OPT and OFC_NEW (combined families); OF_VAL(1..OF_NUM); P_VAL(1..P_NUM); every number
+// after the first as 1X,F10.4 or 1X,I5.
+std::string monitor_row_text(int second, const ParameterVector& P_VAL);
+// Writes that row to the console, then to the monitor file.
+void write_monitor_row(int second, const ParameterVector& P_VAL);
+
+}  // namespace talven

@@ -1,0 +1,54 @@
+#include "methods/evaluation_chain.hpp"
+
+#include "calibration/monitor_file.hpp"
+#include "calibration/parameter_transfer.hpp"
+#include "control/console.hpp"
+#include "model/run_model.hpp"
+#include "statistics/compute_statistics.hpp"
+#include "statistics/statistics_data.hpp"
+
+namespace talven {
+
+namespace {
+EvaluationSeam evaluation_seam = nullptr;
+}  // namespace
+
+void set_evaluation_seam(EvaluationSeam seam) { evaluation_seam = seam; }
+
+void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+                        const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART) {
+    if (evaluation_seam != nullptr) {
+        evaluation_seam(P_VAL);
+    } else {
+        for (int I = 1; I <= P_NUM; ++I) apply_parameter_value(I, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
+        run_model();
+        compute_statistics();
+    }
+    transform_statistics();
+}
+
+bool evaluate_weighted_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+                                 const ParameterVector& P_UCSTR, ParameterVector& P_OPT,
+                                 const ParameterVector& P_MSTART, int particle) {
+    evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
+    combine_objectives();
+    write_monitor_row(particle, P_VAL);
+    return take_best_so_far(P_VAL, P_OPT);
+}
+
+bool take_best_so_far(const ParameterVector& P_VAL, ParameterVector& P_OPT) {
+    if (!(OFC_NEW < OFC_OPT)) return false;
+    OFC_OPT = OFC_NEW;
+    for (int k = 1; k <= OF_NUM; ++k) OF_OPT(k) = OF_VAL(k);
+    for (int I = 1; I <= P_NUM; ++I) P_OPT(I) = P_VAL(I);
+    return true;
+}
+
+void write_end_of_optimization() {
+    console_line("...end of optimization");
+    console_line("");
+    monitor_line("...end of optimization");
+    monitor_line("");
+}
+
+}  // namespace talven
