@@ -28,6 +28,17 @@ Array1<std::int32_t> OPT_START_TIME;
 Array1<std::int32_t> OPT_END_TIME;
 Text50 OPTFILE_DEFAULT;
 
+void collect_parameter_elements(int I) {
+    auto& list = P_ELEMENTS[static_cast<std::size_t>(I)];
+    list.clear();
+    const int first_month = P_DIMS(I) == 3 ? 1 : 0;
+    const int last_month = P_DIMS(I) == 3 ? 12 : 0;
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ)
+            for (int NM = first_month; NM <= last_month; ++NM)
+                if (P_USED(I, NB, IZ, NM) == 1) list.push_back({NB, IZ, NM});
+}
+
 ParameterVector make_parameter_vector() { return ParameterVector(Bounds{1, MAXPARAM}); }
 
 void allocate_calibration_data() {

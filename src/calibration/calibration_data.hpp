@@ -41,6 +41,9 @@ struct SelectedElement {
     int NM;
 };
 extern std::array<std::vector<SelectedElement>, MAXPARAM + 1> P_ELEMENTS;
+// Builds P_ELEMENTS(I) from P_USED(I, ...) over NB 1..NB_COUNT, IZ 1..IZONE_B(NB) and NM 0 (kind 2)
+// or 1..12 (kind 3, P_DIMS(I)), in that order; called once the elements of I are selected.
+void collect_parameter_elements(int I);
 
 // ---- Objective values of the optimization (k 1:352) ---------------------------------------------
 extern Array1<float> OF_OPT;  // statistic values of the best run so far
