@@ -15,6 +15,7 @@
 
 #include "calibration/calibration_data.hpp"
 #include "calibration/monitor_file.hpp"
+#include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "statistics/statistics_data.hpp"
@@ -25,6 +26,7 @@ namespace talven::seam_fixture {
 using TestFunction = float (*)(const ParameterVector& P_VAL);
 
 inline TestFunction current_function = nullptr;
+inline TestFunction second_function = nullptr;
 inline std::vector<std::vector<float>> evaluated;
 
 inline void seam(const ParameterVector& P_VAL) {
@@ -32,25 +34,32 @@ inline void seam(const ParameterVector& P_VAL) {
     for (int i = 1; i <= P_NUM; ++i) v.push_back(P_VAL(i));
     evaluated.push_back(v);
     OF_VAL(1) = current_function(P_VAL);
+    if (second_function != nullptr) OF_VAL(2) = second_function(P_VAL);
 }
 
-// Fresh calibration data for `method` with n parameters and the function f as the one objective;
-// the seam stays installed while the object lives.
+// Fresh calibration data for `method` with n parameters and the function f as the one objective
+// (with f2 as a second one); the seam stays installed while the object lives.
 class SeamCalibration {
 public:
-    SeamCalibration(const char* method, int n, TestFunction f) {
+    SeamCalibration(const char* method, int n, TestFunction f, TestFunction f2 = nullptr) {
         allocate_calibration_data();
         init_statistics_table();
         OPTMETHOD = method;
         P_NUM = n;
-        OF_NUM = 1;
-        OF_ISPEC(1, 1) = 8;  // MSE: minimised as it is
-        OF_RSPEC(1, 3) = 1.0f;
+        OF_NUM = f2 != nullptr ? 2 : 1;
+        for (int k = 1; k <= OF_NUM; ++k) {
+            OF_ISPEC(k, 1) = 8;  // MSE: minimised as it is
+            OF_RSPEC(k, 3) = 1.0f;
+        }
         current_function = f;
+        second_function = f2;
         evaluated.clear();
         set_evaluation_seam(&seam);
     }
-    ~SeamCalibration() { set_evaluation_seam(nullptr); }
+    ~SeamCalibration() {
+        set_evaluation_seam(nullptr);
+        console_use_standard_input();
+    }
     SeamCalibration(const SeamCalibration&) = delete;
     SeamCalibration& operator=(const SeamCalibration&) = delete;
 };
