@@ -19,7 +19,7 @@ constexpr float ENLARGE = 1.0e4f;          // by this factor
 constexpr int MAX_HALVINGS = 60;
 // A progress vector whose length after orthogonalisation is below this part of its length before
 // has no direction of its own (the rest is rounding).
-constexpr float NO_DIRECTION = 1.0e-4f;
+constexpr float NO_DIRECTION = 1.0e-5f;
 constexpr int TABLE = 10000;  // entries of the direction table and of its saved copy
 
 struct SearchState {
