@@ -206,7 +206,10 @@ void find_start_record(ZoneValueFile& f) {
             case ZoneRecordStatus::End:
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
             case ZoneRecordStatus::Short:
-                stop_reading(f, "ERROR: a record before the start date is incomplete (end of the file or a slash)");
+                // The file ends inside a record (or a slash cuts one short) before the start record.
+                stop_with_error(f.start_error,
+                                {free_text("start date not found in ", f.name->str()),
+                                 free_text("ERROR: a record before the start date is incomplete (end of the file or a slash)")});
             case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
         }
         if (!is_period_start(date)) continue;
