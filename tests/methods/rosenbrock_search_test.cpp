@@ -115,6 +115,36 @@ TEST(RosenbrockSearch, OneVariableNeverEndsAStage) {
     EXPECT_NEAR(run.best_x[0], 2.0f, 1.0e-3f);
 }
 
+// One variable at 2 in [1, 4] with the relative step 0.25: scaled, the point is 1 in [0.5, 2] and
+// the first trial 1.25 (2.5 unscaled). The answer to it decides the second trial: an equal value
+// or NaN is a failure (step reversed and halved: 0.875, 1.75 unscaled); a lower value a success
+// (step tripled to 0.75 from 1.25 reaches the bound 2 exactly, so it is halved: 1.625, 3.25).
+TEST(RosenbrockSearch, SuccessFailureAndATrialOnTheBound) {
+    struct Case {
+        const char* what;
+        float answer;
+        float second;
+    };
+    const Case cases[] = {{"equal", 1.0f, 1.75f}, {"NaN", std::nanf(""), 1.75f}, {"lower", 0.5f, 3.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Array1<float> X(Bounds{1, 1}), G(Bounds{1, 1}), H(Bounds{1, 1}), AP(Bounds{1, 1}), SDX(Bounds{1, 1});
+        X(1) = 2.0f;
+        G(1) = 1.0f;
+        H(1) = 4.0f;
+        AP(1) = 0.25f;
+        bool first = true;
+        int stage_end = 0, converged = 0;
+        rosenbrock_search_step(1, X, G, H, AP, 1.0f, first, SDX, stage_end, converged);
+        EXPECT_FALSE(first);
+        EXPECT_EQ(SDX(1), 2.5f);
+        rosenbrock_search_step(1, X, G, H, AP, c.answer, first, SDX, stage_end, converged);
+        EXPECT_EQ(SDX(1), c.second);
+        EXPECT_EQ(stage_end, 0);
+        EXPECT_EQ(converged, 0);
+    }
+}
+
 // The start on the upper bound of the first variable: after scaling the point is exactly on the
 // bound, so no trial along the second axis, and none upward along the first, lies inside.
 TEST(RosenbrockSearch, StartOnABoundEnds) {
