@@ -2,11 +2,14 @@
 // model array the name leads to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "basin/zone_parameters.hpp"
+#include "calibration/calibration_basin.hpp"
 #include "calibration/parameter_catalogue.hpp"
 #include "calibration/parameter_targets.hpp"
+#include "calibration/parameter_transfer.hpp"
 
 namespace talven {
 namespace {
@@ -113,6 +116,46 @@ TEST(ParameterCatalogue, EveryEntryWithItsKindBoundsAndArray) {
         EXPECT_FALSE(find_parameter_target(PARA_NAME(e.id), 5 - e.dims).found());
     }
     for (int id = 60; id <= 66; ++id) EXPECT_TRUE(PARA_NAME(id).blank()) << id;
+}
+
+// Every catalogue entry taken as an optimized parameter: the transfer writes its model array at
+// the global zone number (per zone), at entry NB (per subbasin) or at (NB, IZ, NM) (monthly).
+TEST(ParameterCatalogue, TransferWritesTheArrayOfEveryEntry) {
+    init_parameter_catalogue();
+    for (const Entry& e : kExpected) {
+        SCOPED_TRACE(std::string("ID ") + std::to_string(e.id) + " " + e.name);
+        test::set_up_calibration_basin();
+        const int I = 1 + e.id % 58;
+        P_NAME(I) = PARA_NAME(e.id);
+        P_DIMS(I) = PARA_DIMS(e.id);
+        P_MODMETHOD = 4;
+        test::mark(I, 2, 3, e.per == Mo ? 5 : 0, 0.0f);  // zone (2,3) has global number 3
+        collect_parameter_elements(I);
+        auto* monthly = static_cast<Array3<float>*>(const_cast<void*>(e.array));
+        auto* vector = static_cast<Array1<float>*>(const_cast<void*>(e.array));
+        if (e.per == Mo) {
+            (*monthly)(2, 3, 5) = -1.0f;
+            (*monthly)(2, 3, 4) = -1.0f;
+        } else {
+            (*vector)(2) = -1.0f;
+            (*vector)(3) = -1.0f;
+        }
+        auto V = make_parameter_vector(), L = make_parameter_vector(), U = make_parameter_vector(),
+             M = make_parameter_vector();
+        V(I) = 0.375f;
+        L(I) = PARA_LCSTR(e.id);
+        U(I) = PARA_UCSTR(e.id);
+        M(I) = 1.0f;
+        apply_parameter_value(I, V, L, U, M);
+        const float want = std::max(std::min(0.375f, e.upper), e.lower);
+        if (e.per == Mo) {
+            EXPECT_EQ((*monthly)(2, 3, 5), want);
+            EXPECT_EQ((*monthly)(2, 3, 4), -1.0f);
+        } else {
+            EXPECT_EQ((*vector)(e.per == B ? 2 : 3), want);
+            EXPECT_EQ((*vector)(e.per == B ? 3 : 2), -1.0f);
+        }
+    }
 }
 
 // Names compare blank-padded, exactly and case-sensitively; only trailing blanks are ignored.
