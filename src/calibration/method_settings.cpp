@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
 #include "control/file_names.hpp"
@@ -61,14 +62,24 @@ void write_settings_listing(const CalibrationPass& pass) {
 bool wants_to_specify(std::string_view question, std::initializer_list<const char*> help) {
     for (;;) {
         console_prompt(std::string(question) + " [h=help] [y/n]: ");
-        FixedText<1> answer;
-        read_answer({item(answer)});
-        if (answer[0] == 'y') return true;
-        if (answer[0] != 'h') return false;
+        const char answer = read_letter();
+        if (answer == 'y') return true;
+        if (answer != 'h') return false;
         console_line("");
         for (const char* line : help) free_line(line);
         console_line("");
     }
+}
+
+template <class T>
+T read_value();
+template <>
+float read_value<float>() {
+    return read_real_number();
+}
+template <>
+std::int32_t read_value<std::int32_t>() {
+    return read_whole_number();
 }
 
 // Reads a value until it passes the test; every refusal writes its error line between empty lines.
@@ -76,8 +87,7 @@ template <class T, class Test>
 T ask_value(std::string_view prompt, Test valid, std::string_view error) {
     for (;;) {
         console_prompt(prompt);
-        T v{};
-        read_answer({item(v)});
+        const T v = read_value<T>();
         if (valid(v)) return v;
         console_line("");
         free_line(error);
@@ -105,8 +115,7 @@ void report_unusable_name(const std::string& name) {
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
-        std::string name;
-        read_answer({item(name)});
+        const std::string name = read_word();
         if (name.size() > OPTFILE.length() || !is_plain_file_name(name)) {
             console_line("");
             free_line("ERROR: the monitor file needs a plain file name of at most 50 characters!");
@@ -128,9 +137,7 @@ void ask_monitor_file_name() {
         console_line("");
         console_line("   overwrite existing file [1]");
         console_prompt("   specify other file name [2]: ");
-        std::int32_t answer = 0;
-        read_answer({item(answer)});
-        if (answer != 1) continue;
+        if (read_whole_number() != 1) continue;
         if (can_write_output_file(name)) return;
         report_unusable_name(name);
     }
@@ -228,9 +235,7 @@ bool specify_settings(CalibrationPass& pass) {
     write_settings_listing(pass);
     console_line("");
     console_prompt("Is this correct? [y/n]: ");
-    FixedText<1> answer;
-    read_answer({item(answer)});
-    if (answer[0] == 'y') return true;
+    if (read_yes()) return true;
     console_line("");
     return false;
 }
@@ -239,8 +244,7 @@ void ask_maximum_iterations(CalibrationPass& pass) {
     for (;;) {
         console_empty_lines(2);
         console_prompt("Specify maximum number of iterations for optimization: ");
-        std::int32_t n = 0;
-        read_answer({item(n)});
+        const std::int32_t n = read_whole_number();
         if (n >= 0) {
             pass.OPT_MAXITER = n;
             return;
@@ -279,8 +283,7 @@ void specify_method_settings(CalibrationPass& pass) {
         free_line(" use default settings [1]");
         free_line("view default settings [2]");
         console_prompt("      specify settings [3]: ");
-        std::int32_t choice = 0;
-        read_answer({item(choice)});
+        const std::int32_t choice = read_whole_number();
         console_line("");
         set_default_settings(pass);
         if (choice == 1) break;

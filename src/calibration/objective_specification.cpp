@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_header.hpp"
 #include "control/console.hpp"
@@ -20,23 +21,12 @@ namespace {
 
 std::int32_t ask_whole_number(std::string_view prompt) {
     console_prompt(prompt);
-    std::int32_t v = 0;
-    read_answer({item(v)});
-    return v;
+    return read_whole_number();
 }
 
 float ask_real(std::string_view prompt) {
     console_prompt(prompt);
-    float v = 0.0f;
-    read_answer({item(v)});
-    return v;
-}
-
-char ask_character(std::string_view prompt) {
-    console_prompt(prompt);
-    FixedText<1> answer;
-    read_answer({item(answer)});
-    return answer[0];
+    return read_real_number();
 }
 
 void write_refusal(const std::string& message) {
@@ -184,7 +174,8 @@ bool confirm_objectives() {
     console_line("  stat    sb  start   end   log   lag    lower    upper weight months...");
     for (int k = 1; k <= OF_NUM; ++k) console_line("  " + objective_settings_text(k));
     console_line("");
-    return ask_character("Is this correct? [y/n]: ") == 'y';
+    console_prompt("Is this correct? [y/n]: ");
+    return read_yes();
 }
 
 }  // namespace

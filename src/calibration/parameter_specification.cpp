@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "calibration/element_selection.hpp"
 #include "calibration/parameter_catalogue.hpp"
@@ -20,23 +21,12 @@ constexpr float MAX_DISCRETE_STEPS = 1.0e6f;
 
 std::int32_t ask_whole_number(std::string_view prompt) {
     console_prompt(prompt);
-    std::int32_t v = 0;
-    read_answer({item(v)});
-    return v;
+    return read_whole_number();
 }
 
 float ask_real(std::string_view prompt) {
     console_prompt(prompt);
-    float v = 0.0f;
-    read_answer({item(v)});
-    return v;
-}
-
-char ask_character(std::string_view prompt) {
-    console_prompt(prompt);
-    FixedText<1> answer;
-    read_answer({item(answer)});
-    return answer[0];
+    return read_real_number();
 }
 
 bool method_is(std::string_view name) { return OPTMETHOD == name; }
@@ -260,7 +250,8 @@ bool confirm_parameters(const CalibrationPass& pass) {
         console_line(line);
     }
     console_line("");
-    if (ask_character("Is this correct? [y/n]: ") == 'y') return true;
+    console_prompt("Is this correct? [y/n]: ");
+    if (read_yes()) return true;
     console_line("");
     return false;
 }
