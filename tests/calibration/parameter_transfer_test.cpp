@@ -38,8 +38,8 @@ void select(int I, const char* name, int dims) {
     collect_parameter_elements(I);
 }
 
-// The worked values: S = 2.0, V = 1.5, M = 1.0, with the bounds of each row.
-TEST(ParameterTransfer, WorkedTableOfTheFourMethodsWithBounds) {
+// Hand-computed values: S = 2.0, V = 1.5, M = 1.0, with the bounds of each row.
+TEST(ParameterTransfer, FourMethodsWithBounds) {
     struct Case {
         float L, U;
         float absolute, relative, mixed, lumped;
@@ -164,8 +164,9 @@ TEST(ParameterTransfer, MonthlyParameterForSelectedMonthsOnly) {
             }
 }
 
-// The Part's loop written out plainly: every NB, IZ (and NM), the element acts where P_USED is 1,
-// the new value by the method, upper then lower bound, stored in `target` at the named entry.
+// The transfer written out as a plain loop over the whole selection: every NB, IZ (and NM); an
+// element acts where P_USED is 1: the new value by the method, upper then lower bound, stored at
+// the entry its layout gives.
 enum class Entry { Zone, Subbasin, Monthly };
 void reference_transfer(int I, float V, float L, float U, float M, Entry entry, Array1<float>* vec,
                         Array3<float>* monthly) {
