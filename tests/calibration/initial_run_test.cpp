@@ -72,10 +72,10 @@ struct InitialRun : ::testing::Test {
         close_monitor_file();
     }
 
-    bool run(const char* method, std::string& console) {
+    bool run(const char* method, std::string& console, const std::string& answers = "") {
         OPTMETHOD = method;
         bool result = false;
-        console = transcript("", [&] { result = run_initial_and_method(pass); });
+        console = transcript(answers, [&] { result = run_initial_and_method(pass); });
         return result;
     }
 };
@@ -164,15 +164,34 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
 }
 
 TEST_F(InitialRun, DispatchByMethodName) {
-    const char* methods[][2] = {{"Rosenbrock", "Rosenbrock"}, {"Monte Carlo", "Monte Carlo"}, {"DDS", "DDS"},
-                                {"SCE", "SCE"},               {"PSO", "PSO"},                 {"moMC", "Monte Carlo"},
-                                {"moDDS", "moDDS"},           {"moPSO", "moPSO"},             {"DStep", "DStep"},
-                                {"moDStep", "moDStep"}};
-    for (const auto& m : methods) {
-        SCOPED_TRACE(m[0]);
+    // The method name, the routine it calls, and for a routine that is built its closing line
+    // (no iteration is allowed) in place of the line that it is not available.
+    struct Dispatch {
+        const char* name;
+        const char* routine;
+        const char* closing;
+    };
+    const Dispatch methods[] = {
+        {"Rosenbrock", "Rosenbrock", "Rosenbrock optimization has reached the maximum number of iterations."},
+        {"Monte Carlo", "Monte Carlo", nullptr},
+        {"DDS", "DDS", nullptr},
+        {"SCE", "SCE", nullptr},
+        {"PSO", "PSO", nullptr},
+        {"moMC", "Monte Carlo", nullptr},
+        {"moDDS", "moDDS", nullptr},
+        {"moPSO", "moPSO", nullptr},
+        {"DStep", "DStep", "DStep optimization has reached maximum number of iterations."},
+        {"moDStep", "moDStep", "Multi-objective DStep optimization has reached maximum number of iterations."}};
+    for (const Dispatch& m : methods) {
+        SCOPED_TRACE(m.name);
         std::string console;
-        EXPECT_TRUE(run(m[0], console));
-        const std::string called = std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
+        // The answer 1 chooses the start set where a method ends with the choice from a front.
+        EXPECT_TRUE(run(m.name, console, "1\n"));
+        if (m.closing != nullptr) {
+            EXPECT_NE(console.find(std::string("\n") + m.closing + "\n"), std::string::npos) << console;
+            continue;
+        }
+        const std::string called = std::string(" ERROR: the method ") + m.routine + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }
