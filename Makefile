@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-check
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build test test-release test-checked example bench clean
+.PHONY: all build test test-release test-checked example calibrate bench clean
 
 all: build
 
@@ -28,6 +28,10 @@ test-checked:
 
 example: build
 	bash tools/run_example.sh $(BUILD)/talven
+
+# DDS calibration of the example basin (about a thousand model runs).
+calibrate: build
+	bash tools/run_calibration.sh $(BUILD)/talven
 
 # Every benchmark, then one summary line per model-run case.
 bench: build
