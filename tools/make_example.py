@@ -589,22 +589,24 @@ CALIBRATION_NOTES = [
     "answers with the seed settings 1, 2 and 7 (settings menu) end at a validation NSE of 0.796, "
     "0.787 and 0.803 and a calibration NSE of 0.842 to 0.848.\n",
     "What decided it was the routing. With `TAB4` (12 h per zone reservoir, two in series for "
-    "the upper bands) and `TAB5` (6 h) left at the values of the example, the same search over "
-    "the snow, soil and reservoir parameters ended at NSE 0.76–0.77 (calibration) and 0.71–0.72 "
-    "(validation), whatever the bounds: the simulated flood came about half a day late (the "
-    "simulated series one day later fitted the observations almost as well, NSE 0.751 against "
-    "0.767), and the search pushed the surface-runoff constant `TAB1` to its lower bound to make "
-    "up for it. With the routing in the calibration, `TAB4` and `TAB5` go to about 1 h and 0 h: "
-    "daily flows of a 771 km² catchment need no zone-to-zone delay. Fixing only `TAB4` at 6 h "
-    "on the earlier set already gave 0.815 and 0.780.\n",
+    "the upper bands) and `TAB5` (6 h) left at the values of the example, searches over 21 snow, "
+    "soil and reservoir parameters (two sets of bounds, two seeds) ended at NSE 0.755–0.767 "
+    "(calibration) and 0.707–0.720 (validation): the simulated flood came about half a day late "
+    "(the simulated series moved one day earlier fitted the observations almost as well, NSE "
+    "0.751 against 0.767), and the search pushed the surface-runoff constant `TAB1` towards its "
+    "lower bound to make up for it. Setting `TAB4` to 6 h and `TAB5` to 0 h in the best of those "
+    "sets, without a new search, already gave 0.815 and 0.780. With the routing in the "
+    "calibration, `TAB4` and `TAB5` go to about 1 h and 0 h: daily flows of a 771 km² catchment "
+    "need no zone-to-zone delay.\n",
     "Physically doubtful: the calibration lowers the all-snow threshold `SNOWTRT` to its bound of "
-    "-5 °C, raises nothing above 1.8 °C for all-rain and cuts snowfall by 16 % (`SNOWCOR` 0.84). "
+    "-5 °C, the all-rain threshold `RAINTRT` to 1.8 °C and cuts snowfall by 16 % (`SNOWCOR` 0.84). "
     "Of the corrected precipitation 18 % falls as snow, against 28 % with the example's "
     "thresholds and the data set's 29 %, and the total precipitation drops by 3 %; the "
     "simulated runoff of the calibration years is 6 % below the observed (statistic BETA "
     "0.94). The search turns snow into rain because midwinter thaws and rain-on-snow floods "
     "give runoff that a temperature-index melt on daily mean temperatures does not produce. "
-    "With the thresholds held at -1 and 3 °C the same search reached 0.813 and 0.756.\n",
+    "With the thresholds held at -1 and 3 °C the same search over the other 21 parameters "
+    "reached 0.842 and 0.762: the calibration years fit as well, the validation years worse.\n",
 ]
 
 
