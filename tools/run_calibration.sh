@@ -17,7 +17,10 @@ rm -rf "$work"
 mkdir -p "$work/output"
 cp -r "$root/example/input" "$work/"
 cd "$work"
-# Waiting threads sleep instead of spinning (see tools/run_example.sh); results do not depend on it.
+# One thread by default: the five zones of the example give the threads of a run nothing to share,
+# and every time step would end at a barrier of all threads (a thousand runs then take many times
+# longer on a busy machine). Results are the same for any number of threads.
+export OMP_NUM_THREADS="${OMP_NUM_THREADS:-1}"
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 "$talven" < "$answers" > "$work/console.txt"
 echo "Console output is in $work/console.txt; the last lines:"
