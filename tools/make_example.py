@@ -836,7 +836,9 @@ def readme(ex):
         "(year month day hour minute) and one value per zone |" % (PRECFILE, TEMPFILE, ETPFILE))
     add("| `input/radmat.par` | radiation table, 12 months × 24 hours (W/m²) |")
     add("| `input/%s` | zones-for-cells file; switches the grid output off |" % ZONESFILE)
-    add("| `answers.txt` | the console answers of the single run |\n")
+    add("| `answers.txt` | the console answers of the single run |")
+    add("| `answers_calibrate.txt` | the console answers of the DDS calibration of `make calibrate` "
+        "(section Calibration) |\n")
     add("All series run from %s to %s, one record per day stamped 00:00; the run reads the "
         "records of the simulation period. The observed discharge of the %d days after "
         "2014-09-30 is missing in the source and written as %s (any negative value marks a "
