@@ -13,6 +13,7 @@ and writes the working folder of one subbasin with five elevation zones:
     example/input/defaults.txt, MetDefaults.txt, Qobs_01031500.txt, para_01031500.txt,
     prec_zones.txt, temp_zones.txt, etp_zones.txt, radmat.par, zones_for_cells.txt
     example/answers.txt    console answers of a single run at output level 2
+    example/answers_calibrate.txt   console answers of the DDS calibration (make calibrate)
     example/README.md      description of the example, written from the tables below
 
 Usage:  python3 tools/make_example.py [DATA_FOLDER] [--example-dir DIR]
