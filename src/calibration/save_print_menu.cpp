@@ -2,8 +2,10 @@
 // statistics of the best set on the console or in files, the statistic settings, and one model
 // run that writes the per-zone output tables.
 #include <cstdint>
+#include <string>
 
 #include "basin/parameter_writer.hpp"
+#include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "calibration/output_tables_check.hpp"
 #include "control/console.hpp"
@@ -35,12 +37,19 @@ void show_menu() {
     console_prompt("  specify option for save and print: ");
 }
 
-// Asks for a result file name until it can be written under output/.
+// Asks for a result file name until it can be written under output/. A name longer than the 50
+// characters the name holds is refused, since cutting it would write a file of another name.
 void ask_result_file_name(Text50& name) {
     std::int32_t again = 1;
     while (again == 1) {
         console_prompt("                name of output file: ");
-        read_answer({item(name)});
+        const std::string typed = read_word();
+        if (typed.size() > Text50::length()) {
+            console_line("");
+            free_line("ERROR: a result file name has at most 50 characters - give another name");
+            continue;
+        }
+        name = typed;
         check_output_file_name(name, again);
     }
 }
@@ -76,8 +85,7 @@ void save_and_print_menu() {
 
     for (;;) {
         show_menu();
-        std::int32_t answer = 0;
-        read_answer({item(answer)});
+        const std::int32_t answer = read_whole_number();
         if (answer >= 2 && answer <= 5) run_with_best_set_once();
         switch (answer) {
             case 0:

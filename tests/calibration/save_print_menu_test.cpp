@@ -127,10 +127,14 @@ TEST_F(SavePrintMenu, ExistingRunoffFileAsksForAnotherNameOrOverwrites) {
     EXPECT_EQ(RUNOFFFILE.str(), "replaced.txt");
 }
 
-TEST_F(SavePrintMenu, NameOutsideOutputIsRefusedAndAskedAgain) {
+TEST_F(SavePrintMenu, NameOutsideOutputOrTooLongIsRefusedAndAskedAgain) {
     // Quoted, since an unquoted slash ends a free-form read.
-    const std::string out = menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\nstats_ok.txt\n0\n");
-    EXPECT_EQ(count_of(out, "                name of output file: "), 3);
+    const std::string long_name(51, 'a');
+    const std::string out =
+        menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\n" + long_name + "\nstats_ok.txt\n0\n");
+    EXPECT_EQ(count_of(out, "                name of output file: "), 4);
+    EXPECT_NE(out.find(" ERROR: a result file name has at most 50 characters"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("output/" + long_name.substr(0, 50)));
     EXPECT_FALSE(std::filesystem::exists("stats_outside.txt"));
     EXPECT_TRUE(std::filesystem::exists("output/stats_ok.txt"));
     EXPECT_EQ(STATSFILE.str(), "stats_ok.txt");
