@@ -289,7 +289,10 @@ TEST(InitialModelRun, EvaluatesExactlyTheStartVectorWithAnyNumberOfThreads) {
             fmt::put_f(row, v, 10, 4);
         }
         row += "     0.5000\n";
+        // With no iteration the method's closing lines follow row 0.
+        row += "...end of optimization\n\nDDS optimization has reached maximum number of iterations.\n";
         const std::string file = test::read_text("output/mon.txt");
+        ASSERT_GE(file.size(), row.size());
         EXPECT_EQ(file.substr(file.size() - row.size()), row);
     }
 }
