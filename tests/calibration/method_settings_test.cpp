@@ -180,7 +180,9 @@ TEST(MethodSettings, SettingsLinesOfEveryMethod) {
         CalibrationPass pass;
         settings(pass, "1\n0\n");
         EXPECT_EQ(method_settings_lines(pass.OPT_SETTING), c.lines);
-        if (c.lines.size() < 2 || c.lines[1].find("number of") == std::string::npos) EXPECT_EQ(OPT_NPOP, 7);
+        if (c.lines.size() < 2 || c.lines[1].find("number of") == std::string::npos) {
+            EXPECT_EQ(OPT_NPOP, 7);
+        }
     }
 }
 
