@@ -1,6 +1,7 @@
 // A Rosenbrock pass and a grid-search pass of the built program on the fixture basin: field
 // capacity of every zone calibrated against the NSE of subbasin 1. The monitor file holds the rows
-// of the method and its closing lines, and it is the same with one thread as with all threads.
+// of the method, its closing lines and the report, and it is the same with one thread as with all
+// threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,17 +58,17 @@ Pass run_pass_both_ways(const std::string& name, const std::string& answers) {
         SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
         const auto dir = basin_small_copy(name + (t == 0 ? "-one" : "-all"));
         const ProgramRun r = run_program(dir, answers, threads[t]);
-        // The pass ends with quit (status 0); while a step after the method is still missing from
-        // the program, the program stops there with its "not built yet" line instead.
-        const bool step_missing = r.status == 1 && (r.out + r.err).find("not built yet") != std::string::npos &&
-                                  r.out.find("...end of optimization") != std::string::npos;
-        EXPECT_TRUE(r.status == 0 || step_missing) << r.out << r.err;
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
         monitor[t] = read_file(dir / "output" / "opt.txt");
         if (t == 0) p.out = r.out;
         fs::remove_all(dir);
     }
     EXPECT_FALSE(monitor[0].empty());
-    EXPECT_EQ(without_time_stamp(monitor[0]), without_time_stamp(monitor[1]));
+    // The clock times of the title and of the report aside, the files are the same.
+    const auto without_times = [](const std::string& m) {
+        return without_time_stamp(m.substr(0, m.find("time of optimization:")));
+    };
+    EXPECT_EQ(without_times(monitor[0]), without_times(monitor[1]));
     p.monitor = lines_of(monitor[0]);
     return p;
 }
@@ -139,6 +140,16 @@ TEST(RosenbrockDStepPass, GridRowsAndEndWithAnyNumberOfThreads) {
     EXPECT_EQ(lines[row0 + 5], "");
     EXPECT_EQ(lines[row0 + 6], "DStep optimization has finished all loops");
     EXPECT_NE(p.out.find("\nDStep optimization has finished all loops.\n"), std::string::npos);
+    // The report gives the grid point with the lowest combined value (the earliest on ties,
+    // the initial run first) as the optimized value.
+    std::size_t best = row0;
+    for (int k = 1; k <= 3; ++k)
+        if (row_values(lines[row0 + k])[1] < row_values(lines[best])[1]) best = row0 + k;
+    const std::string fk_best = lines[best].substr(lines[best].size() - 11);
+    bool reported = false;
+    for (std::size_t i = row0 + 7; i + 3 < lines.size(); ++i)
+        if (lines[i] == "parameter values:") reported = lines[i + 3] == " optimized:" + fk_best;
+    EXPECT_TRUE(reported) << fk_best;
 }
 
 }  // namespace
