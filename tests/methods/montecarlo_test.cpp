@@ -159,6 +159,15 @@ TEST_F(MonteCarlo, StopsWhenTheFrontHoldsTenThousandSets) {
     EXPECT_EQ(pareto_rows().size(), static_cast<std::size_t>(MAXSETS));
     EXPECT_TRUE(fs::exists(montecarlo_run_file_name(t)));
     EXPECT_FALSE(fs::exists(montecarlo_run_file_name(t + 1)));
+
+    // The candidates do not depend on the maximum: with the maximum t the same candidates fill
+    // the front at the last iteration, which ends with the other closing line.
+    seam_record().candidates.clear();
+    start_at({-7.0f});
+    out = run(t, "1\n");
+    EXPECT_EQ(static_cast<int>(seam_record().candidates.size()), t);
+    EXPECT_EQ(OPT_ITER, t);
+    EXPECT_NE(out.find(END_LINES + REACHED), std::string::npos);
 }
 
 TEST_F(MonteCarlo, MissingRunFolderMakesNoModelRun) {
