@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct CentreCase {
     float u;
     int centre;
 };
+
+void PrintTo(const CentreCase& c, std::ostream* os) {
+    *os << "values";
+    for (const float v : c.objective) *os << ' ' << v;
+    *os << " u " << c.u;
+}
 
 class ModdsCentre : public ::testing::TestWithParam<CentreCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct InsertCase {
     std::vector<Point> points;  // the start set first, then the candidates in order
     std::vector<int> expected;  // numbers of the members afterwards (start set 0)
 };
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
 
 class ArchiveCases : public ::testing::TestWithParam<InsertCase> {};
 
