@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calibration/monitor_file.hpp"
+#include "methods/dds_reflection.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "methods/modds_centre.hpp"
 #include "methods/optimization_methods.hpp"
@@ -15,23 +16,6 @@
 #include "statistics/statistics_data.hpp"
 
 namespace talven {
-
-namespace {
-
-// A perturbed value outside its bounds is mirrored at the bound it crossed; when the mirror image
-// lies beyond the other bound, the crossed bound itself is taken. A value on a bound stays.
-float reflect_at_bounds(float x, float lo, float hi) {
-    if (x < lo) {
-        x = (lo + lo) - x;
-        if (x > hi) x = lo;
-    } else if (x > hi) {
-        x = (hi - x) + hi;
-        if (x < lo) x = hi;
-    }
-    return x;
-}
-
-}  // namespace
 
 void optimize_modds(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, float& OPT_SETTING,
                     int& OPT_MAXITER) {
@@ -87,7 +71,7 @@ void optimize_modds(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART
                     XNEW(I) = x;
                 } else {
                     const float g = random_gaussian(RNG_SEED);
-                    XNEW(I) = reflect_at_bounds(((g * r) * (XUC(I) - XLC(I))) + x, XLC(I), XUC(I));
+                    XNEW(I) = dds_reflect(((g * r) * (XUC(I) - XLC(I))) + x, XLC(I), XUC(I));
                 }
             }
 
