@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -170,14 +171,22 @@ TEST_F(InitialRun, DispatchByMethodName) {
                                 {"SCE", "SCE"},               {"PSO", "PSO"},                 {"moMC", "Monte Carlo"},
                                 {"moDDS", "moDDS"},           {"moPSO", "moPSO"},             {"DStep", "DStep"},
                                 {"moDStep", "moDStep"}};
+    // Monte Carlo writes its run files into output/res.
+    std::filesystem::create_directories("output/res");
     for (const auto& m : methods) {
         SCOPED_TRACE(m[0]);
-        std::string console;
-        EXPECT_TRUE(run(m[0], console));
-        // A method that is built ends with its closing line, one that is not says so.
-        const std::string called = std::string(m[1]) == "DDS"
-                                       ? std::string("DDS optimization has reached maximum number of iterations.\n")
-                                       : std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
+        OPTMETHOD = m[0];
+        bool result = false;
+        // The methods with a Pareto front end with the choice of a set: set 1.
+        const std::string console = transcript("1\n", [&] { result = run_initial_and_method(pass); });
+        EXPECT_TRUE(result);
+        // A method that is built ends with its closing line or its choice, one that is not says so.
+        const std::string name = m[1];
+        const std::string called =
+            name == "DDS" ? std::string("DDS optimization has reached maximum number of iterations.\n")
+            : name == "Monte Carlo" || name == "moDDS"
+                ? std::string("select \"best\" parameter set of Pareto front [#]: \n")
+                : std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }
