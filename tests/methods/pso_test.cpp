@@ -188,3 +188,25 @@ TEST_F(PsoTest, SameSeedRepeatsTheCandidatesOtherSeedDoesNot) {
     run(0.9f, 30);
     EXPECT_NE(SwarmRecord::candidates, first);
 }
+
+TEST_F(PsoTest, TooManyParticlesStopBothSwarmMethods) {
+    setup("PSO", 1, 0.0f, 1.0f, 0.5f, 1, MAXPARTICLES + 1);
+    initial_run({1.0f});
+    SwarmRecord::function = &sphere;
+    float inertia = 0.9f;
+    int maxiter = 5;
+    EXPECT_EXIT(
+        {
+            console_use_input_text("\n");
+            optimize_pso(P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART, inertia, maxiter);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: Number of particles too large!");
+    OPTMETHOD = "moPSO";
+    EXPECT_EXIT(
+        {
+            console_use_input_text("\n");
+            optimize_mopso(P_VAL, P_OPT, P_LCSTR, P_UCSTR, P_MSTART, inertia, maxiter);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: Number of particles too large!");
+    EXPECT_EQ(evaluation_count(), 0);
+}
