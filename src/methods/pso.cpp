@@ -37,7 +37,7 @@ void optimize_pso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, 
 
         if (OPT_ITER < M) {
             OF_P(j) = OFC_NEW;
-        } else if (OFC_NEW < OF_P(j)) {
+        } else if (swarm_better(OFC_NEW, OF_P(j))) {
             OF_P(j) = OFC_NEW;
             for (int i = 1; i <= swarm.N; ++i) swarm.P(j, i) = swarm.X(j, i);
         }
@@ -46,7 +46,7 @@ void optimize_pso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, 
         if (j == M) {
             // The previous global best stays unless another particle is strictly better.
             for (int i = 1; i <= M; ++i)
-                if (OF_P(i) < OF_P(g)) g = i;
+                if (swarm_better(OF_P(i), OF_P(g))) g = i;
             w = inertia_weight(setting, OPT_ITER, maxiter);
             previous = 0;
         }

@@ -29,6 +29,15 @@ struct ParticleSwarm {
 void start_swarm(ParticleSwarm& swarm, int M, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                  const ParameterVector& P_UCSTR);
 
+// Comparison of objective values in the swarm: `candidate` is better than `incumbent` when it is
+// a number below it, or a number where the incumbent is NaN. An undefined value never leads, and
+// a particle whose earlier value was undefined still takes a defined one.
+inline bool swarm_better(float candidate, float incumbent) {
+    return candidate == candidate && (incumbent != incumbent || candidate < incumbent);
+}
+// `a` no worse than `b` under the same comparison (a NaN is worse than any number, equal to NaN).
+inline bool swarm_no_worse(float a, float b) { return b != b || (a == a && a <= b); }
+
 // The particle evaluated after `previous`: the next one, or always 1 in a swarm of one.
 int next_particle(int previous, int M);
 

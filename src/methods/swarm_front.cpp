@@ -1,5 +1,7 @@
 #include "methods/swarm_front.hpp"
 
+#include "methods/pso_swarm.hpp"
+
 namespace talven {
 
 void start_swarm_front(SwarmFront& front, int M, int K) {
@@ -19,11 +21,6 @@ void start_swarm_front(SwarmFront& front, int M, int K) {
 
 namespace {
 
-// Comparison of two objective values, a NaN counting as worse than any number and equal to
-// another NaN: a run without a defined value in an objective never leads in it.
-bool no_worse(float a, float b) { return b != b || (a == a && a <= b); }
-bool better(float a, float b) { return a == a && (b != b || a < b); }
-
 // m no worse than i in every objective and better in at least one; `equal` tells whether the
 // two are equal in every objective.
 bool dominates(const SwarmFront& front, int m, int i, bool& equal) {
@@ -31,11 +28,11 @@ bool dominates(const SwarmFront& front, int m, int i, bool& equal) {
     for (int k = 1; k <= front.K; ++k) {
         const float a = front.OF_P_M(m, k);
         const float b = front.OF_P_M(i, k);
-        if (!no_worse(a, b)) {
+        if (!swarm_no_worse(a, b)) {
             equal = false;
             return false;
         }
-        if (better(a, b)) better_somewhere = true;
+        if (swarm_better(a, b)) better_somewhere = true;
     }
     equal = !better_somewhere;
     return better_somewhere;
@@ -98,7 +95,7 @@ void choose_leaders(SwarmFront& front) {
 
 bool improves_personal_best(const SwarmFront& front, int j) {
     for (int k = 1; k <= front.K; ++k)
-        if (front.OF_P_M(j, k) > front.OF_X_M(j, k)) return true;
+        if (swarm_better(front.OF_X_M(j, k), front.OF_P_M(j, k))) return true;
     return false;
 }
 

@@ -41,7 +41,7 @@ void objective_ranges(SwarmFront& front);
 void choose_leaders(SwarmFront& front);
 
 // True when the personal best of particle j is to be replaced by its last evaluated position:
-// better (strictly smaller) in at least one objective.
+// better in at least one objective (a number below the old value, or a number where it was NaN).
 bool improves_personal_best(const SwarmFront& front, int j);
 
 }  // namespace talven

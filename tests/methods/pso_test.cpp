@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -209,4 +210,24 @@ TEST_F(PsoTest, TooManyParticlesStopBothSwarmMethods) {
         },
         ::testing::ExitedWithCode(1), "ERROR: Number of particles too large!");
     EXPECT_EQ(evaluation_count(), 0);
+}
+
+TEST_F(PsoTest, UndefinedStartValueDoesNotHoldTheGlobalBest) {
+    // The initial run has no defined combined value. After the first sweep particle 2, with a
+    // number, is the global best, so the start set's first move is pulled toward it:
+    // ((P1 - X1) r1 + (P2 - X1) r2) 0.5 + V1 w with P1 = X1.
+    setup("PSO", 1, 0.0f, 1.0f, 0.5f, 1, 2);
+    initial_run({std::numeric_limits<float>::quiet_NaN()});
+    SwarmRecord::function = &ever_better;
+    const StartDraws d = replay_start(OPT_SEED, 2, 1, 2);
+    run(0.9f, 2);
+    ASSERT_EQ(evaluation_count(), 2);
+    const float x2 = d.position_u[1][0];
+    const float v1 = initial_velocity(d.velocity_u[0][0], 0.0f, 1.0f);
+    const float v = ((0.5f - 0.5f) * d.later[0] + (x2 - 0.5f) * d.later[1]) * 0.5f + v1 * inertia_weight(0.9f, 1, 2);
+    float x = 0.5f + v;
+    if (x < 0.0f) x = 0.0f;
+    if (x > 1.0f) x = 1.0f;
+    ASSERT_NE(x, 0.5f + v1 * inertia_weight(0.9f, 1, 2)) << "the pull must show";
+    EXPECT_EQ(SwarmRecord::candidates[1][0], x);
 }

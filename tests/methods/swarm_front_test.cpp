@@ -118,7 +118,7 @@ TEST(SwarmFront, PersonalBestReplacedWhenBetterInAnyObjective) {
         {{1, 1, 1}, {0.5f, 9, 9}, true},  // better in one, worse in the others
         {{1, 1, 1}, {1, 1, 1}, false},    // equal everywhere
         {{1, 1, 1}, {1, 2, 1}, false},    // worse in one, equal elsewhere
-        {{1, NaN}, {1, 0}, false},        // a NaN personal best: nothing is strictly below it
+        {{1, NaN}, {1, 0}, true},         // a number takes the place of an undefined value
         {{1, 1}, {1, NaN}, false},        // a NaN never counts as better
     };
     for (const Case& c : cases) {
