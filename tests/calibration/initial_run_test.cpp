@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ struct InitialRun : ::testing::Test {
         OFC_INI = 42.0f;
         OFC_OPT = 42.0f;
         OPT_ITER = 7;
+        OPT_NPOP = 20;  // the particles the settings step gives the swarms
         seam_values[0] = 0.5f;
         seam_values[1] = 2.0f;
         seam_seen.clear();
@@ -113,10 +115,15 @@ TEST_F(InitialRun, WeightedGroupRowZeroInitialAndBestValues) {
 
 TEST_F(InitialRun, MultiObjectiveGroupFormsNoCombinedValue) {
     std::string console;
-    EXPECT_TRUE(run("moPSO", console));
+    // moPSO with no iteration: its closing lines, the front of the start set alone, the choice.
+    EXPECT_TRUE(run("moPSO", console, "1\n"));
     EXPECT_EQ(console, START + " step     #     NSE        MSE      FK             TAB1        \n" +
                            "    0     1     0.5000     2.0000     0.3000    12.0000\n" +
-                           " ERROR: the method moPSO is not available yet.\n");
+                           "...end of optimization\n\nmoPSO optimization has reached maximum number of iterations.\n" +
+                           "\n parameter sets of the Pareto front:\n" +
+                           "    #     NSE        MSE      FK             TAB1        \n" +
+                           "    1     0.5000     2.0000     0.3000    12.0000\n" +
+                           "\nselect \"best\" parameter set of Pareto front [#]: \n");
     EXPECT_EQ(OFC_INI, 42.0f);
     EXPECT_EQ(OFC_OPT, 42.0f);
     EXPECT_EQ(OF_INI(2), 2.0f);
@@ -166,34 +173,30 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
 }
 
 TEST_F(InitialRun, DispatchByMethodName) {
-    // The method name, the routine it calls, and for a routine that is built its closing line
-    // (no iteration is allowed) in place of the line that it is not available.
-    struct Dispatch {
-        const char* name;
-        const char* routine;
-        const char* closing;
-    };
-    const Dispatch methods[] = {
-        {"Rosenbrock", "Rosenbrock", "Rosenbrock optimization has reached the maximum number of iterations."},
-        {"Monte Carlo", "Monte Carlo", nullptr},
-        {"DDS", "DDS", "DDS optimization has reached maximum number of iterations."},
-        {"SCE", "SCE", nullptr},
-        {"PSO", "PSO", nullptr},
-        {"moMC", "Monte Carlo", nullptr},
-        {"moDDS", "moDDS", nullptr},
-        {"moPSO", "moPSO", nullptr},
-        {"DStep", "DStep", "DStep optimization has reached maximum number of iterations."},
-        {"moDStep", "moDStep", "Multi-objective DStep optimization has reached maximum number of iterations."}};
-    for (const Dispatch& m : methods) {
-        SCOPED_TRACE(m.name);
+    const char* methods[][2] = {{"Rosenbrock", "Rosenbrock"}, {"Monte Carlo", "Monte Carlo"}, {"DDS", "DDS"},
+                                {"SCE", "SCE"},               {"PSO", "PSO"},                 {"moMC", "Monte Carlo"},
+                                {"moDDS", "moDDS"},           {"moPSO", "moPSO"},             {"DStep", "DStep"},
+                                {"moDStep", "moDStep"}};
+    // Monte Carlo writes its run files into output/res.
+    std::filesystem::create_directories("output/res");
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m[0]);
         std::string console;
-        // The answer 1 chooses the start set where a method ends with the choice from a front.
-        EXPECT_TRUE(run(m.name, console, "1\n"));
-        if (m.closing != nullptr) {
-            EXPECT_NE(console.find(std::string("\n") + m.closing + "\n"), std::string::npos) << console;
-            continue;
+        const std::string name = m[1];
+        // The methods with a front end with the choice of a set: set 1.
+        const bool chooses = name == "Monte Carlo" || name == "moDDS" || name == "moPSO" || name == "moDStep";
+        EXPECT_TRUE(run(m[0], console, chooses ? "1\n" : ""));
+        // A method that is built ends with its closing line or its choice, one that is not says so.
+        const std::string called =
+            name == "DDS" || name == "PSO" || name == "DStep"
+                ? name + " optimization has reached maximum number of iterations.\n"
+            : name == "Rosenbrock" ? std::string("Rosenbrock optimization has reached the maximum number of iterations.\n")
+            : chooses              ? std::string("select \"best\" parameter set of Pareto front [#]: \n")
+                                   : " ERROR: the method " + name + " is not available yet.\n";
+        if (name == "moDStep") {
+            EXPECT_NE(console.find("\nMulti-objective DStep optimization has reached maximum number of iterations.\n"),
+                      std::string::npos);
         }
-        const std::string called = std::string(" ERROR: the method ") + m.routine + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }

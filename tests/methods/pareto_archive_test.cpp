@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
 #include "calibration/calibration_data.hpp"
+#include "methods/front_reference.hpp"
 #include "methods/pareto_archive.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -60,6 +62,8 @@ struct InsertCase {
     std::vector<Point> points;  // the start set first, then the candidates in order
     std::vector<int> expected;  // numbers of the members afterwards (start set 0)
 };
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
 
 class ArchiveCases : public ::testing::TestWithParam<InsertCase> {};
 
@@ -118,31 +122,6 @@ TEST(ParetoArchive, StartSetTakesTheInitialValues) {
     EXPECT_EQ(a.archive.of_opt(1, 1), 104.0f);
 }
 
-// a covers b: a is no worse in every objective, NaN being worse than any number.
-bool brute_covers(const Point& a, const Point& b) {
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const bool no_worse = std::isnan(b[k]) || (!std::isnan(a[k]) && a[k] <= b[k]);
-        if (!no_worse) return false;
-    }
-    return true;
-}
-
-// The sets that stay: those no set covers without being covered back, and of equal sets only
-// the newest; in the order in which they came.
-std::vector<int> brute_front(const std::vector<Point>& points) {
-    std::vector<int> out;
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        bool stays = true;
-        for (std::size_t q = 0; q < points.size() && stays; ++q) {
-            if (q == p || !brute_covers(points[q], points[p])) continue;
-            const bool equal = brute_covers(points[p], points[q]);
-            if (!equal || q > p) stays = false;
-        }
-        if (stays) out.push_back(static_cast<int>(p));
-    }
-    return out;
-}
-
 TEST(ParetoArchive, RandomPointSetsMatchABruteForceFilter) {
     std::mt19937 gen(20261212);
     for (int trial = 0; trial < 120; ++trial) {
@@ -171,7 +150,7 @@ TEST(ParetoArchive, RandomPointSetsMatchABruteForceFilter) {
         }
         Archive a(points[0]);
         for (int t = 1; t < n; ++t) a.insert(t, points[static_cast<std::size_t>(t)]);
-        ASSERT_EQ(a.ids(), brute_front(points)) << "trial " << trial << " K " << K << " n " << n;
+        ASSERT_EQ(a.ids(), test::reference_front(points)) << "trial " << trial << " K " << K << " n " << n;
         // Every member's values belong to its own set.
         for (int j = 1; j <= a.archive.NSETS; ++j) {
             const Point& p = points[static_cast<std::size_t>(a.archive.x(j, 1))];
