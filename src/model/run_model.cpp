@@ -12,6 +12,7 @@
 #include "control/platform.hpp"
 #include "forcing/radiation_table.hpp"
 #include "model/state_file.hpp"
+#include "model/team_size.hpp"
 #include "model/time_loop.hpp"
 #include "snow/snow_classes.hpp"
 
@@ -104,15 +105,25 @@ void run_model() {
 
     // Step outputs of a single run are written step by step from here on.
     set_step_outputs_in_progress(RUN_MODE == 0);
-    const int threads = omp_get_max_threads();
+    // OMP_NUM_THREADS (or the processor count) is the upper limit; a small basin runs on fewer
+    // threads, and on one thread without a parallel region.
+    const int threads = run_team_size();
     if (threads == 1) {
         set_fp_mode();
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
     } else {
-#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold)
+        StepTeam team(threads);
+#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold, team)
         {
             set_fp_mode();
-            simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+            if (omp_get_num_threads() == threads) {
+                simulate_time_steps_in_team(RADHO, SHGEB_B, progress_threshold, team, omp_get_thread_num());
+            } else {
+                // The runtime gave fewer threads than asked for (nested or limited): the first
+                // thread runs the loop alone.
+#pragma omp master
+                simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "model/time_loop.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "model/interception.hpp"
 #include "model/potential_et.hpp"
 #include "model/routing.hpp"
+#include "model/step_barrier.hpp"
 #include "model/soil_water.hpp"
 #include "model/zone_forcing.hpp"
 #include "model/zone_totals.hpp"
@@ -154,33 +156,61 @@ void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B) {
 void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold) {
     const int steps = IDAY;
     const int zones = ZONE_COUNT;
+    try {
+        for (int ND = 1; ND <= steps; ++ND) {
+            load_step_forcing(ND, progress_threshold);
+            for (int k = 1; k <= zones; ++k) simulate_zone(k, ND, RADHO);
+            route_and_report_step(ND, SHGEB_B);
+        }
+    } catch (...) {
+        stop_on_exception(std::current_exception());
+    }
+}
+
+StepTeam::StepTeam(int threads_of_team)
+    : threads(threads_of_team),
+      chunk(std::max(1, ZONE_COUNT / (threads_of_team * 16))),
+      barrier(threads_of_team, step_spin_count()) {}
+
+void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
+                                 StepTeam& team, int thread) {
+    const int steps = IDAY;
+    const int zones = ZONE_COUNT;
+    const int chunk = team.chunk;
     for (int ND = 1; ND <= steps; ++ND) {
-#pragma omp single
-        {
+        if (thread == 0) {
+            // The routing of the previous step and the forcing of this one, in the order of a run
+            // on one thread; no zone of the team works meanwhile.
             try {
+                if (ND > 1) route_and_report_step(ND - 1, SHGEB_B);
                 load_step_forcing(ND, progress_threshold);
             } catch (...) {
                 stop_on_exception(std::current_exception());
             }
-        }  // implied barrier: no zone work before the forcing of the step is loaded
+            team.next_zone.store(1, std::memory_order_relaxed);
+        }
+        team.barrier.arrive_and_wait();  // the forcing of the step is loaded
 
-#pragma omp for schedule(guided)
-        for (int k = 1; k <= zones; ++k) {
-            try {
-                simulate_zone(k, ND, RADHO);
-            } catch (...) {
-                stop_on_exception(std::current_exception());
+        // The zones of the step in chunks, taken by whichever thread is free; a zone's results do
+        // not depend on the thread that computes it.
+        try {
+            for (;;) {
+                const int first = team.next_zone.fetch_add(chunk, std::memory_order_relaxed);
+                if (first > zones) break;
+                const int last = std::min(zones, first + chunk - 1);
+                for (int k = first; k <= last; ++k) simulate_zone(k, ND, RADHO);
             }
-        }  // implied barrier: every zone of the step is done
-
-#pragma omp single
-        {
-            try {
-                route_and_report_step(ND, SHGEB_B);
-            } catch (...) {
-                stop_on_exception(std::current_exception());
-            }
-        }  // implied barrier: no thread starts the next step before the routing is done
+        } catch (...) {
+            stop_on_exception(std::current_exception());
+        }
+        team.barrier.arrive_and_wait();  // every zone of the step is done
+    }
+    if (thread == 0 && steps >= 1) {
+        try {
+            route_and_report_step(steps, SHGEB_B);
+        } catch (...) {
+            stop_on_exception(std::current_exception());
+        }
     }
 }
 
