@@ -18,6 +18,8 @@
 #                  lakes), 12 days of hourly steps around the end of September, level 3 with
 #                  the zone tables, and run mode 2 over two months
 #   daily          the same basin with daily steps, two years at level 2
+#   *-team-*       the hourly and daily basins loaded and run inside the basin writer on exactly
+#                  1, 2 and 8 threads, with the discharge of every step kept in output/qsim.bin
 # each with 1, 2 and 8 threads. Checksums are per run and file; the lines that carry the clock
 # time of the run are dropped from the runoff, statistics and runoff-depth files and from the
 # console output, as is the console's "Time elapsed" line.
@@ -85,7 +87,12 @@ run() {
     shift
   done
   local status=0
-  (cd "$dir" && OMP_NUM_THREADS="$threads" "$talven" <<<"$answers" > console.txt 2> errors.txt) || status=$?
+  if [ -n "$answers" ]; then
+    (cd "$dir" && OMP_NUM_THREADS="$threads" "$talven" <<<"$answers" > console.txt 2> errors.txt) || status=$?
+  else
+    : > "$dir/console.txt"
+    : > "$dir/errors.txt"
+  fi
   echo "$name threads=$threads status $status" >> "$sums"
   local stamped=" $(default_value "$dir" RUNOFFFILE) $(default_value "$dir" STATSFILE) rundepth.txt "
   (cd "$dir/output" && find . -type f | LC_ALL=C sort | while read -r f; do
@@ -98,8 +105,8 @@ run() {
     echo "$name threads=$threads $n $sum"
   done) >> "$sums"
   local console
-  console=$(grep -hEv 'Time elapsed|[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$dir/console.txt" "$dir/errors.txt" |
-            sha256sum | cut -c1-64)
+  console=$({ grep -hEv 'Time elapsed|[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$dir/console.txt" "$dir/errors.txt" ||
+              true; } | sha256sum | cut -c1-64)
   echo "$name threads=$threads console $console" >> "$sums"
   rm -rf "$dir"
 }
@@ -126,6 +133,12 @@ for t in $threads_list; do
       "$writer defaults \$dir hourly 2001-8-20-0 2001-10-20-23 0 0"
   run "daily-level2" "$basins/daily" "$SINGLE_RUN" "$t" \
       "$writer defaults \$dir daily 1999-1-1-0 2000-12-31-0 2 0"
+  # In-process runs on exactly t threads (the program itself runs small basins and runs on a busy
+  # machine on fewer threads than allowed).
+  run "hourly-team-level2" "$basins/hourly" "" "$t" \
+      "$writer defaults \$dir hourly 2001-9-25-0 2001-10-6-23 2 0" "$writer run \$dir $t 0"
+  run "daily-team-mode2" "$basins/daily" "" "$t" \
+      "$writer defaults \$dir daily 1999-1-1-0 2000-12-31-0 0 0" "$writer run \$dir $t 2"
 done
 
 # Every run's files are the same for every thread count.

@@ -5,7 +5,12 @@
 //   write_regression_basins daily DIR     the same basin, daily steps
 // The synthetic basins get their defaults file from the script (through the "defaults" mode):
 //   write_regression_basins defaults DIR hourly|daily START END LEVEL OUTCONTROL
-// with dates as "y-m-d-h".
+// with dates as "y-m-d-h". In-process runs with a given number of threads, whatever the machine's
+// load:
+//   write_regression_basins run DIR THREADS RUNMODE
+// loads the basin in DIR as the benchmarks do, runs the model on exactly THREADS threads and
+// writes the simulated discharge of every step (QSIM_T, raw 32-bit values) to DIR/output/qsim.bin
+// besides the run's own result files.
 // Built by the script against the release build's library; not part of the program.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,14 @@
 
 #include "../bench/model_run_basin.hpp"
 #include "forcing/basin2_forcing.hpp"
+#include "model/run_model.hpp"
+
+#include <omp.h>
+
+namespace talven {
+// The forced team size of the model run, where the library has one.
+void set_team_size_seam(int threads) __attribute__((weak));
+}  // namespace talven
 
 namespace {
 
@@ -55,6 +68,17 @@ int main(int argc, char** argv) {
         p.start = parse_date(argv[4]);
         p.end = parse_date(argv[5]);
         write_defaults(dir, p, std::atoi(argv[6]), std::atoi(argv[7]));
+    } else if (mode == "run" && argc == 5) {
+        const int threads = std::atoi(argv[3]);
+        enter_basin(dir, std::atoi(argv[4]));
+        omp_set_num_threads(threads);
+        if (&talven::set_team_size_seam != nullptr) talven::set_team_size_seam(threads);
+        talven::console_capture_begin();
+        talven::run_model();
+        talven::console_capture_end();
+        std::FILE* f = std::fopen((dir / "output" / "qsim.bin").c_str(), "wb");
+        std::fwrite(talven::QSIM_T.data(), sizeof(float), talven::QSIM_T.size(), f);
+        std::fclose(f);
     } else {
         std::fprintf(stderr, "write_regression_basins: unknown mode %s\n", mode.c_str());
         return 1;

@@ -11,6 +11,7 @@
 #include "control/stop.hpp"
 #include "control/platform.hpp"
 #include "forcing/radiation_table.hpp"
+#include "model/month_slices.hpp"
 #include "model/state_file.hpp"
 #include "model/team_size.hpp"
 #include "model/time_loop.hpp"
@@ -108,6 +109,7 @@ void run_model() {
     // OMP_NUM_THREADS (or the processor count) is the upper limit; a small basin runs on fewer
     // threads, and on one thread without a parallel region.
     const int threads = run_team_size();
+    forget_month_slices();
     if (threads == 1) {
         set_fp_mode();
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
@@ -127,6 +129,7 @@ void run_model() {
         }
     }
 
+    forget_month_slices();
     set_step_outputs_in_progress(false);
     const long long end_seconds = clock_seconds();
     const float minutes = elapsed_minutes(start_seconds, end_seconds);

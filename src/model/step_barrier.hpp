@@ -8,9 +8,10 @@ namespace talven {
 
 // How long a thread waiting at a step barrier spins before it sleeps, in pause instructions.
 // From the environment when the user set it: OMP_WAIT_POLICY=passive gives 0 (sleep at once),
-// OMP_WAIT_POLICY=active a long spin, GOMP_SPINCOUNT its count; otherwise the program's bounded
-// spin (DEFAULT_STEP_SPINS, a few tens of microseconds).
-inline constexpr long DEFAULT_STEP_SPINS = 2000;
+// OMP_WAIT_POLICY=active a spin of seconds, GOMP_SPINCOUNT its count; otherwise the program's
+// short spin DEFAULT_STEP_SPINS (a few microseconds: on a machine busy with other work, longer
+// spins took the processors the working threads needed; see bench/README.md).
+inline constexpr long DEFAULT_STEP_SPINS = 100;
 long step_spin_count();
 
 // A reusable barrier of a fixed number of threads.

@@ -13,6 +13,7 @@
 #include "model/fast_runoff.hpp"
 #include "model/groundwater.hpp"
 #include "model/inflows.hpp"
+#include "model/month_slices.hpp"
 #include "model/interception.hpp"
 #include "model/potential_et.hpp"
 #include "model/routing.hpp"
@@ -25,6 +26,7 @@
 #include "results/zone_rasters.hpp"
 #include "snow/glacier.hpp"
 #include "snow/snow.hpp"
+#include "snow/snow_factors.hpp"
 
 namespace talven {
 
@@ -44,10 +46,13 @@ namespace {
     stop_with_message(text);
 }
 
-// Step ND, first section: the zone meteorological values and, in a single run, the progress.
+// Step ND, first section: the zone meteorological values and, in a single run, the progress;
+// then the values every zone of the step shares (monthly slices, seasonal cosine).
 void load_step_forcing(int ND, float& progress_threshold) {
     read_zone_meteo_step(ND);
     if (RUN_MODE == 0) print_progress(ND, progress_threshold);
+    refresh_month_slices(NMONTH(ND));
+    remember_seasonal_cosine(JDAY(ND), RDT(ND));
 }
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.

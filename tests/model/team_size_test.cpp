@@ -11,25 +11,52 @@
 
 using namespace talven;
 
-TEST(TeamSize, OneThreadPerZoneShareWithinTheLimit) {
+TEST(TeamSize, OneThreadPerZoneShareWithinTheLimits) {
     struct Case {
-        int zones, limit, threads;
+        int zones, limit, free, threads;
     };
+    const int Z = ZONES_PER_THREAD;
     const Case cases[] = {
-        {0, 8, 1},                                            // no zone: still one thread
-        {5, 8, 1},                                            // the example basin
-        {ZONES_PER_THREAD - 1, 8, 1},
-        {ZONES_PER_THREAD, 8, 1},
-        {2 * ZONES_PER_THREAD - 1, 8, 1},
-        {2 * ZONES_PER_THREAD, 8, 2},
-        {5 * ZONES_PER_THREAD + 3, 8, 5},
-        {4800, 8, 8},                                         // the limit holds
-        {4800, 1, 1},
-        {4800, 64, 64},
-        {1000, 64, 1000 / ZONES_PER_THREAD},                  // below the limit: the zones decide
+        {0, 8, 8, 1},                      // no zone: still one thread
+        {5, 8, 8, 1},                      // the example basin
+        {Z - 1, 8, 8, 1},
+        {2 * Z - 1, 8, 8, 1},
+        {2 * Z, 8, 8, 2},
+        {5 * Z + 3, 8, 8, 5},
+        {4800, 8, 8, 8},                   // the limit holds
+        {4800, 1, 8, 1},
+        {4800, 64, 64, 4800 / Z},          // 37 threads
+        {10 * Z + 1, 64, 64, 10},          // below the limit: the zones decide
+        {4800, 8, 3, 3},                   // a busy machine: the free processors decide
+        {4800, 8, 1, 1},
+        {4800, 8, 0, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(team_size_for(c.zones, c.limit), c.threads) << c.zones << " zones, limit " << c.limit;
+        EXPECT_EQ(team_size_for(c.zones, c.limit, c.free), c.threads)
+            << c.zones << " zones, limit " << c.limit << ", " << c.free << " free";
+}
+
+TEST(TeamSize, FreeProcessorsFromTheLoadOfOtherWork) {
+    struct Case {
+        int processors;
+        double load;
+        int own, free;
+    };
+    const Case cases[] = {
+        {8, 0.0, 0, 8},     // a quiet machine
+        {8, 0.4, 0, 8},     // rounded to the nearest processor
+        {8, 2.6, 0, 5},
+        {8, 8.0, 8, 8},     // the load is this program's previous run
+        {8, 9.0, 8, 7},
+        {8, 5.0, 8, 8},     // own threads that slept do not count below zero
+        {8, 40.0, 0, 1},    // a machine busy far beyond its processors
+        {8, 7.6, 0, 1},
+        {8, -1.0, 0, 8},    // no load average available
+        {1, 0.0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(free_processors_for(c.processors, c.load, c.own), c.free)
+            << c.processors << " processors, load " << c.load << ", own " << c.own;
 }
 
 TEST(TeamSize, CountsOnlyTheZonesOfSimulatedSubbasins) {
