@@ -130,6 +130,7 @@ void run_model() {
     }
 
     forget_month_slices();
+    team_run_ended(threads);
     set_step_outputs_in_progress(false);
     const long long end_seconds = clock_seconds();
     const float minutes = elapsed_minutes(start_seconds, end_seconds);

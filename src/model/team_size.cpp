@@ -12,10 +12,10 @@ namespace talven {
 
 namespace {
 int forced_threads = 0;
-// Threads of this program's last run and when it started: they count in the load average for
-// about a minute afterwards.
+// Threads of this program's last run and when it ended: they count in the load average for about
+// a minute afterwards.
 int last_team = 0;
-std::chrono::steady_clock::time_point last_start{};
+std::chrono::steady_clock::time_point last_end{};
 }  // namespace
 
 int team_size_for(int simulated_zones, int max_threads, int free_processors) {
@@ -49,11 +49,13 @@ int run_team_size() {
     double load = -1.0;
     if (getloadavg(&load, 1) != 1) load = -1.0;
     const auto now = std::chrono::steady_clock::now();
-    const int own = (last_team > 0 && now - last_start < std::chrono::seconds(60)) ? last_team : 0;
-    const int team = team_size_for(zones, max_threads, free_processors_for(omp_get_num_procs(), load, own));
-    last_team = team;
-    last_start = now;
-    return team;
+    const int own = (last_team > 0 && now - last_end < std::chrono::seconds(60)) ? last_team : 0;
+    return team_size_for(zones, max_threads, free_processors_for(omp_get_num_procs(), load, own));
+}
+
+void team_run_ended(int threads) {
+    last_team = threads;
+    last_end = std::chrono::steady_clock::now();
 }
 
 void set_team_size_seam(int threads) { forced_threads = threads; }
