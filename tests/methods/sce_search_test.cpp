@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "control/format.hpp"
+#include "control/model_data.hpp"
 #include "methods/optimization_methods.hpp"
 #include "methods/sce_fixture.hpp"
 
@@ -87,6 +89,36 @@ TEST(SceSearch, RepeatsFromItsSeed) {
     EXPECT_EQ(a.report, b.report);
 }
 
+// The end lines go to the console and then to the monitor file; the monitor file also gets every
+// row, numbered from 1, and the console the loop lines.
+TEST(SceSearch, EndLinesAndRowsInTheMonitorFile) {
+    ScePass pass(2, -2.0f, 2.0f, [](const std::vector<float>&) { return 0.0f; });
+    pass.start_at({1.0f, 1.0f});
+    ScratchWorkingFolder folder("sce-monitor");
+    OPTFILE = "monitor.txt";
+    ASSERT_TRUE(open_monitor_file());
+    OPT_SEED = 1976.0f;
+    OPT_NPOP = 3;
+    float setting = 0.001f;
+    int maxiter = 20;
+    console_capture_begin();
+    optimize_sce(pass.P_VAL, pass.P_LCSTR, pass.P_UCSTR, pass.P_OPT, pass.P_MSTART, setting, maxiter);
+    const std::string console = console_capture_end();
+    close_monitor_file();
+    const auto monitor = text_lines(folder.file("output/monitor.txt"));
+    ASSERT_EQ(monitor.size(), 23u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(monitor[static_cast<std::size_t>(i)].substr(0, 5), fmt::i(i + 1, 5));
+        EXPECT_EQ(monitor[static_cast<std::size_t>(i)].size(), 5u + 2 * 11 + 11 + 2 * 11);
+    }
+    EXPECT_EQ(monitor[20], "...end of optimization");
+    EXPECT_EQ(monitor[21], "");
+    EXPECT_EQ(monitor[22], "SCE optimization has reached maximum number of iterations.");
+    const auto lines = text_lines(console);
+    EXPECT_EQ(lines[0], "  ***  Evolution Loop Number            0");
+    EXPECT_EQ(loop_lines(console), 2);
+}
+
 // Maximum 0: no model run, end code 1 at once, OPT_ITER untouched.
 TEST(SceSearch, MaximumZeroMakesNoRun) {
     ScePass pass(2, -2.0f, 2.0f, goldstein_price);
@@ -120,29 +152,42 @@ TEST(SceSearch, MaximumReachedWhileFillingThePopulation) {
 }
 
 // A function that is 0 everywhere: every reflection (or its stand-in) equals the worst value and
-// is taken, so every evolution step costs exactly one run: 14 runs fill the population of 15,
-// each loop makes 3 complexes x 5 steps = 15. Two zero best values never end the search by the
-// best-value test. The maximum 14 + 6 x 15 + 5 + 3 = 112 is reached in step 3 of complex 2 in
-// loop 7.
+// is taken, so every evolution step costs exactly one run, and two zero best values never end the
+// search by the best-value test. N = 2: complexes of 5 points, 5 steps per complex and loop.
+//   3 complexes: 14 runs fill the population of 15, each loop makes 15; the maximum
+//     14 + 6 x 15 + 5 + 3 = 112 is reached in step 3 of complex 2 in loop 7.
+//   1 complex (the whole population of 5): 4 runs to fill, 5 per loop; 4 + 2 x 5 + 3 = 17 is
+//     reached in step 3 of complex 1 in loop 3.
 TEST(SceSearch, StopPositionWithinTheLoops) {
-    ScePass pass(2, -2.0f, 2.0f, [](const std::vector<float>&) { return 0.0f; });
-    pass.start_at({1.0f, 1.0f});
-    const SceRun run = run_sce(pass, 112);
-    EXPECT_EQ(OPT_ITER, 112);
-    EXPECT_EQ(loop_lines(run.console), 8);  // loops 0 to 7
-    const auto lines = text_lines(run.report);
-    std::size_t loop7 = 0, message = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].rfind("    7   112       3", 0) == 0) loop7 = i;
-        if (lines[i] == "     SUB-COMPLEX   3 OF COMPLEX   2 IN SHUFFLING LOOP   7 ***") message = i;
+    struct Case {
+        int ngs, maximum, loop;
+        const char* loop_line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {3, 112, 7, "    7   112       3", "     SUB-COMPLEX   3 OF COMPLEX   2 IN SHUFFLING LOOP   7 ***"},
+        {1, 17, 3, "    3    17       1", "     SUB-COMPLEX   3 OF COMPLEX   1 IN SHUFFLING LOOP   3 ***"},
+    };
+    for (const Case& c : cases) {
+        ScePass pass(2, -2.0f, 2.0f, [](const std::vector<float>&) { return 0.0f; });
+        pass.start_at({1.0f, 1.0f});
+        const SceRun run = run_sce(pass, c.maximum, 0.001f, c.ngs);
+        EXPECT_EQ(OPT_ITER, c.maximum);
+        EXPECT_EQ(loop_lines(run.console), c.loop + 1);
+        const auto lines = text_lines(run.report);
+        std::size_t loop_at = 0, message_at = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(c.loop_line, 0) == 0) loop_at = i;
+            if (lines[i] == c.message) message_at = i;
+        }
+        EXPECT_GT(loop_at, 0u) << run.report;
+        EXPECT_GT(message_at, loop_at) << run.report;
+        // The table header again before the line of loop 5.
+        int headers = 0;
+        for (const auto& l : lines)
+            if (l.rfind(" LOOP TRIALS COMPLXS", 0) == 0) ++headers;
+        EXPECT_EQ(headers, c.loop >= 5 ? 2 : 1);
     }
-    EXPECT_GT(loop7, 0u) << run.report;
-    EXPECT_GT(message, loop7);
-    // Loop lines 0..7 with the table header again before loop 5.
-    int headers = 0;
-    for (const auto& l : lines)
-        if (l.rfind(" LOOP TRIALS COMPLXS", 0) == 0) ++headers;
-    EXPECT_EQ(headers, 2);
 }
 
 // Best values: the start point 0.5 is the best until run 104, the last of loop 6, gives 0.4996;
