@@ -1,12 +1,102 @@
 #include "calibration/parameter_transfer.hpp"
 
+#include <string_view>
+#include <vector>
+
+#include "calibration/parameter_targets.hpp"
+#include "control/console.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
 
-void apply_parameter_value(int, const ParameterVector&, const ParameterVector&, const ParameterVector&,
-                           const ParameterVector&) {
-    stop_with_message("ERROR: the parameter transfer is not built yet.");
+namespace {
+
+// An inconsistent parameter selection: the message, a wait for the Enter key, the error stop.
+[[noreturn]] void transfer_failure(std::string_view message) {
+    free_line(message);
+    wait_for_enter();
+    stop_program(1);
+}
+
+// New values of one modification method, in 32-bit arithmetic in the order written; then the
+// upper bound, then the lower bound (so the lower bound decides should it exceed the upper).
+struct Absolute {
+    float V, M;
+    float operator()(float S) const { return (V + S) - M; }
+};
+struct Relative {
+    float V, M;
+    float operator()(float S) const { return (V * S) / M; }
+};
+struct Mixed {  // the mean of the absolute and the relative value
+    float V, M;
+    float operator()(float S) const { return ((S + V) - M) * 0.5f + ((V * 0.5f) * S) / M; }
+};
+struct Lumped {  // one common value
+    float V;
+    float operator()(float) const { return V; }
+};
+
+// Where the value of element (NB, IZ, NM) is stored.
+struct ZoneEntry {  // a zone-parameter vector at the global zone number
+    Array1<float>& a;
+    float& operator()(const SelectedElement& e) const { return a(NZ_B(e.NB, e.IZ)); }
+};
+struct SubbasinEntry {  // a per-subbasin parameter at entry NB
+    Array1<float>& a;
+    float& operator()(const SelectedElement& e) const { return a(e.NB); }
+};
+struct MonthlyEntry {  // a monthly array at (NB, IZ, NM)
+    Array3<float>& a;
+    float& operator()(const SelectedElement& e) const { return a(e.NB, e.IZ, e.NM); }
+};
+
+template <class Method, class Entry>
+void write_elements(int I, const std::vector<SelectedElement>& elements, Method method, Entry entry,
+                    float L, float U) {
+    for (const SelectedElement& e : elements) {
+        float x = method(P_START(I, e.NB, e.IZ, e.NM));
+        if (x > U) x = U;
+        if (x < L) x = L;
+        entry(e) = x;
+    }
+}
+
+template <class Method>
+void write_to_target(int I, const std::vector<SelectedElement>& elements, Method method,
+                     const ParameterTarget& target, float L, float U) {
+    if (target.monthly)
+        write_elements(I, elements, method, MonthlyEntry{*target.monthly}, L, U);
+    else if (target.per_subbasin)
+        write_elements(I, elements, method, SubbasinEntry{*target.zone_vector}, L, U);
+    else
+        write_elements(I, elements, method, ZoneEntry{*target.zone_vector}, L, U);
+}
+
+}  // namespace
+
+void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+                           const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART) {
+    const int dims = P_DIMS(I);
+    if (dims != 2 && dims != 3) transfer_failure("ERROR: Invalid dimension of parameter!");
+
+    // Only the selected elements are visited; the method and the name are checked at the first of
+    // them, so a parameter without elements returns quietly whatever its method and name.
+    const std::vector<SelectedElement>& elements = P_ELEMENTS[static_cast<std::size_t>(I)];
+    if (elements.empty()) return;
+    if (P_MODMETHOD < 1 || P_MODMETHOD > 4) transfer_failure("ERROR: Invalid parameter modification method!");
+    const ParameterTarget target = find_parameter_target(P_NAME(I), dims);
+    if (!target.found())
+        transfer_failure(dims == 2 ? "ERROR: Invalid name to reassign parameter NB,IZ!"
+                                   : "ERROR: Invalid name to reassign parameter NB,IZ,NM!");
+
+    const float V = P_VAL(I), M = P_MSTART(I), L = P_LCSTR(I), U = P_UCSTR(I);
+    switch (P_MODMETHOD) {
+        case 1: write_to_target(I, elements, Absolute{V, M}, target, L, U); break;
+        case 2: write_to_target(I, elements, Relative{V, M}, target, L, U); break;
+        case 3: write_to_target(I, elements, Mixed{V, M}, target, L, U); break;
+        default: write_to_target(I, elements, Lumped{V}, target, L, U); break;
+    }
 }
 
 }  // namespace talven

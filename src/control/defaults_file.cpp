@@ -79,7 +79,56 @@ void check_file_names() {
     }
 }
 
+[[noreturn]] void refuse_defaults(const std::string& line) {
+    stop_with_error(2, {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
+}
+
+// The value line of a key must not be empty: the reader would otherwise take the next key line
+// as the value.
+void check_value_line(FreeReader& in, int key) {
+    const long position = in.tell();
+    const long line_number = in.line_number();
+    std::string line;
+    const bool have = in.read_line(line);
+    if (have && line.find_first_not_of(" \t,") == std::string::npos) {
+        refuse_defaults(free_text("ERROR: the value line of ", KEYS[static_cast<std::size_t>(key)],
+                                  " in \"defaults.txt\" is empty"));
+    }
+    if (have) in.seek(position, line_number);
+}
+
+// The settings whose values select a behaviour take only the values that have a meaning.
+void check_setting_values() {
+    struct Setting {
+        std::string_view key;
+        int value;
+        int lo, hi;
+        std::string_view allowed;
+    };
+    const Setting settings[] = {
+        {"OUTPUTTYPE", OUTPUTTYPE, 0, 3, "0, 1, 2 or 3"},
+        {"SC_FLAG", SC_FLAG, 0, 1, "0 or 1"},
+        {"ADDFLUXCONT", ADDFLUXCONT, 0, 1, "0 or 1"},
+        {"NCLASS", NCLASS, 1, 2147483647, "1 or more"},
+        {"SPINUP", SPINUP, 0, MAXND - 1, "0 or more and below the number of time steps"},
+    };
+    for (const Setting& st : settings) {
+        if (st.value < st.lo || st.value > st.hi) {
+            refuse_defaults(free_text("ERROR: the value of ", st.key, " in \"defaults.txt\" must be ", st.allowed,
+                                      " (read: ", std::to_string(st.value), ")"));
+        }
+    }
+}
+
 }  // namespace
+
+void check_spinup_against_period() {
+    if (SPINUP >= IDAY) {
+        refuse_defaults(free_text("ERROR: the value of SPINUP in \"defaults.txt\" must be below the number of time steps "
+                                  "of the simulation period (read: ",
+                                  std::to_string(SPINUP), ", time steps: ", std::to_string(IDAY), ")"));
+    }
+}
 
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
@@ -94,6 +143,7 @@ void read_defaults_file() {
         if (st == ReadStatus::EndOfInput) break;
         const int key = match_key(key_text);
         if (key < 0) continue;
+        check_value_line(in, key);
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
@@ -104,6 +154,7 @@ void read_defaults_file() {
         if (!f) stop_with_error(2, {free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
     check_file_names();
+    check_setting_values();
 }
 
 }  // namespace talven

@@ -4,6 +4,10 @@ namespace talven {
 
 // Reads the run settings file "input/defaults.txt" (17 required keys, each key line followed by
 // its value line). A missing file stops with error 1, a missing key with error 2.
+// Flags and counts outside their values stop with error 2 and a line naming the key; so does an
+// empty value line.
 void read_defaults_file();
+// SPINUP must leave steps to evaluate: below IDAY, once the simulation period is known.
+void check_spinup_against_period();
 
 }  // namespace talven

@@ -152,6 +152,7 @@ void stop_with_error(int number, std::initializer_list<std::string_view> console
     ERROR_NUMBER = number;
     write_error_log();
     for (std::string_view line : console_lines) console_line(line);
+    write_partial_results_note();
     if (wait) wait_for_enter();
     stop_program(1);
 }

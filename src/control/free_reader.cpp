@@ -1,6 +1,7 @@
 #include "control/free_reader.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,14 +83,30 @@ bool parse_real(std::string_view t, T& v) {
     const auto r = std::from_chars(buf, buf + n, x);
     if (r.ptr != buf + n) return false;
     if (r.ec == std::errc::result_out_of_range) {
-        // Out of range: fall back to strtod's overflow to infinity / underflow to zero.
+        // Beyond the largest value of the type: refused. Below its smallest: the nearest value (0).
         buf[n] = '\0';
-        x = static_cast<T>(std::strtod(buf, nullptr));
+        const double wide = std::strtod(buf, nullptr);
+        if (!(std::fabs(wide) < 1.0)) return false;
+        x = static_cast<T>(wide);
     } else if (r.ec != std::errc()) {
         return false;
     }
+    // "nan", "inf" and "infinity" are no values of a model input.
+    if (!std::isfinite(x)) return false;
     v = x;
     return true;
+}
+
+// True for a token that is a number in the C notation but not a finite value of the type asked for
+// ("nan", "inf", "1e39" for a 32-bit real, "3000000000" for a 32-bit integer).
+bool is_number_out_of_range(std::string_view t) {
+    if (t.empty() || t.size() > MAX_NUMBER_TOKEN) return false;
+    char buf[MAX_NUMBER_TOKEN + 1];
+    for (std::size_t k = 0; k < t.size(); ++k) buf[k] = (t[k] == 'D' || t[k] == 'd') ? 'E' : t[k];
+    buf[t.size()] = '\0';
+    char* end = nullptr;
+    const long double x = std::strtold(buf, &end);
+    return end == buf + t.size() && !(std::fabs(x) <= 3.4028234663852886e38L);
 }
 
 inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
@@ -204,7 +221,9 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
                 tok = line.substr(s, p - s);
             }
             if (!assign(k, tok, is_quoted)) {
-                error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' cannot be read as a number";
+                error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' " +
+                         (is_number_out_of_range(tok) ? "is not a finite number within the range of its value"
+                                                      : "cannot be read as a number");
                 return ReadStatus::BadItem;
             }
             items_read_ = ++k;

@@ -43,7 +43,18 @@ void write_subbasin_menu() {
     console_prompt(" type number to choose an option: ");
 }
 
-// Asks the subbasins one by one; an ID outside 1..16 repeats the step.
+// How many subbasins to simulate: at least one; asked again otherwise.
+std::int32_t ask_subbasin_count() {
+    for (;;) {
+        console_prompt("number of subbasins to be simulated: ");
+        const std::int32_t count = read_integer_answer();
+        if (count >= 1) return count;
+        console_line("");
+        free_line("ERROR: at least one subbasin must be simulated!");
+    }
+}
+
+// Asks the subbasins one by one; an ID outside the basin (1..NB_COUNT) repeats the step.
 void ask_subbasin_ids(std::int32_t count) {
     for (std::int32_t k = 1; k <= count; ++k) {
         for (;;) {
@@ -51,7 +62,7 @@ void ask_subbasin_ids(std::int32_t count) {
             free_line("step", k, " of", count);
             console_prompt("specify subbasin to simulate (ID-number): ");
             const std::int32_t id = read_integer_answer();
-            if (id >= 1 && id <= MAXNB) {
+            if (id >= 1 && id <= NB_COUNT) {
                 BASIN_SIM(id) = 1;
                 break;
             }
@@ -118,8 +129,7 @@ void choose_subbasins() {
             write_selection_error();
             continue;
         }
-        console_prompt("number of subbasins to be simulated: ");
-        ask_subbasin_ids(read_integer_answer());
+        ask_subbasin_ids(ask_subbasin_count());
         if (confirm_subbasins()) break;
         // Subbasins chosen so far stay chosen; a further pass adds to them.
         console_line("");
@@ -153,12 +163,19 @@ void choose_run_mode_and_sources() {
     console_line("                                    single run [1]");
     console_line("                        classical optimization [2]");
     write_separator_line();
-    console_prompt(" type number to choose an option: ");
-    switch (read_integer_answer()) {
-        case 1: break;
-        case 2: RUN_MODE = 1; break;
-        case 3: RUN_MODE = 2; return;  // single run without step outputs; sources from the parameter file
-        default: write_selection_error(); break;
+    for (;;) {
+        console_prompt(" type number to choose an option: ");
+        const std::int32_t choice = read_integer_answer();
+        if (choice == 1) break;
+        if (choice == 2) {
+            RUN_MODE = 1;
+            break;
+        }
+        if (choice == 3) {
+            RUN_MODE = 2;  // single run without step outputs; sources from the parameter file
+            return;
+        }
+        write_selection_error();
     }
 
     console_line("");
@@ -166,11 +183,14 @@ void choose_run_mode_and_sources() {
     console_line("statevariables from parameterfile [1]");
     console_line(" statevariables from statevar.dmp [2]");
     console_line(" ------------------------------------");
-    console_prompt(" type number to choose an option: ");
-    switch (read_integer_answer()) {
-        case 1: STATE_SOURCE = 0; break;
-        case 2: STATE_SOURCE = 1; break;
-        default: write_selection_error(); break;
+    for (;;) {
+        console_prompt(" type number to choose an option: ");
+        const std::int32_t choice = read_integer_answer();
+        if (choice == 1 || choice == 2) {
+            STATE_SOURCE = choice - 1;
+            break;
+        }
+        write_selection_error();
     }
 
     console_line("");

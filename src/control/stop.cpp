@@ -1,5 +1,6 @@
 #include "control/stop.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,9 +16,19 @@ std::mutex& stop_mutex() {
     static std::mutex m;
     return m;
 }
+std::atomic<bool> step_outputs_in_progress{false};
 }  // namespace
 
+void set_step_outputs_in_progress(bool in_progress) { step_outputs_in_progress = in_progress; }
+
+void write_partial_results_note() {
+    if (step_outputs_in_progress.exchange(false)) {
+        free_line("NOTE: the result files in output/ hold only the time steps before this error.");
+    }
+}
+
 void stop_program(int status) {
+    if (status != 0) write_partial_results_note();
     // A second thread that stops at the same moment waits here until the process has ended.
     stop_mutex().lock();
     console_flush();

@@ -9,6 +9,12 @@ namespace talven {
 class FreeReader;
 
 [[noreturn]] void stop_program(int status);
+// While a single run writes its step outputs, an error stop adds a line saying that the result
+// files in output/ hold only the steps before the error.
+void set_step_outputs_in_progress(bool in_progress);
+// Writes that line once, when step outputs are in progress (the error stops call it before they
+// wait for the Enter key; stop_program calls it for the others).
+void write_partial_results_note();
 // Writes the message on standard error, then stops with status 1.
 [[noreturn]] void stop_with_message(std::string_view message);
 // Read-error report of a free-form read that failed (bad item or end of input), then status 1.

@@ -16,7 +16,12 @@ void read_radiation_matrix(Array2<float>& RADHO) {
     for (int m = 1; ok && m <= 12; ++m) {
         ok = in.read_floats(&RADHO(m, 1), 24) == ReadStatus::Ok && in.items_read() == 24;
     }
-    if (!ok) stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par")}, false);
+    if (!ok) {
+        // A value that is not a (finite) number is named; a missing file or a short table is not.
+        if (in.error_text().empty()) stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par")}, false);
+        stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par"), free_text("ERROR: ", in.error_text())},
+                        false);
+    }
 }
 
 }  // namespace talven

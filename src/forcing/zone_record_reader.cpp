@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -60,6 +62,7 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
         const ssize_t r = ::readv(fd_, iov + first, 2 - first);
         if (r < 0) {
             if (errno == EINTR) continue;
+            error_ = "the file cannot be read";
             return ZoneRecordStatus::BadValue;
         }
         if (r == 0) break;
@@ -82,6 +85,15 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
     if constexpr (std::endian::native == std::endian::big) {
         swap_bytes_of(date.f, 5);
         swap_bytes_of(values, n);
+    }
+    // A NaN or infinity in a record is no precipitation, temperature or evapotranspiration.
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(values[k])) {
+            const long record = offset_ / static_cast<long>(want);
+            error_ = "record " + std::to_string(record) + ": value " + std::to_string(k + 1) + " (" +
+                     (std::isnan(values[k]) ? "NaN" : "infinity") + ") is not a finite number";
+            return ZoneRecordStatus::BadValue;
+        }
     }
     return ZoneRecordStatus::Ok;
 }

@@ -15,7 +15,7 @@ enum class ZoneRecordStatus {
     Ok,        // a complete record
     End,       // the file ends before the record begins
     Short,     // the file ends inside the record (or a slash cuts a text record short)
-    BadValue,  // an item of a text record is not a number, or the file cannot be read
+    BadValue,  // an item is not a finite number, or the file cannot be read
 };
 
 class ZoneRecordReader {
@@ -39,8 +39,9 @@ public:
     long line() const { return text_.line_number(); }
     bool seek(long position, long line);
 
-    // What went wrong in the last text read ("line 3: 'abc' cannot be read as a number").
-    const std::string& error_text() const { return text_.error_text(); }
+    // What went wrong in the last read ("line 3: 'abc' cannot be read as a number",
+    // "record 12: value 4 (NaN) is not a finite number").
+    const std::string& error_text() const { return binary_ ? error_ : text_.error_text(); }
 
 private:
     ZoneRecordStatus read_binary(RecordDate& date, float* values, int n);
@@ -48,6 +49,7 @@ private:
     bool binary_ = false;
     int fd_ = -1;
     long offset_ = 0;  // byte position in the binary file
+    std::string error_;  // last failure of a binary read
     FreeReader text_;
 };
 

@@ -206,7 +206,10 @@ void find_start_record(ZoneValueFile& f) {
             case ZoneRecordStatus::End:
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
             case ZoneRecordStatus::Short:
-                stop_reading(f, "ERROR: a record before the start date is incomplete (end of the file or a slash)");
+                // The file ends inside a record (or a slash cuts one short) before the start record.
+                stop_with_error(f.start_error,
+                                {free_text("start date not found in ", f.name->str()),
+                                 free_text("ERROR: a record before the start date is incomplete (end of the file or a slash)")});
             case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
         }
         if (!is_period_start(date)) continue;
@@ -283,6 +286,15 @@ void begin_run() {
 
 }  // namespace
 
+// The two switches select a file form and a source: a value read other than 0 and 1 is a typing
+// error, refused with the key named.
+void check_switch_value(MetKey key, int ascii_or_bin) {
+    const int value = key == KEY_ASCII_OR_BIN ? ascii_or_bin : key == KEY_ETPCONTROL ? ETPCONTROL : 0;
+    if (value == 0 || value == 1) return;
+    stop_with_error(13, {"", free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)],
+                                       " in MetDefaults.txt must be 0 or 1 (read: ", std::to_string(value), ")")});
+}
+
 void read_met_defaults(int& ascii_or_bin) {
     FreeReader in;
     if (!in.open("input/MetDefaults.txt")) stop_with_error(13, {"", free_text("Error opening MetDefaults.txt")});
@@ -300,6 +312,7 @@ void read_met_defaults(int& ascii_or_bin) {
         }
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
+        check_switch_value(match_met_key(word), ascii_or_bin);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "control/console.hpp"
 #include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
+#include "control/stop.hpp"
 #include "control/platform.hpp"
 #include "forcing/radiation_table.hpp"
 #include "model/state_file.hpp"
@@ -101,6 +102,8 @@ void run_model() {
     const long long start_seconds = clock_seconds();
     read_radiation_matrix(RADHO);
 
+    // Step outputs of a single run are written step by step from here on.
+    set_step_outputs_in_progress(RUN_MODE == 0);
     const int threads = omp_get_max_threads();
     if (threads == 1) {
         set_fp_mode();
@@ -113,6 +116,7 @@ void run_model() {
         }
     }
 
+    set_step_outputs_in_progress(false);
     const long long end_seconds = clock_seconds();
     const float minutes = elapsed_minutes(start_seconds, end_seconds);
     console_line("");

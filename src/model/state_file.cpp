@@ -35,10 +35,44 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
 
 [[noreturn]] void refuse_write() { stop_with_error(11, {free_text("Error writing ", STATE_FILE.padded())}); }
 
-[[noreturn]] void refuse_read(int last_nb, int last_iz) {
-    stop_with_error(9, {free_text("Error reading ", STATE_FILE.padded()),
-                        free_text("Last NB ", static_cast<std::int32_t>(last_nb)),
-                        free_text("Last IZ ", static_cast<std::int32_t>(last_iz))});
+// Error 9 with the last subbasin and zone looked for and, when known, what was wrong.
+[[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail = "") {
+    const std::string file_line = free_text("Error reading ", STATE_FILE.padded());
+    const std::string nb_line = free_text("Last NB ", static_cast<std::int32_t>(last_nb));
+    const std::string iz_line = free_text("Last IZ ", static_cast<std::int32_t>(last_iz));
+    if (detail.empty()) stop_with_error(9, {file_line, nb_line, iz_line});
+    stop_with_error(9, {file_line, nb_line, iz_line, free_text("ERROR: ", detail)});
+}
+
+// Error 9 after a failed read of a record: the reader's description of a value that is not a
+// (finite) number, nothing more for a record that is missing or cut short.
+[[noreturn]] void refuse_record(const FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
+    refuse_read(last_nb, last_iz, st == ReadStatus::BadItem ? in.error_text() : std::string());
+}
+
+// Zone states that are water or snow stores (interception, soil moisture, glacier melt water and
+// firn) and may not be negative; every value is finite already (the reader refuses the others).
+constexpr std::array<bool, ZONE_STATE_COUNT> ZONE_STORE = {true,  true,  false, false, false, false, false,
+                                                           false, false, false, false, true,  true,  false};
+// Class states: snow water, snow depth, melt water, density and liquid water are all stores.
+constexpr std::array<bool, CLASS_STATE_COUNT> CLASS_STORE = {true, true, false, true, false};
+
+// A negative store.
+[[noreturn]] void refuse_value(int nb, int iz, int column, float v) {
+    std::string detail = "value " + std::to_string(column) + " of the record of subbasin " + std::to_string(nb) +
+                         ", zone " + std::to_string(iz) + " is ";
+    fmt::put_shortest(detail, v);
+    detail += ": a store cannot be negative";
+    refuse_read(nb, iz, detail);
+}
+
+template <std::size_t N>
+void check_state_values(const std::array<float, N>& values, const std::array<bool, N>& store, int nb, int iz,
+                        int first_column) {
+    for (std::size_t s = 0; s < N; ++s) {
+        const float v = values[s];
+        if (store[s] && v < 0.0f) refuse_value(nb, iz, first_column + static_cast<int>(s), v);
+    }
 }
 
 }  // namespace
@@ -134,7 +168,12 @@ void load_state_variables() {
             last_iz = IZ;
             n = 0;
             z = 0;
-            if (in.read(zone_record) != ReadStatus::Ok || !in_basin(n, z)) refuse_read(last_nb, last_iz);
+            // A record cut short by a slash leaves states unread: refused like a short file.
+            const ReadStatus st = in.read(zone_record);
+            if (st != ReadStatus::Ok || in.items_read() != 2 + ZONE_STATE_COUNT || !in_basin(n, z)) {
+                refuse_record(in, st, last_nb, last_iz);
+            }
+            check_state_values(zone_values, ZONE_STORE, n, z, 3);
             unsigned char& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
             if (seen) refuse_read(last_nb, last_iz);
             seen = 1;
@@ -162,9 +201,12 @@ void load_state_variables() {
                 n = 0;
                 z = 0;
                 c = 0;
-                if (in.read(class_record) != ReadStatus::Ok || !in_basin(n, z) || c < 1 || c > IKL) {
-                    refuse_read(last_nb, last_iz);
+                const ReadStatus st = in.read(class_record);
+                if (st != ReadStatus::Ok || in.items_read() != 3 + CLASS_STATE_COUNT || !in_basin(n, z) || c < 1 ||
+                    c > IKL) {
+                    refuse_record(in, st, last_nb, last_iz);
                 }
+                check_state_values(class_values, CLASS_STORE, n, z, 4);
                 unsigned char& seen =
                     class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
                 if (seen) refuse_read(last_nb, last_iz);

@@ -91,9 +91,21 @@ void read_raster_header(const ZonesFile& f, long L) {
     if (!read_number(piece(6, 13), nodata)) refuse(L + 6, "no no-data value after the first 12 characters");
     if (!read_number(piece(1, 6), ncols)) refuse(L + 1, "no number of columns after the first 5 characters");
     if (!read_number(piece(2, 6), nrows)) refuse(L + 2, "no number of rows after the first 5 characters");
+    if (ncols < 1) refuse(L + 1, "the grid needs at least one column");
+    if (nrows < 1) refuse(L + 2, "the grid needs at least one row");
+    // The corner coordinates and the cell size are copied into every grid file: each must be a
+    // finite number after its key word.
+    for (int h = 3; h <= 5; ++h) {
+        std::string key;
+        double value = 0.0;
+        FreeReader reader;
+        reader.open_text(RASTER_HEADER(h).trimmed(), zones_path);
+        if (reader.read({item(key), item(value)}) != ReadStatus::Ok || reader.items_read() != 2)
+            refuse(L + h, "no finite number after the key word of the grid header line");
+    }
     NODATA_VALUE = nodata;
-    RASTER_NCOLS = ncols > 0 ? ncols : 0;
-    RASTER_NROWS = nrows > 0 ? nrows : 0;
+    RASTER_NCOLS = ncols;
+    RASTER_NROWS = nrows;
     const long long cells = static_cast<long long>(RASTER_NROWS) * RASTER_NCOLS;
     if (cells >= 0x7fffffffLL) refuse(L + 1, "the grid has too many cells");
     try {
@@ -221,6 +233,7 @@ void read_zones_for_cells() {
         reader.open_text(raw, zones_path);
         if (reader.read_floats(v, 4) != ReadStatus::Ok)
             refuse(line_no, "a table row needs four numbers: zone, grid row, grid column and weight");
+        if (!(v[3] > 0.0f)) refuse(line_no, "the weight of \"" + raw + "\" must be above 0");
         for (int col = 1; col <= 4; ++col) {
             const float x = v[col - 1];
             CELLS_FOR_STATES(k, col) = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;

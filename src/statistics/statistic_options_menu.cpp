@@ -60,9 +60,17 @@ void show_settings(int k) {
     console_line(months);
 }
 
+// A time step of the simulation period (1..IDAY); anything else is refused with the range.
+bool step_in_period(std::int32_t nd) {
+    if (nd >= 1 && nd <= IDAY) return true;
+    refuse("the time-step lies outside the simulation period (1 to " + std::to_string(IDAY) + ")");
+    return false;
+}
+
 void ask_start_step(int k) {
     for (;;) {
         const std::int32_t ts = ask_number(" specify start time-step of evaluation: ", OF_ISPEC(k, 3));
+        if (!step_in_period(ts)) continue;
         if (ts <= OF_ISPEC(k, 4)) {
             OF_ISPEC(k, 3) = ts;
             return;
@@ -74,6 +82,7 @@ void ask_start_step(int k) {
 void ask_end_step(int k) {
     for (;;) {
         const std::int32_t te = ask_number(" specify end time-step of evaluation: ", OF_ISPEC(k, 4));
+        if (!step_in_period(te)) continue;
         if (te >= OF_ISPEC(k, 3)) {
             OF_ISPEC(k, 4) = te;
             return;

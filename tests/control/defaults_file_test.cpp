@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "control/defaults_file.hpp"
@@ -124,4 +125,52 @@ TEST(DefaultsFile, WordWhereIntegerExpectedIsAReadError) {
     std::filesystem::current_path(dir);
     EXPECT_EXIT(read_defaults_file(), ::testing::ExitedWithCode(1), "defaults.txt.*five");
     EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
+}
+
+// Settings that select a behaviour take only their meaningful values, and an empty value line is
+// never filled from the next key: each refusal is error 2 with a console line naming the key.
+TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"output type 99", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n",
+         " ERROR: the value of OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
+        {"output type -1", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n-1\n", "OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3"},
+        {"additional inflows 2", "ADDFLUXCONT\n0\n", "ADDFLUXCONT\n2\n",
+         " ERROR: the value of ADDFLUXCONT in \"defaults.txt\" must be 0 or 1 (read: 2)"},
+        {"catchment flag 3", "SC_FLAG\n1\n", "SC_FLAG\n3\n", "SC_FLAG in \"defaults.txt\" must be 0 or 1 (read: 3)"},
+        {"no land class", "NCLASS\n3\n", "NCLASS\n0\n", "NCLASS in \"defaults.txt\" must be 1 or more (read: 0)"},
+        {"negative spin-up", "SPINUP\n365\n", "SPINUP\n-5\n", "SPINUP in \"defaults.txt\" must be 0 or more"},
+        {"spin-up at the largest integer", "SPINUP\n365\n", "SPINUP\n2147483647\n",
+         "SPINUP in \"defaults.txt\" must be 0 or more and below the number of time steps (read: 2147483647)"},
+        {"empty value line", "SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n",
+         " ERROR: the value line of SC_FLAG in \"defaults.txt\" is empty"},
+        {"blank value line", "PARAFILE\nparam.par\n", "PARAFILE\n   \nparam.par\n",
+         " ERROR: the value line of PARAFILE in \"defaults.txt\" is empty"},
+    };
+    for (const Case& c : cases) {
+        std::string text = SHUFFLED_DEFAULTS;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        text.replace(at, std::string(c.from).size(), c.to);
+        const auto dir = scratch_folder("defaults-values");
+        write_file(dir / "input" / "defaults.txt", text);
+        std::filesystem::current_path(dir);
+        EXPECT_EXIT(
+            {
+                std::freopen("console.txt", "w", stdout);
+                read_defaults_file();
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.name;
+        const std::string out = talven::testing::read_file(dir / "console.txt");
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.name << "\n" << out;
+        EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << c.name;
+        const std::string log = talven::testing::read_file(dir / "errorfile.log");
+        EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << c.name << log;
+    }
 }

@@ -123,6 +123,46 @@ TEST(FreeReader, RealsAreTheNearestValueOfTheirText) {
     }
 }
 
+// A valid number token that is not a finite value of its type never reaches the model: NaN,
+// infinities and magnitudes beyond the type are refused, with a message that says so; values at
+// the edges of the range keep their exact values.
+TEST(FreeReader, NonFiniteAndOutOfRangeValuesAreRefused) {
+    for (const char* bad : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "-INFINITY", "1e39", "-1e39",
+                            "3.5e38", "1D39", "1e400"}) {
+        float f = 7.0f;
+        EXPECT_FALSE(parse_float(bad, f)) << bad;
+        EXPECT_EQ(f, 7.0f) << bad;
+        FreeReader r;
+        r.open_text(std::string("1.5 ") + bad + "\n", "input/temperature.txt");
+        float v[2] = {};
+        EXPECT_EQ(r.read_floats(v, 2), ReadStatus::BadItem) << bad;
+        EXPECT_NE(r.error_text().find("line 1: '" + std::string(bad) + "' is not a finite number"), std::string::npos)
+            << r.error_text();
+    }
+    for (const char* bad : {"nan", "inf", "1e309", "-1e400"}) {
+        double d = 7.0;
+        EXPECT_FALSE(parse_double(bad, d)) << bad;
+    }
+    struct Kept {
+        const char* text;
+        float v;
+    };
+    const Kept kept[] = {{"3.4028234e38", 3.4028234e38f}, {"-3.4028234e38", -3.4028234e38f},
+                         {"1.17549435e-38", 1.17549435e-38f}, {"1e-50", 0.0f}, {"-999", -999.0f},
+                         {"-0.01", -0.01f}, {"1e38", 1e38f}};
+    for (const Kept& k : kept) {
+        float f = 7.0f;
+        EXPECT_TRUE(parse_float(k.text, f)) << k.text;
+        EXPECT_EQ(f, k.v) << k.text;
+    }
+    // A word stays "not a number".
+    FreeReader r;
+    r.open_text("abc\n", "t");
+    float f = 0;
+    EXPECT_EQ(r.read({item(f)}), ReadStatus::BadItem);
+    EXPECT_NE(r.error_text().find("cannot be read as a number"), std::string::npos);
+}
+
 TEST(FreeReader, FloatRecordIntoArray) {
     FreeReader r;
     r.open_text("1 2\n3,4\n", "t");

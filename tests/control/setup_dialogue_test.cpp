@@ -27,6 +27,7 @@ std::string step(int k, int n) {
     return "\n step" + i12(k) + " of" + i12(n) + "\nspecify subbasin to simulate (ID-number): ";
 }
 const std::string ID_ERROR = "\n ERROR: not a valid subbasin-ID!\n";
+const std::string COUNT_ERROR = "\n ERROR: at least one subbasin must be simulated!\n";
 std::string listing(std::initializer_list<int> subbasins) {
     std::string s = "\n You specified that only the following subbasins shall be simulated:\n";
     for (int nb : subbasins) s += " subbasin:" + i12(nb) + "\n";
@@ -91,6 +92,7 @@ TEST(SubbasinChoice, AllSubbasins) {
 }
 
 TEST(SubbasinChoice, SomeSubbasinsWithAnInvalidIdAndQSim) {
+    NB_COUNT = 8;
     const std::string out = transcript(choose_subbasins, "2\n2\n3\n17\n5\nyes\n1\n");
     EXPECT_EQ(out, SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + ID_ERROR + step(2, 2) + listing({3, 5}) +
                        QSIM_QUESTION + QSIM_USED);
@@ -99,20 +101,20 @@ TEST(SubbasinChoice, SomeSubbasinsWithAnInvalidIdAndQSim) {
 }
 
 TEST(SubbasinChoice, RejectedListKeepsEarlierChoicesAndOnlyOneIsYesForQSim) {
-    // A count of 0 lists nothing; "n" shows the menu again; the second pass adds subbasin 7 to 3.
-    std::string out = transcript(choose_subbasins, "2\n0\nn\n2\n1\n3\nno\n2\n1\n7\nY\ny\n");
-    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT +
+    NB_COUNT = 8;
+    // A count below 1 is asked again; "n" shows the menu again; the second pass adds subbasin 7 to 3.
+    std::string out = transcript(choose_subbasins, "2\n0\n-1\n1\n3\nno\n2\n1\n7\nY\ny\n");
+    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + COUNT_PROMPT + COUNT_ERROR + COUNT_PROMPT + COUNT_ERROR + COUNT_PROMPT +
                        step(1, 1) + listing({3}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) +
                        listing({3, 7}) + QSIM_QUESTION);
     EXPECT_EQ(chosen_subbasins(), "0010001000000000");
     EXPECT_EQ(QSIM_FLAG, 0);  // "y" is no yes here
-    // An invalid menu answer shows the whole menu again; a subbasin above those of the basin is
-    // accepted (the capacity is 16).
-    out = transcript(choose_subbasins, "4\n2\n-1\ny\n0\n");
-    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + SELECTION_ERROR + SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) +
-                       QSIM_QUESTION);
-    out = transcript(choose_subbasins, "2\n1\n16\n1\n0\n");
-    EXPECT_EQ(chosen_subbasins(), "0000000000000001");
+    // An invalid menu answer shows the whole menu again; a subbasin beyond those of the basin is
+    // refused like any other unknown ID.
+    out = transcript(choose_subbasins, "4\n2\n1\n9\n8\ny\n0\n");
+    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + SELECTION_ERROR + SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + ID_ERROR +
+                       step(1, 1) + listing({8}) + QSIM_QUESTION);
+    EXPECT_EQ(chosen_subbasins(), "0000000100000000");
 }
 
 TEST(SimulationPeriod, KeptOnlyForASingleYesCharacter) {
@@ -151,9 +153,11 @@ TEST(RunModeMenus, AnswersAndInvalidChoices) {
         {"2\n2\n2\n", RUN_MODE_MENU + STATE_MENU + TMMON_MENU, 1, 1, 1},
         // The unlisted 3: single run without step outputs, no further menus.
         {"3\n", RUN_MODE_MENU, 2, 0, 0},
-        // Invalid run mode and state source: error line, go on unchanged.
-        {"0\n5\n1\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + SELECTION_ERROR + TMMON_MENU, 0, 0, 0},
-        {"4\n2\n1\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + TMMON_MENU, 0, 1, 0},
+        // Invalid run mode and state source: error line, asked again.
+        {"0\n5\n1\n1\n1\n", RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + SELECTION_ERROR + CHOOSE + STATE_MENU + TMMON_MENU,
+         0, 0, 0},
+        {"4\n1\n7\n2\n1\n", RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + STATE_MENU + SELECTION_ERROR + CHOOSE + TMMON_MENU,
+         0, 1, 0},
         // The temperature source is asked until it is 1 or 2; its menu lines stand once.
         {"1\n1\n0\n3\n2\n", RUN_MODE_MENU + STATE_MENU + TMMON_MENU + SELECTION_ERROR + CHOOSE + SELECTION_ERROR + CHOOSE,
          0, 0, 1},
@@ -197,9 +201,9 @@ TEST(SetUpRun, DialogueTranscripts) {
         {"period", "1\nn\n2000\n10\n2\n0\n0\n2000\n10\n3\n12\n0\n2\n1\n2\n",
          SUBBASIN_MENU + "\n" + period + NEW_PERIOD + RUN_MODE_MENU + STATE_MENU + TMMON_MENU},
         {"mode3", "1\ny\n3\n", SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU},
-        {"badmode", "1\ny\n7\n2\n3\n1\n",
-         SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + TMMON_MENU + SELECTION_ERROR +
-             CHOOSE},
+        {"badmode", "1\ny\n7\n1\n3\n1\n1\n",
+         SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + STATE_MENU + SELECTION_ERROR + CHOOSE +
+             TMMON_MENU},
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("setup-") + c.name);
@@ -223,7 +227,7 @@ TEST(SetUpRun, EndOfInputOrALetterAtAPromptIsAnInputError) {
     } cases[] = {
         {"eof-menu", "", CHOOSE},
         {"eof-period", "1\n", "Is this correct? (y/n) "},
-        {"eof-id", "2\n3\n5\n", "specify subbasin to simulate (ID-number): "},
+        {"eof-id", "2\n3\n1\n", "specify subbasin to simulate (ID-number): "},
         {"eof-tmmon", "1\ny\n1\n1\n", CHOOSE},
         {"letter", "x\n", CHOOSE},
         {"letter-id", "2\n1\nfive\n", "specify subbasin to simulate (ID-number): "},

@@ -38,7 +38,7 @@ const std::string RECORDS =
     "2000 10 1 0 0 1.5 -5.0 2.5 8 8\n"   // start record; surplus values ignored
     "2000 10 1 1 0 1.25\n"              // values continue on the next line
     "-1.0 0.5 8\n"
-    "2000 10 1 2 0 0 nan 3\n"
+    "2000 10 1 2 0 0 -999 3\n"
     "2000 10 1 3 0 4 5 6\n"            // end record
     "2000 10 1 4 0 x x x\n";
 
@@ -55,7 +55,7 @@ TEST(InflowFiles, QsimFileNameLayoutAndValuesAsRead) {
               "\n\n\n %%%%%%%%%%%%%%% read qsim %%%%%%%%%%%%%%%\n read NB and ToNZ_QSIM...\n find start date...\n"
               " read data...\n Warning: QSim_test.txt holds negative (missing) discharges of subbasins that are not"
               " simulated; they enter the routing as 0\n");
-    const float expected[3][4] = {{1.5f, 1.25f, 0.0f, 4.0f}, {-5.0f, -1.0f, NAN, 5.0f}, {2.5f, 0.5f, 3.0f, 6.0f}};
+    const float expected[3][4] = {{1.5f, 1.25f, 0.0f, 4.0f}, {-5.0f, -1.0f, -999.0f, 5.0f}, {2.5f, 0.5f, 3.0f, 6.0f}};
     for (int j = 1; j <= 3; ++j) {
         for (int t = 1; t <= 4; ++t) {
             const float e = expected[j - 1][t - 1];
@@ -138,6 +138,9 @@ TEST(InflowFiles, RefusedFiles) {
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},
         {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 3 and zone 6"},
         {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 2 and zone 4"},
+        {"qsim-nan", true, QSIM_HEAD + "2000 10 1 0 0 1 nan 2\n", "'nan' is not a finite number"},
+        {"add-infinity", false, ADD_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 inf 2\n",
+         "'inf' is not a finite number"},
         {"add-negative-zone", false, "t\nh\n0 -1\n0 0\n0 0\nh\nh\n" + RECORDS, "series 1 names subbasin 0 and zone -1"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // a record over the zones, the console lines of a single run, and every refused input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -310,6 +312,22 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     wrong_date.replace(wrong_date.find("2000 10 1 2 0"), 13, "2000 10 1 9 0");
     std::string short_binary = zone_file(1, 0, true);
     short_binary.resize(short_binary.size() - 4);
+    // Line `line` (1-based) of a text file with its last value replaced.
+    const auto last_value_replaced = [](std::string text, int line, const std::string& value) {
+        std::size_t begin = 0;
+        for (int l = 1; l < line; ++l) begin = text.find('\n', begin) + 1;
+        const std::size_t end = text.find('\n', begin);
+        const std::size_t last = text.rfind(' ', end - 1) + 1;
+        return text.replace(last, end - last, value);
+    };
+    // Value k of record r (1-based) of a binary file replaced by a float with the given bits.
+    const auto binary_value_replaced = [](std::string bytes, int r, int k, std::uint32_t bits) {
+        const std::size_t at = static_cast<std::size_t>(r - 1) * (5 + ZONES) * 4 + 20 + static_cast<std::size_t>(k - 1) * 4;
+        for (int b = 0; b < 4; ++b) bytes[at + static_cast<std::size_t>(b)] = static_cast<char>((bits >> (8 * b)) & 0xFFu);
+        return bytes;
+    };
+    std::string cut_before_start = zone_file(2, 99, true);
+    cut_before_start.resize(static_cast<std::size_t>(49) * (5 + ZONES) * 4 + 30);
     const Case cases[] = {
         {"title-line", false, 0, "prec.txt", title, 14, " Error reading prec.txt\n"},
         {"temperature-without-start", false, 0, "temp.txt", zone_file(2, 0, false).substr(zone_file(2, 0, false).find('\n') + 1),
@@ -324,6 +342,24 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " Error reading prec.bin\n ERROR: the record of step 6 (2000-10-01 05:00) is incomplete\n"},
         {"letter-in-a-value", false, 0, "temp.txt", zone_file(2, 0, false).replace(30, 1, "x"), 15,
          " Error reading temp.txt\n"},
+        // Valid number tokens and bit patterns that are no values of the model.
+        {"nan-in-a-text-record", false, 0, "prec.txt", last_value_replaced(zone_file(1, 0, false), 3, "nan"), 14,
+         " Error reading prec.txt\n ERROR: line 3: 'nan' is not a finite number within the range of its value"
+         " (record of step 3 (2000-10-01 02:00))\n"},
+        {"beyond-the-float-range", false, 1, "etp.txt", last_value_replaced(zone_file(3, 7, false), 9, "1e39"), 16,
+         " Error reading etp.txt\n ERROR: line 9: '1e39' is not a finite number within the range of its value"
+         " (record of step 2 (2000-10-01 01:00))\n"},
+        {"infinity-before-the-start-record", false, 0, "temp.txt", last_value_replaced(zone_file(2, 99, false), 5, "-Infinity"),
+         15, " Error reading temp.txt\n ERROR: line 5: '-Infinity' is not a finite number within the range of its value\n"},
+        {"nan-in-a-binary-record", true, 0, "prec.bin", binary_value_replaced(zone_file(1, 0, true), 3, 2, 0x7FC00000u), 14,
+         " Error reading prec.bin\n ERROR: record 3: value 2 (NaN) is not a finite number"
+         " (record of step 3 (2000-10-01 02:00))\n"},
+        {"infinity-in-a-binary-record", true, 0, "temp.bin", binary_value_replaced(zone_file(2, 99, true), 101, 1, 0x7F800000u),
+         15, " Error reading temp.bin\n ERROR: record 101: value 1 (infinity) is not a finite number"
+         " (record of step 2 (2000-10-01 01:00))\n"},
+        {"binary-file-ends-inside-a-record-before-the-start", true, 0, "temp.bin", cut_before_start, 18,
+         " start date not found in temp.bin\n ERROR: a record before the start date is incomplete (end of the file or a"
+         " slash)\n"},
     };
     for (const Case& c : cases) {
         prepare(std::string("zone-fail-") + c.name);
@@ -352,6 +388,14 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     write_file("input/MetDefaults.txt", "ETPCONTROL\none\n");
     EXPECT_STOPS(read_zone_meteo_step(1), "MetDefaults.txt.*one");
     EXPECT_EQ(logged_error_number(), -1);
+
+    // The two switches take 0 or 1 only.
+    for (const char* text : {"ASCIIorBIN\n2\nPRECFILE\nprec.txt\n", "ETPCONTROL\n-1\n"}) {
+        prepare("met-switch");
+        write_file("input/MetDefaults.txt", text);
+        EXPECT_STOPS(read_zone_meteo_step(1), "in MetDefaults.txt must be 0 or 1 \\(read: ") << text;
+        EXPECT_EQ(logged_error_number(), 13) << text;
+    }
 
     prepare("met-outside");
     write_file("input/MetDefaults.txt", "PRECFILE\n'../prec.txt'\nTEMPFILE\ntemp.txt\n");

@@ -373,7 +373,8 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
     GTEST_FLAG_SET(death_test_style, style);
     const std::string out = read_text("console.txt");
     const std::string stop =
-        " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n";
+        " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n"
+        " NOTE: the result files in output/ hold only the time steps before this error.\n";
     ASSERT_GE(out.size(), stop.size()) << out;
     EXPECT_EQ(out.substr(out.size() - stop.size()), stop);
     // Stopped at step 1: only the first progress value was printed.

@@ -25,18 +25,31 @@ std::vector<Array2<float>*> zone_arrays() {
 }
 std::vector<Array3<float>*> class_arrays() { return {&KSWIN_B, &KSHIN_B, &KMELTRIN_B, &KSRHOIN_B, &KSWUMIN_B}; }
 
-// Distinct values in [-100, 1000) for every state of the fixture basin.
+// Distinct values in [-100, 1000) for every state of the fixture basin ([0, 1000) for stores).
 void set_all_states(unsigned seed) {
     unsigned x = seed;
     const auto next = [&x]() {
         x = x * 1664525u + 1013904223u;
         return static_cast<float>((x >> 8) % 1100000u) / 1000.0f - 100.0f;
     };
+    // Water and snow stores are never negative in a state file.
+    const std::vector<bool> zone_store = {true,  true,  false, false, false, false, false,
+                                          false, false, false, false, true,  true,  false};
+    const std::vector<bool> class_store = {true, true, false, true, false};
     for (int nb = 1; nb <= NB_COUNT; ++nb)
         for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
-            for (Array2<float>* a : zone_arrays()) (*a)(nb, iz) = next();
-            for (int k = 1; k <= IKL; ++k)
-                for (Array3<float>* a : class_arrays()) (*a)(nb, iz, k) = next();
+            const auto zone = zone_arrays();
+            for (std::size_t s = 0; s < zone.size(); ++s) {
+                const float v = next();
+                (*zone[s])(nb, iz) = zone_store[s] ? std::fabs(v) : v;
+            }
+            for (int k = 1; k <= IKL; ++k) {
+                const auto klass = class_arrays();
+                for (std::size_t s = 0; s < klass.size(); ++s) {
+                    const float v = next();
+                    (*klass[s])(nb, iz, k) = class_store[s] ? std::fabs(v) : v;
+                }
+            }
         }
 }
 
@@ -160,6 +173,7 @@ struct BadFile {
     std::string text;  // empty: no file at all
     int error;
     int last_nb, last_iz;
+    const char* value_line = nullptr;  // the line that names a refused value
 };
 
 // Runs the reader in a child process on `text` and returns the console output of the child.
@@ -202,7 +216,6 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
 
     const BadFile cases[] = {
         {"missing file", "", 8, 0, 0},
-        {"letter in a zone record", edited([](auto& l) { l[4].replace(20, 5, "  abc"); }), 9, 1, 2},
         {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
          1, 1},
         {"ends after three zone records", first(6), 9, 2, 1},
@@ -219,6 +232,19 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
          edited([](auto& l) { l.erase(l.begin() + 7); }), 9, 2, 2},
         {"one zone more: class header read as a class record",
          edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1},
+        // Values that are numbers but no states.
+        {"NaN soil temperature", edited([](auto& l) { l[4].replace(115, 15, "            nan"); }), 9, 1, 2,
+         "line 5: 'nan' is not a finite number within the range of its value"},
+        {"negative soil moisture", edited([](auto& l) { l[3].replace(25, 15, "        -1.0000"); }), 9, 1, 1,
+         "value 4 of the record of subbasin 1, zone 1 is -1: a store cannot be negative"},
+        {"huge negative interception store", edited([](auto& l) { l[5].replace(10, 15, "         -1e30 "); }), 9, 1,
+         3, "value 3 of the record of subbasin 1, zone 3 is -1.0000000150474662e+30: a store cannot be negative"},
+        {"infinite snow depth", edited([](auto& l) { l[13].replace(27, 12, "    Infinity"); }), 9, 1, 2,
+         "line 14: 'Infinity' is not a finite number within the range of its value"},
+        {"letter in a state", edited([](auto& l) { l[4].replace(20, 5, "  abc"); }), 9, 1, 2,
+         "line 5: 'abc' cannot be read as a number"},
+        {"zone record cut short by a slash", edited([](auto& l) { l[4].replace(60, 1, "/"); }), 9, 1, 2},
+        {"class record cut short by a slash", edited([](auto& l) { l[14].replace(40, 1, "/"); }), 9, 1, 2},
     };
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -232,7 +258,10 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         } else {
             const std::string want = " Error reading " + NAME_FIELD + "\n Last NB " + fmt::free_int(c.last_nb) +
                                      "\n Last IZ " + fmt::free_int(c.last_iz) + "\n";
-            EXPECT_EQ(out, want) << c.name;
+            // A value that is not a number also gets the reader's description on a line of its own.
+            EXPECT_EQ(out.substr(0, want.size()), want) << c.name;
+            const std::string rest = out.size() > want.size() ? out.substr(want.size()) : std::string();
+            if (c.value_line != nullptr) EXPECT_EQ(rest, std::string(" ERROR: ") + c.value_line + "\n") << c.name;
         }
     }
     GTEST_FLAG_SET(death_test_style, style);

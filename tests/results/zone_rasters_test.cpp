@@ -71,7 +71,7 @@ TEST(ZonesForCells, KeysWindowHeaderAndTable) {
                      "---\n"
                      "zone row col weight\n"
                      "1 1 1 0.25\n"
-                     "3, 2, 3, 0, 99\n"
+                     "3, 2, 3, 2, 99\n"
                      "file_end\n"
                      "anything after the end\n");
     read_zones_for_cells();
@@ -86,7 +86,7 @@ TEST(ZonesForCells, KeysWindowHeaderAndTable) {
     ASSERT_EQ(CELLS_FOR_STATES.upper(0), 2);
     EXPECT_EQ(CELLS_FOR_STATES(1, W), 0.25f);
     EXPECT_EQ(CELLS_FOR_STATES(2, NZS), 3.0f);
-    EXPECT_EQ(CELLS_FOR_STATES(2, W), 1.1920929E-7f);  // a weight of 0 is raised
+    EXPECT_EQ(CELLS_FOR_STATES(2, W), 2.0f);
 }
 
 TEST(ZonesForCells, TablesWithoutRowsOrWithoutEnd) {
@@ -148,6 +148,20 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         {"output path leaving the folder", "output_path:\n../elsewhere/\n" + HEADER + "---\ntitle\n",
          "the output path \"../elsewhere/\" must be a relative folder inside the working folder"},
         {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n", "must be a relative folder"},
+        // Values that are numbers but describe no grid or no share of a cell.
+        {"weight 0", HEADER + "---\ntitle\n1 1 1 1\n3 2 1 0\n", "line 12: the weight of \"3 2 1 0\" must be above 0"},
+        {"negative weight", HEADER + "---\ntitle\n1 2 1 -1\n", "line 11: the weight of \"1 2 1 -1\" must be above 0"},
+        {"infinite weight", HEADER + "---\ntitle\n1 1 1 inf\n", "line 11: a table row needs four numbers"},
+        {"no columns", "raster_header:\nncols 0\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
+         "line 2: the grid needs at least one column"},
+        {"negative rows", "raster_header:\nncols 3\nnrows -4\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
+         "line 3: the grid needs at least one row"},
+        {"NaN corner", "raster_header:\nncols 3\nnrows 2\nxllcorner nan\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
+         "line 4: no finite number after the key word of the grid header line"},
+        {"infinite cell size", "raster_header:\nncols 3\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize -inf\nNODATA_value 0\nd\n---\nt\n",
+         "line 6: no finite number after the key word"},
+        {"NaN no-data value", "raster_header:\nncols 3\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value NaN\nd\n---\nt\n",
+         "line 7: no no-data value after the first 12 characters"},
     };
     for (const Refusal& c : cases) {
         fs::remove("input/zones_for_cells.txt");
@@ -191,8 +205,8 @@ TEST(ZoneRasters, WeightedMeansOfTheZonesOfEachCell) {
                      "2 1 2 0.75\n"
                      "1 1 3 1\n"            // (1,3): weights 1 and 3 give the same mean
                      "2 1 3 3\n"
-                     "3 2 1 0\n"            // (2,1): weights 0 count alike: (100 + 4) / 2
-                     "1 2 1 -1\n"
+                     "3 2 1 0.5\n"          // (2,1): equal weights: (100 + 4) / 2
+                     "1 2 1 0.5\n"
                      "2 2 3 1\n"            // (2,3): zone 2 twice and zone 1: (8 + 8 + 4) / 3
                      "1 2 3 1\n"
                      "2 2 3 1\n"

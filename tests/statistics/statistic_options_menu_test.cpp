@@ -44,10 +44,10 @@ TEST(StatisticOptionsMenu, TranscriptWithEveryItemAndRefusals) {
     test::set_up_basin(2, 48);
     const std::string answers =
         "abc\n1\n"            // a word is refused, then the settings are shown
-        "2\nx\n50\n5\n"       // start step: a word and a step after the end step are refused
-        "3\n2\n40\n"          // end step: a step before the start step is refused
+        "2\nx\n50\n5\n"       // start step: a word and a step after the period are refused
+        "3\n0\n2\n40\n"       // end step: a step before the period and one before the start are refused
         "4\nY\n4\nyes\n"      // only a lower-case y switches the logarithm on
-        "5\n-3\n6\n0.5\n7\n1e4\n"
+        "5\n-3\n6\nnan\n0.5\n7\ninf\n1e4\n"  // thresholds must be finite
         "8\n8\n13\n6\n7\n0\n"  // months 8, 6, 7; 13 is refused
         "9\n4\n12\n"
         "1\n10\n";            // settings again, then an invalid selection leaves the menu
@@ -65,16 +65,20 @@ TEST(StatisticOptionsMenu, TranscriptWithEveryItemAndRefusals) {
         MENU +
         SELECT + "\n specify start time-step of evaluation: " + NOT_A_NUMBER +
         " specify start time-step of evaluation: "
-        " ERROR: the start time-step lies after the end time-step - please enter again\n"
+        " ERROR: the time-step lies outside the simulation period (1 to 48) - please enter again\n"
         " specify start time-step of evaluation: " +
         SELECT + "\n specify end time-step of evaluation: "
+        " ERROR: the time-step lies outside the simulation period (1 to 48) - please enter again\n"
+        " specify end time-step of evaluation: "
         " ERROR: the end time-step lies before the start time-step - please enter again\n"
         " specify end time-step of evaluation: " +
         SELECT + "\n Transform with logarithm? [y/n]: " +
         SELECT + "\n Transform with logarithm? [y/n]: " +
         SELECT + "\n specify lag for auto-correlation: " +
-        SELECT + "\n specify lower threshold for evaluation: " +
-        SELECT + "\n specify upper threshold for evaluation: " +
+        SELECT + "\n specify lower threshold for evaluation: " + NOT_A_NUMBER +
+        " specify lower threshold for evaluation: " +
+        SELECT + "\n specify upper threshold for evaluation: " + NOT_A_NUMBER +
+        " specify upper threshold for evaluation: " +
         SELECT + "\n specify evaluation month [0=done]:  specify evaluation month [0=done]: "
         " ERROR: a month is a number from 1 to 12, 0 ends the list - please enter again\n"
         " specify evaluation month [0=done]:  specify evaluation month [0=done]: "

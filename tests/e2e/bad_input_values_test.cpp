@@ -1,0 +1,125 @@
+// Values that are valid number tokens but no valid input never reach the model: each row puts one
+// such value into one file of the fixture basin, and the program must stop with exit status 1 and
+// a message that names the file, never end normally with NaN discharge or wrong statistics.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\n";
+    return t;
+}
+
+// Replaces token `token` (1-based, separated by blanks) of line `line` (1-based) of the file.
+void replace_token(const e2e_fs::path& file, int line, int token, const std::string& value) {
+    std::vector<std::string> lines = split_lines(read_file(file));
+    ASSERT_LE(static_cast<std::size_t>(line), lines.size()) << file;
+    std::istringstream in(lines[static_cast<std::size_t>(line - 1)]);
+    std::vector<std::string> tokens;
+    std::string t;
+    while (in >> t) tokens.push_back(t);
+    ASSERT_LE(static_cast<std::size_t>(token), tokens.size()) << file << " line " << line;
+    tokens[static_cast<std::size_t>(token - 1)] = value;
+    std::string rebuilt;
+    for (const std::string& s : tokens) rebuilt += (rebuilt.empty() ? "" : " ") + s;
+    lines[static_cast<std::size_t>(line - 1)] = rebuilt;
+    write_file(file, joined(lines));
+}
+
+// The position of a column of the parameter file (1-based), from its header line.
+int parameter_column(const e2e_fs::path& dir, const std::string& name) {
+    const std::vector<std::string> lines = split_lines(read_file(dir / "input" / "params.txt"));
+    std::istringstream in(lines.at(1));
+    std::string t;
+    for (int k = 1; in >> t; ++k)
+        if (t == name) return k;
+    ADD_FAILURE() << name << " is no column of the fixture parameter file";
+    return 1;
+}
+
+struct BadValue {
+    const char* name;
+    const char* file;    // the file the message must name
+    const char* reason;  // and what it says about the value
+    std::function<void(const e2e_fs::path&)> edit;
+    std::string answers = SINGLE_RUN;
+};
+
+}  // namespace
+
+TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
+    const auto in = [](const e2e_fs::path& dir, const char* f) { return dir / "input" / f; };
+    const std::vector<BadValue> cases = {
+        {"radiation NaN", "radmat.par", "'nan' is not a finite number", [&](const auto& d) { replace_token(in(d, "radmat.par"), 3, 5, "nan"); }},
+        {"temperature Infinity", "temp.txt", "'Infinity' is not a finite number", [&](const auto& d) { replace_token(in(d, "temp.txt"), 200, 8, "Infinity"); }},
+        {"precipitation NaN", "prec.txt", "'nan' is not a finite number", [&](const auto& d) { replace_token(in(d, "prec.txt"), 300, 6, "nan"); }},
+        {"precipitation beyond the float range", "prec.txt", "'1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "prec.txt"), 40, 7, "1e39"); }},
+        {"additional inflow NaN", "addflux.txt", "", [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "nan"); }},
+        {"observed discharge NaN", "QOBS_test.txt", "'nan' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "QOBS_test.txt"), 500, 6, "nan"); }},
+        {"zone area infinite", "params.txt", "",
+         [&](const auto& d) { replace_token(in(d, "params.txt"), 4, parameter_column(d, "DFZON_"), "inf"); }},
+        {"zones-for-cells weight infinite", "zones_for_cells", "a table row needs four numbers",
+         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 17, 4, "inf"); }},
+        {"zones-for-cells without columns", "zones_for_cells", "the grid needs at least one column",
+         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 8, 2, "0"); }},
+        {"output type 99", "defaults.txt", "OUTPUTTYPE", [](const auto& d) { set_default(d, "OUTPUTTYPE", "99"); }},
+        {"additional-inflow switch 2", "defaults.txt", "ADDFLUXCONT", [](const auto& d) { set_default(d, "ADDFLUXCONT", "2"); }},
+        {"spin-up overflowing", "defaults.txt", "SPINUP", [](const auto& d) { set_default(d, "SPINUP", "2147483647"); }},
+        {"spin-up as long as the period", "defaults.txt", "(read: 8808, time steps: 8808)", [](const auto& d) { set_default(d, "SPINUP", "8808"); }},
+        {"empty value line", "defaults.txt", "the value line of SC_FLAG", [](const auto& d) { set_default(d, "SC_FLAG", ""); }},
+    };
+    for (const BadValue& c : cases) {
+        const auto dir = basin_small_copy("bad-value");
+        c.edit(dir);
+        if (::testing::Test::HasFatalFailure()) return;
+        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
+        e2e_fs::remove_all(dir);
+    }
+}
+
+// An error stop while a single run writes its step outputs says that the result files hold only
+// the steps before the error; a stop before the run does not.
+TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
+    const std::string note = " NOTE: the result files in output/ hold only the time steps before this error.\n";
+    const auto dir = basin_small_copy("cut-results");
+    set_default(dir, "OUTPUTTYPE", "1");
+    replace_token(dir / "input" / "temp.txt", 1000, 7, "nan");
+    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Error reading temp.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+    EXPECT_TRUE(e2e_fs::exists(dir / "output" / "TALVEN.prec"));
+    e2e_fs::remove_all(dir);
+
+    const auto before = basin_small_copy("cut-results-before");
+    set_default(before, "OUTPUTTYPE", "1");
+    replace_token(before / "input" / "QOBS_test.txt", 500, 6, "nan");
+    const ProgramRun b = run_program(before, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(b.status, 1);
+    EXPECT_EQ(b.out.find("NOTE: the result files"), std::string::npos) << b.out;
+    e2e_fs::remove_all(before);
+}
