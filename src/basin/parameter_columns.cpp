@@ -151,10 +151,88 @@ std::array<ParameterColumn, KNOWN_COLUMNS> build_table() {
     return t;
 }
 
+// The value ranges of the columns whose formulas need one.
+void set_value_ranges(std::array<ParameterColumn, KNOWN_COLUMNS>& t) {
+    struct Range {
+        std::string_view name;
+        ValueRange range;
+        RangeScope scope;
+    };
+    constexpr Range ranges[] = {
+        // Reservoir time constants divide the storage (the melt-water reservoir of a glacier is
+        // left out at 0).
+        {"TAB1_", ValueRange::Positive, RangeScope::EveryZone},
+        {"TVS1_", ValueRange::Positive, RangeScope::EveryZone},
+        {"TAB2_", ValueRange::Positive, RangeScope::EveryZone},
+        {"TAB3_", ValueRange::Positive, RangeScope::EveryZone},
+        {"GLAC_TAB", ValueRange::NotNegative, RangeScope::GlacierZones},
+        // Snow densities divide the water equivalent.
+        {"NSRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
+        {"SRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
+        // Sizes, thresholds, lags and initial stores.
+        {"TAB4_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"TAB5_", ValueRange::NotNegative, RangeScope::SubbasinRows},
+        {"KBF_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"M_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"H1_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"H2_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"PEX2_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"PEX3_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"BW1INI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"BW2INI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"BW3INI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"BW4INI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"KSWINI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"KSHINI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"GLAC_INI", ValueRange::NotNegative, RangeScope::GlacierZones},
+        // Shares of a zone or of its soil storage.
+        {"BAREGR_", ValueRange::Share, RangeScope::EveryZone},
+        {"FK_", ValueRange::Share, RangeScope::EveryZone},
+        {"PWP_", ValueRange::Share, RangeScope::EveryZone},
+        {"FKFAK_", ValueRange::Share, RangeScope::EveryZone},
+        {"GLAC_ICECOV", ValueRange::Share, RangeScope::GlacierZones},
+    };
+    for (const Range& r : ranges) {
+        for (ParameterColumn& c : t) {
+            if (c.name == r.name) {
+                c.range = r.range;
+                c.scope = r.scope;
+            }
+        }
+    }
+    // The largest interception storage of every month.
+    for (ParameterColumn& c : t)
+        if (c.monthly == &INTMAX_C) c.range = ValueRange::NotNegative;
+}
+
 }  // namespace
 
+bool in_value_range(ValueRange range, double v) {
+    switch (range) {
+        case ValueRange::Positive: return static_cast<float>(v) > 0.0f;
+        case ValueRange::NotNegative: return v >= 0.0;
+        case ValueRange::Share: return v >= 0.0 && v <= 1.0;
+        case ValueRange::Any: break;
+    }
+    return true;
+}
+
+const char* value_range_text(ValueRange range) {
+    switch (range) {
+        case ValueRange::Positive: return "must be above 0";
+        case ValueRange::NotNegative: return "must not be negative";
+        case ValueRange::Share: return "must lie between 0 and 1";
+        case ValueRange::Any: break;
+    }
+    return "";
+}
+
 const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table() {
-    static const std::array<ParameterColumn, KNOWN_COLUMNS> table = build_table();
+    static const std::array<ParameterColumn, KNOWN_COLUMNS> table = [] {
+        auto t = build_table();
+        set_value_ranges(t);
+        return t;
+    }();
     return table;
 }
 

@@ -22,6 +22,13 @@ enum class ColumnRule {
 
 enum class KeyColumn { None, NB, IZ, NZ };
 
+// The values for which the model's formulas are defined: time constants and densities that
+// divide are above 0, stores and sizes not negative, shares within 0..1.
+enum class ValueRange { Any, Positive, NotNegative, Share };
+// Which rows the model reads the column in: every zone, the rows whose NZ_ names a subbasin (the
+// per-subbasin parameters) or glacier zones (NC_ 8).
+enum class RangeScope { EveryZone, SubbasinRows, GlacierZones };
+
 // One known column. Exactly one target is set (none for the key columns). A monthly column
 // stores into its staging vector `zone_float` at NZ; the model reads `monthly`(NB, IZ, month).
 struct ParameterColumn {
@@ -35,7 +42,13 @@ struct ParameterColumn {
     Array3<float>* monthly = nullptr;       // by (NB, IZ, month)
     int month = 0;
     KeyColumn key = KeyColumn::None;
+    ValueRange range = ValueRange::Any;
+    RangeScope scope = RangeScope::EveryZone;
 };
+
+// True when v lies in the range; the text of the range ("above 0", ...) for messages.
+bool in_value_range(ValueRange range, double v);
+const char* value_range_text(ValueRange range);
 
 inline constexpr int KNOWN_COLUMNS = 169;
 

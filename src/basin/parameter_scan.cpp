@@ -128,11 +128,19 @@ void read_parameter_header(FreeReader& file, ParameterScan& scan) {
         scan.column_entry[static_cast<std::size_t>(k - 1)] = match_parameter_column(COLUMN_NAMES(k));
 }
 
+// A value outside the range in which the model's formulas are defined.
+[[noreturn]] void refuse_parameter_value(const ParameterScan& scan, int row, int column, double v, ValueRange range) {
+    refuse_parameter_file({parameter_row_text(scan, row), "column " + COLUMN_NAMES(column).str() + ": the value " +
+                                                             number_text(v) + " " + value_range_text(range)});
+}
+
 void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
     const auto& table = parameter_column_table();
     const int area_column = last_column_of(scan, table_position("DFZON_"));
     const int tonz_column = last_column_of(scan, table_position("TONZ"));
     const int div_column = last_column_of(scan, table_position("Div_TONZ"));
+    const int class_column = last_column_of(scan, table_position("NC_"));
+    scan.subbasin_values.clear();
     bool has_unknown_column = false;
     for (const int entry : scan.column_entry) has_unknown_column = has_unknown_column || entry < 0;
 
@@ -199,6 +207,20 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
                                        "column " + COLUMN_NAMES(k).str() + ": the value " + number_text(value(k)) +
                                            " cannot be stored as a whole number"});
         }
+        const bool glacier = class_column >= 0 && fits_whole_number(ColumnRule::Round, value(class_column + 1)) &&
+                             whole_number(ColumnRule::Round, value(class_column + 1)) == 8;
+        for (int k = 1; k <= PARAM_COLUMNS; ++k) {
+            const int entry = scan.column_entry[static_cast<std::size_t>(k - 1)];
+            if (entry < 0) continue;
+            const ParameterColumn& c = table[static_cast<std::size_t>(entry)];
+            if (c.range == ValueRange::Any) continue;
+            if (c.scope == RangeScope::SubbasinRows) {
+                if (NZ <= MAXNB) scan.subbasin_values.push_back({NZ, k, row, value(k)});
+                continue;
+            }
+            if (c.scope == RangeScope::GlacierZones && !glacier) continue;
+            if (!in_value_range(c.range, value(k))) refuse_parameter_value(scan, row, k, value(k), c.range);
+        }
         // A file with a column name that is not known stops with the invalid-name message once the
         // rows are scanned; a DFZON_ column written in other case is such a name, not a missing area.
         if (area_column < 0 && !has_unknown_column)
@@ -221,6 +243,13 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
 }
 
 void check_zone_table(const ParameterScan& scan) {
+    // Per-subbasin parameters are read in the rows whose NZ_ names a subbasin of the basin.
+    const auto& table = parameter_column_table();
+    for (const ParameterScan::SubbasinValue& v : scan.subbasin_values) {
+        if (v.nz > NB_COUNT) continue;
+        const ValueRange range = table[static_cast<std::size_t>(scan.column_entry[static_cast<std::size_t>(v.column - 1)])].range;
+        if (!in_value_range(range, v.value)) refuse_parameter_value(scan, v.row, v.column, v.value, range);
+    }
     const int rows = scan.rows;
     for (int NZ = 1; NZ <= rows; ++NZ) {
         if (scan.row_of_zone[static_cast<std::size_t>(NZ)] == 0)

@@ -26,6 +26,15 @@ struct ParameterScan {
     std::vector<long> row_line;    // line of the file on which each zone row ends
     std::vector<int> tonz;         // TONZ of each global zone number, as it will be stored
     std::vector<int> div_tonz;     // Div_TONZ of each global zone number, as it will be stored
+    // Values of the per-subbasin columns with a range, in the rows whose NZ_ could name a
+    // subbasin; checked once the number of subbasins is known.
+    struct SubbasinValue {
+        int nz;
+        int column;  // 1..169
+        int row;
+        double value;
+    };
+    std::vector<SubbasinValue> subbasin_values;
 };
 
 // Reads the title line and the column names into COLUMN_NAMES, finds the key columns and

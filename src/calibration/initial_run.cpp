@@ -1,9 +1,120 @@
-#include "calibration/calibration_pass.hpp"
+// The start of the optimization of a pass: the start vector becomes the initial and the best
+// parameter set, the model is run once with it (the initial run), its objective values become the
+// initial and the best values, row 0 is written, and the chosen method is called.
+#include <cmath>
+#include <string>
 
+#include "calibration/calibration_pass.hpp"
+#include "calibration/monitor_file.hpp"
+#include "calibration/monitor_header.hpp"
+#include "control/console.hpp"
+#include "control/error_log.hpp"
+#include "control/format.hpp"
 #include "control/stop.hpp"
+#include "methods/evaluation_chain.hpp"
+#include "methods/optimization_methods.hpp"
+#include "statistics/compute_statistics.hpp"
+#include "statistics/statistics_data.hpp"
 
 namespace talven {
 
-bool run_initial_and_method(CalibrationPass&) { stop_with_message("ERROR: the initial run is not built yet."); }
+namespace {
+
+// True when objective k leaves the value the method minimises undefined: in the weighted group a
+// NaN term of the combination, in the multi-objective group a NaN objective.
+bool objective_is_undefined(int k, bool weighted) {
+    const float value = OF_TRA(k);
+    if (!weighted) return std::isnan(value);
+    const float weight = OF_RSPEC(k, 3);
+    if (std::isnan(value)) return weight != 0.0f;
+    return std::isnan(value * weight);
+}
+
+// A method cannot improve on an initial run without a value: true (after the messages) when the
+// initial run gives none.
+bool initial_run_has_no_value(bool weighted) {
+    bool undefined = weighted ? std::isnan(OFC_NEW) : false;
+    for (int k = 1; k <= OF_NUM; ++k) {
+        if (!objective_is_undefined(k, weighted)) continue;
+        undefined = true;
+        std::string line = " ERROR: the initial run gives no value for objective ";
+        fmt::put_i_min(line, k);
+        line += " (";
+        line += STAT_NAME(OF_ISPEC(k, 1)).trimmed();
+        line += " of subbasin ";
+        fmt::put_i_min(line, OF_ISPEC(k, 2));
+        line += ")!";
+        console_and_monitor_line(line);
+    }
+    if (!undefined) return false;
+    if (weighted) console_and_monitor_line(" ERROR: the initial run gives no combined objective value!");
+    console_and_monitor_line(" No optimization method can improve on it: the optimization is not started.");
+    return true;
+}
+
+void dispatch_method(CalibrationPass& p) {
+    if (OPTMETHOD == "Rosenbrock") {
+        optimize_rosenbrock(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_SETTING,
+                            p.OPT_MAXITER);
+    } else if (OPTMETHOD == "Monte Carlo") {
+        optimize_montecarlo(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "DDS") {
+        optimize_dds(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "SCE") {
+        optimize_sce(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "PSO") {
+        optimize_pso(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "moMC") {
+        optimize_montecarlo(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "moDDS") {
+        optimize_modds(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "moPSO") {
+        optimize_mopso(p.P_VAL, p.P_OPT, p.P_LCSTR, p.P_UCSTR, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "DStep") {
+        optimize_dstep(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
+    } else if (OPTMETHOD == "moDStep") {
+        optimize_modstep(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
+    } else {
+        // The method menu sets only the ten names: an inconsistent state.
+        wait_for_enter();
+        stop_with_message("ERROR: No such optimization method.");
+    }
+}
+
+}  // namespace
+
+bool run_initial_and_method(CalibrationPass& pass) {
+    const bool weighted = is_weighted_method(OPTMETHOD);
+    console_empty_lines(4);
+    free_line("##### Start of optimization #####");
+    for (int I = 1; I <= P_NUM; ++I) {
+        pass.P_OPT(I) = pass.P_VAL(I);
+        pass.P_INI(I) = pass.P_VAL(I);
+    }
+    write_monitor_column_header();
+    get_date_time_values(OPT_START_TIME);
+
+    // The start vector goes into the model before the initial run, as for every later candidate,
+    // so that row 0 and the initial values belong to exactly the set P_INI and P_OPT hold.
+    evaluate_candidate(pass.P_VAL, pass.P_LCSTR, pass.P_UCSTR, pass.P_MSTART);
+    for (int k = 1; k <= OF_NUM; ++k) {
+        OF_INI(k) = OF_VAL(k);
+        OF_OPT(k) = OF_VAL(k);
+    }
+    if (weighted) {
+        combine_objectives();
+        OFC_INI = OFC_NEW;
+        OFC_OPT = OFC_NEW;
+    }
+    OPT_ITER = 0;
+    write_monitor_row(1, pass.P_VAL);
+
+    if (initial_run_has_no_value(weighted)) {
+        close_monitor_file();
+        return false;
+    }
+    dispatch_method(pass);
+    return true;
+}
 
 }  // namespace talven

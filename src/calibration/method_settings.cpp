@@ -1,9 +1,307 @@
-#include "calibration/calibration_pass.hpp"
+// The settings of the chosen optimization method: the defaults, a view of them, or the values the
+// user specifies with a help text for each question; the name of the monitor file; and the
+// maximum number of iterations. Every menu answer puts the defaults back first, so each pass
+// starts from the defaults.
+#include "calibration/method_settings.hpp"
 
-#include "control/stop.hpp"
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "calibration/calibration_answers.hpp"
+#include "calibration/calibration_pass.hpp"
+#include "control/console.hpp"
+#include "control/file_names.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
 
 namespace talven {
 
-void specify_method_settings(CalibrationPass&) { stop_with_message("ERROR: the method settings is not built yet."); }
+namespace {
+
+// The seed is truncated to a 32-bit integer by the random numbers; beyond this it has no value.
+constexpr float SEED_LIMIT = 2147483648.0f;  // 2^31
+constexpr std::int32_t MAX_PARTICLES = 1000;
+constexpr std::int32_t MAX_COMPLEXES = 20;
+
+bool method_in(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (OPTMETHOD == name) return true;
+    return false;
+}
+
+void set_default_settings(CalibrationPass& pass) {
+    if (method_in({"DDS", "moDDS"})) {
+        pass.OPT_SETTING = 0.2f;
+    } else if (method_in({"SCE"})) {
+        pass.OPT_SETTING = 0.001f;
+    } else if (method_in({"PSO", "moPSO"})) {
+        pass.OPT_SETTING = 0.9f;
+    } else {
+        pass.OPT_SETTING = 0.0001f;
+    }
+    if (method_in({"SCE"})) OPT_NPOP = 3;
+    if (method_in({"PSO", "moPSO"})) OPT_NPOP = 20;
+    OPT_SEED = 1976.0f;
+    OPTFILE = OPTFILE_DEFAULT.padded();
+}
+
+std::string monitor_file_line() { return " - file for monitoring optimization: " + std::string(OPTFILE.padded()); }
+
+void write_settings_listing(const CalibrationPass& pass) {
+    for (const std::string& line : method_settings_lines(pass.OPT_SETTING)) console_line(line);
+    console_line(monitor_file_line());
+}
+
+// A question answered by one character: "h" shows the help and asks again, "y" is true, any
+// other character (upper case too) keeps the default.
+bool wants_to_specify(std::string_view question, std::initializer_list<const char*> help) {
+    for (;;) {
+        console_prompt(std::string(question) + " [h=help] [y/n]: ");
+        const char answer = read_letter();
+        if (answer == 'y') return true;
+        if (answer != 'h') return false;
+        console_line("");
+        for (const char* line : help) free_line(line);
+        console_line("");
+    }
+}
+
+template <class T>
+T read_value();
+template <>
+float read_value<float>() {
+    return read_real_number();
+}
+template <>
+std::int32_t read_value<std::int32_t>() {
+    return read_whole_number();
+}
+
+// Reads a value until it passes the test; every refusal writes its error line between empty lines.
+template <class T, class Test>
+T ask_value(std::string_view prompt, Test valid, std::string_view error) {
+    for (;;) {
+        console_prompt(prompt);
+        const T v = read_value<T>();
+        if (valid(v)) return v;
+        console_line("");
+        free_line(error);
+        console_line("");
+    }
+}
+
+// True when output/<name> can be written (created when it does not exist; an existing file is
+// left as it is until the monitor file replaces it).
+bool can_write_output_file(const std::string& name) {
+    std::FILE* f = std::fopen(("output/" + name).c_str(), "ab");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+void report_unusable_name(const std::string& name) {
+    console_line("");
+    free_line("ERROR: the file output/" + name + " cannot be created! Specify another name!");
+    console_line("");
+}
+
+// The monitor-file name typed by the user: a plain file name of at most 50 characters, created as
+// a new empty file; an existing file is replaced only when the user says so.
+void ask_monitor_file_name() {
+    for (;;) {
+        console_prompt("   name of file: ");
+        const std::string name = read_word();
+        if (name.size() > OPTFILE.length() || !is_plain_file_name(name)) {
+            console_line("");
+            free_line("ERROR: the monitor file needs a plain file name of at most 50 characters!");
+            console_line("");
+            continue;
+        }
+        OPTFILE = name;
+        const std::string path = "output/" + name;
+        if (std::FILE* f = std::fopen(path.c_str(), "wx")) {
+            std::fclose(f);
+            return;
+        }
+        if (errno != EEXIST) {
+            report_unusable_name(name);
+            continue;
+        }
+        console_line("");
+        free_line("Warning: this file already exists!");
+        console_line("");
+        console_line("   overwrite existing file [1]");
+        console_prompt("   specify other file name [2]: ");
+        if (read_whole_number() != 1) continue;
+        if (can_write_output_file(name)) return;
+        report_unusable_name(name);
+    }
+}
+
+// The name in OPTFILE (from the defaults file, or typed) must give a file the monitor can be
+// written to; otherwise the user is told so now, before any model run, and names another file.
+void ensure_monitor_file_can_be_written() {
+    const std::string name = OPTFILE.str();
+    if (is_plain_file_name(name) && can_write_output_file(name)) return;
+    report_unusable_name(name);
+    ask_monitor_file_name();
+}
+
+// The questions of the method; true when the user confirms the settings with "y".
+bool specify_settings(CalibrationPass& pass) {
+    if (method_in({"Rosenbrock"}) &&
+        wants_to_specify("* Specify accuracy of optimization?",
+                         {" HELP: accuracy of optimization",
+                          "  The accuracy is used for identifying an optimum to",
+                          "  stop the optimization.",
+                          "  The program computes the average change of the",
+                          "  objective function over the last iteration steps.",
+                          "  The number of such iteration steps is calculated as",
+                          "  three times the number of optimized parameters",
+                          "  (ie: each parameter is modified at least 3 times)",
+                          "  If the average change of the objective function is",
+                          "  less than the \"accuracy\" then the optimization is",
+                          "  stopped.",
+                          "  note: Because different objective functions have",
+                          "  different magnitudes, it is advisable to adjust the",
+                          "  accuracy with respect to the objective function.",
+                          "  rules: accuracy >= 0.0"}))
+        pass.OPT_SETTING = ask_value<float>("   specify accuracy of optimization: ",
+                                            [](float v) { return v >= 0.0f; },
+                                            "ERROR: accuracy cannot be negative!");
+    if (method_in({"SCE"}) &&
+        wants_to_specify("* Specify convergence criterion PECNTO?",
+                         {" HELP: convergence criterion PECNTO",
+                          "  The convergence criterion PECNTO is used for",
+                          "  identifying an optimum to stop the optimization.",
+                          "  If the objective function has not improved by",
+                          "  PECNTO*100 percent in KSTOP shuffling loops, then",
+                          "  the optimization is stopped (see documentation",
+                          "  of the SCE-UA method, Duan et al., 1994)",
+                          "  rules: PECNTO >= 0.0"}))
+        pass.OPT_SETTING = ask_value<float>("   specify convergence criterion PECNTO: ",
+                                            [](float v) { return v >= 0.0f; },
+                                            "ERROR: accuracy cannot be negative!");
+    if (method_in({"DDS", "moDDS"}) &&
+        wants_to_specify("* Specify neighborhood perturbation size?",
+                         {" HELP: neighborhood perturbation size",
+                          "  The neighborhood perturbation size affects how",
+                          "  localized the search of DDS is performed. A small",
+                          "  value results in a more local search whereas",
+                          "  a large value results in a broader search.",
+                          "  rules: 0.0 < perturbation size < 1.0"}))
+        pass.OPT_SETTING = ask_value<float>("   specify neighborhood perturbation size: ",
+                                            [](float v) { return v > 0.0f && v < 1.0f; },
+                                            "ERROR: value must be between 0.0 and 1.0!");
+    if (method_in({"SCE"}) &&
+        wants_to_specify("* Specify number of complexes?",
+                         {" HELP: number of complexes",
+                          "  The number of complexes represents NGS of SCE.",
+                          "  rules: 1 <= number of complexes <= 20"}))
+        OPT_NPOP = ask_value<std::int32_t>("   specify number of complexes: ",
+                                           [](std::int32_t v) { return v >= 1 && v <= MAX_COMPLEXES; },
+                                           "ERROR: invalid number of complexes!");
+    if (method_in({"PSO", "moPSO"}) &&
+        wants_to_specify("* Specify number of particles?",
+                         {" HELP: number of particles",
+                          "  The number of particles determines the size of the",
+                          "  population in the PSO optimization.",
+                          "  rules: 1 <= number of particles <= 1000"}))
+        OPT_NPOP = ask_value<std::int32_t>("   specify number of particles: ",
+                                           [](std::int32_t v) { return v >= 1 && v <= MAX_PARTICLES; },
+                                           "ERROR: invalid number of particles (1 to 1000)!");
+    if (method_in({"Monte Carlo", "DDS", "SCE", "PSO", "moMC", "moDDS", "moPSO"}) &&
+        wants_to_specify("* Specify initial seed for random numbers?",
+                         {" HELP: initial seed for random numbers",
+                          "  The initial seed affects the sequence of all",
+                          "  random numbers. Any (large) integer is fine."}))
+        OPT_SEED = ask_value<float>("   specify initial seed: ",
+                                    [](float v) { return std::fabs(v) < SEED_LIMIT; },
+                                    "ERROR: the seed must be smaller than 2147483648 in magnitude!");
+    if (wants_to_specify("* Specify file for monitoring optimization?",
+                         {" HELP: file for monitoring optimization",
+                          "  Here you can specify a filename different from the",
+                          "  default filename where the program writes the",
+                          "  progress of optimization for monitoring purposes."}))
+        ask_monitor_file_name();
+
+    console_empty_lines(2);
+    free_line("You specified following settings for optimization:");
+    write_settings_listing(pass);
+    console_line("");
+    console_prompt("Is this correct? [y/n]: ");
+    if (read_yes()) return true;
+    console_line("");
+    return false;
+}
+
+void ask_maximum_iterations(CalibrationPass& pass) {
+    for (;;) {
+        console_empty_lines(2);
+        console_prompt("Specify maximum number of iterations for optimization: ");
+        const std::int32_t n = read_whole_number();
+        if (n >= 0) {
+            pass.OPT_MAXITER = n;
+            return;
+        }
+        console_line("");
+        free_line("ERROR: number of iterations cannot be negative!");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> method_settings_lines(float OPT_SETTING) {
+    std::vector<std::string> lines;
+    auto real_setting = [&](const char* text) {
+        std::string line = text;
+        fmt::put_f(line, OPT_SETTING, 9, 5);
+        lines.push_back(line);
+    };
+    if (method_in({"Rosenbrock"})) real_setting(" - accuracy of optimization:");
+    if (method_in({"SCE"})) real_setting(" - convergence criterion PECNTO:");
+    if (method_in({"DDS", "moDDS"})) real_setting(" - neighborhood perturbation size:");
+    if (method_in({"PSO", "moPSO"})) real_setting(" - inertia weight:");
+    if (method_in({"SCE"})) lines.push_back(free_text("- number of complexes:", OPT_NPOP));
+    if (method_in({"PSO", "moPSO"})) lines.push_back(free_text("- number of particles:", OPT_NPOP));
+    if (method_in({"Monte Carlo", "DDS", "SCE", "PSO", "moMC", "moDDS", "moPSO"}))
+        lines.push_back(free_text("- initial seed for random numbers:", OPT_SEED));
+    return lines;
+}
+
+void specify_method_settings(CalibrationPass& pass) {
+    console_empty_lines(4);
+    free_line("##### Optimization settings #####");
+    console_line("");
+    for (;;) {
+        console_line("");
+        free_line(" use default settings [1]");
+        free_line("view default settings [2]");
+        console_prompt("      specify settings [3]: ");
+        const std::int32_t choice = read_whole_number();
+        console_line("");
+        set_default_settings(pass);
+        if (choice == 1) break;
+        if (choice == 2) {
+            console_line("");
+            free_line(" default settings for optimization:");
+            write_settings_listing(pass);
+            continue;
+        }
+        if (choice == 3) {
+            if (specify_settings(pass)) break;
+            continue;
+        }
+        console_line("");
+        free_line("ERROR: not a valid selection!");
+    }
+    ensure_monitor_file_can_be_written();
+    ask_maximum_iterations(pass);
+}
 
 }  // namespace talven

@@ -1,9 +1,198 @@
-#include "calibration/calibration_pass.hpp"
+// The objective functions of a calibration pass: from the default table, the user chooses how many
+// objectives there are and, for each, its statistic, its subbasin, optionally its evaluation
+// settings and, for the methods that combine the objectives into one value, its weight; the
+// weights are scaled to sum 1. A summary that the user confirms closes the step.
+#include <cmath>
+#include <cstdint>
+#include <string>
 
-#include "control/stop.hpp"
+#include "calibration/calibration_answers.hpp"
+#include "calibration/calibration_pass.hpp"
+#include "calibration/monitor_header.hpp"
+#include "control/console.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "statistics/objective_settings.hpp"
+#include "statistics/statistics_data.hpp"
 
 namespace talven {
 
-void specify_objectives() { stop_with_message("ERROR: the objective specification is not built yet."); }
+namespace {
+
+std::int32_t ask_whole_number(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_whole_number();
+}
+
+float ask_real(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_real_number();
+}
+
+void write_refusal(const std::string& message) {
+    console_line("");
+    free_line(message);
+    console_line("");
+}
+
+// Rows beyond the default table (21 per subbasin) get the default evaluation settings too, so an
+// objective numbered there evaluates the simulation period like every other objective.
+void fill_rows_beyond_default_table() {
+    for (int k = OF_NUM + 1; k <= MAXOF; ++k) {
+        OF_ISPEC(k, 3) = SPINUP + 1;
+        OF_ISPEC(k, 4) = IDAY;
+        OF_ISPEC(k, 5) = 0;
+        OF_ISPEC(k, 6) = 1;
+        OF_RSPEC(k, 1) = 0.0f;
+        OF_RSPEC(k, 2) = 99999.0f;
+        OF_RSPEC(k, 3) = 1.0f;
+        for (int m = 1; m <= 12; ++m) OF_MON(k, m) = 1;
+    }
+}
+
+void write_statistics_table() {
+    console_empty_lines(2);
+    free_line("Table of available statistics:");
+    free_line(" # stat   description");
+    for (int s = 1; s <= STAT_NUM; ++s) {
+        std::string line;
+        fmt::put_i(line, s, 3);
+        line += ' ';
+        line += STAT_NAME(s).padded();
+        line += ' ';
+        line += STAT_DESC(s).padded();
+        console_line(line);
+    }
+}
+
+void ask_objective_count() {
+    for (;;) {
+        console_line("");
+        const std::int32_t count = ask_whole_number("total number of objective functions to be optimized: ");
+        if (count >= 1 && count <= MAXOF) {
+            OF_NUM = count;
+            return;
+        }
+    }
+}
+
+std::string range_text(int last) {
+    std::string text;
+    fmt::put_i_min(text, last);
+    return text;
+}
+
+void ask_statistic(int k) {
+    for (;;) {
+        const std::int32_t s = ask_whole_number("          statistic [#]: ");
+        if (s >= 1 && s <= STAT_NUM) {
+            OF_ISPEC(k, 1) = s;
+            return;
+        }
+        write_refusal("ERROR: the statistic must be a number from 1 to " + range_text(STAT_NUM) +
+                      "! Specify statistic again!");
+    }
+}
+
+// The subbasin of objective k; false for the answer 0 (the step starts again).
+bool ask_subbasin(int k) {
+    for (;;) {
+        const std::int32_t NB = ask_whole_number("    subbasin [0=cancel]: ");
+        if (NB == 0) return false;
+        if (NB < 1 || NB > NB_COUNT) {
+            write_refusal("ERROR: the subbasin must be a number from 1 to " + range_text(NB_COUNT) +
+                          "! Specify subbasin again!");
+            continue;
+        }
+        if (BASIN_SIM(NB) != 1) {
+            write_refusal("ERROR: subbasin " + range_text(NB) +
+                          " is not simulated in this run! Specify subbasin again!");
+            continue;
+        }
+        OF_ISPEC(k, 2) = NB;
+        return true;
+    }
+}
+
+void ask_weight(int k) {
+    for (;;) {
+        const float w = ask_real("                 weight: ");
+        if (w >= 0.0f && std::isfinite(w)) {
+            OF_RSPEC(k, 3) = w;
+            return;
+        }
+        write_refusal("ERROR: a weight must be a number of 0 or more! Specify weight again!");
+    }
+}
+
+void write_step_line(int k) {
+    std::string line = " step";
+    fmt::put_i(line, k, 3);
+    line += " of";
+    fmt::put_i(line, OF_NUM, 3);
+    console_line(line);
+}
+
+// The weights scaled to sum 1. Weights that sum to 0 (or to more than the largest real) give no
+// usable scaled weights; they are asked again until the sum is positive and finite.
+void scale_weights() {
+    for (;;) {
+        float sum = 0.0f;
+        for (int k = 1; k <= OF_NUM; ++k) sum = sum + OF_RSPEC(k, 3);
+        if (sum > 0.0f && std::isfinite(sum)) {
+            for (int k = 1; k <= OF_NUM; ++k) OF_RSPEC(k, 3) = OF_RSPEC(k, 3) / sum;
+            return;
+        }
+        write_refusal("ERROR: the weights must not all be 0! Specify the weights again!");
+        for (int k = 1; k <= OF_NUM; ++k) {
+            write_step_line(k);
+            ask_weight(k);
+        }
+    }
+}
+
+// Every objective of the count; false when a subbasin answer 0 starts the step again.
+bool specify_each_objective(bool weighted) {
+    for (int k = 1; k <= OF_NUM; ++k) {
+        console_line("");
+        write_step_line(k);
+        ask_statistic(k);
+        if (OF_ISPEC(k, 1) == 18) {
+            PEAK_COUNT = ask_whole_number(" number of maxima: ");
+            PEAK_RADIUS = ask_whole_number(" event window radius in timesteps: ");
+        }
+        if (!ask_subbasin(k)) return false;
+        if (ask_whole_number("options [0=def, 1=menu]: ") != 0) statistic_options_menu(k);
+        if (weighted && OF_NUM > 1) ask_weight(k);
+    }
+    return true;
+}
+
+bool confirm_objectives() {
+    console_line("");
+    free_line("Following objective functions were specified:");
+    console_line("  stat    sb  start   end   log   lag    lower    upper weight months...");
+    for (int k = 1; k <= OF_NUM; ++k) console_line("  " + objective_settings_text(k));
+    console_line("");
+    console_prompt("Is this correct? [y/n]: ");
+    return read_yes();
+}
+
+}  // namespace
+
+void specify_objectives() {
+    const bool weighted = is_weighted_method(OPTMETHOD);
+    console_empty_lines(4);
+    free_line("##### Specification of objective function #####");
+    for (;;) {
+        default_objective_settings();
+        fill_rows_beyond_default_table();
+        write_statistics_table();
+        ask_objective_count();
+        if (!specify_each_objective(weighted)) continue;
+        if (weighted) scale_weights();
+        if (confirm_objectives()) return;
+    }
+}
 
 }  // namespace talven

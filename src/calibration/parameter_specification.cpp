@@ -1,9 +1,269 @@
-#include "calibration/calibration_pass.hpp"
+// The parameters of a calibration pass: how many, which catalogue parameter each one is, the
+// model elements it drives, its bounds and, for Rosenbrock and the grid methods, its initial step
+// or its number of discrete steps; a summary that the user confirms.
+#include <cstdint>
+#include <string>
 
-#include "control/stop.hpp"
+#include "calibration/calibration_answers.hpp"
+#include "calibration/calibration_pass.hpp"
+#include "calibration/element_selection.hpp"
+#include "calibration/parameter_catalogue.hpp"
+#include "control/console.hpp"
+#include "control/format.hpp"
 
 namespace talven {
 
-bool specify_parameters(CalibrationPass&) { stop_with_message("ERROR: the parameter specification is not built yet."); }
+namespace {
+
+// Largest number of discrete steps of one parameter of the grid methods: the grid counts are
+// whole numbers taken from the typed value, and a larger grid could never be searched anyway.
+constexpr float MAX_DISCRETE_STEPS = 1.0e6f;
+
+std::int32_t ask_whole_number(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_whole_number();
+}
+
+float ask_real(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_real_number();
+}
+
+bool method_is(std::string_view name) { return OPTMETHOD == name; }
+
+void ask_parameter_count() {
+    for (;;) {
+        console_line("");
+        std::string prompt = "number of parameters to be optimized (max";
+        fmt::put_i(prompt, P_MAXNUM, 3);
+        prompt += "): ";
+        P_NUM = ask_whole_number(prompt);
+        if (P_NUM >= 1 && P_NUM <= P_MAXNUM) return;
+        console_line("");
+        std::string line = " ERROR: number of parameters to be optimized must be between 1 and";
+        fmt::put_i(line, P_MAXNUM, 3);
+        line += "!";
+        console_line(line);
+    }
+}
+
+void write_parameter_table() {
+    static constexpr const char* PER_ZONE[] = {
+        "NB, IZ Parameter",
+        " 1 BAREGR_B       26 SETCON_B",
+        " 2 BETA_B         27 SNOWCOR_",
+        " 3 CTMAX_B        28 SNOWDET_",
+        " 4 CTMIN_B        29 SNOWTRT_",
+        " 5 CTNEG_B        30 SPARE1_B",
+        " 6 CTRED_B        31 SPARE2_B",
+        " 7 QDIV_LT_B      32 SPARE3_B",
+        " 8 QDIV_UT_B      33 SRHOMAX_",
+        " 9 QDIV_RATIO_B   34 TAB1_B",
+        "10 DWHCAP_B       35 TAB2_B",
+        "11 ETSLPCOR_B     36 TAB3_B",
+        "12 EVPNS_B        37 TAB4_B",
+        "13 EVPSNO_B       38 TAB5_B",
+        "14 FK_B           39 THRT_B",
+        "15 FKFAK_B        40 TSOILMAX",
+        "16 H1_B           41 TSOILMIN",
+        "17 H2_B           42 TVAR_B",
+        "18 KBF_B          43 TVS1_B",
+        "19 M_B            44 TVS2_B",
+        "20 NSRHOMAX_B     45 UADJ_B",
+        "21 NVAR_B         46 WHCAP_B",
+        "22 PEX2_B         47 GLAC_CT_B",
+        "23 PEX3_B         48 GLAC_GLFAKT_B",
+        "24 PWP_B          49 GLAC_ICECOV_B",
+        "25 RAINTRT_B      50 GLAC_TAB_B",
+        "59 RAINCOR_B",
+    };
+    static constexpr const char* MONTHLY[] = {
+        "******************************",
+        "NB, IZ, NM Parameter",
+        "51 DAYSDRY_B      55 INTMAX_C",
+        "52 DAYSWET_B      56 PCOR_B",
+        "53 ETSYSCOR_B     57 TCOR_B",
+        "54 ETVEGCOR_C     58 TMMON_B",
+    };
+    console_line("");
+    free_line("Table of parameters: ID number, name");
+    console_line("");
+    for (const char* line : PER_ZONE) free_line(line);
+    console_line("");
+    for (const char* line : MONTHLY) free_line(line);
+    console_line("");
+}
+
+// The prompt of a bound with the catalogue's default shown as F7.1 (shown only, never taken).
+float ask_bound(const char* text, float shown_default) {
+    std::string prompt = text;
+    fmt::put_f(prompt, shown_default, 7, 1);
+    prompt += "): ";
+    return ask_real(prompt);
+}
+
+void ask_bounds(int I, int ID, CalibrationPass& pass) {
+    const float value = pass.P_VAL(I);
+    for (;;) {
+        // The tests are written so that a bound that is not a number is refused too.
+        for (;;) {
+            pass.P_LCSTR(I) = ask_bound("specify lower constraint (def=", PARA_LCSTR(ID));
+            if (pass.P_LCSTR(I) <= value) break;
+            console_line("ERROR: lower constraint must not be greater than initial parameter value!");
+        }
+        for (;;) {
+            pass.P_UCSTR(I) = ask_bound("specify upper constraint (def=", PARA_UCSTR(ID));
+            if (value <= pass.P_UCSTR(I)) break;
+            console_line("ERROR: upper constraint must not be smaller than initial parameter value!");
+        }
+        if (pass.P_LCSTR(I) != pass.P_UCSTR(I)) return;
+        console_line("ERROR: lower and upper constraint must not be the same!");
+    }
+}
+
+bool step_within_bounds(float value, float step, float lower, float upper) {
+    const float moved = value + step;
+    return lower <= moved && moved <= upper;
+}
+
+// The step as the Rosenbrock search sees it: relative to the parameter's start value in the
+// search space whose lower bound is 1. A step too small for that value in 32-bit arithmetic
+// moves nothing, and the search would never leave its start point along that direction.
+bool relative_step_is_zero(float value, float step, float lower, float upper) {
+    float x = (value + 1.0f) - lower;
+    if (value == lower) {
+        x = x * 1.00001f;
+    } else if (value == upper) {
+        x = x * 0.99999f;
+    }
+    const float relative = (step + x) / x - 1.0f;
+    return relative == 0.0f;
+}
+
+void ask_rosenbrock_step(int I, CalibrationPass& pass) {
+    const float value = pass.P_VAL(I);
+    const float lower = pass.P_LCSTR(I);
+    const float upper = pass.P_UCSTR(I);
+    for (;;) {
+        float step = ask_real("specify initial stepsize: ");
+        if (step == 0.0f) {
+            console_line("ERROR: initial stepsize must not be equal to 0");
+            continue;
+        }
+        if (!step_within_bounds(value, step, lower, upper)) {
+            step = -step;  // the other direction, without a message
+            if (!step_within_bounds(value, step, lower, upper)) {
+                console_line("ERROR: initial stepsize must stay within constraints");
+                continue;
+            }
+        }
+        if (relative_step_is_zero(value, step, lower, upper)) {
+            console_line("ERROR: initial stepsize is too small for the parameter value");
+            continue;
+        }
+        pass.P_STEP(I) = step;
+        return;
+    }
+}
+
+void ask_discrete_steps(int I, CalibrationPass& pass) {
+    for (;;) {
+        const float steps = ask_real("number of discrete steps: ");
+        if (!(steps >= 2.0f)) {
+            console_line("ERROR: number of steps must be greater than 1!");
+            continue;
+        }
+        if (!(steps <= MAX_DISCRETE_STEPS)) {
+            console_line("ERROR: number of steps must not be greater than 1000000!");
+            continue;
+        }
+        pass.P_STEP(I) = steps;
+        return;
+    }
+}
+
+// One parameter: false when the pass starts again (cancel, or a zero mean under the relative or
+// mixed method).
+bool specify_one_parameter(int I, CalibrationPass& pass) {
+    int ID = 0;
+    for (;;) {
+        std::string step_line = " step";
+        fmt::put_i(step_line, I, 3);
+        step_line += " of";
+        fmt::put_i(step_line, P_NUM, 3);
+        console_line(step_line);
+        ID = ask_whole_number("specify parameter (ID number) [0=cancel]: ");
+        P_ID(I) = ID;
+        if (ID == 0) {
+            console_line("");
+            console_line("Specification of parameters for optimization cancelled!");
+            console_line("");
+            return false;
+        }
+        if (ID >= 1 && ID <= PARA_COUNT) break;
+        console_line("");
+        free_line("ERROR: not a valid selection! Specify parameter again!");
+        console_line("");
+    }
+
+    P_NAME(I) = PARA_NAME(ID).padded();
+    P_DIMS(I) = PARA_DIMS(ID);
+    select_parameter_elements(I, pass.P_MSTART);
+    pass.P_VAL(I) = pass.P_MSTART(I);
+
+    std::string current = "current value:";
+    fmt::put_f(current, pass.P_VAL(I), 9, 3);
+    console_line(current);
+
+    if ((P_MODMETHOD == 2 || P_MODMETHOD == 3) && pass.P_MSTART(I) == 0.0f) {
+        console_line("");
+        console_line(" ERROR: the mean of the parameter " + std::string(P_NAME(I).padded()));
+        free_line("       is equal to zero. This must not be the case");
+        free_line("       when the relative or mixed parameter");
+        free_line("       modification method is chosen!");
+        console_line("");
+        return false;
+    }
+
+    ask_bounds(I, ID, pass);
+    if (method_is("Rosenbrock")) ask_rosenbrock_step(I, pass);
+    if (method_is("DStep") || method_is("moDStep")) ask_discrete_steps(I, pass);
+    console_line("");
+    return true;
+}
+
+// The summary table; true when the user confirms it with "y".
+bool confirm_parameters(const CalibrationPass& pass) {
+    const bool with_step = method_is("Rosenbrock") || method_is("DStep") || method_is("moDStep");
+    console_line("");
+    free_line("You selected following parameters for optimization:");
+    console_line(with_step ? "parameter      number     c.value   l.constr.   u.constr.    step"
+                           : "parameter      number     c.value   l.constr.   u.constr.");
+    for (int I = 1; I <= P_NUM; ++I) {
+        std::string line(P_NAME(I).padded());
+        line += ' ';
+        fmt::put_i(line, N_PARAMETERS(I), 12);
+        fmt::put_f(line, pass.P_VAL(I), 12, 3);
+        fmt::put_f(line, pass.P_LCSTR(I), 12, 3);
+        fmt::put_f(line, pass.P_UCSTR(I), 12, 3);
+        if (with_step) fmt::put_f(line, pass.P_STEP(I), 12, 3);
+        console_line(line);
+    }
+    console_line("");
+    console_prompt("Is this correct? [y/n]: ");
+    if (read_yes()) return true;
+    console_line("");
+    return false;
+}
+
+}  // namespace
+
+bool specify_parameters(CalibrationPass& pass) {
+    ask_parameter_count();
+    write_parameter_table();
+    for (int I = 1; I <= P_NUM; ++I)
+        if (!specify_one_parameter(I, pass)) return false;
+    return confirm_parameters(pass);
+}
 
 }  // namespace talven

@@ -17,7 +17,10 @@ std::mutex& stop_mutex() {
     return m;
 }
 std::atomic<bool> step_outputs_in_progress{false};
+StopHook stop_hook = nullptr;
 }  // namespace
+
+void set_stop_hook(StopHook hook) { stop_hook = hook; }
 
 void set_step_outputs_in_progress(bool in_progress) { step_outputs_in_progress = in_progress; }
 
@@ -29,6 +32,10 @@ void write_partial_results_note() {
 
 void stop_program(int status) {
     if (status != 0) write_partial_results_note();
+    if (stop_hook != nullptr) {
+        console_flush();
+        stop_hook(status);
+    }
     // A second thread that stops at the same moment waits here until the process has ended.
     stop_mutex().lock();
     console_flush();

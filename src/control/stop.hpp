@@ -9,6 +9,11 @@ namespace talven {
 class FreeReader;
 
 [[noreturn]] void stop_program(int status);
+// Fuzz targets run the readers in one process over many inputs: a hook installed here is called
+// by every stop (after the console is flushed) in place of ending the process, and must not
+// return (it throws to the target's loop). Never installed by the program itself.
+using StopHook = void (*)(int status);
+void set_stop_hook(StopHook hook);
 // While a single run writes its step outputs, an error stop adds a line saying that the result
 // files in output/ hold only the steps before the error.
 void set_step_outputs_in_progress(bool in_progress);

@@ -33,13 +33,15 @@ void snow_to_firn(int NB, int IZ, int NZ) {
     SHZON_B(NB, IZ) = depth;
 }
 
-// Radiation of the step: the hourly value of the table for a step of exactly one hour, else the
-// mean of the month's 24 values times the step length.
+// Hourly radiation of the step: the table's value of the hour for a step of exactly one hour,
+// else the mean of the month's 24 hourly values. The melt takes it times the step length, so a
+// daily step gets the radiation of its 24 hours, as 24 hourly steps do (the mean times the step
+// length a second time would count a day's radiation 24 times).
 float step_radiation(const Array2<float>& RADHO, int month, int hour, float rdt) {
     if (rdt == 1.0f) return RADHO(month, hour + 1);
     float sum = 0.0f;
     for (int h = 1; h <= 24; ++h) sum = sum + RADHO(month, h);
-    return sum * kPerHour * rdt;
+    return sum * kPerHour;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +132,23 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
          FILE_HEAD + " the 169 column names must all stand on line 2\n"},
         {"names-slash", names_slash, FILE_HEAD + " the column-name line holds 168 names; it must hold all 169 names\n"},
         {"empty-file", "", FILE_HEAD + " the file is empty\n"},
+        // Numbers outside the range in which the model's formulas are defined.
+        {"area-infinite", params_with([](auto& z, auto&) { z[1].area = INFINITY; }),
+         row_head(2) + " line 4: 'inf' is not a finite number within the range of its value\n"},
+        {"surface-runoff-time-constant-zero", params_with([](auto& z, auto&) { z[2].values["TAB1_"] = 0; }),
+         row_head(3) + " column TAB1_: the value 0 must be above 0\n"},
+        {"base-flow-time-constant-negative", params_with([](auto& z, auto&) { z[4].values["TAB3_"] = -10; }),
+         row_head(5) + " column TAB3_: the value -10 must be above 0\n"},
+        {"field-capacity-above-one", params_with([](auto& z, auto&) { z[0].values["FK_"] = 1.5; }),
+         row_head(1) + " column FK_: the value 1.5 must lie between 0 and 1\n"},
+        {"negative-initial-store", params_with([](auto& z, auto&) { z[3].values["BW3INI_"] = -1; }),
+         row_head(4) + " column BW3INI_: the value -1 must not be negative\n"},
+        {"negative-interception-capacity", params_with([](auto& z, auto&) { z[2].values["INTMAX7_"] = -0.5; }),
+         row_head(3) + " column INTMAX7_: the value -0.5 must not be negative\n"},
+        {"new-snow-density-zero-of-subbasin-2", params_with([](auto& z, auto&) { z[1].values["NSRHOMAX_"] = 0; }),
+         row_head(2) + " column NSRHOMAX_: the value 0 must be above 0\n"},
+        {"glacier-ice-share-above-one", params_with([](auto& z, auto&) { z[0].values["GLAC_ICECOV"] = 2; }),
+         row_head(1) + " column GLAC_ICECOV: the value 2 must lie between 0 and 1\n"},
     };
     for (const Refusal& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("refuse-") + c.name);
@@ -145,6 +163,20 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
         EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
         fs::remove_all(dir);
     }
+}
+
+// A range holds where the model reads the value: a per-subbasin column in a row whose NZ_ names
+// no subbasin, and a glacier column of a zone that is no glacier, are not read and not refused.
+TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
+    const auto dir = fixture_copy("basin_small", "refuse-unread-values");
+    write_file(dir / "input" / "params.txt", params_with([](auto& z, auto&) {
+                   z[4].values["NSRHOMAX_"] = 0;   // NZ 5: the basin has 2 subbasins
+                   z[2].values["GLAC_ICECOV"] = 3;  // NC 1: no glacier
+               }));
+    const ProgramRun r = run_program(dir, "");
+    EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR in parameter file"), std::string::npos) << r.out;
+    fs::remove_all(dir);
 }
 
 TEST(ParameterFileRefusals, InvalidColumnNameAndRowLimit) {

@@ -65,10 +65,14 @@ TEST(ParameterWriter, WrittenFileReadsBackToTheSameValues) {
     // Values with many digits come back within the rounding to 4 decimals.
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> any(-500.0, 500.0);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::uniform_real_distribution<double> time_constant(0.1, 500.0);
     std::vector<FixtureZone> zones = fixture_zones();
-    for (FixtureZone& z : zones)
-        for (const char* name : {"FK_", "BETA_", "TAB1_", "BW0INI_", "TMMon3_", "GLAC_CT", "X_COORD", "PCor12_"})
-            z.values[name] = any(rng);
+    for (FixtureZone& z : zones) {
+        for (const char* name : {"BETA_", "BW0INI_", "TMMon3_", "GLAC_CT", "X_COORD", "PCor12_"}) z.values[name] = any(rng);
+        z.values["FK_"] = share(rng);  // a share of the soil storage
+        z.values["TAB1_"] = time_constant(rng);
+    }
     clear_parameter_arrays();
     read_parameters_from(parameter_file_text(zones));
     const std::vector<double> exact = parameter_snapshot();

@@ -61,8 +61,8 @@ TEST_F(Glacier, RadiationOfHourlyAndLongerSteps) {
     const Case cases[] = {
         {13, 1.0f, 714.0},              // RADHO(7, 14)
         {0, 1.0f, 701.0},               // RADHO(7, 1)
-        {13, 24.0f, july},              // the month's day
-        {13, 3.0f, july * 3.0 / 24.0},  // its share of three hours
+        {13, 24.0f, july / 24.0},       // longer steps: the mean hour of the month's day
+        {13, 3.0f, july / 24.0},
     };
     for (const Case& c : cases) {
         test::set_step(1, 2020, 7, 15, c.hour, 0, c.rdt);
@@ -71,6 +71,26 @@ TEST_F(Glacier, RadiationOfHourlyAndLongerSteps) {
         EXPECT_NEAR(melt_of(1), expected, 1e-6 * expected) << c.hour << " " << c.rdt;
         EXPECT_NEAR(1e6 - ACCGLAC_B(1, 1), expected, 0.07) << c.hour << " " << c.rdt;
     }
+}
+
+// A daily step melts by the radiation of its day, as the 24 hourly steps of that day together do.
+TEST_F(Glacier, DailyStepGetsTheRadiationOfItsTwentyFourHours) {
+    GLAC_GLFAKT_B(1) = 2.0f;
+    GLAC_CT_B(1) = 0.0f;  // radiation melt only
+    TZON_B(1, 1) = 3.0f;
+    double hourly_total = 0.0;
+    for (int hour = 0; hour < 24; ++hour) {
+        test::set_step(1, 2020, 7, 15, hour, 0, 1.0f);
+        ACCGLAC_B(1, 1) = 1e6f;
+        hourly_total += melt_of(1);
+    }
+    test::set_step(1, 2020, 7, 15, 0, 0, 24.0f);
+    ACCGLAC_B(1, 1) = 1e6f;
+    const double daily = melt_of(1);
+    double july = 0.0;
+    for (int h = 1; h <= 24; ++h) july += 700 + h;
+    EXPECT_NEAR(hourly_total, 3.0 * 2.0 / 240000.0 * july, 1e-6 * hourly_total);
+    EXPECT_NEAR(daily, hourly_total, 1e-5 * hourly_total);
 }
 
 TEST_F(Glacier, MeltFromTheSnowMeltFactorOnTheSnowFreeShare) {

@@ -56,6 +56,16 @@ TEST(ObjectiveEvaluation, ThresholdsDecideOnTheObservedDischarge) {
     }
 }
 
+// Only observations use negative values as missing markers: a negative simulated discharge (a
+// water body whose evaporation exceeds its input) is a value like any other and is evaluated.
+TEST(ObjectiveEvaluation, NegativeSimulatedDischargeIsEvaluated) {
+    test::set_up_basin(1, 4);
+    test::set_series(1, {2, 4, 6, 8}, {-0.5f, 4, 6, 8});
+    compute_statistics();
+    EXPECT_TRUE(close_to(OF_VAL(MSIM), (-0.5 + 4 + 6 + 8) / 4.0, 1e-6));
+    EXPECT_TRUE(close_to(OF_VAL(MOBS), 5.0, 1e-6));
+}
+
 TEST(ObjectiveEvaluation, LogarithmFlagAndMonths) {
     // Observed 0.5, 2, 4, 8 and simulated 1, 0, 4, 8 with the lower threshold 1.0: the threshold
     // leaves out step 1 (observation below 1 m3/s, although its logarithm would be below 0 too),

@@ -1,0 +1,34 @@
+#include "calibration/calibration_answers.hpp"
+
+#include "control/console.hpp"
+#include "control/fixed_text.hpp"
+
+namespace talven {
+
+std::int32_t read_whole_number() {
+    std::int32_t answer = 0;
+    read_answer({item(answer)});
+    return answer;
+}
+
+float read_real_number() {
+    float answer = 0.0f;
+    read_answer({item(answer)});
+    return answer;
+}
+
+char read_letter() {
+    FixedText<1> answer;
+    read_answer({item(answer)});
+    return answer[0];
+}
+
+bool read_yes() { return read_letter() == 'y'; }
+
+std::string read_word() {
+    std::string word;
+    read_answer({item(word)});
+    return word;
+}
+
+}  // namespace talven

@@ -1,0 +1,283 @@
+// The model elements of an optimized parameter chosen on the console, on the fixture basin read
+// from its parameter file: which zones (and months) each menu answer selects, the number of
+// elements, their start values and mean, the compact element list, the parameter selection table
+// and the refusals of the dialogue.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "basin/basin_test_support.hpp"
+#include "basin/zone_parameters.hpp"
+#include "calibration/calibration_data.hpp"
+#include "calibration/element_selection.hpp"
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+
+using namespace talven;
+using namespace talven::testing;
+
+namespace {
+
+// The slot of the optimized parameter in these tests; slot 2 holds an earlier selection that a
+// new selection must leave alone.
+constexpr int SLOT = 3;
+constexpr int OTHER_SLOT = 2;
+
+using Zone = std::pair<int, int>;  // (NB, IZ)
+
+// The fixture basin (subbasin 1: zones NZ 1, 2, 3; subbasin 2: zones NZ 4, 5; zone NZ 1 of land
+// class 8, the others of class 1) with values that tell the zones apart: FK 0.125, 0.25, 0.375,
+// 0.5, 0.75 for NZ 1 to 5; soil type 3 for NZ 3 and 5, 1 for the others; TCOR of zone NZ in month
+// m: NZ + m/16 (all exact in binary, so every mean below is exact).
+std::vector<FixtureZone> selection_basin() {
+    std::vector<FixtureZone> zones = fixture_zones();
+    const double fk[] = {0.125, 0.25, 0.375, 0.5, 0.75};
+    for (FixtureZone& z : zones) {
+        z.values["FK_"] = fk[z.nz - 1];
+        z.values["SOILTYPE_"] = (z.nz == 3 || z.nz == 5) ? 3 : 1;
+        for (int m = 1; m <= 12; ++m) z.values["TCor" + std::to_string(m) + "_"] = z.nz + m / 16.0;
+    }
+    return zones;
+}
+
+// Parameter selection table of the example: with K = 3 zones (1,1), (1,3), (2,2); with K = 4
+// zone (1,2).
+const std::string EXAMPLE_TABLE = "NB IZ S1 S2\n1 1 1 0\n1 2 0 1\n1 3 1 0\n2 1 0 0\n2 2 1 0\n";
+
+struct SelectionCase {
+    const char* what;
+    const char* name;  // parameter name
+    int dims;
+    std::string answers;
+    std::map<std::string, std::string> files;  // input/<name> -> text
+    std::vector<Zone> zones;                   // selected zones, in NB, IZ order
+    std::vector<int> months;                   // their months ({0} for a per-zone parameter)
+    float mean;                                // expected P_MSTART(SLOT), worked out by hand
+    std::vector<std::string> console;          // lines the dialogue must have written, in order
+};
+
+const std::vector<Zone> ALL_ZONES = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}};
+const std::vector<int> ALL_MONTHS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// Kind 2 (FK) and kind 3 (TCOR). Subbasin 2 is not simulated in every case.
+const std::vector<SelectionCase> kCases = {
+    {"all zones, the unsimulated subbasin included", "FK", 2, "-1\n", {}, ALL_ZONES, {0},
+     2.0f / 5.0f, {" number of selected parameters:           5"}},
+    {"only simulated", "FK", 2, "-5\n", {}, {{1, 1}, {1, 2}, {1, 3}}, {0}, 0.75f / 3.0f, {}},
+    {"specific subbasins, subbasin 2 named twice", "FK", 2, "-6\n2\n2\n0\n", {}, {{2, 1}, {2, 2}}, {0},
+     1.25f / 2.0f, {}},
+    {"subbasins outside 1..NB_COUNT refused and asked again", "FK", 2, "-6\n3\n-1\n17\n1\n0\n", {},
+     {{1, 1}, {1, 2}, {1, 3}}, {0}, 0.75f / 3.0f,
+     {"[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!",
+      "[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!",
+      "[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!"}},
+    {"class 8 (glacier)", "FK", 2, "-2\n8\n0\n", {}, {{1, 1}}, {0}, 0.125f,
+     {"specify class [0=done]:  number of selected zones:           1"}},
+    {"class answered twice is one selection; class 9 refused", "FK", 2, "-2\n1\n9\n1\n0\n", {},
+     {{1, 2}, {1, 3}, {2, 1}, {2, 2}}, {0}, 1.875f / 4.0f,
+     {" number of selected zones:           4", "specify class [0=done]:  ERROR: not a valid class!",
+      " number of selected zones:           4"}},
+    {"soil type 3", "FK", 2, "-3\n3\n0\n", {}, {{1, 3}, {2, 2}}, {0}, 1.125f / 2.0f,
+     {"specify soil [0=done]:  number of selected zones:           2"}},
+    {"table, selector column 3", "FK", 2, "-4\nsel.txt\n3\n0\n", {{"sel.txt", EXAMPLE_TABLE}},
+     {{1, 1}, {1, 3}, {2, 2}}, {0}, 1.25f / 3.0f,
+     {"specify name of parameter selection table: specify number of column of selector:  read parameter "
+      "selector from column named S1",
+      " number of selected zones:           3", ""}},
+    {"table, selector column 4", "FK", 2, "-4\nsel.txt\n4\n0\n", {{"sel.txt", EXAMPLE_TABLE}}, {{1, 2}}, {0},
+     0.25f, {" read parameter selector from column named S2", " number of selected zones:           1"}},
+    {"table rows repeated: counted per row, one element", "FK", 2, "-4\nrep.txt\n3\n0\n",
+     {{"rep.txt", "NB,IZ,SEL,NOTE\n2,1,1,a\n2,1,1,b\n1,2,0,c\n"}}, {{2, 1}}, {0}, 0.5f,
+     {" number of selected zones:           2"}},
+    {"table rows outside the basin skipped with a warning each", "FK", 2, "-4\nout.txt\n3\n0\n",
+     {{"out.txt", "NB IZ SEL\n5 1 1\n1 7 1\n0 1 1\n2 0 0\n2 2 1\n-3 1 1\n"}}, {{2, 2}}, {0}, 0.75f,
+     {" Warning: line 2 of input/out.txt: subbasin 5, zone 1 lies outside the basin - row skipped",
+      " Warning: line 3 of input/out.txt: subbasin 1, zone 7 lies outside the basin - row skipped",
+      " Warning: line 4 of input/out.txt: subbasin 0, zone 1 lies outside the basin - row skipped",
+      " Warning: line 5 of input/out.txt: subbasin 2, zone 0 lies outside the basin - row skipped",
+      " Warning: line 7 of input/out.txt: subbasin -3, zone 1 lies outside the basin - row skipped",
+      " number of selected zones:           1"}},
+    {"table ends at the first empty line", "FK", 2, "-4\nend.txt\n3\n0\n",
+     {{"end.txt", "NB IZ SEL\n1 1 1\n\n1 2 1\nnot read at all\n"}}, {{1, 1}}, {0}, 0.125f,
+     {" number of selected zones:           1"}},
+    {"table and a later class answer: the union, a zone chosen twice once", "FK", 2,
+     "-4\nsel.txt\n3\n-2\n8\n0\n", {{"sel.txt", EXAMPLE_TABLE}}, {{1, 1}, {1, 3}, {2, 2}}, {0}, 1.25f / 3.0f,
+     {" number of selected zones:           3", " number of selected zones:           1"}},
+    {"selector 2 everywhere selects nothing; the empty selection is refused", "FK", 2,
+     "-4\ntwo.txt\n3\n0\n-2\n8\n0\n", {{"two.txt", "NB IZ SEL\n1 1 2\n1 2 2\n2 2 2\n"}}, {{1, 1}}, {0}, 0.125f,
+     {" number of selected zones:           0", "      0 done:  no element selected"}},
+    {"nothing selected at once is refused, then all", "FK", 2, "0\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"      0 done:  no element selected", "specify subbasin:"}},
+    {"selector column 2 refused", "FK", 2, "-4\nsel.txt\n2\n-1\n", {{"sel.txt", EXAMPLE_TABLE}}, ALL_ZONES, {0},
+     2.0f / 5.0f, {"specify number of column of selector: ", " ERROR: NB and IZ must be in the first two columns!", ""}},
+    {"selector column beyond the header refused, naming file and line", "FK", 2, "-4\nsel.txt\n5\n-1\n",
+     {{"sel.txt", EXAMPLE_TABLE}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {" ERROR: line 1 of input/sel.txt has fewer than 5 columns!", ""}},
+    {"selector column beyond a data line refused, naming file and line", "FK", 2, "-4\nshort.txt\n4\n-1\n",
+     {{"short.txt", "NB IZ S1 S2\n1 1 1 1\n1 2 1\n"}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {" ERROR: line 3 of input/short.txt has fewer than 4 columns!", ""}},
+    {"a selector that is not a whole number refuses the table", "FK", 2, "-4\nword.txt\n3\n-1\n",
+     {{"word.txt", "NB IZ SEL\n1 1 yes\n"}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {" ERROR: line 2 of input/word.txt: columns 1 to 3 must hold whole numbers!"}},
+    {"missing table file", "FK", 2, "-4\nnone.txt\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"specify name of parameter selection table: ", " ERROR: could not find file!", "", "specify subbasin:"}},
+    {"table names outside input/ and names longer than 50 characters refused", "FK", 2,
+     "-4\n'../sel.txt'\n-4\n\"sub/sel.txt\"\n-4\n" + std::string(51, 's') + "\n-1\n",
+     {{"sel.txt", EXAMPLE_TABLE}, {"sub/sel.txt", EXAMPLE_TABLE}, {std::string(51, 's'), EXAMPLE_TABLE}}, ALL_ZONES,
+     {0}, 2.0f / 5.0f,
+     {" ERROR: the table must be named by a file name of at most 50 characters in the input folder!",
+      " ERROR: the table must be named by a file name of at most 50 characters in the input folder!",
+      " ERROR: the table must be named by a file name of at most 50 characters in the input folder!"}},
+    {"menu answer outside -6..0 refused", "FK", 2, "-7\n1\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"      0 done:  ERROR: not a valid selection", "      0 done:  ERROR: not a valid selection"}},
+
+    // Monthly parameter: 60 elements over the whole basin.
+    {"monthly: all", "TCOR", 3, "-1\n", {}, ALL_ZONES, ALL_MONTHS, 204.375f / 60.0f,
+     {" number of selected parameters:          60"}},
+    {"monthly: only simulated", "TCOR", 3, "-5\n", {}, {{1, 1}, {1, 2}, {1, 3}}, ALL_MONTHS,
+     (12.0f * 6.0f + 3.0f * 78.0f / 16.0f) / 36.0f, {}},
+    {"monthly: specific subbasin", "TCOR", 3, "-6\n2\n0\n", {}, {{2, 1}, {2, 2}}, ALL_MONTHS,
+     (12.0f * 9.0f + 2.0f * 78.0f / 16.0f) / 24.0f, {}},
+    {"monthly: class 1 in January and July, month 13 refused", "TCOR", 3, "-2\n1\n1\n13\n7\n0\n0\n", {},
+     {{1, 2}, {1, 3}, {2, 1}, {2, 2}}, {1, 7}, 30.0f / 8.0f,
+     {"  specify month [-1=all, 0=done]:  number of selected parameters:           4",
+      "  specify month [-1=all, 0=done]:    ERROR: not a valid month!",
+      "  specify month [-1=all, 0=done]:  number of selected parameters:           4"}},
+    {"monthly: soil 3 in every month", "TCOR", 3, "-3\n3\n-1\n0\n", {}, {{1, 3}, {2, 2}}, ALL_MONTHS,
+     105.75f / 24.0f, {"  specify month [-1=all, 0=done]:  number of selected parameters:          24"}},
+    {"monthly: table in January and February finishes the selection", "TCOR", 3, "-4\nsel.txt\n3\n1\n2\n0\n",
+     {{"sel.txt", EXAMPLE_TABLE}}, {{1, 1}, {1, 3}, {2, 2}}, {1, 2}, 18.5625f / 6.0f,
+     {" read parameter selector from column named S1", " number of selected parameters:           6", ""}},
+    {"monthly: table with no month selects nothing and is refused", "TCOR", 3, "-4\nsel.txt\n3\n0\n-1\n",
+     {{"sel.txt", EXAMPLE_TABLE}}, ALL_ZONES, ALL_MONTHS, 204.375f / 60.0f,
+     {" number of selected parameters:           0", "", " no element selected"}},
+};
+
+// Reads the selection basin and sets the run settings the selection reads.
+void load_selection_basin() {
+    clear_parameter_arrays();
+    read_parameters_from(parameter_file_text(selection_basin()));
+    NCLASS = 8;
+    BASIN_SIM.fill(0);
+    BASIN_SIM(1) = 1;
+    allocate_calibration_data();
+}
+
+// Runs the dialogue for SLOT with the given answers; returns the console output.
+std::string select(const char* name, int dims, const std::string& answers, ParameterVector& P_MSTART) {
+    P_NAME(SLOT) = name;
+    P_DIMS(SLOT) = dims;
+    console_use_input_text(answers);
+    console_capture_begin();
+    select_parameter_elements(SLOT, P_MSTART);
+    std::string out = console_capture_end();
+    console_use_standard_input();
+    return out;
+}
+
+}  // namespace
+
+TEST(ElementSelection, TableOfAnswersOnTheFixtureBasin) {
+    WorkingFolder wf("element-selection");
+    for (const SelectionCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        load_selection_basin();
+        for (const auto& [file, text] : c.files) write_file(std::filesystem::path("input") / file, text);
+        // A selection of another slot, and marks of this slot from an earlier selection.
+        P_USED(OTHER_SLOT, 2, 1, 0) = 1;
+        P_USED(SLOT, 1, 1, 5) = 1;
+        P_USED(SLOT, 16, 1000, 12) = 1;
+        ParameterVector P_MSTART = make_parameter_vector();
+        const std::string out = select(c.name, c.dims, c.answers, P_MSTART);
+
+        std::vector<SelectedElement> expected;
+        for (const Zone& z : c.zones)
+            for (int NM : c.months) expected.push_back({z.first, z.second, NM});
+        EXPECT_EQ(N_PARAMETERS(SLOT), static_cast<int>(expected.size()));
+        EXPECT_EQ(P_MSTART(SLOT), c.mean);
+        ASSERT_EQ(P_ELEMENTS[SLOT].size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(P_ELEMENTS[SLOT][k].NB, expected[k].NB) << k;
+            EXPECT_EQ(P_ELEMENTS[SLOT][k].IZ, expected[k].IZ) << k;
+            EXPECT_EQ(P_ELEMENTS[SLOT][k].NM, expected[k].NM) << k;
+        }
+        // P_USED holds exactly these elements (the earlier marks of the slot are cleared); the
+        // other slot keeps its selection.
+        int used = 0;
+        for (int NB = 1; NB <= MAXNB; ++NB)
+            for (int IZ = 0; IZ <= MAXIZ; ++IZ)
+                for (int NM = 0; NM <= 12; ++NM) used += P_USED(SLOT, NB, IZ, NM);
+        EXPECT_EQ(used, static_cast<int>(expected.size()));
+        for (const SelectedElement& e : expected) EXPECT_EQ(P_USED(SLOT, e.NB, e.IZ, e.NM), 1);
+        EXPECT_EQ(P_USED(OTHER_SLOT, 2, 1, 0), 1);
+        // Start values: the current value of each element.
+        for (const SelectedElement& e : expected) {
+            const int NZ = NZ_B(e.NB, e.IZ);
+            const float start = c.dims == 2 ? 0.125f * static_cast<float>(NZ == 5 ? 6 : NZ)
+                                            : static_cast<float>(NZ) + static_cast<float>(e.NM) / 16.0f;
+            EXPECT_EQ(P_START(SLOT, e.NB, e.IZ, e.NM), start) << e.NB << " " << e.IZ << " " << e.NM;
+        }
+        // The console lines, in order.
+        std::size_t at = 0;
+        for (const std::string& line : c.console) {
+            const std::size_t found = out.find(line + "\n", at);
+            EXPECT_NE(found, std::string::npos) << "missing line \"" << line << "\" in\n" << out;
+            if (found != std::string::npos) at = found + line.size() + 1;
+        }
+    }
+}
+
+TEST(ElementSelection, MenuTranscript) {
+    WorkingFolder wf("element-selection-menu");
+    load_selection_basin();
+    ParameterVector P_MSTART = make_parameter_vector();
+    const std::string menu =
+        "specify subbasin:\n"
+        "      -6 specific subbasins\n"
+        "      -5 only simulated\n"
+        "      -4 load\n"
+        "      -3 soil\n"
+        "      -2 class\n"
+        "      -1 all\n"
+        "      0 done: ";
+    EXPECT_EQ(select("FK", 2, "-8\n-2\n8\n0\n", P_MSTART),
+              menu + " ERROR: not a valid selection\n" + menu + "specify class [0=done]:  number of selected zones:" +
+                  "           1\nspecify class [0=done]: ");
+}
+
+TEST(ElementSelection, PerSubbasinParameterTakesTheValueOfItsSubbasinForEveryZone) {
+    // SETCON holds one value per subbasin at entry NB: 0.25 for subbasin 1 (three zones) and 0.75
+    // for subbasin 2 (two zones); entries 3 to 5 belong to no subbasin and must not be read.
+    WorkingFolder wf("element-selection-subbasin");
+    load_selection_basin();
+    SETCON_B(1) = 0.25f;
+    SETCON_B(2) = 0.75f;
+    for (int NZ = 3; NZ <= 5; ++NZ) SETCON_B(NZ) = 9.0f;
+    ParameterVector P_MSTART = make_parameter_vector();
+    select("SETCON", 2, "-1\n", P_MSTART);
+    EXPECT_EQ(N_PARAMETERS(SLOT), 5);
+    EXPECT_EQ(P_MSTART(SLOT), 2.25f / 5.0f);  // (3 x 0.25 + 2 x 0.75) / 5
+    for (const Zone& z : ALL_ZONES) EXPECT_EQ(P_START(SLOT, z.first, z.second, 0), z.first == 1 ? 0.25f : 0.75f);
+
+    select("SETCON", 2, "-6\n2\n0\n", P_MSTART);
+    EXPECT_EQ(N_PARAMETERS(SLOT), 2);
+    EXPECT_EQ(P_MSTART(SLOT), 0.75f);
+}
+
+TEST(ElementSelection, StartValuesAreSummedZoneNumberByZoneNumber) {
+    // SPARE1 of (1,1) = 2^24, (1,2) = 1, (2,1) = -2^24, the others 0. Zone number by zone number
+    // (and by subbasin within one): 2^24 - 2^24 = 0, + 1 = 1, mean 1/5. Subbasin by subbasin the
+    // 1 would be lost in 2^24 + 1 and the mean would be 0.
+    WorkingFolder wf("element-selection-order");
+    load_selection_basin();
+    for (int NZ = 1; NZ <= 5; ++NZ) SPARE1_B(NZ) = 0.0f;
+    SPARE1_B(NZ_B(1, 1)) = 16777216.0f;
+    SPARE1_B(NZ_B(1, 2)) = 1.0f;
+    SPARE1_B(NZ_B(2, 1)) = -16777216.0f;
+    ParameterVector P_MSTART = make_parameter_vector();
+    select("SPARE1", 2, "-1\n", P_MSTART);
+    EXPECT_EQ(P_MSTART(SLOT), 1.0f / 5.0f);
+}

@@ -1,0 +1,295 @@
+// The start of the optimization: row 0 of the initial run on the console and in the monitor file,
+// the initial and best values, the combined value of the weighted group only, the end of a pass
+// whose initial run has no value, the dispatch by method name, and the initial run of the model
+// itself, which evaluates exactly the start vector, with any number of threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "basin/zone_parameters.hpp"
+#include "calibration/calibration_pass.hpp"
+#include "calibration/monitor_file.hpp"
+#include "calibration/pass_dialogue.hpp"
+#include "control/model_data.hpp"
+#include "methods/evaluation_chain.hpp"
+#include "model/run_fixture.hpp"
+#include "model/run_model.hpp"
+#include "model/stop_console.hpp"
+#include "statistics/compute_statistics.hpp"
+#include "statistics/evaluation_fixture.hpp"
+
+using namespace talven;
+using talven::test::transcript;
+
+namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Values the stand-in model gives the two objectives, and the vector it was handed.
+float seam_values[2] = {0.5f, 2.0f};
+std::vector<float> seam_seen;
+
+void stand_in_model(const ParameterVector& P_VAL) {
+    seam_seen = {P_VAL(1), P_VAL(2)};
+    OF_VAL(1) = seam_values[0];
+    OF_VAL(2) = seam_values[1];
+}
+
+// Two objectives, NSE (negated when minimised) and MSE (taken as it is), weights 0.75 and 0.25;
+// two parameters; the monitor file open; the stand-in model installed.
+struct InitialRun : ::testing::Test {
+    test::ScratchFolder folder{"initial-run"};
+    CalibrationPass pass;
+
+    void SetUp() override {
+        test::set_up_basin(1, 48);
+        allocate_calibration_data();
+        OF_NUM = 2;
+        OF_ISPEC(1, 1) = 1;
+        OF_ISPEC(2, 1) = 8;
+        OF_RSPEC(1, 3) = 0.75f;
+        OF_RSPEC(2, 3) = 0.25f;
+        P_NUM = 2;
+        P_NAME(1) = "FK";
+        P_NAME(2) = "TAB1";
+        pass.P_VAL(1) = 0.3f;
+        pass.P_VAL(2) = 12.0f;
+        OFC_INI = 42.0f;
+        OFC_OPT = 42.0f;
+        OPT_ITER = 7;
+        seam_values[0] = 0.5f;
+        seam_values[1] = 2.0f;
+        seam_seen.clear();
+        OPTFILE = "mon.txt";
+        ASSERT_TRUE(open_monitor_file());
+        set_evaluation_seam(stand_in_model);
+    }
+    void TearDown() override {
+        set_evaluation_seam(nullptr);
+        close_monitor_file();
+    }
+
+    bool run(const char* method, std::string& console) {
+        OPTMETHOD = method;
+        bool result = false;
+        console = transcript("", [&] { result = run_initial_and_method(pass); });
+        return result;
+    }
+};
+
+const std::string START = "\n\n\n\n ##### Start of optimization #####\n\n\nrun of optimization...\n";
+
+}  // namespace
+
+TEST_F(InitialRun, WeightedGroupRowZeroInitialAndBestValues) {
+    std::string console;
+    EXPECT_TRUE(run("DDS", console));
+    // Combined value: -0.5 x 0.75 + 2.0 x 0.25 = 0.125.
+    const std::string header = " step     OF_opt     OF_new     NSE        MSE      FK             TAB1        ";
+    const std::string row = "    0     0.1250     0.1250     0.5000     2.0000     0.3000    12.0000";
+    EXPECT_EQ(console, START + header + "\n" + row + "\n ERROR: the method DDS is not available yet.\n");
+    close_monitor_file();
+    EXPECT_EQ(test::read_text("output/mon.txt"), "\n\nrun of optimization...\n" + header + "\n" + row + "\n");
+    EXPECT_EQ(seam_seen, (std::vector<float>{0.3f, 12.0f}));
+    for (int I = 1; I <= 2; ++I) {
+        EXPECT_EQ(pass.P_INI(I), pass.P_VAL(I));
+        EXPECT_EQ(pass.P_OPT(I), pass.P_VAL(I));
+    }
+    EXPECT_EQ(OF_INI(1), 0.5f);
+    EXPECT_EQ(OF_INI(2), 2.0f);
+    EXPECT_EQ(OF_OPT(1), 0.5f);
+    EXPECT_EQ(OF_OPT(2), 2.0f);
+    EXPECT_EQ(OFC_INI, 0.125f);
+    EXPECT_EQ(OFC_OPT, 0.125f);
+    EXPECT_EQ(OPT_ITER, 0);
+    EXPECT_GE(OPT_START_TIME(1), 2020);
+    EXPECT_GE(OPT_START_TIME(2), 1);
+}
+
+TEST_F(InitialRun, MultiObjectiveGroupFormsNoCombinedValue) {
+    std::string console;
+    EXPECT_TRUE(run("moPSO", console));
+    EXPECT_EQ(console, START + " step     #     NSE        MSE      FK             TAB1        \n" +
+                           "    0     1     0.5000     2.0000     0.3000    12.0000\n" +
+                           " ERROR: the method moPSO is not available yet.\n");
+    EXPECT_EQ(OFC_INI, 42.0f);
+    EXPECT_EQ(OFC_OPT, 42.0f);
+    EXPECT_EQ(OF_INI(2), 2.0f);
+}
+
+TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
+    struct Case {
+        const char* method;
+        float values[2];
+        float weight2;
+        bool started;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"DDS", {0.5f, NaN}, 0.25f, false, " ERROR: the initial run gives no value for objective 2 (MSE of subbasin 1)!\n"},
+        {"Monte Carlo", {NaN, 2.0f}, 0.25f, false,
+         " ERROR: the initial run gives no value for objective 1 (NSE of subbasin 1)!\n"},
+        // A NaN objective of weight 0 is left out of the combination: the method starts.
+        {"SCE", {0.5f, NaN}, 0.0f, true, ""},
+        // Multi-objective: any NaN objective, whatever its weight.
+        {"moDDS", {0.5f, NaN}, 0.0f, false, " ERROR: the initial run gives no value for objective 2 (MSE of subbasin 1)!\n"},
+        // An infinite term with weight 0 makes the combination undefined too.
+        {"PSO", {0.5f, std::numeric_limits<float>::infinity()}, 0.0f, false,
+         " ERROR: the initial run gives no value for objective 2 (MSE of subbasin 1)!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(open_monitor_file());
+        OF_ISPEC(1, 2) = 1;
+        OF_ISPEC(2, 2) = 1;
+        seam_values[0] = c.values[0];
+        seam_values[1] = c.values[1];
+        OF_RSPEC(2, 3) = c.weight2;
+        std::string console;
+        EXPECT_EQ(run(c.method, console), c.started);
+        const bool method_called = console.find("is not available yet.") != std::string::npos;
+        EXPECT_EQ(method_called, c.started);
+        EXPECT_EQ(monitor_file_is_open(), c.started);
+        if (c.started) continue;
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        const std::string end = " No optimization method can improve on it: the optimization is not started.\n";
+        EXPECT_EQ(console.substr(console.size() - end.size()), end);
+        const std::string file = test::read_text("output/mon.txt");
+        EXPECT_NE(file.find(c.message), std::string::npos);
+        EXPECT_EQ(file.substr(file.size() - end.size()), end);
+    }
+}
+
+TEST_F(InitialRun, DispatchByMethodName) {
+    const char* methods[][2] = {{"Rosenbrock", "Rosenbrock"}, {"Monte Carlo", "Monte Carlo"}, {"DDS", "DDS"},
+                                {"SCE", "SCE"},               {"PSO", "PSO"},                 {"moMC", "Monte Carlo"},
+                                {"moDDS", "moDDS"},           {"moPSO", "moPSO"},             {"DStep", "DStep"},
+                                {"moDStep", "moDStep"}};
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m[0]);
+        std::string console;
+        EXPECT_TRUE(run(m[0], console));
+        const std::string called = std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
+        ASSERT_GE(console.size(), called.size());
+        EXPECT_EQ(console.substr(console.size() - called.size()), called);
+    }
+}
+
+TEST_F(InitialRun, UnknownMethodNameStops) {
+    test::ThreadsafeDeathTests style;
+    EXPECT_EXIT(
+        {
+            console_use_input_text("");
+            OPTMETHOD = "Simplex";
+            run_initial_and_method(pass);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: No such optimization method.");
+}
+
+namespace {
+
+// The fixture basin with field capacities that differ from zone to zone, the lumped method on
+// the field capacity of every zone, and objectives that do not need spread in the observations.
+void set_up_model_pass(CalibrationPass& pass) {
+    test::write_fixture_input_files();
+    test::set_up_fixture_basin();
+    init_statistics_table();
+    default_objective_settings();
+    allocate_calibration_data();
+    RUN_MODE = 1;
+    const float fk[test::FIXTURE_ZONES] = {0.2f, 0.35f, 0.5f, 0.65f, 0.8f};
+    for (int nz = 1; nz <= test::FIXTURE_ZONES; ++nz) FK_B(nz) = fk[nz - 1];
+    OF_NUM = 3;
+    const int objectives[3][2] = {{8, 1}, {8, 2}, {10, 2}};  // MSE and BIAS
+    for (int k = 1; k <= 3; ++k) {
+        OF_ISPEC(k, 1) = objectives[k - 1][0];
+        OF_ISPEC(k, 2) = objectives[k - 1][1];
+    }
+    OPTMETHOD = "DDS";
+    P_MODMETHOD = 4;
+    P_NUM = 1;
+    P_NAME(1) = "FK";
+    P_DIMS(1) = 2;
+    P_USED.fill(0);
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            P_USED(1, NB, IZ, 0) = 1;
+            P_START(1, NB, IZ, 0) = FK_B(NZ_B(NB, IZ));
+        }
+    collect_parameter_elements(1);
+    pass.P_VAL(1) = 0.5f;
+    pass.P_MSTART(1) = 0.5f;
+    pass.P_LCSTR(1) = 0.0f;
+    pass.P_UCSTR(1) = 1.0f;
+    OPTFILE = "mon.txt";
+}
+
+std::vector<float> objective_values() {
+    std::vector<float> v;
+    for (int k = 1; k <= OF_NUM; ++k) v.push_back(OF_VAL(k));
+    return v;
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+TEST(InitialModelRun, EvaluatesExactlyTheStartVectorWithAnyNumberOfThreads) {
+    test::ScratchFolder folder("initial-model-run");
+    CalibrationPass pass;
+    set_up_model_pass(pass);
+
+    // The statistics of a single model run with every field capacity at the start value 0.5, and
+    // of the set as it was loaded.
+    std::vector<float> expected;
+    std::vector<float> as_loaded;
+    {
+        const auto loaded = FK_B;
+        transcript("", [&] {
+            run_model();
+            compute_statistics();
+            as_loaded = objective_values();
+            for (int nz = 1; nz <= test::FIXTURE_ZONES; ++nz) FK_B(nz) = 0.5f;
+            run_model();
+            compute_statistics();
+            expected = objective_values();
+        });
+        FK_B = loaded;
+    }
+    for (float v : expected) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_FALSE(same_bits(expected, as_loaded));
+
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        set_up_model_pass(pass);
+        test::ThreadCount count(threads);
+        ASSERT_TRUE(open_monitor_file());
+        std::string console;
+        bool started = false;
+        console = transcript("", [&] { started = run_initial_and_method(pass); });
+        EXPECT_TRUE(started);
+        close_monitor_file();
+        std::vector<float> initial;
+        for (int k = 1; k <= OF_NUM; ++k) initial.push_back(OF_INI(k));
+        EXPECT_TRUE(same_bits(initial, expected));
+        for (int nz = 1; nz <= test::FIXTURE_ZONES; ++nz) EXPECT_EQ(FK_B(nz), 0.5f);
+        // Row 0 in the file holds these values.
+        std::string row = "    0";
+        fmt::put_x(row, 1);
+        fmt::put_f(row, OFC_INI, 10, 4);
+        fmt::put_x(row, 1);
+        fmt::put_f(row, OFC_INI, 10, 4);
+        for (float v : expected) {
+            fmt::put_x(row, 1);
+            fmt::put_f(row, v, 10, 4);
+        }
+        row += "     0.5000\n";
+        const std::string file = test::read_text("output/mon.txt");
+        EXPECT_EQ(file.substr(file.size() - row.size()), row);
+    }
+}

@@ -1,0 +1,236 @@
+// The method settings step on the console: defaults, view and specify paths with their help texts
+// and refusals, the monitor-file name and its overwrite question, and the maximum number of
+// iterations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_pass.hpp"
+#include "calibration/method_settings.hpp"
+#include "calibration/pass_dialogue.hpp"
+#include "control/model_data.hpp"
+#include "model/run_fixture.hpp"
+
+using namespace talven;
+using talven::test::transcript;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TITLE = "\n\n\n\n ##### Optimization settings #####\n\n";
+const std::string MENU = "\n  use default settings [1]\n view default settings [2]\n      specify settings [3]: \n";
+const std::string MAXITER = "\n\nSpecify maximum number of iterations for optimization: ";
+const std::string CONFIRM_HEAD = "\n\n You specified following settings for optimization:\n";
+const std::string CONFIRM_TAIL = "\nIs this correct? [y/n]: ";
+
+std::string file_line(const std::string& name) {
+    std::string line = " - file for monitoring optimization: " + name;
+    line.resize(37 + 50, ' ');
+    return line + "\n";
+}
+
+std::string settings(CalibrationPass& pass, const std::string& answers) {
+    return transcript(answers, [&] { specify_method_settings(pass); });
+}
+
+void set_up(const char* method, const char* default_file = "monitor.txt") {
+    allocate_calibration_data();
+    OPTMETHOD = method;
+    OPTFILE_DEFAULT = default_file;
+    OPTFILE = "something else";
+}
+
+int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(MethodSettings, ViewForSceThenTheDefaults) {
+    test::ScratchFolder folder("settings-view");
+    set_up("SCE");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "2\n4\n1\n5\n");
+    const std::string expected = TITLE + MENU + "\n  default settings for optimization:\n"
+                                 " - convergence criterion PECNTO:  0.00100\n"
+                                 " - number of complexes:           3\n"
+                                 " - initial seed for random numbers:   1976.000    \n" +
+                                 file_line("monitor.txt") + MENU + "\n ERROR: not a valid selection!\n" + MENU +
+                                 MAXITER;
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(pass.OPT_SETTING, 0.001f);
+    EXPECT_EQ(OPT_NPOP, 3);
+    EXPECT_EQ(OPT_SEED, 1976.0f);
+    EXPECT_EQ(OPTFILE, "monitor.txt");
+    EXPECT_EQ(pass.OPT_MAXITER, 5);
+}
+
+TEST(MethodSettings, RosenbrockAccuracyWithHelpAndRefusalThenMaximumIterations) {
+    test::ScratchFolder folder("settings-rosenbrock");
+    set_up("Rosenbrock");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "3\nh\ny\n-0.5\n0\nn\ny\n-1\n0\n");
+    const std::string question = "* Specify accuracy of optimization? [h=help] [y/n]: ";
+    const std::string expected =
+        TITLE + MENU + question +
+        "\n"
+        "  HELP: accuracy of optimization\n"
+        "   The accuracy is used for identifying an optimum to\n"
+        "   stop the optimization.\n"
+        "   The program computes the average change of the\n"
+        "   objective function over the last iteration steps.\n"
+        "   The number of such iteration steps is calculated as\n"
+        "   three times the number of optimized parameters\n"
+        "   (ie: each parameter is modified at least 3 times)\n"
+        "   If the average change of the objective function is\n"
+        "   less than the \"accuracy\" then the optimization is\n"
+        "   stopped.\n"
+        "   note: Because different objective functions have\n"
+        "   different magnitudes, it is advisable to adjust the\n"
+        "   accuracy with respect to the objective function.\n"
+        "   rules: accuracy >= 0.0\n"
+        "\n" +
+        question + "   specify accuracy of optimization: \n ERROR: accuracy cannot be negative!\n\n" +
+        "   specify accuracy of optimization: " +
+        "* Specify file for monitoring optimization? [h=help] [y/n]: " + CONFIRM_HEAD +
+        " - accuracy of optimization:  0.00000\n" + file_line("monitor.txt") + CONFIRM_TAIL + MAXITER +
+        "\n ERROR: number of iterations cannot be negative!\n" + MAXITER;
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(pass.OPT_SETTING, 0.0f);
+    EXPECT_EQ(pass.OPT_MAXITER, 0);
+}
+
+TEST(MethodSettings, AnswerOtherThanYesToTheConfirmationGivesTheDefaultsBack) {
+    test::ScratchFolder folder("settings-dds");
+    set_up("DDS");
+    CalibrationPass pass;
+    // 0 and 1 are refused, 0.05 taken; capital Y skips the seed; "n" to the confirmation.
+    const std::string out = settings(pass, "3\ny\n0\n1\n0.05\nY\nn\nn\n1\n3\n");
+    EXPECT_EQ(count_of(out, "\n ERROR: value must be between 0.0 and 1.0!\n\n   specify neighborhood perturbation size: "),
+              2);
+    EXPECT_NE(out.find(CONFIRM_HEAD + " - neighborhood perturbation size:  0.05000\n"
+                                      " - initial seed for random numbers:   1976.000    \n" +
+                       file_line("monitor.txt") + CONFIRM_TAIL + "\n" + MENU + MAXITER),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(pass.OPT_SETTING, 0.2f);
+    EXPECT_EQ(pass.OPT_MAXITER, 3);
+}
+
+TEST(MethodSettings, RangesOfComplexesParticlesAndSeed) {
+    struct Case {
+        const char* method;
+        const char* answers;
+        const char* error;
+        int errors;
+        int npop;
+        float seed;
+        float setting;
+    };
+    const Case cases[] = {
+        {"SCE", "3\nn\ny\n0\n21\n20\nn\nn\ny\n0\n", "ERROR: invalid number of complexes!", 2, 20, 1976.0f, 0.001f},
+        {"SCE", "3\nn\ny\n1\nn\nn\ny\n0\n", "ERROR: invalid number of complexes!", 0, 1, 1976.0f, 0.001f},
+        {"PSO", "3\ny\n0\n1001\n1000\nn\nn\ny\n0\n", "ERROR: invalid number of particles (1 to 1000)!", 2, 1000,
+         1976.0f, 0.9f},
+        {"moPSO", "3\nn\ny\n3e9\n-2147483648\n-12345\nn\ny\n0\n",
+         "ERROR: the seed must be smaller than 2147483648 in magnitude!", 2, 20, -12345.0f, 0.9f},
+        {"moMC", "3\ny\n2147483520\nn\ny\n0\n", "ERROR", 0, 20, 2147483520.0f, 0.0001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        test::ScratchFolder folder("settings-ranges");
+        set_up(c.method);
+        OPT_NPOP = 20;
+        CalibrationPass pass;
+        const std::string out = settings(pass, c.answers);
+        EXPECT_EQ(count_of(out, c.error), c.errors) << out;
+        EXPECT_EQ(OPT_NPOP, c.npop);
+        EXPECT_EQ(OPT_SEED, c.seed);
+        EXPECT_EQ(pass.OPT_SETTING, c.setting);
+    }
+}
+
+TEST(MethodSettings, SettingsLinesOfEveryMethod) {
+    struct Case {
+        const char* method;
+        std::vector<std::string> lines;
+    };
+    const std::string seed = " - initial seed for random numbers:   1976.000    ";
+    const Case cases[] = {
+        {"Rosenbrock", {" - accuracy of optimization:  0.00010"}},
+        {"Monte Carlo", {seed}},
+        {"DDS", {" - neighborhood perturbation size:  0.20000", seed}},
+        {"SCE", {" - convergence criterion PECNTO:  0.00100", " - number of complexes:           3", seed}},
+        {"PSO", {" - inertia weight:  0.90000", " - number of particles:          20", seed}},
+        {"moMC", {seed}},
+        {"moDDS", {" - neighborhood perturbation size:  0.20000", seed}},
+        {"moPSO", {" - inertia weight:  0.90000", " - number of particles:          20", seed}},
+        {"DStep", {}},
+        {"moDStep", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        test::ScratchFolder folder("settings-lines");
+        set_up(c.method);
+        OPT_NPOP = 7;  // left as it is by the methods without a population
+        CalibrationPass pass;
+        settings(pass, "1\n0\n");
+        EXPECT_EQ(method_settings_lines(pass.OPT_SETTING), c.lines);
+        if (c.lines.size() < 2 || c.lines[1].find("number of") == std::string::npos) EXPECT_EQ(OPT_NPOP, 7);
+    }
+}
+
+TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
+    test::ScratchFolder folder("settings-file");
+    test::write_text("output/old.txt", "old contents\n");
+    set_up("DStep");
+    CalibrationPass pass;
+    const std::string long_name(51, 'a');
+    const std::string answers = "3\ny\n..\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
+    const std::string out = settings(pass, answers);
+    const std::string name_prompt = "   name of file: ";
+    const std::string plain_error =
+        "\n ERROR: the monitor file needs a plain file name of at most 50 characters!\n\n";
+    const std::string exists = "\n Warning: this file already exists!\n\n   overwrite existing file [1]\n"
+                               "   specify other file name [2]: ";
+    const std::string expected = TITLE + MENU + "* Specify file for monitoring optimization? [h=help] [y/n]: " +
+                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + exists +
+                                 name_prompt + exists + CONFIRM_HEAD + file_line("old.txt") + CONFIRM_TAIL + MAXITER;
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(OPTFILE, "old.txt");
+    // The file is replaced only when the monitor file is opened.
+    EXPECT_EQ(test::read_text("output/old.txt"), "old contents\n");
+    EXPECT_FALSE(fs::exists(fs::path("output") / long_name));
+}
+
+TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
+    test::ScratchFolder folder("settings-new-file");
+    set_up("moDStep");
+    CalibrationPass pass;
+    settings(pass, "3\ny\nmine.txt\ny\n1\n");
+    EXPECT_EQ(OPTFILE, "mine.txt");
+    EXPECT_TRUE(fs::exists("output/mine.txt"));
+    settings(pass, "1\n1\n");
+    EXPECT_EQ(OPTFILE, "monitor.txt");
+}
+
+TEST(MethodSettings, DefaultNameThatCannotBeCreatedIsReportedAndAskedAgain) {
+    test::ScratchFolder folder("settings-bad-default");
+    fs::create_directories("output/taken");
+    for (const char* bad : {"taken", "../up.txt"}) {
+        SCOPED_TRACE(bad);
+        set_up("DDS", bad);
+        CalibrationPass pass;
+        const std::string out = settings(pass, "1\nfresh.txt\n2\n");
+        EXPECT_EQ(out, TITLE + MENU + "\n ERROR: the file output/" + bad +
+                           " cannot be created! Specify another name!\n\n   name of file: " + MAXITER);
+        EXPECT_EQ(OPTFILE, "fresh.txt");
+        EXPECT_TRUE(fs::exists("output/fresh.txt"));
+        fs::remove("output/fresh.txt");
+    }
+    EXPECT_FALSE(fs::exists("up.txt"));
+}
