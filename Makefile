@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = free_reader parameter_file state_file zones_for_cells
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build test test-release test-checked test-fuzz fuzz fuzz-build example bench clean
+.PHONY: all build test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 
 all: build
 
@@ -62,6 +62,10 @@ test-fuzz:
 
 example: build
 	bash tools/run_example.sh $(BUILD)/talven
+
+# DDS calibration of the example basin (about a thousand model runs).
+calibrate: build
+	bash tools/run_calibration.sh $(BUILD)/talven
 
 # Every benchmark, then one summary line per model-run case.
 bench: build

@@ -13,6 +13,7 @@ and writes the working folder of one subbasin with five elevation zones:
     example/input/defaults.txt, MetDefaults.txt, Qobs_01031500.txt, para_01031500.txt,
     prec_zones.txt, temp_zones.txt, etp_zones.txt, radmat.par, zones_for_cells.txt
     example/answers.txt    console answers of a single run at output level 2
+    example/answers_calibrate.txt   console answers of the DDS calibration (make calibrate)
     example/README.md      description of the example, written from the tables below
 
 Usage:  python3 tools/make_example.py [DATA_FOLDER] [--example-dir DIR]
@@ -522,6 +523,8 @@ def write_example(ex, example_dir):
     write_text(os.path.join(inp, PARAFILE), lines)
 
     write_text(os.path.join(example_dir, "answers.txt"), [a + "\n" for a, _ in ANSWERS])
+    write_text(os.path.join(example_dir, "answers_calibrate.txt"),
+               [a + "\n" for a, _ in calibration_answers()])
     write_text(os.path.join(example_dir, "README.md"), readme(ex))
 
 
@@ -535,6 +538,117 @@ ANSWERS = [
     ("0", "statistic options menu: done, settings left as they are"),
     ("", "Enter at the end of the program"),
 ]
+
+
+# The DDS calibration of `make calibrate`: the optimized parameters in the order they are asked,
+# with their catalogue ID, the bounds typed at the console and why the parameter is optimized.
+# Every parameter takes one value for all five zones.
+CALIBRATION_PARAMETERS = [
+    ("CTMIN", 4, "0", "5", "snow: melt factor of midwinter; sets the melt of winter thaws"),
+    ("CTMAX", 3, "0", "8", "snow: melt factor of midsummer; with CTMIN the spring melt rate"),
+    ("SNOWTRT", 29, "-5", "1", "snow: temperature below which all precipitation is snow"),
+    ("RAINTRT", 25, "0", "5", "snow: temperature above which all precipitation is rain"),
+    ("SNOWCOR", 27, "0.5", "1.5", "snow: correction of the Daymet snowfall"),
+    ("TVAR", 42, "0", "6", "snow: spread of the temperature within a day and zone, melt on days below 0 degC"),
+    ("FK", 14, "0.1", "0.5", "soil: field capacity, the storage that feeds evapotranspiration"),
+    ("PWP", 24, "0", "0.2", "soil: wilting point"),
+    ("BETA", 2, "0.5", "8", "soil: how recharge grows with soil moisture, the share of rain that runs off"),
+    ("M", 19, "100", "2000", "soil: rooted soil depth, with FK the soil storage"),
+    ("FKFAK", 15, "0.2", "1", "soil: soil moisture below which evapotranspiration is reduced"),
+    ("TAB4", 37, "1", "48", "routing: storage constant of the zone routing reservoirs"),
+    ("TAB5", 38, "0", "24", "routing: lag of a zone's own runoff"),
+    ("KBF", 18, "500", "20000", "soil: drainage of the soil into the runoff reservoirs"),
+    ("H1", 16, "0", "20", "fast runoff: storage above which surface runoff starts"),
+    ("TAB1", 34, "1", "100", "fast runoff: time constant of surface runoff"),
+    ("TVS1", 43, "1", "500", "fast runoff: percolation from the upper to the interflow reservoir"),
+    ("H2", 17, "0", "100", "interflow: storage above which interflow starts"),
+    ("TAB2", 35, "10", "1000", "interflow: time constant of interflow"),
+    ("TVS2", 44, "10", "5000", "interflow: percolation into the base-flow reservoir"),
+    ("TAB3", 36, "200", "10000", "base flow: recession time constant"),
+    ("PEX2", 22, "5", "500", "interflow: capacity of the interflow reservoir, spilling above it"),
+    ("PEX3", 23, "0.5", "20", "base flow: largest base flow"),
+]
+CALIBRATION_FIRST_STEP = SPINUP + 1                              # 1981-10-01, water year 1982
+CALIBRATION_LAST_STEP = (datetime.date(1995, 9, 30) - START).days + 1  # end of water year 1995
+CALIBRATION_ITERATIONS = 1000
+CALIBRATED_PARAFILE = "para_01031500_calibrated.txt"
+CALIBRATED_RUNOFFFILE = "runoff_calibrated.txt"
+# Result of `make calibrate` (DDS, seed 1976): the calibrated values in the order of
+# CALIBRATION_PARAMETERS, and the NSE of the saved runoff file (tools/runoff_nse.py).
+CALIBRATED_VALUES = [
+    "0.8152", "2.1996", "-4.8046", "1.7827", "0.8424", "4.8275", "0.3221", "0.0768", "3.1009",
+    "633.4424", "0.9997", "1.0067", "0.0109", "17541.1484", "9.8803", "9.6140", "48.1435",
+    "77.5756", "29.7598", "2433.3035", "9704.3027", "296.5087", "11.0166"]
+CALIBRATION_NSE = [
+    ("example parameters (the single run of `make example`)", "0.629", "0.542"),
+    ("calibrated by `make calibrate`", "0.841", "0.792"),
+    ("reference model of the data set", "0.774 (water years 1981–1995)", "0.742"),
+]
+CALIBRATION_NOTES = [
+    "The calibrated set beats the reference model in both periods; validation NSE 0.792 meets "
+    "the aim of 0.78. The search is not converged after 1000 runs of 23 parameters: the same "
+    "answers with the seed settings 1, 2 and 7 (settings menu) end at a validation NSE of 0.796, "
+    "0.787 and 0.803 and a calibration NSE of 0.842 to 0.848.\n",
+    "What decided it was the routing. With `TAB4` (12 h per zone reservoir, two in series for "
+    "the upper bands) and `TAB5` (6 h) left at the values of the example, searches over 21 snow, "
+    "soil and reservoir parameters (two sets of bounds, two seeds) ended at NSE 0.755–0.767 "
+    "(calibration) and 0.707–0.720 (validation): the simulated flood came about half a day late "
+    "(the simulated series moved one day earlier fitted the observations almost as well, NSE "
+    "0.751 against 0.767), and the search pushed the surface-runoff constant `TAB1` towards its "
+    "lower bound to make up for it. Setting `TAB4` to 6 h and `TAB5` to 0 h in the best of those "
+    "sets, without a new search, already gave 0.815 and 0.780. With the routing in the "
+    "calibration, `TAB4` and `TAB5` go to about 1 h and 0 h: daily flows of a 771 km² catchment "
+    "need no zone-to-zone delay.\n",
+    "Physically doubtful: the calibration lowers the all-snow threshold `SNOWTRT` to its bound of "
+    "-5 °C, the all-rain threshold `RAINTRT` to 1.8 °C and cuts snowfall by 16 % (`SNOWCOR` 0.84). "
+    "Of the corrected precipitation 18 % falls as snow, against 28 % with the example's "
+    "thresholds and the data set's 29 %, and the total precipitation drops by 3 %; the "
+    "simulated runoff of the calibration years is 6 % below the observed (statistic BETA "
+    "0.94). The search turns snow into rain because midwinter thaws and rain-on-snow floods "
+    "give runoff that a temperature-index melt on daily mean temperatures does not produce. "
+    "With the thresholds held at -1 and 3 °C the same search over the other 21 parameters "
+    "reached 0.842 and 0.762: the calibration years fit as well, the validation years worse.\n",
+]
+
+
+def calibration_answers():
+    A = [
+        ("1", "subbasin menu: simulate all subbasins"),
+        ("y", "simulation period of input/defaults.txt is correct"),
+        ("2", "run-mode menu: calibration"),
+        ("1", "initial states from the parameter file"),
+        ("1", "monthly mean temperatures (TMMon) from the parameter file"),
+        ("3", "method menu: DDS"),
+        ("1", "parameter modification: absolute (every selected zone gets the optimized value)"),
+        ("%d" % len(CALIBRATION_PARAMETERS), "number of parameters to be optimized"),
+    ]
+    for name, pid, lo, hi, _ in CALIBRATION_PARAMETERS:
+        A += [("%d" % pid, "parameter ID: %s" % name),
+              ("-1", "%s: all zones of every subbasin" % name),
+              (lo, "%s: lower bound" % name),
+              (hi, "%s: upper bound" % name)]
+    A += [
+        ("y", "the parameter summary is correct"),
+        ("1", "number of objective functions"),
+        ("1", "statistic: NSE"),
+        ("1", "subbasin 1"),
+        ("1", "options: statistic options menu"),
+        ("2", "start time-step of evaluation"),
+        ("%d" % CALIBRATION_FIRST_STEP, "step %d, 1981-10-01: water year 1982" % CALIBRATION_FIRST_STEP),
+        ("3", "end time-step of evaluation"),
+        ("%d" % CALIBRATION_LAST_STEP, "step %d, 1995-09-30: end of water year 1995" % CALIBRATION_LAST_STEP),
+        ("0", "statistic options: done"),
+        ("y", "the objective summary is correct"),
+        ("1", "method settings: defaults (r = 0.2, seed 1976, monitor file from defaults.txt)"),
+        ("%d" % CALIBRATION_ITERATIONS, "maximum number of iterations"),
+        ("1", "save and print: save the parameters in a parameter file"),
+        (CALIBRATED_PARAFILE, "name of the new parameter file (in output/)"),
+        ("3", "save and print: save the runoff in a file (the best set is run once first)"),
+        (CALIBRATED_RUNOFFFILE, "name of the runoff file (in output/), whole simulation period"),
+        ("0", "save and print: done"),
+        ("4", "final menu: quit program"),
+    ]
+    return A
 
 
 # ---------------------------------------------------------------------------------------------
@@ -723,7 +837,9 @@ def readme(ex):
         "(year month day hour minute) and one value per zone |" % (PRECFILE, TEMPFILE, ETPFILE))
     add("| `input/radmat.par` | radiation table, 12 months × 24 hours (W/m²) |")
     add("| `input/%s` | zones-for-cells file; switches the grid output off |" % ZONESFILE)
-    add("| `answers.txt` | the console answers of the single run |\n")
+    add("| `answers.txt` | the console answers of the single run |")
+    add("| `answers_calibrate.txt` | the console answers of the DDS calibration of `make calibrate` "
+        "(section Calibration) |\n")
     add("All series run from %s to %s, one record per day stamped 00:00; the run reads the "
         "records of the simulation period. The observed discharge of the %d days after "
         "2014-09-30 is missing in the source and written as %s (any negative value marks a "
@@ -799,6 +915,8 @@ def readme(ex):
         add("| `%s` | %s |" % (a if a else "(empty line)", what))
     add("")
 
+    calibration_section(add)
+
     add("## Parameters\n")
     add("One value for every zone unless a list (zones 1 to 5, or months January to December) is "
         "given. Time constants are in hours, storages in mm. The per-subbasin parameters "
@@ -823,6 +941,52 @@ def readme(ex):
         "the 17 keys of the settings file and a radiation table of 12 × 24 values. The output is "
         "the same on every run.\n" % AREA_KM2)
     return [line + "\n" for line in L]
+
+
+def calibration_section(add):
+    add("## Calibration\n")
+    add("`make calibrate` copies `input/` to a scratch folder (`/tmp/talven-calibrate`), runs "
+        "`talven < answers_calibrate.txt` there and prints the Nash–Sutcliffe efficiency (NSE) of "
+        "the saved runoff file for the calibration and the validation years "
+        "(`tools/runoff_nse.py`). The answers choose DDS with the absolute modification method, "
+        "%d parameters, the NSE of subbasin 1 on water years 1982–1995 as the only objective "
+        "(statistic options: evaluation window steps %d to %d; water year 1981 is spin-up), the "
+        "default settings (r = 0.2, seed 1976) and %d iterations; then the save and print menu "
+        "writes `output/%s` (the best set as a parameter file) and `output/%s` (the runoff of the "
+        "best set over the whole period). A thousand model runs take a few minutes.\n"
+        % (len(CALIBRATION_PARAMETERS), CALIBRATION_FIRST_STEP, CALIBRATION_LAST_STEP,
+           CALIBRATION_ITERATIONS, CALIBRATED_PARAFILE, CALIBRATED_RUNOFFFILE))
+    add("Every parameter takes one value for all five zones. The zones are elevation bands of one "
+        "low-relief catchment with the same soils and forest; what differs between them, the "
+        "temperature, comes from the forcing. One gauge carries no information that could tell "
+        "the bands apart, so five values per parameter would multiply the unknowns without "
+        "making them identifiable. The parameters are those that shape the discharge of a "
+        "forested snow catchment: the snow (melt factors, rain/snow thresholds, snowfall "
+        "correction, temperature spread), the soil (storage, recharge, evapotranspiration limit, "
+        "drainage) and the runoff reservoirs with the zone routing. Glacier, diversion, lake and "
+        "snow-pack density parameters play no part here; the bounds are physically plausible "
+        "ranges (the console shows the catalogue bounds as defaults; only `KBF` goes above its "
+        "catalogue bound of 10000 h).\n")
+    add("| parameter | ID | bounds | role | start | calibrated |")
+    add("|---|---|---|---|---|---|")
+    starts = dict((name, value) for name, value, _ in PARAMETERS)
+    for (name, pid, lo, hi, role), value in zip(CALIBRATION_PARAMETERS, CALIBRATED_VALUES):
+        add("| `%s` | %d | %s to %s | %s | %g | %s |" % (name, pid, lo, hi, role, starts[name + "_"], value))
+    add("")
+    add("Daily NSE of the runoff files:\n")
+    add("| run | water years 1982–1995 (calibration) | water years 1996–2010 (validation) |")
+    add("|---|---|---|")
+    for run, cal, val in CALIBRATION_NSE:
+        add("| %s | %s | %s |" % (run, cal, val))
+    add("")
+    for line in CALIBRATION_NOTES:
+        add(line)
+    add("`answers_calibrate.txt`, one answer per line:\n")
+    add("| answer | question |")
+    add("|---|---|")
+    for a, what in calibration_answers():
+        add("| `%s` | %s |" % (a, what))
+    add("")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -211,7 +211,7 @@ bool specify_settings(CalibrationPass& pass) {
                          {" HELP: number of particles",
                           "  The number of particles determines the size of the",
                           "  population in the PSO optimization.",
-                          "  rules: 1 <= number of particles <= 1000"}))
+                          "  rules: 1 <= number of particles"}))
         OPT_NPOP = ask_value<std::int32_t>("   specify number of particles: ",
                                            [](std::int32_t v) { return v >= 1 && v <= MAX_PARTICLES; },
                                            "ERROR: invalid number of particles (1 to 1000)!");

@@ -68,7 +68,13 @@ float random_gaussian(std::int32_t& RNG_SEED) {
 }
 
 std::int32_t initial_random_seed(float OPT_SEED) {
-    return static_cast<std::int32_t>(-std::fabs(OPT_SEED));
+    // A setting whose magnitude does not fit 32 bits (or that is not a number) starts from the
+    // largest state the congruential step accepts, instead of an undefined conversion; the
+    // state 2^31 - 1 itself would lead to 0, where the sequence stays for ever.
+    const float magnitude = std::fabs(OPT_SEED);
+    if (!(magnitude < 2147483648.0f)) return -2147483646;
+    const auto seed = static_cast<std::int32_t>(-magnitude);
+    return seed < -2147483646 ? -2147483646 : seed;
 }
 
 void reset_random_numbers() {

@@ -11,7 +11,8 @@ namespace talven {
 float random_uniform(std::int32_t& RNG_SEED);
 // A standard normal deviate; a negative seed drops a deviate left waiting.
 float random_gaussian(std::int32_t& RNG_SEED);
-// The seed a method starts from: trunc(-|OPT_SEED|).
+// The seed a method starts from: trunc(-|OPT_SEED|); a setting of 2^31 or more in magnitude (or
+// one that is not a number) gives -2147483646.
 std::int32_t initial_random_seed(float OPT_SEED);
 // Test support: the generator state as at program start.
 void reset_random_numbers();

@@ -3,6 +3,7 @@
 #include "results/zone_rasters.hpp"
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "control/format.hpp"
@@ -74,6 +75,16 @@ void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME)
         file.line(line);
     }
     close_result_file(file, path);
+}
+
+std::string first_missing_grid_folder(std::string_view output_path) {
+    for (const GridVariable& v : GRID_VARIABLES) {
+        const std::string prefix = std::string(output_path) + v.prefix;
+        const std::string folder = prefix.substr(0, prefix.rfind('/') + 1);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) return folder;
+    }
+    return {};
 }
 
 void write_zone_rasters(int ND) {

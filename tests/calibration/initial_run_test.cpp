@@ -90,9 +90,11 @@ TEST_F(InitialRun, WeightedGroupRowZeroInitialAndBestValues) {
     // Combined value: -0.5 x 0.75 + 2.0 x 0.25 = 0.125.
     const std::string header = " step     OF_opt     OF_new     NSE        MSE      FK             TAB1        ";
     const std::string row = "    0     0.1250     0.1250     0.5000     2.0000     0.3000    12.0000";
-    EXPECT_EQ(console, START + header + "\n" + row + "\n ERROR: the method DDS is not available yet.\n");
+    // DDS with no iteration: its closing lines follow row 0 on the console and in the file.
+    const std::string closing = "...end of optimization\n\nDDS optimization has reached maximum number of iterations.\n";
+    EXPECT_EQ(console, START + header + "\n" + row + "\n" + closing);
     close_monitor_file();
-    EXPECT_EQ(test::read_text("output/mon.txt"), "\n\nrun of optimization...\n" + header + "\n" + row + "\n");
+    EXPECT_EQ(test::read_text("output/mon.txt"), "\n\nrun of optimization...\n" + header + "\n" + row + "\n" + closing);
     EXPECT_EQ(seam_seen, (std::vector<float>{0.3f, 12.0f}));
     for (int I = 1; I <= 2; ++I) {
         EXPECT_EQ(pass.P_INI(I), pass.P_VAL(I));
@@ -172,7 +174,10 @@ TEST_F(InitialRun, DispatchByMethodName) {
         SCOPED_TRACE(m[0]);
         std::string console;
         EXPECT_TRUE(run(m[0], console));
-        const std::string called = std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
+        // A method that is built ends with its closing line, one that is not says so.
+        const std::string called = std::string(m[1]) == "DDS"
+                                       ? std::string("DDS optimization has reached maximum number of iterations.\n")
+                                       : std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }
@@ -289,7 +294,10 @@ TEST(InitialModelRun, EvaluatesExactlyTheStartVectorWithAnyNumberOfThreads) {
             fmt::put_f(row, v, 10, 4);
         }
         row += "     0.5000\n";
+        // With no iteration the method's closing lines follow row 0.
+        row += "...end of optimization\n\nDDS optimization has reached maximum number of iterations.\n";
         const std::string file = test::read_text("output/mon.txt");
+        ASSERT_GE(file.size(), row.size());
         EXPECT_EQ(file.substr(file.size() - row.size()), row);
     }
 }

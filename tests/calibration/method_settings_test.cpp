@@ -180,7 +180,9 @@ TEST(MethodSettings, SettingsLinesOfEveryMethod) {
         CalibrationPass pass;
         settings(pass, "1\n0\n");
         EXPECT_EQ(method_settings_lines(pass.OPT_SETTING), c.lines);
-        if (c.lines.size() < 2 || c.lines[1].find("number of") == std::string::npos) EXPECT_EQ(OPT_NPOP, 7);
+        if (c.lines.size() < 2 || c.lines[1].find("number of") == std::string::npos) {
+            EXPECT_EQ(OPT_NPOP, 7);
+        }
     }
 }
 
@@ -233,4 +235,73 @@ TEST(MethodSettings, DefaultNameThatCannotBeCreatedIsReportedAndAskedAgain) {
         fs::remove("output/fresh.txt");
     }
     EXPECT_FALSE(fs::exists("up.txt"));
+}
+
+TEST(MethodSettings, HelpTextOfEveryQuestionThenTheQuestionAgain) {
+    struct Case {
+        const char* method;
+        int questions;  // questions of the method, the monitor file included
+        const char* question;
+        std::vector<std::string> help;
+    };
+    const std::vector<std::string> seed_help = {" HELP: initial seed for random numbers",
+                                                "  The initial seed affects the sequence of all",
+                                                "  random numbers. Any (large) integer is fine."};
+    const std::vector<std::string> file_help = {" HELP: file for monitoring optimization",
+                                                "  Here you can specify a filename different from the",
+                                                "  default filename where the program writes the",
+                                                "  progress of optimization for monitoring purposes."};
+    const Case cases[] = {
+        {"DDS", 3, "* Specify neighborhood perturbation size?",
+         {" HELP: neighborhood perturbation size", "  The neighborhood perturbation size affects how",
+          "  localized the search of DDS is performed. A small", "  value results in a more local search whereas",
+          "  a large value results in a broader search.", "  rules: 0.0 < perturbation size < 1.0"}},
+        {"SCE", 4, "* Specify number of complexes?",
+         {" HELP: number of complexes", "  The number of complexes represents NGS of SCE.",
+          "  rules: 1 <= number of complexes <= 20"}},
+        {"PSO", 3, "* Specify number of particles?",
+         {" HELP: number of particles", "  The number of particles determines the size of the",
+          "  population in the PSO optimization.", "  rules: 1 <= number of particles"}},
+        {"moMC", 2, "* Specify initial seed for random numbers?", seed_help},
+        {"DStep", 1, "* Specify file for monitoring optimization?", file_help},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        test::ScratchFolder folder("settings-help");
+        set_up(c.method);
+        CalibrationPass pass;
+        std::string answers = "3\n";
+        for (int q = 0; q < c.questions; ++q) answers += "h\nn\n";
+        const std::string out = settings(pass, answers + "y\n0\n");
+        const std::string question = std::string(c.question) + " [h=help] [y/n]: ";
+        std::string block = question + "\n";
+        for (const std::string& line : c.help) block += " " + line + "\n";
+        block += "\n" + question;
+        EXPECT_NE(out.find(block), std::string::npos) << out;
+        EXPECT_EQ(count_of(out, " HELP: "), c.questions);
+    }
+}
+
+TEST(MethodSettings, HelpTextOfTheConvergenceCriterion) {
+    test::ScratchFolder folder("settings-help-sce");
+    set_up("SCE");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "3\nh\nn\nn\nn\nn\ny\n0\n");
+    const std::string question = "* Specify convergence criterion PECNTO? [h=help] [y/n]: ";
+    // The line between these two completes the parenthesis with the published source of SCE.
+    const std::string before = question +
+                               "\n"
+                               "  HELP: convergence criterion PECNTO\n"
+                               "   The convergence criterion PECNTO is used for\n"
+                               "   identifying an optimum to stop the optimization.\n"
+                               "   If the objective function has not improved by\n"
+                               "   PECNTO*100 percent in KSTOP shuffling loops, then\n"
+                               "   the optimization is stopped (see documentation\n"
+                               "   ";
+    const std::string after = "1994)\n   rules: PECNTO >= 0.0\n\n" + question;
+    const std::size_t at = out.find(before);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::size_t end = out.find(after, at);
+    ASSERT_NE(end, std::string::npos) << out;
+    EXPECT_EQ(out.find('\n', at + before.size()), end + 5);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "calibration/calibration_pass.hpp"
@@ -195,4 +196,38 @@ TEST(MonitorHeader, ColumnHeaderOfEveryFamilyIsAsWideAsItsRows) {
         // Every heading but the parameters' is as wide as its column; those are 4 wider.
         EXPECT_EQ(header.size(), row.size() + 4 * 3);
     }
+}
+
+TEST(MonitorHeader, ValuesThatDoNotFitTheirFieldAndUndefinedValues) {
+    set_up("DDS");
+    OPT_ITER = 123456;  // six digits in I5
+    OFC_OPT = std::numeric_limits<float>::quiet_NaN();
+    OFC_NEW = -9999.5f;
+    OF_VAL(1) = 100000.0f;
+    OF_VAL(2) = -10000.0f;
+    ParameterVector P_VAL = make_parameter_vector();
+    P_VAL(1) = 99999.5f;
+    P_VAL(2) = -0.25f;
+    P_VAL(3) = 123456.0f;
+    const std::string row = monitor_row_text(1, P_VAL);
+    EXPECT_EQ(row, std::string("*****") + "        NaN" + " -9999.5000" + " **********" + " **********" +
+                       " 99999.5000" + "    -0.2500" + " **********");
+}
+
+TEST(MonitorHeader, ASecondPassWithTheSameNameReplacesTheFile) {
+    test::ScratchFolder folder("monitor-second-pass");
+    set_up("moDDS");
+    CalibrationPass pass;
+    pass.OPT_MAXITER = 10;
+    write_monitor_header(pass);
+    monitor_line("a row of the first pass");
+    close_monitor_file();
+    const std::string first = test::read_text("output/mon.txt");
+    write_monitor_header(pass);
+    close_monitor_file();
+    const std::string second = test::read_text("output/mon.txt");
+    EXPECT_NE(first.find("a row of the first pass"), std::string::npos);
+    EXPECT_EQ(second.find("a row of the first pass"), std::string::npos);
+    EXPECT_EQ(second.substr(0, 37), "TALVENreg optimization monitor file, ");
+    EXPECT_EQ(test::split_lines(second).size(), test::split_lines(first).size() - 1);
 }

@@ -85,8 +85,11 @@ TEST(CalibrationInitialRun, RowZeroHoldsTheStatisticsOfASingleRunWithAnyNumberOf
         EXPECT_EQ(v[5], 0.5);  // the mean field capacity of the parameter file
         fs::remove_all(dir);
     }
-    // Only the title line carries the clock time.
-    EXPECT_EQ(without_time_stamp(monitor[0]), without_time_stamp(monitor[1]));
+    // Only the title line and the time block of the result report carry the clock time.
+    const auto without_times = [](const std::string& m) {
+        return without_time_stamp(m.substr(0, m.find("time of optimization:")));
+    };
+    EXPECT_EQ(without_times(monitor[0]), without_times(monitor[1]));
     EXPECT_TRUE(has_time_stamp(lines_of(monitor[0])[0]));
     fs::remove_all(single);
 }

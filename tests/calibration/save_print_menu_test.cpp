@@ -1,0 +1,170 @@
+// The save and print menu on the small in-memory basin: one model run with the best set before
+// the first result that needs it, none for the parameter file, the run of the output-table option
+// in single-run mode, result file names checked and re-asked, and the checks that keep the
+// output-table option from ending the program when its run would miss a file or folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "calibration/calibration_pass.hpp"
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "model/run_fixture.hpp"
+#include "statistics/statistics_data.hpp"
+#include "statistics/statistics_table.hpp"
+
+using namespace talven;
+using talven::test::read_text;
+using talven::test::write_text;
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+const char* const RERUN = "run model with best parameter values...";
+const char* const ELAPSED = "Time elapsed:";
+const char* const TABLES_RUN = "run model and create NB,IZ output tables...";
+
+class SavePrintMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        talven::test::write_fixture_input_files();
+        talven::test::set_up_fixture_basin();
+        allocate_calibration_data();
+        init_statistics_table();
+        RUN_MODE = 1;
+        OUTCONTROL = 0;
+        OPTMETHOD = "DDS";
+        PROJECTINFO = "menu test";
+        RUNOFFFILE = "runoff.txt";
+        STATSFILE = "stats.txt";
+    }
+    void TearDown() override { console_use_standard_input(); }
+    std::string menu(const std::string& answers) {
+        console_use_input_text(answers);
+        console_capture_begin();
+        save_and_print_menu();
+        return console_capture_end();
+    }
+    talven::test::ScratchFolder folder{"save-print-menu"};
+    talven::test::ThreadCount one_thread{1};
+};
+
+}  // namespace
+
+TEST_F(SavePrintMenu, OpeningLinesMenuAndDone) {
+    const std::string out = menu("0\n");
+    const std::string expected =
+        "\n\n\n ##### Save, print, store and restore #####\n"
+        "\n\n\n         Options for save and print:\n\n"
+        " save parameters in a parameter file [1]\n"
+        "              print runoff to screen [2]\n"
+        "               save runoff in a file [3]\n"
+        "          print statistics to screen [4]\n"
+        "           save statistics in a file [5]\n"
+        "     specify settings for statistics [6]\n"
+        "          create NB,IZ output tables [7]\n"
+        "                                done [0]\n"
+        "\n  specify option for save and print: ";
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(OPTMETHOD, "DDS") << "no model run, so the results still belong to the method";
+    // The objective table is the default one: 21 statistics for each of the two subbasins.
+    EXPECT_EQ(OF_NUM, 42);
+}
+
+TEST_F(SavePrintMenu, StatisticsTwiceMakeOneRunWithTheBestSet) {
+    const std::string out = menu("4\n4\n0\n");
+    EXPECT_EQ(count_of(out, RERUN), 1);
+    EXPECT_EQ(count_of(out, ELAPSED), 1);
+    const std::size_t rerun = out.find(RERUN);
+    const std::size_t first_nse = out.find("NSE");
+    EXPECT_LT(rerun, first_nse);
+    EXPECT_EQ(OPTMETHOD, "none");
+    EXPECT_EQ(RUN_MODE, 1);
+}
+
+TEST_F(SavePrintMenu, ParameterFileNeedsNoRunRunoffPrintDoes) {
+    const std::string out = menu("1\nnew_parameters.txt\n2\n0\n");
+    EXPECT_TRUE(std::filesystem::exists("output/new_parameters.txt"));
+    const std::size_t saved = out.find("save parameter values in file...");
+    const std::size_t rerun = out.find(RERUN);
+    ASSERT_NE(saved, std::string::npos);
+    ASSERT_NE(rerun, std::string::npos);
+    EXPECT_LT(saved, rerun);
+    EXPECT_EQ(count_of(out, ELAPSED), 1);
+}
+
+TEST_F(SavePrintMenu, OutputTablesRunThenStatisticsWithoutAnotherRun) {
+    const std::string out = menu("7\n4\n0\n");
+    EXPECT_EQ(count_of(out, TABLES_RUN), 1);
+    EXPECT_EQ(count_of(out, RERUN), 0);
+    EXPECT_EQ(count_of(out, ELAPSED), 1);
+    // The run was a single run: its banner and its state file.
+    EXPECT_NE(out.find("%%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("output/statevar.dmp"));
+    EXPECT_EQ(RUN_MODE, 1);
+    EXPECT_EQ(OUTCONTROL, 0);
+}
+
+TEST_F(SavePrintMenu, AnswersOutsideTheMenuGetTheErrorLine) {
+    const std::string out = menu("8\n-1\n0\n");
+    EXPECT_EQ(count_of(out, " ERROR: not a valid selection!\n"), 2);
+    EXPECT_EQ(count_of(out, ELAPSED), 0);
+}
+
+TEST_F(SavePrintMenu, ExistingRunoffFileAsksForAnotherNameOrOverwrites) {
+    write_text("output/kept.txt", "old\n");
+    write_text("output/replaced.txt", "old\n");
+    const std::string out = menu("3\nkept.txt\n2\nreplaced.txt\n1\n0\n");
+    EXPECT_EQ(count_of(out, "                name of output file: "), 2);
+    EXPECT_EQ(read_text("output/kept.txt"), "old\n");
+    EXPECT_NE(read_text("output/replaced.txt"), "old\n");
+    EXPECT_EQ(RUNOFFFILE.str(), "replaced.txt");
+}
+
+TEST_F(SavePrintMenu, NameOutsideOutputOrTooLongIsRefusedAndAskedAgain) {
+    // Quoted, since an unquoted slash ends a free-form read.
+    const std::string long_name(51, 'a');
+    const std::string out =
+        menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\n" + long_name + "\nstats_ok.txt\n0\n");
+    EXPECT_EQ(count_of(out, "                name of output file: "), 4);
+    EXPECT_NE(out.find(" ERROR: a result file name has at most 50 characters"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("output/" + long_name.substr(0, 50)));
+    EXPECT_FALSE(std::filesystem::exists("stats_outside.txt"));
+    EXPECT_TRUE(std::filesystem::exists("output/stats_ok.txt"));
+    EXPECT_EQ(STATSFILE.str(), "stats_ok.txt");
+}
+
+TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
+    struct Case {
+        const char* what;
+        int outputtype;
+        const char* zones_file;  // nullptr: none
+        const char* expected;
+    };
+    const std::string zones_head = "write_output:\n1\noutput_path:\nresults/\nraster_header:\n"
+                                   "ncols 1\nnrows 1\nx\ny\nz\nNODATA_value -9999\nw\n---\ntitle\n1 1 1 1\n";
+    const Case cases[] = {
+        {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" is missing"},
+        {"grid folder", 0, zones_head.c_str(), "the folder \"results/grid/snowfall/\" for the grid files is missing"},
+        {"zone table folder", 3, "write_output:\n0\n---\ntitle\n", "the folder \"pln/output/\" for the zone tables is missing"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("input/zones_for_cells.txt");
+        if (c.zones_file) write_text("input/zones_for_cells.txt", c.zones_file);
+        RASTER_FLAG = 1;
+        OUTPUTTYPE = c.outputtype;
+        OPTMETHOD = "DDS";
+        const std::string out = menu("7\n0\n");
+        EXPECT_NE(out.find(std::string(" ERROR: ") + c.expected), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(count_of(out, ELAPSED), 0) << c.what;
+        EXPECT_EQ(count_of(out, TABLES_RUN), 0) << c.what;
+        EXPECT_EQ(OPTMETHOD, "DDS") << c.what;
+        EXPECT_EQ(RUN_MODE, 1) << c.what;
+    }
+}
