@@ -152,7 +152,9 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
         OF_RSPEC(2, 3) = c.weight2;
         std::string console;
         EXPECT_EQ(run(c.method, console), c.started);
-        const bool method_called = console.find("is not available yet.") != std::string::npos;
+        const bool method_called = console.find("is not available yet.") != std::string::npos ||
+                                   console.find("optimization has reached maximum number of iterations.") !=
+                                       std::string::npos;
         EXPECT_EQ(method_called, c.started);
         EXPECT_EQ(monitor_file_is_open(), c.started);
         if (c.started) continue;
@@ -175,9 +177,10 @@ TEST_F(InitialRun, DispatchByMethodName) {
         std::string console;
         EXPECT_TRUE(run(m[0], console));
         // A method that is built ends with its closing line, one that is not says so.
-        const std::string called = std::string(m[1]) == "DDS"
-                                       ? std::string("DDS optimization has reached maximum number of iterations.\n")
-                                       : std::string(" ERROR: the method ") + m[1] + " is not available yet.\n";
+        const std::string name = m[1];
+        const bool built = name == "DDS" || name == "SCE";
+        const std::string called = built ? name + " optimization has reached maximum number of iterations.\n"
+                                         : " ERROR: the method " + name + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }
