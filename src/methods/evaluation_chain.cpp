@@ -16,12 +16,15 @@ EvaluationSeam evaluation_seam = nullptr;
 void set_evaluation_seam(EvaluationSeam seam) { evaluation_seam = seam; }
 
 void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
-                        const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART) {
+                        const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART,
+                        void (*after_model_run)()) {
     if (evaluation_seam != nullptr) {
         evaluation_seam(P_VAL);
+        if (after_model_run != nullptr) after_model_run();
     } else {
         for (int I = 1; I <= P_NUM; ++I) apply_parameter_value(I, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
         run_model();
+        if (after_model_run != nullptr) after_model_run();
         compute_statistics();
     }
     transform_statistics();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ struct InitialRun : ::testing::Test {
         OFC_INI = 42.0f;
         OFC_OPT = 42.0f;
         OPT_ITER = 7;
+        OPT_NPOP = 20;  // the particles the settings step gives the swarms
         seam_values[0] = 0.5f;
         seam_values[1] = 2.0f;
         seam_seen.clear();
@@ -72,10 +74,10 @@ struct InitialRun : ::testing::Test {
         close_monitor_file();
     }
 
-    bool run(const char* method, std::string& console) {
+    bool run(const char* method, std::string& console, const std::string& answers = "") {
         OPTMETHOD = method;
         bool result = false;
-        console = transcript("", [&] { result = run_initial_and_method(pass); });
+        console = transcript(answers, [&] { result = run_initial_and_method(pass); });
         return result;
     }
 };
@@ -113,10 +115,15 @@ TEST_F(InitialRun, WeightedGroupRowZeroInitialAndBestValues) {
 
 TEST_F(InitialRun, MultiObjectiveGroupFormsNoCombinedValue) {
     std::string console;
-    EXPECT_TRUE(run("moPSO", console));
+    // moPSO with no iteration: its closing lines, the front of the start set alone, the choice.
+    EXPECT_TRUE(run("moPSO", console, "1\n"));
     EXPECT_EQ(console, START + " step     #     NSE        MSE      FK             TAB1        \n" +
                            "    0     1     0.5000     2.0000     0.3000    12.0000\n" +
-                           " ERROR: the method moPSO is not available yet.\n");
+                           "...end of optimization\n\nmoPSO optimization has reached maximum number of iterations.\n" +
+                           "\n parameter sets of the Pareto front:\n" +
+                           "    #     NSE        MSE      FK             TAB1        \n" +
+                           "    1     0.5000     2.0000     0.3000    12.0000\n" +
+                           "\nselect \"best\" parameter set of Pareto front [#]: \n");
     EXPECT_EQ(OFC_INI, 42.0f);
     EXPECT_EQ(OFC_OPT, 42.0f);
     EXPECT_EQ(OF_INI(2), 2.0f);
@@ -172,15 +179,21 @@ TEST_F(InitialRun, DispatchByMethodName) {
                                 {"SCE", "SCE"},               {"PSO", "PSO"},                 {"moMC", "Monte Carlo"},
                                 {"moDDS", "moDDS"},           {"moPSO", "moPSO"},             {"DStep", "DStep"},
                                 {"moDStep", "moDStep"}};
+    // Monte Carlo writes its run files into output/res.
+    std::filesystem::create_directories("output/res");
     for (const auto& m : methods) {
         SCOPED_TRACE(m[0]);
         std::string console;
-        EXPECT_TRUE(run(m[0], console));
-        // A method that is built ends with its closing line, one that is not says so.
         const std::string name = m[1];
-        const bool built = name == "DDS" || name == "SCE";
-        const std::string called = built ? name + " optimization has reached maximum number of iterations.\n"
-                                         : " ERROR: the method " + name + " is not available yet.\n";
+        // The methods with a front end with the choice of a set: set 1.
+        const bool chooses = name == "Monte Carlo" || name == "moDDS" || name == "moPSO";
+        EXPECT_TRUE(run(m[0], console, chooses ? "1\n" : ""));
+        // A method that is built ends with its closing line or its choice, one that is not says so.
+        const std::string called =
+            name == "DDS" || name == "PSO" || name == "SCE"
+                ? name + " optimization has reached maximum number of iterations.\n"
+                : chooses ? std::string("select \"best\" parameter set of Pareto front [#]: \n")
+                          : " ERROR: the method " + name + " is not available yet.\n";
         ASSERT_GE(console.size(), called.size());
         EXPECT_EQ(console.substr(console.size() - called.size()), called);
     }

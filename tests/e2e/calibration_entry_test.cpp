@@ -1,7 +1,7 @@
 // The calibration entered from the run-mode menu of the built program on the fixture basin: the
 // start of the calibration, the head of a pass, the method and modification menus with their help
-// texts and refusals, the pass up to the first step the program does not have, and the end of the
-// console input in the menus.
+// texts and refusals leading into the parameter step, and the end of the console input in the
+// menus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,17 +57,13 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-TEST(CalibrationEntry, PassReachesTheFirstMissingStep) {
+TEST(CalibrationEntry, MenusWithHelpAndRefusalsLeadIntoTheParameterStep) {
     const auto dir = basin_small_copy("calibration-entry");
-    // Method: help, 12 refused, DDS; modification: help, 0 refused, absolute.
-    // The answers end after the modification menu: the parameter step that follows either is not
-    // built in this version and stops, or asks its first question and meets the end of the
-    // answers; either way the program stops with status 1 right there.
+    // Method: help, 12 refused, DDS; modification: help, 0 refused, absolute. The answers end
+    // there: the parameter step asks its first question and meets the end of the answers.
     const ProgramRun r = run_program(dir, CALIBRATION + "11\n12\n3\n5\n0\n1\n", ONE_THREAD);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const bool step_missing = r.err == "ERROR: the parameter specification is not built yet.\n";
-    const bool input_ended = r.err == "ERROR: console input ended while an answer was expected - program stopped\n";
-    EXPECT_TRUE(step_missing || input_ended) << r.err;
+    EXPECT_EQ(r.err, "ERROR: console input ended while an answer was expected - program stopped\n");
 
     const std::size_t start = r.out.find(CALIBRATION_START + PASS_HEAD + METHOD_MENU);
     ASSERT_NE(start, std::string::npos) << r.out;
@@ -79,12 +75,9 @@ TEST(CalibrationEntry, PassReachesTheFirstMissingStep) {
     EXPECT_EQ(count_of(pass, "\n parameter modification method:\n"), 3u);
     EXPECT_EQ(count_of(pass, " HELP: for parameter modification method\n"), 1u);
     EXPECT_EQ(count_of(pass, "                  help [5]: \n ERROR: not a valid selection!\n"), 1u);
-    const std::string last_prompt = "                  help [5]: ";
-    if (step_missing) {
-        EXPECT_TRUE(pass.size() >= last_prompt.size() &&
-                    pass.compare(pass.size() - last_prompt.size(), last_prompt.size(), last_prompt) == 0)
-            << pass;
-    }
+    // The parameter step follows and knows the largest number of parameters of DDS.
+    const std::string after_menus = pass.substr(pass.rfind("                  help [5]: "));
+    EXPECT_NE(after_menus.find("number of parameters to be optimized (max 58): "), std::string::npos) << after_menus;
     // The calibration is not a single run: no model run, no end block of a single run.
     EXPECT_EQ(r.out.find("end of program"), std::string::npos);
     EXPECT_EQ(r.out.find("%%%%%%%%%%%%%%% run model %%%%%%%%%%%%%%%"), std::string::npos);

@@ -1,0 +1,57 @@
+#include "methods/montecarlo_run_file.hpp"
+
+#include <filesystem>
+#include <limits>
+
+#include "calibration/calibration_data.hpp"
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+#include "statistics/statistics_data.hpp"
+
+namespace talven {
+
+bool montecarlo_run_folder_exists() {
+    std::error_code ec;
+    return std::filesystem::is_directory(MONTECARLO_RUN_FOLDER, ec);
+}
+
+std::string montecarlo_run_file_name(int run) {
+    // Run numbers count from 1.
+    int digits = 5;
+    for (int v = run / 100000; v > 0; v /= 10) ++digits;
+    std::string name = std::string(MONTECARLO_RUN_FOLDER) + "/MC_var_";
+    fmt::put_im(name, run, digits, 5);
+    name += ".txt";
+    return name;
+}
+
+void write_montecarlo_run_file() {
+    const std::string name = montecarlo_run_file_name(OPT_ITER);
+    OutputFile file;
+    if (!file.open(name)) stop_with_message("ERROR: cannot create the run file \"" + name + "\"");
+
+    std::string line = "ND";
+    for (int k = 1; k <= OF_NUM; ++k) {
+        line += " SHGEB_";
+        fmt::put_im(line, OF_ISPEC(k, 2), 4, 4);
+    }
+    file.line(line);
+    for (int ND = 1; ND <= IDAY; ++ND) {
+        line.clear();
+        fmt::put_i(line, ND, 6);
+        for (int k = 1; k <= OF_NUM; ++k) {
+            // The snow depth of the objective's subbasin; a subbasin outside the basin has none.
+            const int NB = OF_ISPEC(k, 2);
+            const float depth =
+                NB >= 1 && NB <= NB_COUNT ? SHGEB_STORE(NB, ND) : std::numeric_limits<float>::quiet_NaN();
+            fmt::put_x(line, 1);
+            fmt::put_f(line, depth, 10, 1);
+        }
+        file.line(line);
+    }
+    if (!file.close()) stop_with_message("ERROR: cannot write the run file \"" + name + "\"");
+}
+
+}  // namespace talven

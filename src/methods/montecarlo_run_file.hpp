@@ -1,0 +1,24 @@
+#pragma once
+// The run files of Monte Carlo: one file per model run in the folder output/res with the
+// simulated area-mean snow depth of every objective's subbasin at every step of the period.
+#include <string>
+
+namespace talven {
+
+// The folder of the run files; the program does not create it.
+inline constexpr const char* MONTECARLO_RUN_FOLDER = "output/res";
+
+// True when output/res exists as a folder.
+bool montecarlo_run_folder_exists();
+
+// "output/res/MC_var_" followed by the run number with at least five digits (leading zeros; a
+// number above 99999 takes as many digits as it has) and ".txt".
+std::string montecarlo_run_file_name(int run);
+
+// The run file of run OPT_ITER, created or replaced: the line "ND" with one " SHGEB_" and the
+// subbasin number (four digits) per objective, then per step ND = 1..IDAY the step (I6) and per
+// objective SHGEB_STORE of its subbasin (1X,F10.1). A file that cannot be written stops the
+// program with a message naming it.
+void write_montecarlo_run_file();
+
+}  // namespace talven

@@ -1,0 +1,160 @@
+// Calibration passes of the built program on the fixture basin with the two particle swarms:
+// the monitor rows (evaluation order, particle column), the closing lines, the front listing of
+// the multi-objective swarm, and the same files with one thread as with all threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Set-up: all subbasins, the period as it stands, calibration, states and monthly temperatures
+// from the parameter file.
+const std::string SETUP = "1\ny\n2\n1\n1\n";
+// FK of every zone between 0 and 1, absolute modification (after the method number).
+const std::string FK_ONLY = "1\n1\n14\n-1\n0\n1\ny\n";
+// Settings: specify 4 particles, keep seed and monitor file, confirm; 10 iterations.
+const std::string FOUR_PARTICLES_TEN_ITERATIONS = "3\ny\n4\nn\nn\ny\n10\n";
+// After the method: nothing saved, quit.
+const std::string CLOSE = "0\n4\n";
+
+// PSO: NSE of subbasin 1 and MSE of subbasin 2, weights 1 and 1.
+const std::string PSO_PASS = SETUP + "5\n" + FK_ONLY + "2\n1\n1\n0\n1\n8\n2\n0\n1\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
+// moPSO: the same two objectives (no weights); the choice from the front follows.
+const std::string MOPSO_PASS = SETUP + "8\n" + FK_ONLY + "2\n1\n1\n0\n8\n2\n0\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t e = text.find('\n', p);
+        if (e == std::string::npos) e = text.size();
+        lines.push_back(text.substr(p, e - p));
+        p = e + 1;
+    }
+    return lines;
+}
+
+// The monitor rows after row 0, up to the closing lines.
+std::vector<std::string> method_rows(const std::string& monitor) {
+    const auto lines = lines_of(monitor);
+    std::vector<std::string> rows;
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != "run of optimization...") ++i;
+    for (i += 3; i < lines.size() && lines[i] != "...end of optimization"; ++i) rows.push_back(lines[i]);
+    return rows;
+}
+
+int field(const std::string& row, std::size_t at, std::size_t width) {
+    return std::atoi(row.substr(at, width).c_str());
+}
+
+// A 1X,F10.4 field of a row; a field of asterisks (too large for it) as infinity.
+double value_at(const std::string& row, std::size_t at) {
+    const std::string f = row.substr(at, 11);
+    return f.find('*') != std::string::npos ? HUGE_VAL : std::strtod(f.c_str(), nullptr);
+}
+
+// The monitor file without the clock times of its title and of the report.
+std::string without_times(const std::string& monitor) {
+    return without_time_stamp(monitor.substr(0, monitor.find("time of optimization:")));
+}
+
+// The line of the report that follows `label` (" optimized:") after `block`.
+std::string report_line(const std::string& monitor, const std::string& block, const std::string& label) {
+    const auto at = monitor.find(label, monitor.find(block, monitor.find("...end of optimization")));
+    return at == std::string::npos ? "" : monitor.substr(at, monitor.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST(SwarmCalibration, PsoRowsInParticleOrderWithAnyNumberOfThreads) {
+    std::string monitor[2];
+    const std::string threads[2] = {ONE_THREAD, ""};
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
+        const auto dir = basin_small_copy(t == 0 ? "pso-one" : "pso-all");
+        const ProgramRun r = run_program(dir, PSO_PASS + CLOSE, threads[t]);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        monitor[t] = read_file(dir / "output" / "opt.txt");
+        const auto rows = method_rows(monitor[t]);
+        ASSERT_EQ(rows.size(), 10u) << monitor[t];
+        const int particles[10] = {2, 3, 4, 1, 2, 3, 4, 1, 2, 3};
+        for (int n = 0; n < 10; ++n) {
+            // step (I5), particle (1X,I5), OF_opt, OF_new, NSE, MSE, FK (1X,F10.4 each)
+            ASSERT_EQ(rows[n].size(), 5u + 6 + 5 * 11) << rows[n];
+            EXPECT_EQ(field(rows[n], 0, 5), n + 1);
+            EXPECT_EQ(field(rows[n], 5, 6), particles[n]);
+        }
+        EXPECT_NE(monitor[t].find("...end of optimization\n\nPSO optimization has reached maximum number of iterations.\n"),
+                  std::string::npos);
+        // The optimized set of the report is the first evaluation with the smallest OF_new
+        // (row 0 included): its OF_new, statistics and FK.
+        const auto all = lines_of(monitor[t]);
+        std::size_t row0 = 0;
+        while (row0 < all.size() && all[row0] != "run of optimization...") ++row0;
+        ASSERT_LT(row0 + 2, all.size());
+        std::string best = all[row0 + 2];
+        for (const auto& row : rows)
+            if (value_at(row, 22) < value_at(best, 22)) best = row;
+        EXPECT_EQ(report_line(monitor[t], "objective function:", " optimized:"), " optimized:" + best.substr(22, 33));
+        EXPECT_EQ(report_line(monitor[t], "parameter values:", " optimized:"), " optimized:" + best.substr(55, 11));
+        fs::remove_all(dir);
+    }
+    EXPECT_EQ(without_times(monitor[0]), without_times(monitor[1]));
+}
+
+TEST(SwarmCalibration, MopsoFrontAndChoiceWithAnyNumberOfThreads) {
+    // A first pass ends at the choice (no answer left): the front is already in Pareto.txt.
+    const auto probe = basin_small_copy("mopso-probe");
+    const ProgramRun p = run_program(probe, MOPSO_PASS, ONE_THREAD);
+    EXPECT_EQ(p.status, 1);
+    const auto listing = lines_of(read_file(probe / "output" / "Pareto.txt"));
+    ASSERT_GE(listing.size(), 3u);
+    EXPECT_EQ(listing[0], " parameter sets of the Pareto front:");
+    EXPECT_EQ(listing[1], "    #     NSE        MSE      FK          ");
+    const int chosen = field(listing[2], 0, 5);
+    fs::remove_all(probe);
+
+    std::string monitor[2], pareto[2];
+    const std::string threads[2] = {ONE_THREAD, ""};
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
+        const auto dir = basin_small_copy(t == 0 ? "mopso-one" : "mopso-all");
+        const ProgramRun r = run_program(dir, MOPSO_PASS + std::to_string(chosen) + "\n" + CLOSE, threads[t]);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        monitor[t] = read_file(dir / "output" / "opt.txt");
+        pareto[t] = read_file(dir / "output" / "Pareto.txt");
+        const auto rows = method_rows(monitor[t]);
+        ASSERT_EQ(rows.size(), 10u) << monitor[t];
+        const int particles[10] = {2, 3, 4, 1, 2, 3, 4, 1, 2, 3};
+        for (int n = 0; n < 10; ++n) {
+            // step (I5), particle (1X,I5), NSE, MSE, FK (1X,F10.4 each): no combined columns
+            ASSERT_EQ(rows[n].size(), 5u + 6 + 3 * 11) << rows[n];
+            EXPECT_EQ(field(rows[n], 0, 5), n + 1);
+            EXPECT_EQ(field(rows[n], 5, 6), particles[n]);
+        }
+        EXPECT_NE(
+            monitor[t].find("...end of optimization\n\nmoPSO optimization has reached maximum number of iterations.\n"),
+            std::string::npos);
+        // Every listed row is a personal best that was evaluated: its statistics and its FK
+        // appear together in a monitor row (or row 0 for the start set).
+        const auto listed = lines_of(pareto[t]);
+        for (std::size_t n = 2; n < listed.size() && !listed[n].empty(); ++n) {
+            const std::string values = listed[n].substr(5);
+            EXPECT_NE(monitor[t].find(values), std::string::npos) << listed[n];
+        }
+        // The chosen particle's personal best is the optimized set of the report.
+        EXPECT_EQ(report_line(monitor[t], "parameter values:", " optimized:"), " optimized:" + listed[2].substr(27, 11));
+        fs::remove_all(dir);
+    }
+    EXPECT_EQ(without_times(monitor[0]), without_times(monitor[1]));
+    EXPECT_EQ(pareto[0], pareto[1]);
+}
