@@ -72,15 +72,15 @@ struct ScePass {
 
 // The test runs in a fresh working folder with an output/ subfolder and returns to the previous
 // one at the end.
-struct ScratchWorkingFolder {
+struct SceScratchFolder {
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::path dir;
-    explicit ScratchWorkingFolder(const std::string& name) {
+    explicit SceScratchFolder(const std::string& name) {
         dir = talven::testing::scratch_folder(name);
         std::filesystem::create_directories(dir / "output");
         std::filesystem::current_path(dir);
     }
-    ~ScratchWorkingFolder() {
+    ~SceScratchFolder() {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
     }
@@ -88,7 +88,7 @@ struct ScratchWorkingFolder {
 };
 
 // The lines of a text.
-inline std::vector<std::string> text_lines(const std::string& text) {
+inline std::vector<std::string> sce_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t p = 0;
     while (p < text.size()) {

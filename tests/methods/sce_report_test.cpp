@@ -14,7 +14,7 @@ using namespace talven::test;
 namespace {
 
 std::string run_report(ScePass& pass, int maximum) {
-    ScratchWorkingFolder folder("sce-report");
+    SceScratchFolder folder("sce-report");
     OPT_SEED = 1976.0f;
     OPT_NPOP = 3;
     float setting = 0.001f;
@@ -104,7 +104,7 @@ TEST(SceReportFile, LongPointsContinueOnFurtherLines) {
     const auto at = report.find(start_and_table);
     ASSERT_NE(at, std::string::npos) << report;
 
-    const auto lines = text_lines(report.substr(at + start_and_table.size()));
+    const auto lines = sce_lines(report.substr(at + start_and_table.size()));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 39), "    0     5       3 0.500      100.    ");
     EXPECT_NEAR(std::atof(lines[0].substr(39, 10).c_str()), range, range * 0.006) << lines[0];
