@@ -43,6 +43,14 @@ inline constexpr int SUBBASINS = 16;
 inline constexpr int ZONES_PER_SUBBASIN = 300;
 inline constexpr int ZONES = SUBBASINS * ZONES_PER_SUBBASIN;
 
+// The size of a generated basin: the benchmark basin by default; smaller shapes (fewer subbasins
+// or zones, same elevation range) for the measurement of the team size.
+struct BasinShape {
+    int subbasins = SUBBASINS;
+    int zones_per_subbasin = ZONES_PER_SUBBASIN;
+    int zones() const { return subbasins * zones_per_subbasin; }
+};
+
 enum class StepLength { Hourly, Daily };
 enum class ForcingForm { Text, Binary };
 
@@ -61,17 +69,19 @@ inline SyntheticPeriod period_of(StepLength length) {
     return {date_of(1980, 12, 31, 0, 0), date_of(1981, 1, 1, 0, 0), date_of(2000, 12, 31, 0, 0), 1440, 7305};
 }
 
-inline double zone_elevation(int NB, int IZ) {
-    return 400.0 + 110.0 * (SUBBASINS - NB) + 1500.0 * (IZ - 1) / (ZONES_PER_SUBBASIN - 1);
+inline double zone_elevation(int NB, int IZ, const BasinShape& shape = {}) {
+    const int per = shape.zones_per_subbasin;
+    return 400.0 + 110.0 * (shape.subbasins - NB) + 1500.0 * (IZ - 1) / (per > 1 ? per - 1 : 1);
 }
 
-inline std::vector<talven::testing::FixtureZone> synthetic_zones() {
+inline std::vector<talven::testing::FixtureZone> synthetic_zones(const BasinShape& shape = {}) {
     std::vector<talven::testing::FixtureZone> zones;
-    for (int NB = 1; NB <= SUBBASINS; ++NB)
-        for (int IZ = 1; IZ <= ZONES_PER_SUBBASIN; ++IZ) {
-            const int NZ = (NB - 1) * ZONES_PER_SUBBASIN + IZ;
-            const int tonz = IZ > 1 ? NZ - IZ + IZ / 2 : (NB < SUBBASINS ? NB * ZONES_PER_SUBBASIN + 1 : 0);
-            const double elev = zone_elevation(NB, IZ);
+    const int per = shape.zones_per_subbasin;
+    for (int NB = 1; NB <= shape.subbasins; ++NB)
+        for (int IZ = 1; IZ <= per; ++IZ) {
+            const int NZ = (NB - 1) * per + IZ;
+            const int tonz = IZ > 1 ? NZ - IZ + IZ / 2 : (NB < shape.subbasins ? NB * per + 1 : 0);
+            const double elev = zone_elevation(NB, IZ, shape);
             talven::testing::FixtureZone z{NB, IZ, NZ, tonz, 1.0 + 0.25 * (IZ % 5), elev, {}};
             z.values["KSWINI_"] = elev > 2000 ? 100 : 0;
             z.values["KSHINI_"] = elev > 2000 ? 300 : 0;
@@ -127,7 +137,8 @@ inline std::string radiation_table_text() {
 // Writes the zone-value files (precipitation and temperature), the data file, MetDefaults.txt,
 // radmat.par, the parameter file and a zones-for-cells file without grids into dir/input, and
 // creates dir/output; the defaults file comes from write_defaults.
-inline void write_synthetic_basin(const fs::path& dir, StepLength length, ForcingForm form) {
+inline void write_synthetic_basin(const fs::path& dir, StepLength length, ForcingForm form,
+                                  const BasinShape& shape = {}) {
     using namespace talven::test;
     const double pi = 3.14159265358979;
     const SyntheticPeriod p = period_of(length);
@@ -137,7 +148,7 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
     const fs::path in = dir / "input";
 
     write_file(in / "params.txt",
-               talven::testing::parameter_file_text(synthetic_zones(), talven::testing::fixture_column_names(),
+               talven::testing::parameter_file_text(synthetic_zones(shape), talven::testing::fixture_column_names(),
                                                     "synthetic basin of 16 x 300 zones"));
     write_file(in / "radmat.par", radiation_table_text());
     write_file(in / "zones_for_cells.txt", "write_output:\n0\n---\nno grids\nfile_end\n");
@@ -146,19 +157,19 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
                                            (binary ? "prec.bin" : "prec.txt") + "\nTEMPFILE\n" +
                                            (binary ? "temp.bin" : "temp.txt") + "\nETPCONTROL\n0\nETPFILE\netp.txt\n");
 
-    std::vector<double> lapse(ZONES);
-    for (int NB = 1; NB <= SUBBASINS; ++NB)
-        for (int IZ = 1; IZ <= ZONES_PER_SUBBASIN; ++IZ)
-            lapse[static_cast<std::size_t>((NB - 1) * ZONES_PER_SUBBASIN + IZ - 1)] =
-                -0.0065 * (zone_elevation(NB, IZ) - 400);
+    std::vector<double> lapse(static_cast<std::size_t>(shape.zones()));
+    for (int NB = 1; NB <= shape.subbasins; ++NB)
+        for (int IZ = 1; IZ <= shape.zones_per_subbasin; ++IZ)
+            lapse[static_cast<std::size_t>((NB - 1) * shape.zones_per_subbasin + IZ - 1)] =
+                -0.0065 * (zone_elevation(NB, IZ, shape) - 400);
 
     std::string qobs = "observed discharge of the synthetic basin\n";
-    for (int NB = 1; NB <= SUBBASINS; ++NB) qobs += "QOBS_" + std::to_string(NB) + "\n";
+    for (int NB = 1; NB <= shape.subbasins; ++NB) qobs += "QOBS_" + std::to_string(NB) + "\n";
     qobs += "####\n";
 
     std::FILE* prec = std::fopen((in / (binary ? "prec.bin" : "prec.txt")).c_str(), "wb");
     std::FILE* temp = std::fopen((in / (binary ? "temp.bin" : "temp.txt")).c_str(), "wb");
-    std::vector<float> pv(ZONES), tv(ZONES);
+    std::vector<float> pv(static_cast<std::size_t>(shape.zones())), tv(static_cast<std::size_t>(shape.zones()));
     RecordDate d = p.first;
     const int records = p.steps + 2;  // one before the start, one after the end
     for (int r = 0; r < records; ++r) {
@@ -196,7 +207,7 @@ inline void write_synthetic_basin(const fs::path& dir, StepLength length, Forcin
         char buf[96];
         std::snprintf(buf, sizeof buf, "%d %d %d %d %d", d.f[0], d.f[1], d.f[2], d.f[3], d.f[4]);
         qobs += buf;
-        for (int NB = 1; NB <= SUBBASINS; ++NB) {
+        for (int NB = 1; NB <= shape.subbasins; ++NB) {
             std::snprintf(buf, sizeof buf, " %.3f", (1.5 + season) * NB);
             qobs += buf;
         }

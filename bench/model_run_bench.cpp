@@ -4,6 +4,8 @@
 //                                 and on all threads: ns per zone-step (counter ns_per_zone_step);
 //   BM_ModelRunDaily/form:0|1     20 years of daily steps, binary (0) and text (1) forcing, all
 //                                 threads;
+// these two run on exactly the threads named, even where the model run would take fewer on a
+// machine busy with other work (src/model/team_size.hpp);
 //   BM_OutputLevel/level:n        30 days of hourly steps in run mode 0 at output levels 0 to 3
 //                                 (level 4 stands for level 3 with the zone tables, OUTCONTROL 2),
 //                                 all threads: time per step and the extra time per step of the
@@ -20,6 +22,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_model.hpp"
+#include "model/team_size.hpp"
 #include "model_run_basin.hpp"
 
 namespace {
@@ -76,7 +79,9 @@ void BM_ModelRunHourly(benchmark::State& state) {
     write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
     enter_basin(dir, 2);
     omp_set_num_threads(static_cast<int>(state.range(0)));
+    set_team_size_seam(static_cast<int>(state.range(0)));
     time_model_runs(state);
+    set_team_size_seam(0);
     omp_set_num_threads(omp_get_num_procs());
 }
 BENCHMARK(BM_ModelRunHourly)
@@ -93,7 +98,9 @@ void BM_ModelRunDaily(benchmark::State& state) {
     write_defaults(dir, period_of(StepLength::Daily), 0, 0);
     enter_basin(dir, 2);
     omp_set_num_threads(omp_get_num_procs());
+    set_team_size_seam(omp_get_num_procs());
     time_model_runs(state);
+    set_team_size_seam(0);
 }
 BENCHMARK(BM_ModelRunDaily)
     ->ArgName("form")

@@ -87,6 +87,28 @@ void put_e(std::string& out, double v, int w, int d) {
     right_align(out, buf, n, w);
 }
 
+void put_g(std::string& out, double v, int w, int d) {
+    if (put_special(out, v, w)) return;
+    char buf[64];
+    if (v == 0.0) {
+        const int n = std::snprintf(buf, sizeof buf, "%.*f", d - 1, 0.0);
+        right_align(out, buf, n, w - 4);
+        out.append(4, ' ');
+        return;
+    }
+    // The magnitude decides after rounding to d significant digits.
+    char probe[64];
+    std::snprintf(probe, sizeof probe, "%.*E", d - 1, std::fabs(v));
+    const int ex = std::atoi(std::strchr(probe, 'E') + 1);
+    if (ex >= -1 && ex < d) {
+        const int n = std::snprintf(buf, sizeof buf, "%#.*f", d - 1 - ex, v);
+        right_align(out, buf, n, w - 4);
+        out.append(4, ' ');
+    } else {
+        put_e(out, v, w, d);
+    }
+}
+
 void put_f_min(std::string& out, double v, int d) {
     if (std::isnan(v)) {
         out += "NaN";
@@ -181,6 +203,12 @@ std::string f(double v, int w, int d) {
     put_f(s, v, w, d);
     return s;
 }
+std::string g(double v, int w, int d) {
+    std::string s;
+    put_g(s, v, w, d);
+    return s;
+}
+
 std::string e(double v, int w, int d) {
     std::string s;
     put_e(s, v, w, d);

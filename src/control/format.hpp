@@ -16,6 +16,10 @@ void put_im(std::string& out, long long v, int w, int m);
 void put_f(std::string& out, double v, int w, int d);
 // Ew.d: exponent form "0.dddE+xx" (d digits after "0."), right-aligned in w.
 void put_e(std::string& out, double v, int w, int d);
+// Gw.d: the general form. By the magnitude of the value rounded to d significant digits: in
+// [0.1, 10^d) fixed point in w-4 characters with d significant digits followed by 4 blanks ("3.00",
+// "100."), zero as fixed point with d-1 decimals and 4 blanks, else Ew.d; NaN/Infinity as above.
+void put_g(std::string& out, double v, int w, int d);
 // Fixed point with d decimals in as few characters as needed ("%.df"), NaN/Infinity texts as above.
 void put_f_min(std::string& out, double v, int d);
 // The shortest decimal text that reads back to the same 64-bit value ("17", "-0.5", "1e+20"), for
@@ -41,6 +45,7 @@ std::string i(long long v, int w);
 std::string im(long long v, int w, int m);
 std::string f(double v, int w, int d);
 std::string e(double v, int w, int d);
+std::string g(double v, int w, int d);
 std::string free_int(std::int32_t v);
 std::string free_real(float v);
 

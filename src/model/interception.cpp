@@ -4,6 +4,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "model/month_slices.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -37,12 +38,12 @@ namespace {
 void compute_interception(int NB, int IZ, int ND) {
     const int NM = NMONTH(ND);
     // The parentheses keep the name apart from the INTMAX_C macro of <cstdint>.
-    const float intmax = (INTMAX_C)(NB, IZ, NM);
+    const float intmax = month_value(INTMAX_M, (INTMAX_C), NB, IZ, NM);
     const float prain = PRAINZON_B(NB, IZ);
 
     float F = 1.0f;
-    const float dry = DAYSDRY_B(NB, IZ, NM);
-    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (DAYSWET_B(NB, IZ, NM) + dry), 1.0f);
+    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, NB, IZ, NM);
+    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (month_value(DAYSWET_M, DAYSWET_B, NB, IZ, NM) + dry), 1.0f);
 
     const float P1 = (prain * 0.5f) + BWIZON_B(NB, IZ);
     const float Q1 = std::max(P1 - F * intmax, 0.0f);

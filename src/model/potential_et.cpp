@@ -4,6 +4,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -44,10 +45,10 @@ void compute_potential_et(int NB, int IZ, int ND) {
     const float rdt = RDT(ND);
 
     // Wet share of the month.
-    const float dry = DAYSDRY_B(NB, IZ, NM);
+    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, NB, IZ, NM);
     float fw = 1.0f;
     if (dry > 0.0f) {
-        const float wet = DAYSWET_B(NB, IZ, NM);
+        const float wet = month_value(DAYSWET_M, DAYSWET_B, NB, IZ, NM);
         fw = wet / (wet + dry);
     }
 
@@ -68,7 +69,7 @@ void compute_potential_et(int NB, int IZ, int ND) {
         E = (GBFAK[NM - 1] * 17.6f) * static_cast<float>(q);
     }
 
-    const float etp0 = E * ETSYSCOR_B(NB, IZ, NM);
+    const float etp0 = E * month_value(ETSYSCOR_M, ETSYSCOR_B, NB, IZ, NM);
     ETP0ZON_B(NB, IZ) = etp0;
 
     // Reduction on the wet share of the step: the precipitation intensity relative to the

@@ -11,7 +11,9 @@
 #include "control/stop.hpp"
 #include "control/platform.hpp"
 #include "forcing/radiation_table.hpp"
+#include "model/month_slices.hpp"
 #include "model/state_file.hpp"
+#include "model/team_size.hpp"
 #include "model/time_loop.hpp"
 #include "snow/snow_classes.hpp"
 
@@ -104,18 +106,31 @@ void run_model() {
 
     // Step outputs of a single run are written step by step from here on.
     set_step_outputs_in_progress(RUN_MODE == 0);
-    const int threads = omp_get_max_threads();
+    // OMP_NUM_THREADS (or the processor count) is the upper limit; a small basin runs on fewer
+    // threads, and on one thread without a parallel region.
+    const int threads = run_team_size();
+    forget_month_slices();
     if (threads == 1) {
         set_fp_mode();
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
     } else {
-#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold)
+        StepTeam team(threads);
+#pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold, team)
         {
             set_fp_mode();
-            simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+            if (omp_get_num_threads() == threads) {
+                simulate_time_steps_in_team(RADHO, SHGEB_B, progress_threshold, team, omp_get_thread_num());
+            } else {
+                // The runtime gave fewer threads than asked for (nested or limited): the first
+                // thread runs the loop alone.
+#pragma omp master
+                simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+            }
         }
     }
 
+    forget_month_slices();
+    team_run_ended(threads);
     set_step_outputs_in_progress(false);
     const long long end_seconds = clock_seconds();
     const float minutes = elapsed_minutes(start_seconds, end_seconds);

@@ -5,6 +5,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -18,7 +19,7 @@ void compute_soil_water(int NB, int IZ, int ND) {
     const int NM = NMONTH(ND);
 
     // The monthly vegetation factor turns the remaining demand into the demand on the soil.
-    const float etpr = ETPRZON_B(NB, IZ) * ETVEGCOR_C(NB, IZ, NM);
+    const float etpr = ETPRZON_B(NB, IZ) * month_value(ETVEGCOR_M, ETVEGCOR_C, NB, IZ, NM);
     ETPRZON_B(NB, IZ) = etpr;
 
     float etag;

@@ -1,5 +1,6 @@
 #include "model/time_loop.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -12,9 +13,11 @@
 #include "model/fast_runoff.hpp"
 #include "model/groundwater.hpp"
 #include "model/inflows.hpp"
+#include "model/month_slices.hpp"
 #include "model/interception.hpp"
 #include "model/potential_et.hpp"
 #include "model/routing.hpp"
+#include "model/step_barrier.hpp"
 #include "model/soil_water.hpp"
 #include "model/zone_forcing.hpp"
 #include "model/zone_totals.hpp"
@@ -23,6 +26,7 @@
 #include "results/zone_rasters.hpp"
 #include "snow/glacier.hpp"
 #include "snow/snow.hpp"
+#include "snow/snow_factors.hpp"
 
 namespace talven {
 
@@ -42,10 +46,13 @@ namespace {
     stop_with_message(text);
 }
 
-// Step ND, first section: the zone meteorological values and, in a single run, the progress.
+// Step ND, first section: the zone meteorological values and, in a single run, the progress;
+// then the values every zone of the step shares (monthly slices, seasonal cosine).
 void load_step_forcing(int ND, float& progress_threshold) {
     read_zone_meteo_step(ND);
     if (RUN_MODE == 0) print_progress(ND, progress_threshold);
+    refresh_month_slices(NMONTH(ND));
+    remember_seasonal_cosine(JDAY(ND), RDT(ND));
 }
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
@@ -154,33 +161,61 @@ void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B) {
 void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold) {
     const int steps = IDAY;
     const int zones = ZONE_COUNT;
+    try {
+        for (int ND = 1; ND <= steps; ++ND) {
+            load_step_forcing(ND, progress_threshold);
+            for (int k = 1; k <= zones; ++k) simulate_zone(k, ND, RADHO);
+            route_and_report_step(ND, SHGEB_B);
+        }
+    } catch (...) {
+        stop_on_exception(std::current_exception());
+    }
+}
+
+StepTeam::StepTeam(int threads_of_team)
+    : threads(threads_of_team),
+      chunk(std::max(1, ZONE_COUNT / (threads_of_team * 16))),
+      barrier(threads_of_team, step_spin_count()) {}
+
+void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
+                                 StepTeam& team, int thread) {
+    const int steps = IDAY;
+    const int zones = ZONE_COUNT;
+    const int chunk = team.chunk;
     for (int ND = 1; ND <= steps; ++ND) {
-#pragma omp single
-        {
+        if (thread == 0) {
+            // The routing of the previous step and the forcing of this one, in the order of a run
+            // on one thread; no zone of the team works meanwhile.
             try {
+                if (ND > 1) route_and_report_step(ND - 1, SHGEB_B);
                 load_step_forcing(ND, progress_threshold);
             } catch (...) {
                 stop_on_exception(std::current_exception());
             }
-        }  // implied barrier: no zone work before the forcing of the step is loaded
+            team.next_zone.store(1, std::memory_order_relaxed);
+        }
+        team.barrier.arrive_and_wait();  // the forcing of the step is loaded
 
-#pragma omp for schedule(guided)
-        for (int k = 1; k <= zones; ++k) {
-            try {
-                simulate_zone(k, ND, RADHO);
-            } catch (...) {
-                stop_on_exception(std::current_exception());
+        // The zones of the step in chunks, taken by whichever thread is free; a zone's results do
+        // not depend on the thread that computes it.
+        try {
+            for (;;) {
+                const int first = team.next_zone.fetch_add(chunk, std::memory_order_relaxed);
+                if (first > zones) break;
+                const int last = std::min(zones, first + chunk - 1);
+                for (int k = first; k <= last; ++k) simulate_zone(k, ND, RADHO);
             }
-        }  // implied barrier: every zone of the step is done
-
-#pragma omp single
-        {
-            try {
-                route_and_report_step(ND, SHGEB_B);
-            } catch (...) {
-                stop_on_exception(std::current_exception());
-            }
-        }  // implied barrier: no thread starts the next step before the routing is done
+        } catch (...) {
+            stop_on_exception(std::current_exception());
+        }
+        team.barrier.arrive_and_wait();  // every zone of the step is done
+    }
+    if (thread == 0 && steps >= 1) {
+        try {
+            route_and_report_step(steps, SHGEB_B);
+        } catch (...) {
+            stop_on_exception(std::current_exception());
+        }
     }
 }
 

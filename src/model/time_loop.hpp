@@ -1,16 +1,34 @@
 #pragma once
-// The time loop of a model run: every thread of the run's parallel region executes
-// simulate_time_steps. Per step one thread loads the forcing, all threads share the zones, and one
-// thread routes the subbasins and hands the step to the outputs; barriers separate the three.
+// The time loop of a model run. Per step one thread loads the forcing, all threads share the
+// zones, and one thread routes the subbasins and hands the step to the outputs.
+#include <atomic>
+
 #include "control/indexed_array.hpp"
+#include "model/step_barrier.hpp"
 
 namespace talven {
 
-// Body of the parallel region of run_model. RADHO (1:12, 1:24) is the run's radiation table,
-// SHGEB_B (1:16) the run's subbasin snow depth and progress_threshold the run's progress
-// threshold in percent (0 at the start of the run); all three are shared by the threads.
-// Also runs correctly on one thread outside a parallel region.
+// The time loop of a run on one thread. RADHO (1:12, 1:24) is the run's radiation table, SHGEB_B
+// (1:16) the run's subbasin snow depth and progress_threshold the run's progress threshold in
+// percent (0 at the start of the run).
 void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold);
+
+// What the threads of a run share besides the model data: the step barrier, the next zone of the
+// step's zone loop and the number of zones a thread takes at a time.
+struct StepTeam {
+    explicit StepTeam(int threads_of_team);
+    const int threads;
+    const int chunk;
+    StepBarrier barrier;
+    std::atomic<int> next_zone{1};
+};
+
+// The time loop of a run on the threads of a team: every thread of the parallel region calls it
+// with its number (0 to team.threads - 1). Thread 0 loads the forcing and routes the subbasins
+// (and hands each step to the outputs); all threads share the zones of every step. Two barriers
+// per step: after the forcing is loaded and after the zones are done.
+void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
+                                 StepTeam& team, int thread);
 
 // The stages of one step, for the loop and its tests.
 

@@ -2,6 +2,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -13,9 +14,9 @@ void compute_zone_forcing(int NB, int IZ, int ND) {
     const int NZ = NZ_B(NB, IZ);
     const int NM = NMONTH(ND);
 
-    const float T = DATATZON_B(NB, IZ) + TCOR_B(NB, IZ, NM);
+    const float T = DATATZON_B(NB, IZ) + month_value(TCOR_M, TCOR_B, NB, IZ, NM);
     TZON_B(NB, IZ) = T;
-    const float P = DATAPZON_B(NB, IZ) * PCOR_B(NB, IZ, NM);
+    const float P = DATAPZON_B(NB, IZ) * month_value(PCOR_M, PCOR_B, NB, IZ, NM);
     PZON_B(NB, IZ) = P;
     NZON_B(NB, IZ) = DATANZON_B(NB, IZ);
 

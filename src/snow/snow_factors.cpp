@@ -21,11 +21,42 @@ float melt_reduction(float redmelt, float psnow, float ctred, float rdt) {
     return std::min(redmelt, 1.0f);
 }
 
-float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt) {
-    const float cm = std::min(ctmin, ctmax);
+float seasonal_cosine(int jday, float rdt) {
     // Day of the middle of the step relative to 14 days after 22 December, in radians of a year.
     const float phi = (static_cast<float>(jday - 14) + rdt * 0.020833334f) * 0.017202465f;
-    return 0.5f * (cm + ctmax) - 0.5f * std::cos(phi) * (ctmax - cm);
+    return std::cos(phi);
+}
+
+float seasonal_melt_factor_of(float ctmin, float ctmax, float cosine) {
+    const float cm = std::min(ctmin, ctmax);
+    return 0.5f * (cm + ctmax) - 0.5f * cosine * (ctmax - cm);
+}
+
+float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt) {
+    return seasonal_melt_factor_of(ctmin, ctmax, seasonal_cosine(jday, rdt));
+}
+
+namespace {
+// The cosine of the step being computed: set by the thread that loads the step, before the zones
+// of the step start; read by the zones.
+struct StepCosine {
+    int jday = 0;
+    float rdt = -1.0f;
+    float cosine = 0.0f;
+};
+StepCosine step_cosine;
+}  // namespace
+
+void remember_seasonal_cosine(int jday, float rdt) {
+    if (step_cosine.jday == jday && step_cosine.rdt == rdt) return;
+    step_cosine.cosine = seasonal_cosine(jday, rdt);
+    step_cosine.jday = jday;
+    step_cosine.rdt = rdt;
+}
+
+float step_seasonal_cosine(int jday, float rdt) {
+    if (step_cosine.jday == jday && step_cosine.rdt == rdt) return step_cosine.cosine;
+    return seasonal_cosine(jday, rdt);
 }
 
 }  // namespace talven

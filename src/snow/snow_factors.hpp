@@ -17,4 +17,15 @@ float melt_reduction(float redmelt, float psnow, float ctred, float rdt);
 // in mid-January, ctmax half a year later, a cosine in between.
 float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt);
 
+// The two parts of seasonal_melt_factor: the cosine of the season angle of the step, the same for
+// every zone, and the factor of a zone from it.
+float seasonal_cosine(int jday, float rdt);
+float seasonal_melt_factor_of(float ctmin, float ctmax, float cosine);
+
+// The cosine once per step: remember_seasonal_cosine, called for the step before its zones start,
+// keeps it; step_seasonal_cosine gives the kept value when it belongs to (jday, rdt) and computes
+// it otherwise.
+void remember_seasonal_cosine(int jday, float rdt);
+float step_seasonal_cosine(int jday, float rdt);
+
 }  // namespace talven

@@ -224,3 +224,52 @@ TEST_F(Dds, UndefinedValueIsNeverTheBest) {
     EXPECT_EQ(P_OPT(1), 0.5f);
     EXPECT_EQ(P_OPT(2), 0.5f);
 }
+
+TEST_F(Dds, FirstIterationMovesEveryParameterWithTheDeviatesInParameterOrder) {
+    // m >= 2: the probability of the first iteration is 1 - ln(1) c = 1, above every uniform
+    // deviate, so all N draws select and each parameter takes one Gaussian step in parameter
+    // order: x = ((g r) (U - L)) + centre, reflected at the bounds. The seeding call returns the
+    // q f of the first uniform pair and leaves its p f waiting, so the first parameter moves by
+    // that p f, computed here by the polar method from the first two uniforms of the seed.
+    const int N = 4;
+    const float r = 0.9f;  // large steps, so that some candidates are reflected
+    int pairs_checked = 0;
+    for (float seed : {1976.0f, 5.0f, 31.0f}) {
+        OPT_SEED = seed;
+        set_up(N, 0.0f, 1.0f, 0.5f);
+        run(3, r);
+        ASSERT_EQ(candidates.size(), 3u);
+
+        reset_random_numbers();
+        std::int32_t s = initial_random_seed(seed);
+        const float u1 = random_uniform(s), u2 = random_uniform(s);
+        const float p = 2.0f * u1 - 1.0f, q = 2.0f * u2 - 1.0f;
+        const float rr = p * p + q * q;
+        float first_step = std::numeric_limits<float>::quiet_NaN();
+        if (rr < 1.0f && rr != 0.0f) first_step = p * std::sqrt(-2.0f * std::log(rr) / rr);
+
+        reset_random_numbers();
+        s = initial_random_seed(seed);
+        random_gaussian(s);
+        for (int I = 1; I <= N; ++I) EXPECT_LT(random_uniform(s), 1.0f);
+        for (int I = 1; I <= N; ++I) {
+            const float g = random_gaussian(s);
+            if (I == 1 && !std::isnan(first_step)) {
+                EXPECT_EQ(g, first_step) << "seed " << seed;
+                ++pairs_checked;
+            }
+            float x = ((g * r) * (1.0f - 0.0f)) + 0.5f;
+            if (x < 0.0f) {
+                x = (0.0f + 0.0f) - x;
+                if (x > 1.0f) x = 0.0f;
+            } else if (x > 1.0f) {
+                x = (1.0f - x) + 1.0f;
+                if (x < 0.0f) x = 1.0f;
+            }
+            EXPECT_EQ(candidates[0][static_cast<std::size_t>(I - 1)], x) << "seed " << seed << " parameter " << I;
+        }
+        candidates.clear();
+        reset_random_numbers();
+    }
+    EXPECT_GT(pairs_checked, 0) << "no seed had an accepted first pair";
+}

@@ -103,6 +103,20 @@ TEST_F(EvaluationChain, RowHasThreePlusObjectivesPlusParametersNumbers) {
     EXPECT_EQ(fields[0].size(), 5u + 11u * (2 + 3 + 4));
 }
 
+TEST_F(EvaluationChain, ParticleMethodRowCarriesTheParticleBeforeTheCombinedValues) {
+    // PSO: step, particle, OF_opt, OF_new, statistics, parameters; one number more than a row of
+    // the combined family.
+    OPTMETHOD = "PSO";
+    OPT_ITER = 12;
+    const ParameterVector P_VAL = vector_of({0.25f, 0.75f});
+    seam_function() = [](const ParameterVector&) { OF_VAL(1) = 1.5f; };
+    console_capture_begin();
+    const bool accepted = evaluate_weighted_candidate(P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART, 7);
+    EXPECT_EQ(console_capture_end(), "   12     7     5.0000     1.5000     1.5000     0.2500     0.7500\n");
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(OFC_OPT, 1.5f);
+}
+
 TEST_F(EvaluationChain, EndLinesGoToTheConsole) {
     console_capture_begin();
     write_end_of_optimization();

@@ -46,6 +46,26 @@ TEST_F(RandomNumbers, StateAfter9960CallsIsTheKnownValueOfTheMinimalStandard) {
     EXPECT_EQ(state_after(10000), 1043618065);
 }
 
+TEST_F(RandomNumbers, LargestStateStepsWithoutOverflow) {
+    // From 2147483646 = -1 (mod 2^31 - 1) the sequence is the negated one from 1: after the first
+    // call (41 steps) the state is 2^31 - 1 minus the state 41 steps from 1. Products of 16807
+    // with states this large leave 32 bits unless the steps are factorised.
+    std::int32_t seed = -2147483646;
+    random_uniform(seed);
+    EXPECT_EQ(seed, 2147483647 - state_after(41));
+    EXPECT_EQ(state_after(1), 16807);
+    // Every later step keeps the two sequences mirrored: a state s from 2147483646 and t from 1
+    // always add up to 2^31 - 1 (the seed variables step on their own; the table is shared).
+    reset_random_numbers();
+    std::int32_t s = -2147483646;
+    std::int32_t t = -1;
+    for (int i = 0; i < 500; ++i) {
+        random_uniform(s);
+        random_uniform(t);
+        ASSERT_EQ(std::int64_t{s}, 2147483647 - std::int64_t{t}) << "call " << i;
+    }
+}
+
 TEST_F(RandomNumbers, FirstDeviateComesFromTheShuffleTable) {
     // Table entry e holds the state after step 41 - e; the last stored value (step 40) picks the
     // entry j + 1 with j = state40 / 2^26, whose value is the first deviate.

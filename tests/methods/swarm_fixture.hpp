@@ -26,7 +26,7 @@ struct SwarmRecord {
     static inline TestFunction function = nullptr;
 };
 
-inline void recording_seam(const ParameterVector& P_VAL) {
+inline void swarm_recording_seam(const ParameterVector& P_VAL) {
     std::vector<float> x;
     for (int i = 1; i <= P_NUM; ++i) x.push_back(P_VAL(i));
     SwarmRecord::candidates.push_back(x);
@@ -108,7 +108,7 @@ protected:
         init_statistics_table();
         reset_random_numbers();
         SwarmRecord::candidates.clear();
-        set_evaluation_seam(&recording_seam);
+        set_evaluation_seam(&swarm_recording_seam);
         P_VAL = make_parameter_vector();
         P_LCSTR = make_parameter_vector();
         P_UCSTR = make_parameter_vector();

@@ -1,4 +1,5 @@
 #include "model/run_model.hpp"
+#include "model/team_size.hpp"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,39 @@ TEST(ModelRun, ResultsDoNotDependOnThreadsOrOnEarlierRuns) {
     one_run(1, single, single_file);
     one_run(4, many, many_file);
     EXPECT_TRUE(single == many);
+}
+
+// The team loop (thread 0 loads and routes, all threads share the zones) gives the bits of the
+// loop of one thread for every team size, more threads than zones included, in a single run and
+// in a calibration run (stored snow depth).
+TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
+    ScratchFolder folder("team-sizes");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    for (const int run_mode : {0, 1}) {
+        RUN_MODE = run_mode;
+        std::vector<unsigned char> reference;
+        std::string reference_file;
+        for (const int team : {1, 2, 3, 5, 8}) {
+            set_team_size_seam(team);
+            std::filesystem::remove("output/statevar.dmp");
+            run_captured();
+            const std::vector<unsigned char> bits = run_results_bits();
+            const std::string state_file = run_mode == 0 ? read_text("output/statevar.dmp") : "";
+            if (team == 1) {
+                reference = bits;
+                reference_file = state_file;
+                if (run_mode == 0) {
+                    EXPECT_FALSE(reference_file.empty());
+                }
+            } else {
+                EXPECT_TRUE(bits == reference) << "run mode " << run_mode << ", team of " << team;
+                EXPECT_EQ(state_file, reference_file) << "run mode " << run_mode << ", team of " << team;
+            }
+        }
+    }
+    set_team_size_seam(0);
+    RUN_MODE = 2;
 }
 
 TEST(ModelRun, SubbasinNotSimulatedKeepsItsStates) {

@@ -1,0 +1,74 @@
+// Where a further thread stops paying: one year of hourly steps (binary forcing, run mode 2) on
+// small synthetic basins of one subbasin (model_run_basin.hpp with fewer zones), each run with a
+// forced team of 1, 2, 4 and 8 threads.
+//   BM_TeamSize/zones:Z/team:T   counter ns_per_zone_step (wall time per zone and step) and
+//                                zones_per_thread
+// The rule of the model run (ZONES_PER_THREAD in src/model/team_size.hpp) is read from these
+// figures: a team pays while Z / T zones per thread run faster than with fewer threads.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "control/console.hpp"
+#include "control/model_data.hpp"
+#include "model/run_model.hpp"
+#include "model/team_size.hpp"
+#include "model_run_basin.hpp"
+
+namespace {
+
+using namespace talven;
+using namespace talven::bench;
+
+struct SmallBasins {
+    std::map<int, fs::path> folders;
+    ~SmallBasins() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        for (const auto& [zones, dir] : folders) fs::remove_all(dir, ec);
+    }
+};
+
+fs::path small_basin(int zones) {
+    static SmallBasins basins;
+    if (auto it = basins.folders.find(zones); it != basins.folders.end()) return it->second;
+    const fs::path dir =
+        fs::temp_directory_path() / ("talven-bench-team-" + std::to_string(zones) + "-" + std::to_string(::getpid()));
+    write_synthetic_basin(dir, StepLength::Hourly, ForcingForm::Binary, BasinShape{1, zones});
+    basins.folders[zones] = dir;
+    return dir;
+}
+
+void BM_TeamSize(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    const int team = static_cast<int>(state.range(1));
+    const fs::path dir = small_basin(zones);
+    write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
+    enter_basin(dir, 2);
+    set_team_size_seam(team);
+    double ns = 0.0;
+    console_capture_begin();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run_model();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    console_capture_end();
+    set_team_size_seam(0);
+    const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
+    state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
+    state.counters["zones_per_thread"] = static_cast<double>(zones) / team;
+}
+BENCHMARK(BM_TeamSize)
+    ->ArgNames({"zones", "team"})
+    ->ArgsProduct({{8, 16, 32, 64, 128, 256, 960}, {1, 2, 4, 8}})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Regression check of the model run: runs a set of basins with the built program and keeps a
+# checksum of every result file (and of the console output), so that a change meant to leave every
+# result as it is can be checked byte for byte against the files of an earlier build.
+#
+#   tools/record_regression.sh record [BUILD]   write the checksums to $REGRESSION_DIR/baseline.txt
+#   tools/record_regression.sh check  [BUILD]   compare a new set of checksums with them
+#
+# BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
+# the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
+#
+# The runs:
+#   example        the bundled example basin at output levels 0 to 3 (level 3 with the zone tables)
+#   fixture        tests/fixtures/basin_small (glacier, lake, diversion, snow transfer across the
+#                  end of the hydrological year, additional inflow, grid files) at levels 0 to 3,
+#                  and with only subbasin 2 simulated and subbasin 1 fed from the QSim file
+#   hourly         the synthetic 16 x 300 basin of the benchmarks (ten snow classes, glaciers,
+#                  lakes), 12 days of hourly steps around the end of September, level 3 with
+#                  the zone tables, and run mode 2 over two months
+#   daily          the same basin with daily steps, two years at level 2
+#   *-team-*       the hourly and daily basins loaded and run inside the basin writer on exactly
+#                  1, 2 and 8 threads, with the discharge of every step kept in output/qsim.bin
+# each with 1, 2 and 8 threads. Checksums are per run and file; the lines that carry the clock
+# time of the run are dropped from the runoff, statistics and runoff-depth files and from the
+# console output, as is the console's "Time elapsed" line.
+set -euo pipefail
+
+mode="${1:-check}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${2:-$root/build}" && pwd)"
+base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"
+threads_list="${REGRESSION_THREADS:-1 2 8}"
+mkdir -p "$base"
+talven="$build/talven"
+writer="$base/write_regression_basins"
+basins="$base/basins"
+
+# The basin writer, against the library of the build.
+g++ -std=c++20 -O1 -I"$root/src" -I"$root/tests" "$root/tools/write_regression_basins.cpp" \
+    "$build/libtalven_core.a" -fopenmp -o "$writer"
+
+if [ ! -d "$basins/fixture" ]; then
+  mkdir -p "$basins"
+  cp -r "$root/tests/fixtures/basin_small" "$basins/fixture"
+  rm -f "$basins/fixture/output/.gitkeep"
+  "$writer" fixture "$basins/fixture"
+fi
+[ -d "$basins/hourly" ] || "$writer" hourly "$basins/hourly"
+[ -d "$basins/daily" ] || "$writer" daily "$basins/daily"
+
+SINGLE_RUN=$'1\ny\n1\n1\n1\n0\n\n'
+RUN_MODE_2=$'1\ny\n3\n0\n\n'
+# Subbasin 2 alone, subbasin 1 from the QSim file.
+QSIM_RUN=$'2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n'
+
+work="$base/work-$mode"
+sums="$base/$mode.txt"
+[ "$mode" = record ] && sums="$base/baseline.txt"
+: > "$sums"
+
+set_default() {  # folder key value: replaces the value line that follows the key
+  python3 - "$1/input/defaults.txt" "$2" "$3" <<'EOF'
+import sys
+path, key, value = sys.argv[1:]
+lines = open(path).read().split('\n')
+i = lines.index(key)
+lines[i + 1] = value
+open(path, 'w').write('\n'.join(lines))
+EOF
+}
+
+default_value() {
+  awk -v k="$2" 'f { print; exit } $0 == k { f = 1 }' "$1/input/defaults.txt"
+}
+
+# run NAME SOURCE ANSWERS THREADS [setup commands...]: a fresh working folder, the run, checksums
+run() {
+  local name="$1" source="$2" answers="$3" threads="$4"
+  local dir="$work/$name-t$threads"
+  rm -rf "$dir"
+  mkdir -p "$dir/output"
+  cp -r "$source/input" "$dir/"
+  [ -d "$source/output/grid" ] && cp -r "$source/output/grid" "$dir/output/"
+  shift 4
+  while [ $# -gt 0 ]; do
+    eval "$1"
+    shift
+  done
+  local status=0
+  if [ -n "$answers" ]; then
+    (cd "$dir" && OMP_NUM_THREADS="$threads" "$talven" <<<"$answers" > console.txt 2> errors.txt) || status=$?
+  else
+    : > "$dir/console.txt"
+    : > "$dir/errors.txt"
+  fi
+  echo "$name threads=$threads status $status" >> "$sums"
+  local stamped=" $(default_value "$dir" RUNOFFFILE) $(default_value "$dir" STATSFILE) rundepth.txt "
+  (cd "$dir/output" && find . -type f | LC_ALL=C sort | while read -r f; do
+    local n="${f#./}"
+    if [[ "$stamped" == *" $n "* ]]; then
+      sum=$(grep -Ev '[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$f" | sha256sum | cut -c1-64)
+    else
+      sum=$(sha256sum < "$f" | cut -c1-64)
+    fi
+    echo "$name threads=$threads $n $sum"
+  done) >> "$sums"
+  local console
+  console=$({ grep -hEv 'Time elapsed|[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$dir/console.txt" "$dir/errors.txt" ||
+              true; } | sha256sum | cut -c1-64)
+  echo "$name threads=$threads console $console" >> "$sums"
+  rm -rf "$dir"
+}
+
+mkdir -p "$work"
+# The grid folders of the fixture's grid files.
+mkdir -p "$basins/fixture/output/grid"
+for g in snowfall MELT SWE Sublimation EVAPOAkt SoilMoist SurFlow InterFlow GWnew EVAPOPot Prec LT; do
+  mkdir -p "$basins/fixture/output/grid/$g"
+done
+
+for t in $threads_list; do
+  for level in 0 1 2 3; do
+    oc=0; [ "$level" = 3 ] && oc=2
+    run "example-level$level" "$root/example" "$SINGLE_RUN" "$t" \
+        "set_default \$dir OUTPUTTYPE $level" "set_default \$dir OUTCONTROL $oc"
+    run "fixture-level$level" "$basins/fixture" "$SINGLE_RUN" "$t" \
+        "set_default \$dir OUTPUTTYPE $level" "set_default \$dir OUTCONTROL $oc"
+  done
+  run "fixture-qsim" "$basins/fixture" "$QSIM_RUN" "$t" "set_default \$dir OUTPUTTYPE 2"
+  run "hourly-level3" "$basins/hourly" "$SINGLE_RUN" "$t" \
+      "$writer defaults \$dir hourly 2001-9-25-0 2001-10-6-23 3 2"
+  run "hourly-mode2" "$basins/hourly" "$RUN_MODE_2" "$t" \
+      "$writer defaults \$dir hourly 2001-8-20-0 2001-10-20-23 0 0"
+  run "daily-level2" "$basins/daily" "$SINGLE_RUN" "$t" \
+      "$writer defaults \$dir daily 1999-1-1-0 2000-12-31-0 2 0"
+  # In-process runs on exactly t threads (the program itself runs small basins and runs on a busy
+  # machine on fewer threads than allowed).
+  run "hourly-team-level2" "$basins/hourly" "" "$t" \
+      "$writer defaults \$dir hourly 2001-9-25-0 2001-10-6-23 2 0" "$writer run \$dir $t 0"
+  run "daily-team-mode2" "$basins/daily" "" "$t" \
+      "$writer defaults \$dir daily 1999-1-1-0 2000-12-31-0 0 0" "$writer run \$dir $t 2"
+done
+
+# Every run's files are the same for every thread count.
+status=0
+first="${threads_list%% *}"
+for t in $threads_list; do
+  if ! diff <(grep " threads=$first " "$sums" | sed "s/ threads=$first / /") \
+            <(grep " threads=$t " "$sums" | sed "s/ threads=$t / /") > /dev/null; then
+    echo "results with $t threads differ from those with $first" >&2
+    status=1
+  fi
+done
+echo "$(wc -l < "$sums") checksums in $sums"
+if [ "$mode" = check ]; then
+  if diff "$base/baseline.txt" "$sums"; then
+    echo "every checksum is the same as in the baseline"
+  else
+    echo "checksums differ from the baseline" >&2
+    status=1
+  fi
+fi
+exit $status
