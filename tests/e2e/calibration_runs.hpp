@@ -10,6 +10,10 @@ namespace talven::testing {
 // Set-up: all subbasins, the period as it stands, calibration, states and monthly temperatures
 // from the parameter file.
 inline const std::string CALIBRATION_SETUP = "1\ny\n2\n1\n1\n";
+// After the method number: absolute modification, FK of every zone between 0 and 1, confirmed.
+inline const std::string FK_EVERY_ZONE_0_TO_1 = "1\n1\n14\n-1\n0\n1\ny\n";
+// After the pass: nothing saved, quit.
+inline const std::string SAVE_NOTHING_AND_QUIT = "0\n4\n";
 
 // The lines of a text, without their line ends.
 inline std::vector<std::string> lines_of(const std::string& text) {

@@ -16,15 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Absolute modification; FK of every zone between 0 and 1.
-const std::string FK_0_TO_1 = "1\n1\n14\n-1\n0\n1\ny\n";
 // Two objectives: NSE of subbasin 1, MSE of subbasin 2 (weights 1 and 3 where they are asked).
 const std::string WEIGHTED_OBJECTIVES = "2\n1\n1\n0\n1\n8\n2\n0\n3\ny\n";
 const std::string OBJECTIVES = "2\n1\n1\n0\n8\n2\n0\ny\n";
 // Default settings and five iterations.
 const std::string FIVE_ITERATIONS = "1\n5\n";
-// After the pass: nothing saved, quit.
-const std::string QUIT = "0\n4\n";
 
 const int STEPS = 8808;  // time steps of the fixture's period
 
@@ -96,8 +92,8 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
         fs::create_directories(dir / "output" / "res");
         // At the choice: 0 and a number beyond the front refused, then set 1.
         const ProgramRun r = run_program(dir,
-                                         CALIBRATION_SETUP + methods[m] + FK_0_TO_1 + objectives[m] + FIVE_ITERATIONS +
-                                             "0\n99999\n1\n" + QUIT,
+                                         CALIBRATION_SETUP + methods[m] + FK_EVERY_ZONE_0_TO_1 + objectives[m] + FIVE_ITERATIONS +
+                                             "0\n99999\n1\n" + SAVE_NOTHING_AND_QUIT,
                                          ONE_THREAD);
         EXPECT_EQ(r.status, 0) << r.err;
 
@@ -131,7 +127,7 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
 TEST(MultiObjectiveCalibration, MonteCarloWithoutRunFolderMakesNoModelRun) {
     const auto dir = basin_small_copy("monte-carlo-no-res");
     const ProgramRun r =
-        run_program(dir, CALIBRATION_SETUP + "2\n" + FK_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + QUIT, ONE_THREAD);
+        run_program(dir, CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + SAVE_NOTHING_AND_QUIT, ONE_THREAD);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("output/res"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(PROMPT), std::string::npos);
@@ -153,7 +149,7 @@ TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {
         SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
         const auto dir = basin_small_copy(t == 0 ? "modds-one" : "modds-all");
         const ProgramRun r =
-            run_program(dir, CALIBRATION_SETUP + "7\n" + FK_0_TO_1 + OBJECTIVES + FIVE_ITERATIONS + "1\n" + QUIT, threads[t]);
+            run_program(dir, CALIBRATION_SETUP + "7\n" + FK_EVERY_ZONE_0_TO_1 + OBJECTIVES + FIVE_ITERATIONS + "1\n" + SAVE_NOTHING_AND_QUIT, threads[t]);
         EXPECT_EQ(r.status, 0) << r.err;
         rows[t] = monitor_rows(dir);
         ASSERT_EQ(rows[t].size(), 6u);
