@@ -39,14 +39,7 @@ void write_refusal(const std::string& message) {
 // objective numbered there evaluates the simulation period like every other objective.
 void fill_rows_beyond_default_table() {
     for (int k = OF_NUM + 1; k <= MAXOF; ++k) {
-        OF_ISPEC(k, 3) = SPINUP + 1;
-        OF_ISPEC(k, 4) = IDAY;
-        OF_ISPEC(k, 5) = 0;
-        OF_ISPEC(k, 6) = 1;
-        OF_RSPEC(k, 1) = 0.0f;
-        OF_RSPEC(k, 2) = 99999.0f;
-        OF_RSPEC(k, 3) = 1.0f;
-        for (int m = 1; m <= 12; ++m) OF_MON(k, m) = 1;
+        default_evaluation_settings(k);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -20,31 +21,12 @@ namespace {
 // NSE of subbasin 1, MSE and BIAS of subbasin 2 with weights 1, 1 and 2; the default settings;
 // no iteration. The answers after the method close the pass and quit.
 const std::string CALIBRATION =
-    "1\ny\n2\n1\n1\n"
+    CALIBRATION_SETUP +
     "3\n1\n"
     "1\n14\n-1\n0\n1\ny\n"
     "3\n1\n1\n0\n1\n8\n2\n0\n1\n10\n2\n0\n2\ny\n"
     "1\n0\n"
     "0\n4\n";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
-}
-
-// The numbers of a monitor row (I5, then 1X,F10.4 fields).
-std::vector<double> row_values(const std::string& row) {
-    std::vector<double> v;
-    for (std::size_t p = 5; p + 11 <= row.size(); p += 11) v.push_back(std::strtod(row.substr(p, 11).c_str(), nullptr));
-    return v;
-}
 
 }  // namespace
 
@@ -72,7 +54,7 @@ TEST(CalibrationInitialRun, RowZeroHoldsTheStatisticsOfASingleRunWithAnyNumberOf
         const std::string& row0 = lines[31];
         ASSERT_EQ(row0.size(), 5u + 6 * 11) << row0;
         EXPECT_EQ(row0.substr(0, 5), "    0");
-        const auto v = row_values(row0);
+        const auto v = row_fields(row0, 5);
         // OF_opt and OF_new: the combination of the initial run, 0.25 (-NSE) + 0.25 MSE + 0.5 |BIAS|.
         EXPECT_EQ(v[0], v[1]);
         const double nse = statistic_of(single, 1, "NSE"), mse = statistic_of(single, 2, "MSE"),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -23,31 +24,12 @@ constexpr int ITERATIONS = 5;
 // 0.8 (0.5 in the file); NSE of subbasin 1 with the default options; default settings; five
 // iterations. Save and print: parameter file, runoff file, statistics file; then quit.
 const std::string CALIBRATION =
-    "1\ny\n2\n1\n1\n"
+    CALIBRATION_SETUP +
     "3\n1\n"
     "1\n14\n-1\n0.2\n0.8\ny\n"
     "1\n1\n1\n0\ny\n"
     "1\n5\n"
     "1\nbest_parameters.txt\n3\nbest_runoff.txt\n5\nbest_stats.txt\n0\n4\n";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
-}
-
-// The numbers of a row or report line after its first `skip` characters, in 11-character fields.
-std::vector<double> fields(const std::string& line, std::size_t skip) {
-    std::vector<double> v;
-    for (std::size_t p = skip; p + 11 <= line.size(); p += 11) v.push_back(std::strtod(line.substr(p, 11).c_str(), nullptr));
-    return v;
-}
 
 // The first line equal to `line` from index `from` on; lines.size() when there is none.
 std::size_t index_of(const std::vector<std::string>& lines, const std::string& line, std::size_t from = 0) {
@@ -90,7 +72,7 @@ TEST(DdsCalibration, AnswerFileRunsRowsReportSavedFilesAndReadBack) {
         const std::string& row = lines[head + 1 + static_cast<std::size_t>(k)];
         ASSERT_EQ(row.size(), 5u + 4 * 11) << row;
         EXPECT_EQ(std::atoi(row.substr(0, 5).c_str()), k) << row;
-        const auto v = fields(row, 5);
+        const auto v = row_fields(row, 5);
         if (k == 0) best = v[1];
         EXPECT_EQ(v[0], best) << row;
         EXPECT_NEAR(v[1], -v[2], 1e-4) << "OF_new is -NSE";
@@ -110,18 +92,18 @@ TEST(DdsCalibration, AnswerFileRunsRowsReportSavedFilesAndReadBack) {
     const std::size_t objective = index_of(lines, "objective function:", head);
     ASSERT_LT(objective, lines.size());
     EXPECT_EQ(lines[objective + 1], " statistic:     OF         NSE   ");
-    const auto initial = fields(lines[objective + 2], 11), optimized = fields(lines[objective + 3], 11);
+    const auto initial = row_fields(lines[objective + 2], 11), optimized = row_fields(lines[objective + 3], 11);
     ASSERT_EQ(optimized.size(), 2u);
     EXPECT_EQ(lines[objective + 2].substr(0, 11), "   initial:");
     EXPECT_EQ(lines[objective + 3].substr(0, 11), " optimized:");
-    EXPECT_EQ(initial[0], fields(lines[head + 1], 5)[1]);
+    EXPECT_EQ(initial[0], row_fields(lines[head + 1], 5)[1]);
     EXPECT_EQ(optimized[0], best);
     EXPECT_EQ(optimized[1], best_nse);
     const std::size_t parameters = index_of(lines, "parameter values:", objective);
     ASSERT_LT(parameters, lines.size());
     EXPECT_EQ(lines[parameters + 1], " parameter:   FK          ");
-    EXPECT_EQ(fields(lines[parameters + 2], 11), std::vector<double>{0.5});
-    EXPECT_EQ(fields(lines[parameters + 3], 11), std::vector<double>{best_fk});
+    EXPECT_EQ(row_fields(lines[parameters + 2], 11), std::vector<double>{0.5});
+    EXPECT_EQ(row_fields(lines[parameters + 3], 11), std::vector<double>{best_fk});
     const std::size_t times = index_of(lines, "time of optimization:", objective);
     ASSERT_LT(times, lines.size());
     EXPECT_EQ(lines[times + 1].substr(0, 13), " start time: ");
@@ -153,7 +135,7 @@ TEST(DdsCalibration, RepeatedPassFromTheRestoredSetGivesTheSameRows) {
         "1\n5\n"
         "0\n";
     const auto dir = basin_small_copy("dds-repeat");
-    const ProgramRun r = run_program(dir, "1\ny\n2\n1\n1\n" + pass + "3\n" + pass + "4\n", ONE_THREAD);
+    const ProgramRun r = run_program(dir, CALIBRATION_SETUP + pass + "3\n" + pass + "4\n", ONE_THREAD);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     // The rows on the console: the lines after each column header up to the end line.
     const auto lines = lines_of(r.out);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/format.hpp"
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -15,35 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Set-up: all subbasins, the period as it stands, calibration, states and monthly temperatures
-// from the parameter file.
-const std::string SETUP = "1\ny\n2\n1\n1\n";
-// Absolute modification; FK of every zone between 0 and 1.
-const std::string FK_0_TO_1 = "1\n1\n14\n-1\n0\n1\ny\n";
 // Two objectives: NSE of subbasin 1, MSE of subbasin 2 (weights 1 and 3 where they are asked).
 const std::string WEIGHTED_OBJECTIVES = "2\n1\n1\n0\n1\n8\n2\n0\n3\ny\n";
 const std::string OBJECTIVES = "2\n1\n1\n0\n8\n2\n0\ny\n";
 // Default settings and five iterations.
 const std::string FIVE_ITERATIONS = "1\n5\n";
-// After the pass: nothing saved, quit.
-const std::string QUIT = "0\n4\n";
 
 const int STEPS = 8808;  // time steps of the fixture's period
 
 const std::string PROMPT = "select \"best\" parameter set of Pareto front [#]: ";
 const std::string FRONT_HEADER = " parameter sets of the Pareto front:\n    #     NSE        MSE      FK          \n";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
-}
 
 // The monitor rows of a pass, from row 0 to the last row before "...end of optimization".
 std::vector<std::string> monitor_rows(const fs::path& dir) {
@@ -110,8 +92,8 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
         fs::create_directories(dir / "output" / "res");
         // At the choice: 0 and a number beyond the front refused, then set 1.
         const ProgramRun r = run_program(dir,
-                                         SETUP + methods[m] + FK_0_TO_1 + objectives[m] + FIVE_ITERATIONS +
-                                             "0\n99999\n1\n" + QUIT,
+                                         CALIBRATION_SETUP + methods[m] + FK_EVERY_ZONE_0_TO_1 + objectives[m] + FIVE_ITERATIONS +
+                                             "0\n99999\n1\n" + SAVE_NOTHING_AND_QUIT,
                                          ONE_THREAD);
         EXPECT_EQ(r.status, 0) << r.err;
 
@@ -145,7 +127,7 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
 TEST(MultiObjectiveCalibration, MonteCarloWithoutRunFolderMakesNoModelRun) {
     const auto dir = basin_small_copy("monte-carlo-no-res");
     const ProgramRun r =
-        run_program(dir, SETUP + "2\n" + FK_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + QUIT, ONE_THREAD);
+        run_program(dir, CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + SAVE_NOTHING_AND_QUIT, ONE_THREAD);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("output/res"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(PROMPT), std::string::npos);
@@ -167,7 +149,7 @@ TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {
         SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
         const auto dir = basin_small_copy(t == 0 ? "modds-one" : "modds-all");
         const ProgramRun r =
-            run_program(dir, SETUP + "7\n" + FK_0_TO_1 + OBJECTIVES + FIVE_ITERATIONS + "1\n" + QUIT, threads[t]);
+            run_program(dir, CALIBRATION_SETUP + "7\n" + FK_EVERY_ZONE_0_TO_1 + OBJECTIVES + FIVE_ITERATIONS + "1\n" + SAVE_NOTHING_AND_QUIT, threads[t]);
         EXPECT_EQ(r.status, 0) << r.err;
         rows[t] = monitor_rows(dir);
         ASSERT_EQ(rows[t].size(), 6u);

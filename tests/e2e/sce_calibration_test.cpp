@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -21,7 +22,7 @@ namespace {
 // NSE of subbasin 1 with weight 1; the default settings (3 complexes, PECNTO 0.001, seed 1976);
 // at most 12 model runs: 8 fill the population of 9 points, 4 more are made in loop 1. Then the save and print menu is left and the program quits.
 const std::string SCE_PASS =
-    "1\ny\n2\n1\n1\n"
+    CALIBRATION_SETUP +
     "4\n1\n"
     "1\n14\n-1\n0\n1\ny\n"
     "1\n1\n1\n0\ny\n"
@@ -32,18 +33,6 @@ const std::string SCE_PASS =
 double field_value(const std::string& field) {
     if (field.find('*') != std::string::npos) return HUGE_VAL;
     return std::strtod(field.c_str(), nullptr);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
 }
 
 // The line that follows the first line equal to `heading`, counted `after` lines further.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -15,32 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Set-up: all subbasins, the period as it stands, calibration, states and monthly temperatures
-// from the parameter file.
-const std::string SETUP = "1\ny\n2\n1\n1\n";
-// FK of every zone between 0 and 1, absolute modification (after the method number).
-const std::string FK_ONLY = "1\n1\n14\n-1\n0\n1\ny\n";
 // Settings: specify 4 particles, keep seed and monitor file, confirm; 10 iterations.
 const std::string FOUR_PARTICLES_TEN_ITERATIONS = "3\ny\n4\nn\nn\ny\n10\n";
-// After the method: nothing saved, quit.
-const std::string CLOSE = "0\n4\n";
 
 // PSO: NSE of subbasin 1 and MSE of subbasin 2, weights 1 and 1.
-const std::string PSO_PASS = SETUP + "5\n" + FK_ONLY + "2\n1\n1\n0\n1\n8\n2\n0\n1\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
+const std::string PSO_PASS = CALIBRATION_SETUP + "5\n" + FK_EVERY_ZONE_0_TO_1 + "2\n1\n1\n0\n1\n8\n2\n0\n1\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
 // moPSO: the same two objectives (no weights); the choice from the front follows.
-const std::string MOPSO_PASS = SETUP + "8\n" + FK_ONLY + "2\n1\n1\n0\n8\n2\n0\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
-}
+const std::string MOPSO_PASS = CALIBRATION_SETUP + "8\n" + FK_EVERY_ZONE_0_TO_1 + "2\n1\n1\n0\n8\n2\n0\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
 
 // The monitor rows after row 0, up to the closing lines.
 std::vector<std::string> method_rows(const std::string& monitor) {
@@ -81,7 +63,7 @@ TEST(SwarmCalibration, PsoRowsInParticleOrderWithAnyNumberOfThreads) {
     for (int t = 0; t < 2; ++t) {
         SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
         const auto dir = basin_small_copy(t == 0 ? "pso-one" : "pso-all");
-        const ProgramRun r = run_program(dir, PSO_PASS + CLOSE, threads[t]);
+        const ProgramRun r = run_program(dir, PSO_PASS + SAVE_NOTHING_AND_QUIT, threads[t]);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         monitor[t] = read_file(dir / "output" / "opt.txt");
         const auto rows = method_rows(monitor[t]);
@@ -128,7 +110,7 @@ TEST(SwarmCalibration, MopsoFrontAndChoiceWithAnyNumberOfThreads) {
     for (int t = 0; t < 2; ++t) {
         SCOPED_TRACE(t == 0 ? "one thread" : "all threads");
         const auto dir = basin_small_copy(t == 0 ? "mopso-one" : "mopso-all");
-        const ProgramRun r = run_program(dir, MOPSO_PASS + std::to_string(chosen) + "\n" + CLOSE, threads[t]);
+        const ProgramRun r = run_program(dir, MOPSO_PASS + std::to_string(chosen) + "\n" + SAVE_NOTHING_AND_QUIT, threads[t]);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         monitor[t] = read_file(dir / "output" / "opt.txt");
         pareto[t] = read_file(dir / "output" / "Pareto.txt");

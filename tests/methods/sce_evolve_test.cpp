@@ -146,7 +146,7 @@ TEST(SceEvolveComplex, BestSoFarOnlyOnAStrictImprovement) {
             EXPECT_EQ(pass.P_OPT(2), 0.5f);
         }
         // Two monitor rows, numbered 1 and 2, the second still showing the earlier best.
-        const auto lines = sce_lines(rows);
+        const auto lines = lines_of(rows);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].substr(0, 27), "    1     1.0000     3.0000");
         EXPECT_EQ(lines[1].substr(0, 16), "    2     1.0000");

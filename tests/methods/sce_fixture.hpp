@@ -13,6 +13,7 @@
 #include "calibration/calibration_data.hpp"
 #include "calibration/monitor_file.hpp"
 #include "control/console.hpp"
+#include "e2e/calibration_runs.hpp"
 #include "e2e/run_program.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "methods/random_numbers.hpp"
@@ -88,17 +89,7 @@ struct SceScratchFolder {
 };
 
 // The lines of a text.
-inline std::vector<std::string> sce_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
-}
+using talven::testing::lines_of;
 
 // Classic test functions of global optimization with known minima.
 inline float goldstein_price(const std::vector<float>& v) {

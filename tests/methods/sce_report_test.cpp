@@ -104,7 +104,7 @@ TEST(SceReportFile, LongPointsContinueOnFurtherLines) {
     const auto at = report.find(start_and_table);
     ASSERT_NE(at, std::string::npos) << report;
 
-    const auto lines = sce_lines(report.substr(at + start_and_table.size()));
+    const auto lines = lines_of(report.substr(at + start_and_table.size()));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 39), "    0     5       3 0.500      100.    ");
     EXPECT_NEAR(std::atof(lines[0].substr(39, 10).c_str()), range, range * 0.006) << lines[0];

@@ -38,13 +38,13 @@ SceRun run_sce(ScePass& pass, int maximum, float pecnto = 0.001f, int ngs = 3, f
 
 // The lines of the console that are neither monitor rows nor loop lines.
 std::vector<std::string> last_lines(const std::string& console, int n) {
-    const auto lines = sce_lines(console);
+    const auto lines = lines_of(console);
     return std::vector<std::string>(lines.end() - n, lines.end());
 }
 
 int loop_lines(const std::string& console) {
     int n = 0;
-    for (const auto& l : sce_lines(console))
+    for (const auto& l : lines_of(console))
         if (l.rfind("  ***  Evolution Loop Number ", 0) == 0) ++n;
     return n;
 }
@@ -105,7 +105,7 @@ TEST(SceSearch, EndLinesAndRowsInTheMonitorFile) {
     optimize_sce(pass.P_VAL, pass.P_LCSTR, pass.P_UCSTR, pass.P_OPT, pass.P_MSTART, setting, maxiter);
     const std::string console = console_capture_end();
     close_monitor_file();
-    const auto monitor = sce_lines(folder.file("output/monitor.txt"));
+    const auto monitor = lines_of(folder.file("output/monitor.txt"));
     ASSERT_EQ(monitor.size(), 23u);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(monitor[static_cast<std::size_t>(i)].substr(0, 5), fmt::i(i + 1, 5));
@@ -114,7 +114,7 @@ TEST(SceSearch, EndLinesAndRowsInTheMonitorFile) {
     EXPECT_EQ(monitor[20], "...end of optimization");
     EXPECT_EQ(monitor[21], "");
     EXPECT_EQ(monitor[22], "SCE optimization has reached maximum number of iterations.");
-    const auto lines = sce_lines(console);
+    const auto lines = lines_of(console);
     EXPECT_EQ(lines[0], "  ***  Evolution Loop Number            0");
     EXPECT_EQ(loop_lines(console), 2);
 }
@@ -140,7 +140,7 @@ TEST(SceSearch, MaximumReachedWhileFillingThePopulation) {
     const SceRun run = run_sce(pass, 5);
     EXPECT_EQ(sce_evaluated.size(), 5u);
     EXPECT_EQ(OPT_ITER, 5);
-    const auto lines = sce_lines(run.report);
+    const auto lines = lines_of(run.report);
     bool loop0 = false;
     for (const auto& l : lines)
         if (l.rfind("    0     5       3", 0) == 0) loop0 = true;
@@ -174,7 +174,7 @@ TEST(SceSearch, StopPositionWithinTheLoops) {
         const SceRun run = run_sce(pass, c.maximum, 0.001f, c.ngs);
         EXPECT_EQ(OPT_ITER, c.maximum);
         EXPECT_EQ(loop_lines(run.console), c.loop + 1);
-        const auto lines = sce_lines(run.report);
+        const auto lines = lines_of(run.report);
         std::size_t loop_at = 0, message_at = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].rfind(c.loop_line, 0) == 0) loop_at = i;

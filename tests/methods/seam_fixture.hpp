@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calibration/calibration_data.hpp"
 #include "control/console.hpp"
+#include "e2e/calibration_runs.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "methods/random_numbers.hpp"
 #include "statistics/statistics_data.hpp"
@@ -57,11 +57,7 @@ protected:
     }
 };
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+// The lines of a text.
+using talven::testing::lines_of;
 
 }  // namespace talven::test

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers of the calibration runs of the built program: the set-up answers that lead into a
+// calibration pass, the lines of a text and the numbers of a monitor row or report line.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace talven::testing {
+
+// Set-up: all subbasins, the period as it stands, calibration, states and monthly temperatures
+// from the parameter file.
+inline const std::string CALIBRATION_SETUP = "1\ny\n2\n1\n1\n";
+// After the method number: absolute modification, FK of every zone between 0 and 1, confirmed.
+inline const std::string FK_EVERY_ZONE_0_TO_1 = "1\n1\n14\n-1\n0\n1\ny\n";
+// After the pass: nothing saved, quit.
+inline const std::string SAVE_NOTHING_AND_QUIT = "0\n4\n";
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t e = text.find('\n', p);
+        if (e == std::string::npos) e = text.size();
+        lines.push_back(text.substr(p, e - p));
+        p = e + 1;
+    }
+    return lines;
+}
+
+// The numbers of a row or report line after its first `skip` characters, in 11-character fields
+// (1X,F10.4).
+inline std::vector<double> row_fields(const std::string& line, std::size_t skip) {
+    std::vector<double> v;
+    for (std::size_t p = skip; p + 11 <= line.size(); p += 11) v.push_back(std::strtod(line.substr(p, 11).c_str(), nullptr));
+    return v;
+}
+
+}  // namespace talven::testing
