@@ -29,7 +29,4 @@ void optimize_dstep(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_STEP, PV& P_OPT, 
 void optimize_modstep(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_STEP, PV& P_OPT, PV& P_MSTART,
                       int& OPT_MAXITER);
 
-// Test support: a method that is not built yet says so and returns without a model run.
-void method_not_built(const char* name);
-
 }  // namespace talven
