@@ -18,8 +18,9 @@
 #                  lakes), 12 days of hourly steps around the end of September, level 3 with
 #                  the zone tables, and run mode 2 over two months
 #   daily          the same basin with daily steps, two years at level 2
-#   *-team-*       the hourly and daily basins loaded and run inside the basin writer on exactly
-#                  1, 2 and 8 threads, with the discharge of every step kept in output/qsim.bin
+#   *-team-*       the hourly, daily and fixture basins loaded and run inside the basin writer on
+#                  exactly 1, 2 and 8 threads, with the discharge of every step kept in
+#                  output/qsim.bin (and in calibration runs the snow depths in output/snowdepth.bin)
 # each with 1, 2 and 8 threads. Checksums are per run and file; the lines that carry the clock
 # time of the run are dropped from the runoff, statistics and runoff-depth files and from the
 # console output, as is the console's "Time elapsed" line.
@@ -139,6 +140,12 @@ for t in $threads_list; do
       "$writer defaults \$dir hourly 2001-9-25-0 2001-10-6-23 2 0" "$writer run \$dir $t 0"
   run "daily-team-mode2" "$basins/daily" "" "$t" \
       "$writer defaults \$dir daily 1999-1-1-0 2000-12-31-0 0 0" "$writer run \$dir $t 2"
+  # Runs without step outputs on a team: calibration runs (snow depths kept) across the end of the
+  # hydrological year, of the synthetic basin and of the fixture basin (with its QSim variant).
+  run "hourly-team-mode1" "$basins/hourly" "" "$t" \
+      "$writer defaults \$dir hourly 2001-9-25-0 2001-10-6-23 0 0" "$writer run \$dir $t 1"
+  run "fixture-team-mode1" "$basins/fixture" "" "$t" "$writer run \$dir $t 1"
+  run "fixture-team-mode2-qsim" "$basins/fixture" "" "$t" "$writer run \$dir $t 2 qsim"
 done
 
 # Every run's files are the same for every thread count.

@@ -7,17 +7,21 @@
 //   write_regression_basins defaults DIR hourly|daily START END LEVEL OUTCONTROL
 // with dates as "y-m-d-h". In-process runs with a given number of threads, whatever the machine's
 // load:
-//   write_regression_basins run DIR THREADS RUNMODE
-// loads the basin in DIR as the benchmarks do, runs the model on exactly THREADS threads and
-// writes the simulated discharge of every step (QSIM_T, raw 32-bit values) to DIR/output/qsim.bin
-// besides the run's own result files.
+//   write_regression_basins run DIR THREADS RUNMODE [qsim]
+// loads the basin in DIR as the benchmarks do (with its additional inflows when the defaults ask
+// for them; with "qsim", subbasin 1 not simulated and fed from the QSim file), runs the model on
+// exactly THREADS threads and writes the simulated discharge of every step (QSIM_T, raw 32-bit
+// values) to DIR/output/qsim.bin besides the run's own result files; in run mode 1 also the
+// subbasin snow depths of every step (SHGEB_STORE) to DIR/output/snowdepth.bin.
 // Built by the script against the release build's library; not part of the program.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "../bench/model_run_basin.hpp"
+#include "forcing/addflux_file.hpp"
 #include "forcing/basin2_forcing.hpp"
+#include "forcing/qsim_file.hpp"
 #include "model/run_model.hpp"
 
 #include <omp.h>
@@ -68,9 +72,18 @@ int main(int argc, char** argv) {
         p.start = parse_date(argv[4]);
         p.end = parse_date(argv[5]);
         write_defaults(dir, p, std::atoi(argv[6]), std::atoi(argv[7]));
-    } else if (mode == "run" && argc == 5) {
+    } else if (mode == "run" && (argc == 5 || argc == 6)) {
         const int threads = std::atoi(argv[3]);
-        enter_basin(dir, std::atoi(argv[4]));
+        const int run_mode = std::atoi(argv[4]);
+        enter_basin(dir, run_mode);
+        talven::console_capture_begin();
+        if (talven::ADDFLUXCONT == 1) talven::read_addflux_file();
+        if (argc == 6 && std::string(argv[5]) == "qsim") {
+            talven::BASIN_SIM(1) = 0;
+            talven::QSIM_FLAG = 1;
+            talven::read_qsim_file();
+        }
+        talven::console_capture_end();
         omp_set_num_threads(threads);
         if (&talven::set_team_size_seam != nullptr) talven::set_team_size_seam(threads);
         talven::console_capture_begin();
@@ -79,6 +92,11 @@ int main(int argc, char** argv) {
         std::FILE* f = std::fopen((dir / "output" / "qsim.bin").c_str(), "wb");
         std::fwrite(talven::QSIM_T.data(), sizeof(float), talven::QSIM_T.size(), f);
         std::fclose(f);
+        if (run_mode == 1) {
+            f = std::fopen((dir / "output" / "snowdepth.bin").c_str(), "wb");
+            std::fwrite(talven::SHGEB_STORE.data(), sizeof(float), talven::SHGEB_STORE.size(), f);
+            std::fclose(f);
+        }
     } else {
         std::fprintf(stderr, "write_regression_basins: unknown mode %s\n", mode.c_str());
         return 1;

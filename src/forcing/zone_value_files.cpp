@@ -318,12 +318,32 @@ void read_met_defaults(int& ascii_or_bin) {
 
 void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
 
-void read_zone_meteo_step(int ND) {
+namespace {
+
+// The values of the records of a step, kept for its zones: by step parity, so that the records of
+// the next step can be read while the zones of this one take theirs.
+struct StepRecords {
+    int ND = 0;     // step whose values these are (0: none)
+    int files = 0;  // files read for the step
+    std::array<std::vector<float>, 3> value;  // ZONE_COUNT values of each file, flat zone k at k - 1
+};
+
+std::array<StepRecords, 2>& step_records() {
+    static std::array<StepRecords, 2> slots;
+    return slots;
+}
+
+}  // namespace
+
+void read_zone_meteo_records(int ND) {
     ZoneValueFiles& z = zone_files();
     if (ND == 1) begin_run();
     if (z.in_use == 0) {
         stop_with_message("ERROR: zone values of step " + std::to_string(ND) + " asked for before step 1 of a model run");
     }
+    StepRecords& slot = step_records()[static_cast<std::size_t>(ND & 1)];
+    slot.ND = 0;
+    const std::size_t n = static_cast<std::size_t>(ZONE_COUNT);
     for (int i = 0; i < z.in_use; ++i) {
         ZoneValueFile& f = z.file[static_cast<std::size_t>(i)];
         if (f.found_start == 0) {
@@ -332,10 +352,12 @@ void read_zone_meteo_step(int ND) {
         } else {
             read_step_record(f, ND);
         }
-        const Array1<float>& record = *f.record;
-        Array2<float>& zone = *f.zone;
-        for (int k = 1; k <= ZONE_COUNT; ++k) zone(NB_NZ(k), IZ_NZ(k)) = record(k);
+        std::vector<float>& values = slot.value[static_cast<std::size_t>(i)];
+        values.resize(n);
+        std::memcpy(values.data(), &(*f.record)(1), n * sizeof(float));
     }
+    slot.files = z.in_use;
+    slot.ND = ND;
     if (ND == IDAY) {
         // The whole period was read without error: its records are kept for the next run.
         for (ZoneValueFile& f : z.file) {
@@ -346,6 +368,21 @@ void read_zone_meteo_step(int ND) {
         }
         close_zone_files();
     }
+}
+
+void take_zone_meteo(int k, int NB, int IZ, int ND) {
+    const StepRecords& slot = step_records()[static_cast<std::size_t>(ND & 1)];
+    if (slot.ND != ND) stop_with_message("ERROR: zone values of step " + std::to_string(ND) + " taken before they were read");
+    const ZoneValueFiles& z = zone_files();
+    const std::size_t at = static_cast<std::size_t>(k - 1);
+    for (int i = 0; i < slot.files; ++i) {
+        (*z.file[static_cast<std::size_t>(i)].zone)(NB, IZ) = slot.value[static_cast<std::size_t>(i)][at];
+    }
+}
+
+void read_zone_meteo_step(int ND) {
+    read_zone_meteo_records(ND);
+    for (int k = 1; k <= ZONE_COUNT; ++k) take_zone_meteo(k, NB_NZ(k), IZ_NZ(k), ND);
 }
 
 }  // namespace talven

@@ -15,4 +15,12 @@ void read_met_defaults(int& ascii_or_bin);
 // settings, opens the files and finds the record of the start date; step IDAY closes the files.
 void read_zone_meteo_step(int ND);
 
+// The same in two halves, so that the records of step ND + 1 can be read while the zones of step
+// ND take theirs. read_zone_meteo_records(ND) reads the records of step ND (in the same order of
+// steps and with the same checks) and keeps their values for step ND; the values of the step
+// before stay untouched. take_zone_meteo(k, NB, IZ, ND) then hands the values of flat zone k of
+// step ND to zone (NB, IZ) of DATAPZON_B, DATATZON_B and, when the step read it, DATAEZON_B.
+void read_zone_meteo_records(int ND);
+void take_zone_meteo(int k, int NB, int IZ, int ND);
+
 }  // namespace talven

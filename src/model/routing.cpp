@@ -114,7 +114,19 @@ void pass_downstream(int NB, int IZ, int NZ, float O_end) {
 
 }  // namespace
 
-void route_subbasin(int NB, int ND) {
+void clear_routing_inflows() {
+    for (int k = 1; k <= ZONE_COUNT; ++k) {
+        const int NB = NB_NZ(k);
+        const int IZ = IZ_NZ(k);
+        if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
+        QZU4ZON_T(NB, IZ) = 0.0f;
+        QZU4ZONEND_T(NB, IZ) = 0.0f;
+    }
+}
+
+void route_subbasin(int NB, int ND) { route_subbasin(NB, ND, QABZON_B); }
+
+void route_subbasin(int NB, int ND, const Array2<float>& QAB) {
     const int zones = IZONE_B(NB);
     if (zones <= 0) return;  // a subbasin number without zones has nothing to route
 
@@ -136,7 +148,7 @@ void route_subbasin(int NB, int ND) {
         const float M = (E + S) * 0.5f;
 
         // own runoff of the zone (m3/h)
-        const float P = QABZON_B(NB, IZ) * kMmKm2 * DFZON_B(NZ) * area_factor / area_divisor;
+        const float P = QAB(NB, IZ) * kMmKm2 * DFZON_B(NZ) * area_factor / area_divisor;
 
         const float K = TAB4_B(NZ);
         float O_end;  // outflow at the end of the step (m3/h)

@@ -9,11 +9,20 @@
 // discharge QSIM_T(NB, ND).
 //
 // The caller routes the simulated subbasins in ascending number after the zone work of the step,
-// after clearing QZU4ZON_T and QZU4ZONEND_T and adding the inflows of the step
-// (add_qsim_inflows, add_addflux_inflows). A subbasin without zones is left alone.
+// after clearing QZU4ZON_T and QZU4ZONEND_T (clear_routing_inflows) and adding the inflows of the
+// step (add_qsim_inflows, add_addflux_inflows). A subbasin without zones is left alone.
+#include "control/indexed_array.hpp"
 
 namespace talven {
 
+// Routes with the zone runoff of the step from QABZON_B.
 void route_subbasin(int NB, int ND);
+// The same with the zone runoff of the step from QAB (NB 1:16, IZ 1:1000): a copy of QABZON_B
+// made by the zones of the step, while the zones of the next step already write QABZON_B.
+void route_subbasin(int NB, int ND, const Array2<float>& QAB);
+
+// Clears the upstream inflows (QZU4ZON_T, QZU4ZONEND_T) of every zone of the flat zone list
+// before the inflows of a step are added.
+void clear_routing_inflows();
 
 }  // namespace talven

@@ -1,6 +1,7 @@
 #include "model/time_loop.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
 #include "snow/glacier.hpp"
+#include "snow/hydrological_year.hpp"
 #include "snow/snow.hpp"
 #include "snow/snow_factors.hpp"
 
@@ -46,13 +48,33 @@ namespace {
     stop_with_message(text);
 }
 
-// Step ND, first section: the zone meteorological values and, in a single run, the progress;
-// then the values every zone of the step shares (monthly slices, seasonal cosine).
+// The zone runoff and snow depth of the two latest steps, by step parity, as the zones of each
+// step left them: the routing of a step (and the snow depth of a calibration run) reads them
+// while the zones of the next step already write QABZON_B and SHZON_B.
+Array2<float> QABZON_STEP[2] = {Array2<float>{Bounds{1, MAXNB}, Bounds{1, MAXIZ}},
+                                Array2<float>{Bounds{1, MAXNB}, Bounds{1, MAXIZ}}};
+Array2<float> SHZON_STEP[2] = {Array2<float>{Bounds{1, MAXNB}, Bounds{1, MAXIZ}},
+                               Array2<float>{Bounds{1, MAXNB}, Bounds{1, MAXIZ}}};
+
+// The forcing of step ND, read before the zones of the step (or, in a run without step outputs,
+// while the zones of step ND - 1 run): the zone meteorological records, in a single run the
+// progress, and the seasonal cosine of the step.
 void load_step_forcing(int ND, float& progress_threshold) {
-    read_zone_meteo_step(ND);
+    read_zone_meteo_records(ND);
     if (RUN_MODE == 0) print_progress(ND, progress_threshold);
-    refresh_month_slices(NMONTH(ND));
-    remember_seasonal_cosine(JDAY(ND), RDT(ND));
+    remember_seasonal_cosine(ND);
+}
+
+// Entry k of the flat zone list in step ND: its meteorological values of the step, then its zone
+// work; the runoff and snow depth it leaves are kept for the routing of the step.
+void compute_zone_step(int k, int ND, const Array2<float>& RADHO) {
+    const int NB = NB_NZ(k);
+    const int IZ = IZ_NZ(k);
+    if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) return;
+    take_zone_meteo(k, NB, IZ, ND);
+    simulate_zone(k, ND, RADHO);
+    QABZON_STEP[ND & 1](NB, IZ) = QABZON_B(NB, IZ);
+    SHZON_STEP[ND & 1](NB, IZ) = SHZON_B(NB, IZ);
 }
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
@@ -82,20 +104,31 @@ void write_step_outputs(int ND) {
     }
 }
 
-// Step ND, third section: snow transfers, inflows, routing in increasing subbasin number, then the
-// outputs of a single run or the snow depth of a calibration run.
+// Step ND after its zones: snow transfers, inflows, routing in increasing subbasin number, then
+// the outputs of a single run or the snow depth of a calibration run.
 void route_and_report_step(int ND, Array1<float>& SHGEB_B) {
+    clear_routing_inflows();
     apply_snow_transfers();
     if (QSIM_FLAG == 1) add_qsim_inflows(ND);
     if (ADDFLUXCONT == 1) add_addflux_inflows(ND);
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
-        if (BASIN_SIM(NB) == 1) route_subbasin(NB, ND);
+        if (BASIN_SIM(NB) == 1) route_subbasin(NB, ND, QABZON_STEP[ND & 1]);
     }
     if (RUN_MODE == 0) {
         write_step_outputs(ND);
     } else if (RUN_MODE == 1) {
-        store_subbasin_snow_depth(ND, SHGEB_B);
+        store_subbasin_snow_depth(ND, SHGEB_B, SHZON_STEP[ND & 1]);
     }
+}
+
+// Whether the routing of step ND - 1 must be done before any zone of step ND starts, in a run
+// that routes a step while the zones of the next one run: at the first step; when the month
+// changes (the monthly slices are refreshed for the zones); and around the end of a hydrological
+// year, where the zones of the last step book their snow transfers and the routing of that step
+// hands the booked snow to the zones of the next.
+bool routing_before_zones(int ND) {
+    return ND == 1 || NMONTH(ND) != NMONTH(ND - 1) || is_last_step_of_hydrological_year(ND - 1) ||
+           is_last_step_of_hydrological_year(ND);
 }
 
 }  // namespace
@@ -104,8 +137,6 @@ void simulate_zone(int k, int ND, const Array2<float>& RADHO) {
     const int NB = NB_NZ(k);
     const int IZ = IZ_NZ(k);
     if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) return;
-    QZU4ZON_T(NB, IZ) = 0.0f;
-    QZU4ZONEND_T(NB, IZ) = 0.0f;
     if (BASIN_SIM(NB) != 1) return;
     compute_zone_forcing(NB, IZ, ND);
     compute_potential_et(NB, IZ, ND);
@@ -133,12 +164,14 @@ void print_progress(int ND, float& progress_threshold) {
     }
 }
 
-void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B) {
+void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B) { store_subbasin_snow_depth(ND, SHGEB_B, SHZON_B); }
+
+void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B, const Array2<float>& SH) {
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
         if (BASIN_SIM(NB) != 1) continue;
         float depth = 0.0f;
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
-            depth = depth + (DFZON_B(NZ_B(NB, IZ)) / DFGEB_B(NB)) * SHZON_B(NB, IZ);
+            depth = depth + (DFZON_B(NZ_B(NB, IZ)) / DFGEB_B(NB)) * SH(NB, IZ);
         }
         SHGEB_B(NB) = depth;
     }
@@ -164,7 +197,8 @@ void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, flo
     try {
         for (int ND = 1; ND <= steps; ++ND) {
             load_step_forcing(ND, progress_threshold);
-            for (int k = 1; k <= zones; ++k) simulate_zone(k, ND, RADHO);
+            refresh_month_slices(NMONTH(ND));
+            for (int k = 1; k <= zones; ++k) compute_zone_step(k, ND, RADHO);
             route_and_report_step(ND, SHGEB_B);
         }
     } catch (...) {
@@ -182,41 +216,57 @@ void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGE
     const int steps = IDAY;
     const int zones = ZONE_COUNT;
     const int chunk = team.chunk;
-    for (int ND = 1; ND <= steps; ++ND) {
-        if (thread == 0) {
-            // The routing of the previous step and the forcing of this one, in the order of a run
-            // on one thread; no zone of the team works meanwhile.
-            try {
-                if (ND > 1) route_and_report_step(ND - 1, SHGEB_B);
-                load_step_forcing(ND, progress_threshold);
-            } catch (...) {
-                stop_on_exception(std::current_exception());
-            }
-            team.next_zone.store(1, std::memory_order_relaxed);
+    // A run without step outputs reads the forcing of the next step and routes the previous one
+    // while the zones of a step run; a single run writes the outputs of each step in the order of
+    // a run on one thread, so it routes and reads between the zone loops.
+    const bool ahead = RUN_MODE != 0;
+    auto serial = [&](auto&& work) {
+        try {
+            work();
+        } catch (...) {
+            stop_on_exception(std::current_exception());
         }
-        team.barrier.arrive_and_wait();  // the forcing of the step is loaded
+    };
+    if (thread == 0 && ahead && steps >= 1) serial([&] { load_step_forcing(1, progress_threshold); });
+    for (int ND = 1; ND <= steps; ++ND) {
+        const bool routed_first = !ahead || routing_before_zones(ND);
+        if (routed_first) {
+            // No zone of the step starts before the previous step is routed and the values the
+            // zones of this step share are in place.
+            if (thread == 0) {
+                serial([&] {
+                    if (ND > 1) route_and_report_step(ND - 1, SHGEB_B);
+                    if (!ahead) load_step_forcing(ND, progress_threshold);
+                    refresh_month_slices(NMONTH(ND));
+                });
+            }
+            team.barrier.arrive_and_wait();
+        }
+        if (thread == 0) {
+            // Routing and reading on the side; this thread joins the zones when it is done. What
+            // it touches no zone of the step reads or writes: the zone runoff and snow depth of
+            // step ND - 1 and the forcing of step ND + 1 are kept apart by step parity.
+            serial([&] {
+                if (!routed_first) route_and_report_step(ND - 1, SHGEB_B);
+                if (ahead && ND < steps) load_step_forcing(ND + 1, progress_threshold);
+            });
+            team.next_zone[(ND + 1) & 1].store(1, std::memory_order_relaxed);
+        }
 
         // The zones of the step in chunks, taken by whichever thread is free; a zone's results do
         // not depend on the thread that computes it.
-        try {
+        std::atomic<int>& next_zone = team.next_zone[ND & 1];
+        serial([&] {
             for (;;) {
-                const int first = team.next_zone.fetch_add(chunk, std::memory_order_relaxed);
+                const int first = next_zone.fetch_add(chunk, std::memory_order_relaxed);
                 if (first > zones) break;
                 const int last = std::min(zones, first + chunk - 1);
-                for (int k = first; k <= last; ++k) simulate_zone(k, ND, RADHO);
+                for (int k = first; k <= last; ++k) compute_zone_step(k, ND, RADHO);
             }
-        } catch (...) {
-            stop_on_exception(std::current_exception());
-        }
+        });
         team.barrier.arrive_and_wait();  // every zone of the step is done
     }
-    if (thread == 0 && steps >= 1) {
-        try {
-            route_and_report_step(steps, SHGEB_B);
-        } catch (...) {
-            stop_on_exception(std::current_exception());
-        }
-    }
+    if (thread == 0 && steps >= 1) serial([&] { route_and_report_step(steps, SHGEB_B); });
 }
 
 }  // namespace talven

@@ -20,21 +20,25 @@ struct StepTeam {
     const int threads;
     const int chunk;
     StepBarrier barrier;
-    std::atomic<int> next_zone{1};
+    // The next zone of the zone loop of even and odd steps: the counter of the next step is set
+    // back while the zones of this step still take theirs.
+    std::atomic<int> next_zone[2] = {1, 1};
 };
 
 // The time loop of a run on the threads of a team: every thread of the parallel region calls it
 // with its number (0 to team.threads - 1). Thread 0 loads the forcing and routes the subbasins
-// (and hands each step to the outputs); all threads share the zones of every step. Two barriers
-// per step: after the forcing is loaded and after the zones are done.
+// (and hands each step to the outputs); all threads share the zones of every step. In a single
+// run two barriers per step: after the previous step is routed and the forcing loaded, and after
+// the zones are done. In a run without step outputs, thread 0 routes step ND - 1 and reads the
+// forcing of ND + 1 while the others start on the zones of ND, with one barrier per step (two at
+// the first step, at month changes and around the end of a hydrological year).
 void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
                                  StepTeam& team, int thread);
 
 // The stages of one step, for the loop and its tests.
 
-// Zone work of step ND for entry k of the flat zone list: resets the zone's routing inflows and,
-// for a simulated subbasin, runs the process chain and the zone totals. Entries that name no
-// zone of the basin are passed over.
+// Zone work of step ND for entry k of the flat zone list: for a zone of a simulated subbasin, the
+// process chain and the zone totals. Entries that name no zone of the basin are passed over.
 void simulate_zone(int k, int ND, const Array2<float>& RADHO);
 // Progress of step ND in run mode 0: the heading at the first call of a run (threshold 0), then at
 // most one value per step, every 10 percent; the line ends after the value 100.
@@ -42,5 +46,7 @@ void print_progress(int ND, float& progress_threshold);
 // Area-mean snow depth of every simulated subbasin at step ND (calibration runs), over its own
 // zones or, with SC_FLAG 1, over its whole upstream catchment; kept in SHGEB_STORE(NB, ND).
 void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B);
+// The same with the zone snow depths of step ND from SH (NB 1:16, IZ 1:1000) in place of SHZON_B.
+void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B, const Array2<float>& SH);
 
 }  // namespace talven

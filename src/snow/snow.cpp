@@ -60,7 +60,7 @@ void compute_snow(int NB, int IZ, int ND) {
     if (ND == 1 && STATE_SOURCE == 0) REDMELT(NB, IZ) = 1.0f;
     REDMELT(NB, IZ) = melt_reduction(REDMELT(NB, IZ), psnow, CTRED_B(NB), rdt);
 
-    CTPZON_B(NB, IZ) = seasonal_melt_factor_of(CTMIN_B(NZ), CTMAX_B(NZ), step_seasonal_cosine(JDAY(ND), rdt));
+    CTPZON_B(NB, IZ) = seasonal_melt_factor_of(CTMIN_B(NZ), CTMAX_B(NZ), step_seasonal_cosine(ND));
     const float cta = CTPZON_B(NB, IZ) * REDMELT(NB, IZ);
     CTAZON_B(NB, IZ) = cta;
 

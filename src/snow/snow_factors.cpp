@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control/model_data.hpp"
+
 namespace talven {
 
 float soil_temperature(float tsoil, float tair, float rdt, float tmin, float tmax) {
@@ -37,26 +39,30 @@ float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt) {
 }
 
 namespace {
-// The cosine of the step being computed: set by the thread that loads the step, before the zones
-// of the step start; read by the zones.
+// The cosine of a step, kept for the zones of that step: written by the thread that loads the
+// step before its zones start, read by the zones; even and odd steps apart.
 struct StepCosine {
+    int ND = 0;
     int jday = 0;
     float rdt = -1.0f;
     float cosine = 0.0f;
 };
-StepCosine step_cosine;
+StepCosine step_cosine[2];
 }  // namespace
 
-void remember_seasonal_cosine(int jday, float rdt) {
-    if (step_cosine.jday == jday && step_cosine.rdt == rdt) return;
-    step_cosine.cosine = seasonal_cosine(jday, rdt);
-    step_cosine.jday = jday;
-    step_cosine.rdt = rdt;
+void remember_seasonal_cosine(int ND) {
+    StepCosine& s = step_cosine[ND & 1];
+    s.jday = JDAY(ND);
+    s.rdt = RDT(ND);
+    s.cosine = seasonal_cosine(s.jday, s.rdt);
+    s.ND = ND;
 }
 
-float step_seasonal_cosine(int jday, float rdt) {
-    if (step_cosine.jday == jday && step_cosine.rdt == rdt) return step_cosine.cosine;
-    return seasonal_cosine(jday, rdt);
+float step_seasonal_cosine(int ND) {
+    const StepCosine& s = step_cosine[ND & 1];
+    // A value kept by an earlier run of another time axis is not taken.
+    if (s.ND == ND && s.jday == JDAY(ND) && s.rdt == RDT(ND)) return s.cosine;
+    return seasonal_cosine(JDAY(ND), RDT(ND));
 }
 
 }  // namespace talven

@@ -22,10 +22,11 @@ float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt);
 float seasonal_cosine(int jday, float rdt);
 float seasonal_melt_factor_of(float ctmin, float ctmax, float cosine);
 
-// The cosine once per step: remember_seasonal_cosine, called for the step before its zones start,
-// keeps it; step_seasonal_cosine gives the kept value when it belongs to (jday, rdt) and computes
-// it otherwise.
-void remember_seasonal_cosine(int jday, float rdt);
-float step_seasonal_cosine(int jday, float rdt);
+// The cosine once per step: remember_seasonal_cosine(ND), called for step ND before its zones
+// start, keeps the cosine of (JDAY(ND), RDT(ND)); step_seasonal_cosine(ND) gives the kept value
+// when it belongs to step ND and computes it otherwise. Two steps are kept, by step parity, so
+// that the thread loading step ND + 1 never writes what the zones of step ND read.
+void remember_seasonal_cosine(int ND);
+float step_seasonal_cosine(int ND);
 
 }  // namespace talven

@@ -334,31 +334,51 @@ TEST(ModelRun, ResultsDoNotDependOnThreadsOrOnEarlierRuns) {
 }
 
 // The team loop (thread 0 loads and routes, all threads share the zones) gives the bits of the
-// loop of one thread for every team size, more threads than zones included, in a single run and
-// in a calibration run (stored snow depth).
+// loop of one thread for every team size, more threads than zones included: in a single run, in a
+// calibration run (stored snow depth) and in a run without outputs, where the routing of a step
+// runs beside the zones of the next. The period crosses the end of the hydrological year and a
+// month; the second variant adds a snow transfer across the year end and a diversion.
 TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
     ScratchFolder folder("team-sizes");
-    set_up_fixture_basin();
-    write_fixture_input_files();
-    for (const int run_mode : {0, 1}) {
-        RUN_MODE = run_mode;
-        std::vector<unsigned char> reference;
-        std::string reference_file;
-        for (const int team : {1, 2, 3, 5, 8}) {
-            set_team_size_seam(team);
-            std::filesystem::remove("output/statevar.dmp");
-            run_captured();
-            const std::vector<unsigned char> bits = run_results_bits();
-            const std::string state_file = run_mode == 0 ? read_text("output/statevar.dmp") : "";
-            if (team == 1) {
-                reference = bits;
-                reference_file = state_file;
-                if (run_mode == 0) {
-                    EXPECT_FALSE(reference_file.empty());
+    std::vector<unsigned char> plain_one_thread;
+    for (const bool transfer_and_diversion : {false, true}) {
+        set_up_fixture_basin();
+        write_fixture_input_files();
+        if (transfer_and_diversion) {
+            SPARE1_B(1) = 3.0f;  // the snow of zone 1 goes to zone 3 at the end of September
+            TONZ_DIV_B(2) = 5;   // zone 2 diverts 30 % of its outflow into zone (2, 2)
+            TONB_DIV_B(1, 2) = 2;
+            TOIZ_DIV_B(1, 2) = 2;
+            QDIV_LT_B(2) = 0.0f;
+            QDIV_UT_B(2) = 1000.0f;
+            QDIV_RATIO_B(2) = 0.3f;
+        }
+        for (const int run_mode : {0, 1, 2}) {
+            RUN_MODE = run_mode;
+            const std::string what = std::string(transfer_and_diversion ? "transfer and diversion" : "plain") +
+                                     ", run mode " + std::to_string(run_mode);
+            std::vector<unsigned char> reference;
+            std::string reference_file;
+            for (const int team : {1, 2, 3, 5, 8}) {
+                set_team_size_seam(team);
+                std::filesystem::remove("output/statevar.dmp");
+                run_captured();
+                const std::vector<unsigned char> bits = run_results_bits();
+                const std::string state_file = run_mode == 0 ? read_text("output/statevar.dmp") : "";
+                if (team == 1) {
+                    reference = bits;
+                    reference_file = state_file;
+                    if (run_mode == 0) {
+                        EXPECT_FALSE(reference_file.empty());
+                    }
+                } else {
+                    EXPECT_TRUE(bits == reference) << what << ", team of " << team;
+                    EXPECT_EQ(state_file, reference_file) << what << ", team of " << team;
                 }
-            } else {
-                EXPECT_TRUE(bits == reference) << "run mode " << run_mode << ", team of " << team;
-                EXPECT_EQ(state_file, reference_file) << "run mode " << run_mode << ", team of " << team;
+            }
+            if (run_mode == 2 && !transfer_and_diversion) plain_one_thread = reference;
+            if (run_mode == 2 && transfer_and_diversion) {
+                EXPECT_FALSE(reference == plain_one_thread) << "the transfer and the diversion change nothing";
             }
         }
     }

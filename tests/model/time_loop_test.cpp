@@ -8,6 +8,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_fixture.hpp"
+#include "model/routing.hpp"
 #include "model/run_model.hpp"
 #include "model/zone_totals.hpp"
 
@@ -72,7 +73,7 @@ TEST(TimeLoopZoneTotals, RunoffStorageChangeAndTotalStorage) {
     EXPECT_EQ(QABZON_B(3, 6), 0.0f);
 }
 
-TEST(TimeLoopZoneWork, NotSimulatedZonesOnlyLoseTheirRoutingInflows) {
+TEST(TimeLoopZoneWork, NotSimulatedZonesAreLeftAloneAndRoutingInflowsClearedBeforeRouting) {
     set_up_fixture_basin();
     BASIN_SIM(2) = 0;
     for (int iz = 1; iz <= 2; ++iz) {
@@ -85,15 +86,17 @@ TEST(TimeLoopZoneWork, NotSimulatedZonesOnlyLoseTheirRoutingInflows) {
     }
     Array2<float> radho(Bounds{1, 12}, Bounds{1, 24});
     simulate_zone(4, 1, radho);  // global zone 4 is zone (2, 1)
-    EXPECT_EQ(QZU4ZON_T(2, 1), 0.0f);
-    EXPECT_EQ(QZU4ZONEND_T(2, 1), 0.0f);
-    EXPECT_EQ(QZU4ZONSTART_T(2, 1), 7.0f);
+    // The zone work keeps the inflows: the routing of the step before may still be adding to them.
+    EXPECT_EQ(QZU4ZON_T(2, 1), 5.0f);
+    EXPECT_EQ(QZU4ZONEND_T(2, 1), 6.0f);
     EXPECT_EQ(QABZON_B(2, 1), 8.0f);
     EXPECT_EQ(TOTALSZON_B(2, 1), 9.0f);
     EXPECT_EQ(BW0ZON_B(2, 1), 10.0f);
-    EXPECT_EQ(QZU4ZON_T(2, 2), 5.0f);  // another zone is not touched
 
-    // Flat-list entries that name no zone of the basin are passed over.
+    // Flat-list entries that name no zone of the basin are passed over, by the zone work and by
+    // the clearing of the inflows.
+    QZU4ZON_T(1, 1) = 4.0f;
+    QZU4ZON_T(2, 3) = 5.0f;
     for (int nb : {0, -999, 3}) {
         NB_NZ(6) = nb;
         IZ_NZ(6) = 1;
@@ -102,7 +105,16 @@ TEST(TimeLoopZoneWork, NotSimulatedZonesOnlyLoseTheirRoutingInflows) {
     NB_NZ(6) = 2;
     IZ_NZ(6) = 3;  // subbasin 2 has two zones
     simulate_zone(6, 1, radho);
-    EXPECT_EQ(QZU4ZON_T(2, 2), 5.0f);
+    ZONE_COUNT = 6;
+    clear_routing_inflows();
+    for (int iz = 1; iz <= 2; ++iz) {
+        EXPECT_EQ(QZU4ZON_T(2, iz), 0.0f);
+        EXPECT_EQ(QZU4ZONEND_T(2, iz), 0.0f);
+        EXPECT_EQ(QZU4ZONSTART_T(2, iz), 7.0f);  // the start of the next step is the routing's own
+    }
+    EXPECT_EQ(QZU4ZON_T(1, 1), 0.0f);
+    EXPECT_EQ(QZU4ZON_T(2, 3), 5.0f);  // entry 6 names no zone of subbasin 2
+    ZONE_COUNT = FIXTURE_ZONES;
     NB_NZ(6) = 0;
     IZ_NZ(6) = -999;
     BASIN_SIM(2) = 1;
