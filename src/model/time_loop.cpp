@@ -216,10 +216,10 @@ void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGE
     const int steps = IDAY;
     const int zones = ZONE_COUNT;
     const int chunk = team.chunk;
-    // A run without step outputs reads the forcing of the next step and routes the previous one
-    // while the zones of a step run; a single run writes the outputs of each step in the order of
-    // a run on one thread, so it routes and reads between the zone loops.
-    const bool ahead = RUN_MODE != 0;
+    // A run without step outputs routes step ND - 1 and reads the forcing of ND + 1 while the zones
+    // of step ND run; a single run that writes step outputs routes, writes and reads between the
+    // zone loops, in the order of a run on one thread.
+    const bool ahead = RUN_MODE != 0 || (OUTPUTTYPE == 0 && RASTER_FLAG != 1);
     auto serial = [&](auto&& work) {
         try {
             work();
@@ -227,16 +227,16 @@ void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGE
             stop_on_exception(std::current_exception());
         }
     };
-    if (thread == 0 && ahead && steps >= 1) serial([&] { load_step_forcing(1, progress_threshold); });
     for (int ND = 1; ND <= steps; ++ND) {
         const bool routed_first = !ahead || routing_before_zones(ND);
         if (routed_first) {
             // No zone of the step starts before the previous step is routed and the values the
-            // zones of this step share are in place.
+            // zones of this step share are in place. The forcing of such a step is read here,
+            // after the routing, so that what both write to the console keeps its order.
             if (thread == 0) {
                 serial([&] {
                     if (ND > 1) route_and_report_step(ND - 1, SHGEB_B);
-                    if (!ahead) load_step_forcing(ND, progress_threshold);
+                    load_step_forcing(ND, progress_threshold);
                     refresh_month_slices(NMONTH(ND));
                 });
             }
@@ -248,7 +248,7 @@ void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGE
             // step ND - 1 and the forcing of step ND + 1 are kept apart by step parity.
             serial([&] {
                 if (!routed_first) route_and_report_step(ND - 1, SHGEB_B);
-                if (ahead && ND < steps) load_step_forcing(ND + 1, progress_threshold);
+                if (ahead && ND < steps && !routing_before_zones(ND + 1)) load_step_forcing(ND + 1, progress_threshold);
             });
             team.next_zone[(ND + 1) & 1].store(1, std::memory_order_relaxed);
         }

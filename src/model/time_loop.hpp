@@ -28,10 +28,11 @@ struct StepTeam {
 // The time loop of a run on the threads of a team: every thread of the parallel region calls it
 // with its number (0 to team.threads - 1). Thread 0 loads the forcing and routes the subbasins
 // (and hands each step to the outputs); all threads share the zones of every step. In a single
-// run two barriers per step: after the previous step is routed and the forcing loaded, and after
-// the zones are done. In a run without step outputs, thread 0 routes step ND - 1 and reads the
-// forcing of ND + 1 while the others start on the zones of ND, with one barrier per step (two at
-// the first step, at month changes and around the end of a hydrological year).
+// run with step outputs two barriers per step: after the previous step is routed and the forcing
+// loaded, and after the zones are done. In a run without step outputs, thread 0 routes step
+// ND - 1 and reads the forcing of ND + 1 while the others start on the zones of ND, with one
+// barrier per step (two at the first step, at month changes and around the end of a
+// hydrological year).
 void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
                                  StepTeam& team, int thread);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -353,23 +354,35 @@ TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
             QDIV_UT_B(2) = 1000.0f;
             QDIV_RATIO_B(2) = 0.3f;
         }
-        for (const int run_mode : {0, 1, 2}) {
+        // Run mode and output level: a single run with and without step outputs, a calibration
+        // run and a run without outputs.
+        for (const auto& [run_mode, level] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 0}}) {
             RUN_MODE = run_mode;
+            OUTPUTTYPE = level;
             const std::string what = std::string(transfer_and_diversion ? "transfer and diversion" : "plain") +
-                                     ", run mode " + std::to_string(run_mode);
+                                     ", run mode " + std::to_string(run_mode) + ", level " + std::to_string(level);
             std::vector<unsigned char> reference;
             std::string reference_file;
             for (const int team : {1, 2, 3, 5, 8}) {
                 set_team_size_seam(team);
-                std::filesystem::remove("output/statevar.dmp");
+                std::filesystem::remove_all("output");
+                std::filesystem::create_directory("output");
                 run_captured();
                 const std::vector<unsigned char> bits = run_results_bits();
-                const std::string state_file = run_mode == 0 ? read_text("output/statevar.dmp") : "";
+                // Every file of the output folder (the state file, and the step output at level 1).
+                std::string state_file;
+                std::vector<std::filesystem::path> files;
+                for (const auto& e : std::filesystem::directory_iterator("output")) files.push_back(e.path());
+                std::sort(files.begin(), files.end());
+                for (const auto& f : files) state_file += f.filename().string() + "\n" + read_text(f.string());
                 if (team == 1) {
                     reference = bits;
                     reference_file = state_file;
                     if (run_mode == 0) {
-                        EXPECT_FALSE(reference_file.empty());
+                        EXPECT_NE(reference_file.find("statevar.dmp"), std::string::npos) << what;
+                        if (level == 1) {
+                            EXPECT_GE(files.size(), 2u) << what << ": no step output written";
+                        }
                     }
                 } else {
                     EXPECT_TRUE(bits == reference) << what << ", team of " << team;
@@ -384,6 +397,7 @@ TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
     }
     set_team_size_seam(0);
     RUN_MODE = 2;
+    OUTPUTTYPE = 0;
 }
 
 TEST(ModelRun, SubbasinNotSimulatedKeepsItsStates) {
