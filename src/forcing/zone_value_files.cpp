@@ -370,15 +370,19 @@ void read_zone_meteo_records(int ND) {
     }
 }
 
-void take_zone_meteo(int k, int NB, int IZ, int ND) {
+ZoneMeteoOfStep zone_meteo_of_step(int ND) {
     const StepRecords& slot = step_records()[static_cast<std::size_t>(ND & 1)];
     if (slot.ND != ND) stop_with_message("ERROR: zone values of step " + std::to_string(ND) + " taken before they were read");
-    const ZoneValueFiles& z = zone_files();
-    const std::size_t at = static_cast<std::size_t>(k - 1);
+    ZoneMeteoOfStep m;
+    m.files = slot.files;
     for (int i = 0; i < slot.files; ++i) {
-        (*z.file[static_cast<std::size_t>(i)].zone)(NB, IZ) = slot.value[static_cast<std::size_t>(i)][at];
+        m.value[i] = slot.value[static_cast<std::size_t>(i)].data();
+        m.zone[i] = zone_files().file[static_cast<std::size_t>(i)].zone;
     }
+    return m;
 }
+
+void take_zone_meteo(int k, int NB, int IZ, int ND) { zone_meteo_of_step(ND).take(k, NB, IZ); }
 
 void read_zone_meteo_step(int ND) {
     read_zone_meteo_records(ND);

@@ -1,6 +1,8 @@
 #pragma once
 // Meteorological settings and the zone precipitation, temperature and evapotranspiration files.
 
+#include "control/indexed_array.hpp"
+
 namespace talven {
 
 // Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE and the program-wide form
@@ -22,5 +24,18 @@ void read_zone_meteo_step(int ND);
 // step ND to zone (NB, IZ) of DATAPZON_B, DATATZON_B and, when the step read it, DATAEZON_B.
 void read_zone_meteo_records(int ND);
 void take_zone_meteo(int k, int NB, int IZ, int ND);
+
+// What take_zone_meteo reads, taken once for the zones of a step: the values of each file read for
+// step ND (flat zone k at k - 1) and the zone array they go to.
+struct ZoneMeteoOfStep {
+    int files = 0;
+    const float* value[3] = {};
+    Array2<float>* zone[3] = {};
+
+    void take(int k, int NB, int IZ) const {
+        for (int i = 0; i < files; ++i) (*zone[i])(NB, IZ) = value[i][k - 1];
+    }
+};
+ZoneMeteoOfStep zone_meteo_of_step(int ND);
 
 }  // namespace talven

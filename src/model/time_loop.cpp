@@ -65,16 +65,36 @@ void load_step_forcing(int ND, float& progress_threshold) {
     remember_seasonal_cosine(ND);
 }
 
-// Entry k of the flat zone list in step ND: its meteorological values of the step, then its zone
-// work; the runoff and snow depth it leaves are kept for the routing of the step.
-void compute_zone_step(int k, int ND, const Array2<float>& RADHO) {
-    const int NB = NB_NZ(k);
-    const int IZ = IZ_NZ(k);
-    if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) return;
-    take_zone_meteo(k, NB, IZ, ND);
-    simulate_zone(k, ND, RADHO);
-    QABZON_STEP[ND & 1](NB, IZ) = QABZON_B(NB, IZ);
-    SHZON_STEP[ND & 1](NB, IZ) = SHZON_B(NB, IZ);
+// The process chain of zone (NB, IZ) of a simulated subbasin in step ND, and the zone totals.
+void run_zone_chain(int NB, int IZ, int ND, const Array2<float>& RADHO) {
+    compute_zone_forcing(NB, IZ, ND);
+    compute_potential_et(NB, IZ, ND);
+    compute_interception(NB, IZ, ND);
+    compute_snow(NB, IZ, ND);
+    compute_glacier(NB, IZ, ND, RADHO);
+    compute_soil_water(NB, IZ, ND);
+    compute_fast_runoff(NB, IZ, ND);
+    compute_groundwater_flow(NB, IZ, ND);
+    compute_zone_totals(NB, IZ);
+}
+
+// Entries first..last of the flat zone list in step ND: each zone's meteorological values of the
+// step, then its zone work; the runoff and snow depth it leaves are kept for the routing of the
+// step.
+void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO) {
+    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
+    Array2<float>& runoff = QABZON_STEP[ND & 1];
+    Array2<float>& depth = SHZON_STEP[ND & 1];
+    for (int k = first; k <= last; ++k) {
+        const int NB = NB_NZ(k);
+        const int IZ = IZ_NZ(k);
+        if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
+        meteo.take(k, NB, IZ);
+        if (BASIN_SIM(NB) != 1) continue;
+        run_zone_chain(NB, IZ, ND, RADHO);
+        runoff(NB, IZ) = QABZON_B(NB, IZ);
+        depth(NB, IZ) = SHZON_B(NB, IZ);
+    }
 }
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
@@ -138,15 +158,7 @@ void simulate_zone(int k, int ND, const Array2<float>& RADHO) {
     const int IZ = IZ_NZ(k);
     if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) return;
     if (BASIN_SIM(NB) != 1) return;
-    compute_zone_forcing(NB, IZ, ND);
-    compute_potential_et(NB, IZ, ND);
-    compute_interception(NB, IZ, ND);
-    compute_snow(NB, IZ, ND);
-    compute_glacier(NB, IZ, ND, RADHO);
-    compute_soil_water(NB, IZ, ND);
-    compute_fast_runoff(NB, IZ, ND);
-    compute_groundwater_flow(NB, IZ, ND);
-    compute_zone_totals(NB, IZ);
+    run_zone_chain(NB, IZ, ND, RADHO);
 }
 
 void print_progress(int ND, float& progress_threshold) {
@@ -198,7 +210,7 @@ void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, flo
         for (int ND = 1; ND <= steps; ++ND) {
             load_step_forcing(ND, progress_threshold);
             refresh_month_slices(NMONTH(ND));
-            for (int k = 1; k <= zones; ++k) compute_zone_step(k, ND, RADHO);
+            compute_zone_steps(1, zones, ND, RADHO);
             route_and_report_step(ND, SHGEB_B);
         }
     } catch (...) {
@@ -261,7 +273,7 @@ void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGE
                 const int first = next_zone.fetch_add(chunk, std::memory_order_relaxed);
                 if (first > zones) break;
                 const int last = std::min(zones, first + chunk - 1);
-                for (int k = first; k <= last; ++k) compute_zone_step(k, ND, RADHO);
+                compute_zone_steps(first, last, ND, RADHO);
             }
         });
         team.barrier.arrive_and_wait();  // every zone of the step is done
