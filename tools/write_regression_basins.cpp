@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string mode = argv[1];
-    const fs::path dir = argv[2];
+    const fs::path dir = fs::absolute(argv[2]);  // the run changes into it
     if (mode == "fixture") {
         talven::test::write_basin2_forcing(dir);
         talven::test::write_file(dir / "input" / "zones_for_cells.txt", ZONES_FOR_CELLS);

@@ -128,7 +128,8 @@ void write_step_outputs(int ND) {
 // the outputs of a single run or the snow depth of a calibration run.
 void route_and_report_step(int ND, Array1<float>& SHGEB_B) {
     clear_routing_inflows();
-    apply_snow_transfers();
+    // Snow is booked for transfer only by the zones of the last step of a hydrological year.
+    if (is_last_step_of_hydrological_year(ND)) apply_snow_transfers();
     if (QSIM_FLAG == 1) add_qsim_inflows(ND);
     if (ADDFLUXCONT == 1) add_addflux_inflows(ND);
     for (int NB = 1; NB <= NB_COUNT; ++NB) {

@@ -24,8 +24,9 @@ void book_snow_transfer(int NB, int IZ);
 void take_up_snow_class(int NB, int IZ, int k);
 
 // Adds every booked transfer to the pending transfer of its receiving zone, giving zones in the
-// order of the flat zone list, and reports refused receiving zones once per run. Called once per
-// step by one thread after the zone loop.
+// order of the flat zone list, and reports refused receiving zones once per run. Called by one
+// thread after the zone loop of the last step of a hydrological year (the only step with
+// bookings).
 void apply_snow_transfers();
 
 }  // namespace talven
