@@ -5,6 +5,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
@@ -13,32 +14,33 @@ namespace talven {
 // (B - H)/TAB1. The storage equation is solved exactly over the step in two phases, split at the
 // moment the storage crosses the threshold (at most once per step). 32-bit arithmetic throughout.
 void compute_fast_runoff(int NB, int IZ, int ND) {
-    const float qvs0 = QVS0ZON_B(NB, IZ);
+    const ZoneRow z(NB, IZ);
+    const float qvs0 = z(QVS0ZON_B);
 
-    if (WATERBODY_B(NB, IZ) == 1) {
+    if (z(WATERBODY_B) == 1) {
         // A water body passes the whole recharge (also a negative one) on as surface runoff.
-        QAB1ZON_B(NB, IZ) = qvs0;
-        QVS1ZON_B(NB, IZ) = 0.0f;
+        z(QAB1ZON_B) = qvs0;
+        z(QVS1ZON_B) = 0.0f;
         return;
     }
 
-    const int NZ = NZ_B(NB, IZ);
-    const float tvs1 = TVS1_B(NZ);
+    const ZoneParameterRow zp(z(NZ_B));
+    const float tvs1 = zp(TVS1_B);
     if (tvs1 <= 1e-5f) {
         // No percolation time: all recharge percolates at once.
-        QAB1ZON_B(NB, IZ) = 0.0f;
-        QVS1ZON_B(NB, IZ) = qvs0;
+        z(QAB1ZON_B) = 0.0f;
+        z(QVS1ZON_B) = qvs0;
         return;
     }
 
-    const float tab1 = TAB1_B(NZ);
+    const float tab1 = zp(TAB1_B);
     const float T = RDT(ND);
     const float k1 = 1.0f / tab1;
     const float k2 = 1.0f / tvs1;
     const float K = k2 + k1;
     const float q = qvs0 / T;
-    const float H = H1_B(NZ);
-    const float B0 = BW1ZON_B(NB, IZ);
+    const float H = zp(H1_B);
+    const float B0 = z(BW1ZON_B);
     const float A = k1 * H + q;  // above the threshold the storage tends to A/K
 
     float runoff;
@@ -77,9 +79,9 @@ void compute_fast_runoff(int NB, int IZ, int ND) {
         perc = P1 + P2;
     }
 
-    QAB1ZON_B(NB, IZ) = runoff;
-    QVS1ZON_B(NB, IZ) = perc;
-    BW1ZON_B(NB, IZ) = (qvs0 + BW1ZON_B(NB, IZ)) - (runoff + perc);
+    z(QAB1ZON_B) = runoff;
+    z(QVS1ZON_B) = perc;
+    z(BW1ZON_B) = (qvs0 + z(BW1ZON_B)) - (runoff + perc);
 }
 
 }  // namespace talven

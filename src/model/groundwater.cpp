@@ -9,6 +9,7 @@
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
@@ -350,35 +351,36 @@ void solve_ingwflow_crossing(float& t, double a, double b, float c, float H, flo
 }
 
 void compute_groundwater_flow(int NB, int IZ, int ND) {
-    const float qvs1 = QVS1ZON_B(NB, IZ);
-    if (WATERBODY_B(NB, IZ) == 1) {
+    const ZoneRow zone(NB, IZ);
+    const float qvs1 = zone(QVS1ZON_B);
+    if (zone(WATERBODY_B) == 1) {
         // A water body passes its whole inflow on as excess; its storages are not touched.
-        QAB2ZON_B(NB, IZ) = 0.0f;
-        QVS2ZON_B(NB, IZ) = 0.0f;
-        QEX2ZON_B(NB, IZ) = qvs1;
-        QAB3ZON_B(NB, IZ) = 0.0f;
+        zone(QAB2ZON_B) = 0.0f;
+        zone(QVS2ZON_B) = 0.0f;
+        zone(QEX2ZON_B) = qvs1;
+        zone(QAB3ZON_B) = 0.0f;
         return;
     }
 
-    const int NZ = NZ_B(NB, IZ);
+    const ZoneParameterRow zp(zone(NZ_B));
     const float rdt = RDT(ND);
-    const float tvs2 = TVS2_B(NZ);
+    const float tvs2 = zp(TVS2_B);
     Reservoirs z;
     z.q = qvs1 / rdt;
     // Frozen soil (0 degrees C included) slows percolation a thousandfold.
-    z.T = (tvs2 > 0.00001f && TSOILZON_B(NB, IZ) <= 0.0f) ? tvs2 * 1000.0f : tvs2;
-    z.H2 = H2_B(NZ);
-    z.PEX2 = PEX2_B(NZ);
-    z.TAB2 = TAB2_B(NZ);
-    z.TAB3 = TAB3_B(NZ);
-    z.C3 = (PEX3_B(NZ) * 0.041666668f) * z.TAB3;
+    z.T = (tvs2 > 0.00001f && zone(TSOILZON_B) <= 0.0f) ? tvs2 * 1000.0f : tvs2;
+    z.H2 = zp(H2_B);
+    z.PEX2 = zp(PEX2_B);
+    z.TAB2 = zp(TAB2_B);
+    z.TAB3 = zp(TAB3_B);
+    z.C3 = (zp(PEX3_B) * 0.041666668f) * z.TAB3;
     z.r3 = z.C3 / z.TAB3;
     z.NB = NB;
     z.IZ = IZ;
     z.ND = ND;
 
-    float W2 = BW2ZON_B(NB, IZ);
-    float W3 = BW3ZON_B(NB, IZ);
+    float W2 = zone(BW2ZON_B);
+    float W3 = zone(BW3ZON_B);
     float interflow = 0.0f, perc = 0.0f, excess = 0.0f, base = 0.0f;
     const double step = rdt;
 
@@ -442,12 +444,12 @@ void compute_groundwater_flow(int NB, int IZ, int ND) {
         }
     }
 
-    BW2ZON_B(NB, IZ) = non_negative(W2);
-    BW3ZON_B(NB, IZ) = non_negative(W3);
-    QAB2ZON_B(NB, IZ) = non_negative(interflow);
-    QVS2ZON_B(NB, IZ) = non_negative(perc);
-    QEX2ZON_B(NB, IZ) = non_negative(excess);
-    QAB3ZON_B(NB, IZ) = non_negative(base);
+    zone(BW2ZON_B) = non_negative(W2);
+    zone(BW3ZON_B) = non_negative(W3);
+    zone(QAB2ZON_B) = non_negative(interflow);
+    zone(QVS2ZON_B) = non_negative(perc);
+    zone(QEX2ZON_B) = non_negative(excess);
+    zone(QAB3ZON_B) = non_negative(base);
 }
 
 }  // namespace talven

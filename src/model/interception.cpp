@@ -4,7 +4,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
-#include "model/month_slices.hpp"
+#include "model/zone_row.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -36,30 +36,31 @@ namespace {
 // the wet and dry days of the month together the canopy retains several capacities during the
 // step, but at most one capacity stays in storage at its end.
 void compute_interception(int NB, int IZ, int ND) {
+    const ZoneRow z(NB, IZ);
     const int NM = NMONTH(ND);
     // The parentheses keep the name apart from the INTMAX_C macro of <cstdint>.
-    const float intmax = month_value(INTMAX_M, (INTMAX_C), NB, IZ, NM);
-    const float prain = PRAINZON_B(NB, IZ);
+    const float intmax = z.month(INTMAX_M, (INTMAX_C), NM);
+    const float prain = z(PRAINZON_B);
 
     float F = 1.0f;
-    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, NB, IZ, NM);
-    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (month_value(DAYSWET_M, DAYSWET_B, NB, IZ, NM) + dry), 1.0f);
+    const float dry = z.month(DAYSDRY_M, DAYSDRY_B, NM);
+    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (z.month(DAYSWET_M, DAYSWET_B, NM) + dry), 1.0f);
 
-    const float P1 = (prain * 0.5f) + BWIZON_B(NB, IZ);
+    const float P1 = (prain * 0.5f) + z(BWIZON_B);
     const float Q1 = std::max(P1 - F * intmax, 0.0f);
     const float LAI = intmax * 1.5f;
     const float B1 = P1 - Q1;
-    const float etpr = ETPRZON_B(NB, IZ);
+    const float etpr = z(ETPRZON_B);
     const float etai = std::min((etpr * LAI) / (1.0f + LAI), B1);
-    ETAIZON_B(NB, IZ) = etai;
+    z(ETAIZON_B) = etai;
     const float BW = B1 - etai;
     const float Q2 = std::max(BW - intmax, 0.0f);
     const float bwi = BW - Q2;
-    BWIZON_B(NB, IZ) = bwi;
+    z(BWIZON_B) = bwi;
     const float pnetrain = (Q2 + Q1) + (prain * 0.5f);
-    PNETRAINZON_B(NB, IZ) = pnetrain;
-    PNETZON_B(NB, IZ) = pnetrain + PSNOWZON_B(NB, IZ);
-    ETPRZON_B(NB, IZ) = etpr - etai;
+    z(PNETRAINZON_B) = pnetrain;
+    z(PNETZON_B) = pnetrain + z(PSNOWZON_B);
+    z(ETPRZON_B) = etpr - etai;
 
     if (bwi < 0.0f) stop_negative_storage(NB, IZ, NM, BW, Q1, LAI);
 }

@@ -4,7 +4,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/month_slices.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
@@ -25,43 +25,44 @@ inline float at_least_eps(float v) { return v < EPS ? EPS : v; }
 Array2<double> HEATINDEX_B{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
 Array2<float> HEATEXP_B{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
 
-void form_heat_index(int NB, int IZ) {
+void form_heat_index(const ZoneRow& z) {
     double I = 0.0;
     for (int m = 1; m <= 12; ++m) {
-        const float t = at_least_eps(TMMON_B(NB, IZ, m));
+        const float t = at_least_eps(TMMON_B(z.NB(), z.IZ(), m));
         const float term = std::pow(t * 0.2f, 1.514f);  // 32-bit power
         I += static_cast<double>(term);
     }
-    HEATINDEX_B(NB, IZ) = I;
-    HEATEXP_B(NB, IZ) =
+    z(HEATINDEX_B) = I;
+    z(HEATEXP_B) =
         static_cast<float>(static_cast<double>(0.9262f) / (static_cast<double>(2.42f) - std::log10(I)));
 }
 
 }  // namespace
 
 void compute_potential_et(int NB, int IZ, int ND) {
-    const int NZ = NZ_B(NB, IZ);
+    const ZoneRow z(NB, IZ);
+    const ZoneParameterRow zp(z(NZ_B));
     const int NM = NMONTH(ND);
     const float rdt = RDT(ND);
 
     // Wet share of the month.
-    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, NB, IZ, NM);
+    const float dry = z.month(DAYSDRY_M, DAYSDRY_B, NM);
     float fw = 1.0f;
     if (dry > 0.0f) {
-        const float wet = month_value(DAYSWET_M, DAYSWET_B, NB, IZ, NM);
+        const float wet = z.month(DAYSWET_M, DAYSWET_B, NM);
         fw = wet / (wet + dry);
     }
 
-    if (ND == 1) form_heat_index(NB, IZ);
+    if (ND == 1) form_heat_index(z);
 
     // Base value of the step.
     float E;
     if (ETPCONTROL == 1) {
-        E = DATAEZON_B(NB, IZ);
+        E = z(DATAEZON_B);
     } else {
-        const float T = at_least_eps(TZON_B(NB, IZ));
-        const double I = HEATINDEX_B(NB, IZ);
-        const float a = HEATEXP_B(NB, IZ);
+        const float T = at_least_eps(z(TZON_B));
+        const double I = z(HEATINDEX_B);
+        const float a = z(HEATEXP_B);
         const double x = static_cast<double>(10.0f * T) / I;
         // 17.6 x GBFAK x (10 T / I)^a mm per 30 days, spread evenly over the hours of the step.
         const double q = std::pow(x, static_cast<double>(a)) * (1.0 / 30.0) *
@@ -69,19 +70,19 @@ void compute_potential_et(int NB, int IZ, int ND) {
         E = (GBFAK[NM - 1] * 17.6f) * static_cast<float>(q);
     }
 
-    const float etp0 = E * month_value(ETSYSCOR_M, ETSYSCOR_B, NB, IZ, NM);
-    ETP0ZON_B(NB, IZ) = etp0;
+    const float etp0 = E * z.month(ETSYSCOR_M, ETSYSCOR_B, NM);
+    z(ETP0ZON_B) = etp0;
 
     // Reduction on the wet share of the step: the precipitation intensity relative to the
     // intensity EVPNS_B at which evapotranspiration stops. No precipitation over a zero divisor
     // (not a number) keeps the full value.
-    float r = 1.0f - PZON_B(NB, IZ) / ((EVPNS_B(NB) * fw) * rdt);
+    float r = 1.0f - z(PZON_B) / ((EVPNS_B(NB) * fw) * rdt);
     if (!(r <= 1.0f)) r = 1.0f;
     if (r < 0.0f) r = 0.0f;
 
-    const float etpe = etp0 * ((1.0f - fw) + r * fw) * ETSLPCOR_B(NZ);
-    ETPEZON_B(NB, IZ) = etpe;
-    ETPRZON_B(NB, IZ) = etpe;
+    const float etpe = etp0 * ((1.0f - fw) + r * fw) * zp(ETSLPCOR_B);
+    z(ETPEZON_B) = etpe;
+    z(ETPRZON_B) = etpe;
 }
 
 }  // namespace talven

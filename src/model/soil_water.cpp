@@ -5,7 +5,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/month_slices.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
@@ -16,47 +16,48 @@ namespace talven {
 // than a day are divided into sub-steps of one day to one week, sized so that the store changes by
 // about one hundredth of its field capacity per sub-step. Sub-steps are computed in 64 bits.
 void compute_soil_water(int NB, int IZ, int ND) {
+    const ZoneRow z(NB, IZ);
     const int NM = NMONTH(ND);
 
     // The monthly vegetation factor turns the remaining demand into the demand on the soil.
-    const float etpr = ETPRZON_B(NB, IZ) * month_value(ETVEGCOR_M, ETVEGCOR_C, NB, IZ, NM);
-    ETPRZON_B(NB, IZ) = etpr;
+    const float etpr = z(ETPRZON_B) * z.month(ETVEGCOR_M, ETVEGCOR_C, NM);
+    z(ETPRZON_B) = etpr;
 
     float etag;
-    if (WATERBODY_B(NB, IZ) == 1) {
+    if (z(WATERBODY_B) == 1) {
         // Open water evaporates at the corrected potential rate and passes everything else on.
         etag = etpr;
-        QVS0ZON_B(NB, IZ) = (MELTZON_B(NB, IZ) + PRAINSOILZON_B(NB, IZ)) - etag;
-        BFZON_B(NB, IZ) = 1.0f;
-        BFALFZON_B(NB, IZ) = 1.0f;
+        z(QVS0ZON_B) = (z(MELTZON_B) + z(PRAINSOILZON_B)) - etag;
+        z(BFZON_B) = 1.0f;
+        z(BFALFZON_B) = 1.0f;
     } else {
-        const int NZ = NZ_B(NB, IZ);
-        const float fc = FK_B(NZ) * M_B(NZ);   // field-capacity storage
-        const float wpf = PWP_B(NZ) * M_B(NZ);  // wilting-point storage
+        const ZoneParameterRow zp(z(NZ_B));
+        const float fc = zp(FK_B) * zp(M_B);   // field-capacity storage
+        const float wpf = zp(PWP_B) * zp(M_B);  // wilting-point storage
 
         // Snow cover averaged over the step; the first step of a run has no earlier value.
-        const float scov = SCOVZON_B(NB, IZ);
-        const float sc = (ND == 1) ? scov : (KEEPSCOVZON_B(NB, IZ) + scov) * 0.5f;
-        KEEPSCOVZON_B(NB, IZ) = scov;
+        const float scov = z(SCOVZON_B);
+        const float sc = (ND == 1) ? scov : (z(KEEPSCOVZON_B) + scov) * 0.5f;
+        z(KEEPSCOVZON_B) = scov;
 
         const double FC = fc;
         const double WP = wpf;
         const double rdt = RDT(ND);
         const double demand = etpr;
-        const double IN = static_cast<double>(MELTZON_B(NB, IZ) + PRAINSOILZON_B(NB, IZ));
+        const double IN = static_cast<double>(z(MELTZON_B) + z(PRAINSOILZON_B));
         const double rfc = 1.0 / FC;
         const double snow_free = 1.0 - static_cast<double>(sc);
         const double h = static_cast<double>(0.01f) * FC;
-        const double limit_fc = static_cast<double>(FKFAK_B(NZ)) * FC - WP;
-        const double beta = BETA_B(NZ);
-        const double kbf = KBF_B(NZ);
+        const double limit_fc = static_cast<double>(zp(FKFAK_B)) * FC - WP;
+        const double beta = zp(BETA_B);
+        const double kbf = zp(KBF_B);
         const double small = static_cast<double>(1e-6f);
-        const float tsoil = TSOILZON_B(NB, IZ);
+        const float tsoil = z(TSOILZON_B);
         const bool frozen = tsoil <= 0.0f;  // 0 degrees C counts as frozen
         const bool thawed = tsoil > 0.0f;
         const double evpsno = EVPSNO_B(NB);
 
-        double BW = BW0ZON_B(NB, IZ);
+        double BW = z(BW0ZON_B);
         double ETAG = 0.0;
         double QVS0 = 0.0;
         double t = 0.0;
@@ -112,16 +113,16 @@ void compute_soil_water(int NB, int IZ, int ND) {
         } while (t < rdt);
 
         const float bw0 = static_cast<float>(BW);
-        BW0ZON_B(NB, IZ) = bw0;
-        QVS0ZON_B(NB, IZ) = static_cast<float>(QVS0);
+        z(BW0ZON_B) = bw0;
+        z(QVS0ZON_B) = static_cast<float>(QVS0);
         etag = static_cast<float>(ETAG);
-        BFZON_B(NB, IZ) = bw0 / fc;
-        BFALFZON_B(NB, IZ) = static_cast<float>(r);
+        z(BFZON_B) = bw0 / fc;
+        z(BFALFZON_B) = static_cast<float>(r);
     }
 
-    ETAGZON_B(NB, IZ) = etag;
-    ETATZON_B(NB, IZ) = (ETAIZON_B(NB, IZ) + ETASZON_B(NB, IZ)) + etag;
-    ETPRZON_B(NB, IZ) = etpr - etag;
+    z(ETAGZON_B) = etag;
+    z(ETATZON_B) = (z(ETAIZON_B) + z(ETASZON_B)) + etag;
+    z(ETPRZON_B) = etpr - etag;
 }
 
 }  // namespace talven

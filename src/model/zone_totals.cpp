@@ -1,19 +1,20 @@
 #include "model/zone_totals.hpp"
 
 #include "control/model_data.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
 void compute_zone_totals(int NB, int IZ) {
+    const ZoneRow z(NB, IZ);
     // Runoff: surface runoff, excess, interflow, base flow and glacier melt, summed in this order.
-    const float qab = QAB1ZON_B(NB, IZ) + QEX2ZON_B(NB, IZ) + QAB2ZON_B(NB, IZ) + QAB3ZON_B(NB, IZ) +
-                      MELTGLAC_B(NB, IZ);
-    QABZON_B(NB, IZ) = qab;
+    const float qab = z(QAB1ZON_B) + z(QEX2ZON_B) + z(QAB2ZON_B) + z(QAB3ZON_B) + z(MELTGLAC_B);
+    z(QABZON_B) = qab;
     // Storage change: what came in minus what left as runoff and evapotranspiration.
-    DELTASZON_B(NB, IZ) = PZON_B(NB, IZ) - (qab + ETATZON_B(NB, IZ));
+    z(DELTASZON_B) = z(PZON_B) - (qab + z(ETATZON_B));
     // Total storage: interception, snow, soil, the three runoff reservoirs and the glacier store.
-    TOTALSZON_B(NB, IZ) = BWIZON_B(NB, IZ) + SWWZON_B(NB, IZ) + BW0ZON_B(NB, IZ) + BW1ZON_B(NB, IZ) +
-                          BW2ZON_B(NB, IZ) + BW3ZON_B(NB, IZ) + ACCGLAC_B(NB, IZ);
+    z(TOTALSZON_B) = z(BWIZON_B) + z(SWWZON_B) + z(BW0ZON_B) + z(BW1ZON_B) + z(BW2ZON_B) + z(BW3ZON_B) +
+                     z(ACCGLAC_B);
 }
 
 }  // namespace talven

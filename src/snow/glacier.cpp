@@ -5,6 +5,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/zone_row.hpp"
 #include "snow/hydrological_year.hpp"
 
 namespace talven {
@@ -47,49 +48,51 @@ float step_radiation(const Array2<float>& RADHO, int month, int hour, float rdt)
 }  // namespace
 
 void compute_glacier(int NB, int IZ, int ND, const Array2<float>& RADHO) {
-    if (NC_B(NB, IZ) != 8) {
-        ACCGLAC_B(NB, IZ) = 0.0f;
-        MELTGLAC_B(NB, IZ) = 0.0f;
-        BWLRGLAC_B(NB, IZ) = 0.0f;
+    const ZoneRow z(NB, IZ);
+    if (z(NC_B) != 8) {
+        z(ACCGLAC_B) = 0.0f;
+        z(MELTGLAC_B) = 0.0f;
+        z(BWLRGLAC_B) = 0.0f;
         return;
     }
-    const int NZ = NZ_B(NB, IZ);
+    const ZoneParameterRow zp(z(NZ_B));
 
-    if (is_first_step_of_hydrological_year(ND) && SWWZON_B(NB, IZ) > 0.0f) snow_to_firn(NB, IZ, NZ);
+    if (is_first_step_of_hydrological_year(ND) && z(SWWZON_B) > 0.0f) snow_to_firn(NB, IZ, zp.NZ());
 
-    const float tzon = TZON_B(NB, IZ);
-    const float bare = 1.0f - SCOVZON_B(NB, IZ);
-    const float icecov = GLAC_ICECOV_B(NZ);
-    if (!(bare > 0.0f && tzon > std::max(THRT_B(NZ), 0.0f) && icecov > 0.0f)) {
+    const float tzon = z(TZON_B);
+    const float bare = 1.0f - z(SCOVZON_B);
+    const float icecov = zp(GLAC_ICECOV_B);
+    if (!(bare > 0.0f && tzon > std::max(zp(THRT_B), 0.0f) && icecov > 0.0f)) {
         // No melt: the reservoir neither fills nor drains.
-        MELTGLAC_B(NB, IZ) = 0.0f;
+        z(MELTGLAC_B) = 0.0f;
         return;
     }
 
     const float rdt = RDT(ND);
     const float rad = step_radiation(RADHO, NMONTH(ND), NHOUR(ND), rdt);
     float melt = std::max(tzon, 0.0f) *
-                 (GLAC_GLFAKT_B(NZ) * 4.1666667e-6f * (rdt * rad) + GLAC_CT_B(NZ) * kPerHour * CTAZON_B(NB, IZ) * rdt) *
+                 (zp(GLAC_GLFAKT_B) * 4.1666667e-6f * (rdt * rad) + zp(GLAC_CT_B) * kPerHour * z(CTAZON_B) * rdt) *
                  bare;
     // The melt never exceeds the firn and ice store.
-    const float store = ACCGLAC_B(NB, IZ);
-    ACCGLAC_B(NB, IZ) = store - melt;
-    if (ACCGLAC_B(NB, IZ) <= 0.0f) {
+    float& acc = z(ACCGLAC_B);
+    const float store = acc;
+    acc = store - melt;
+    if (acc <= 0.0f) {
         melt = store;
-        ACCGLAC_B(NB, IZ) = 0.0f;
+        acc = 0.0f;
     }
 
-    const float tau = GLAC_TAB_B(NZ);
+    const float tau = zp(GLAC_TAB_B);
     if (tau > 1e-5f) {
         // Exact release of a linear reservoir with the melt entering evenly over the step.
-        const float s0 = BWLRGLAC_B(NB, IZ);
+        const float s0 = z(BWLRGLAC_B);
         const float e = std::exp(-rdt / tau);
         const float out = melt + s0 - (melt / rdt) * tau + ((melt / rdt) * tau - s0) * e;
-        MELTGLAC_B(NB, IZ) = out * icecov;
-        BWLRGLAC_B(NB, IZ) = melt + s0 - out;
+        z(MELTGLAC_B) = out * icecov;
+        z(BWLRGLAC_B) = melt + s0 - out;
     } else {
-        MELTGLAC_B(NB, IZ) = melt * icecov;
-        BWLRGLAC_B(NB, IZ) = 0.0f;
+        z(MELTGLAC_B) = melt * icecov;
+        z(BWLRGLAC_B) = 0.0f;
     }
 }
 
