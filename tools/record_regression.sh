@@ -6,6 +6,11 @@
 #   tools/record_regression.sh record [BUILD]   write the checksums to $REGRESSION_DIR/baseline.txt
 #   tools/record_regression.sh check  [BUILD]   compare a new set of checksums with them
 #
+# Without a recorded $REGRESSION_DIR/baseline.txt, check compares with tools/regression_baseline.txt:
+# the checksums recorded on the development machine (g++ 12, glibc's libm, x86-64) before the
+# changes for the speed of the model run, completed with the team runs without step outputs by the
+# build that was checked against them. Another compiler or libm may round a few results apart.
+#
 # BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
 # the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
 #
@@ -160,7 +165,9 @@ for t in $threads_list; do
 done
 echo "$(wc -l < "$sums") checksums in $sums"
 if [ "$mode" = check ]; then
-  if diff "$base/baseline.txt" "$sums"; then
+  reference="$base/baseline.txt"
+  [ -f "$reference" ] || reference="$root/tools/regression_baseline.txt"
+  if diff "$reference" "$sums"; then
     echo "every checksum is the same as in the baseline"
   else
     echo "checksums differ from the baseline" >&2
