@@ -122,29 +122,15 @@ void compute_snow(int NB, int IZ, int ND) {
     }
 
     // The zone's classes lie side by side in each class array (class k at index k - 1 of the
-    // row); IKL is within the class slots (checked above). They are stepped in a block of their
-    // own, padded with empty classes up to a whole group.
+    // row); IKL is within the class slots (checked above).
     float* const ksw = &KSWIN_B(NB, IZ, 1);
     float* const ksh = &KSHIN_B(NB, IZ, 1);
     float* const ksrho = &KSRHOIN_B(NB, IZ, 1);
     float* const kmeltr = &KMELTRIN_B(NB, IZ, 1);
     float* const kswum = &KSWUMIN_B(NB, IZ, 1);
-    SnowClassBlock block{};
-    for (int c = 0; c < IKL; ++c) {
-        block.swe[c] = ksw[c];
-        block.depth[c] = ksh[c];
-        block.density[c] = ksrho[c];
-        block.liquid[c] = kmeltr[c];
-        block.frozen[c] = kswum[c];
-    }
-    if (psnow > 0.0f) {
-        for (int c = 0; c < IKL; ++c) {
-            block.new_snow[c] = X[c + 1];
-            block.new_depth[c] = X[c + 1] * inv_rho_new;
-        }
-    }
+    const SnowClassRows rows{ksw, ksh, ksrho, kmeltr, kswum, psnow > 0.0f ? &X[1] : nullptr, inv_rho_new};
     SnowClassParts parts;
-    const unsigned empty = step_snow_classes(block, IKL, zm, in, par, factors, parts);
+    const unsigned empty = step_snow_classes(rows, IKL, zm, in, par, factors, parts);
 
     for (int c = 0; c < IKL; ++c) {
         if ((empty >> c) & 1u) {
@@ -155,11 +141,6 @@ void compute_snow(int NB, int IZ, int ND) {
             const float* const value = parts.part[c];
             for (int i = 0; i < kSnowClassParts; ++i) sum[i] = (share * value[i]) / ikl + sum[i];
         }
-        kmeltr[c] = block.liquid[c];
-        ksh[c] = block.depth[c];
-        ksrho[c] = block.density[c];
-        ksw[c] = block.swe[c];
-        kswum[c] = block.frozen[c];
     }
 
     float melt = sum[kPartOutflow];

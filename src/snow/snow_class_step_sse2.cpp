@@ -39,6 +39,7 @@ struct ZoneLanes {
     V evap_pot, rain, tneg;
     V srhomax, whcap, dwhcap;
     V rate, divisor, refreeze, cold_reach;
+    V new_depth_per_snow;
 };
 
 // class_snow_melt for four classes.
@@ -63,19 +64,52 @@ inline V settling_numerator(V h, V w, const ZoneLanes& z) {
     return add(h, mul(z.rate, add(div(w, z.srhomax), mul(splat(-0.5f), h))));
 }
 
-// Steps the classes in slots c .. c + 3; returns their empty classes as bits from bit c on.
-unsigned step_group(SnowClassBlock& b, int c, bool deep, const ZoneLanes& z, SnowClassParts& out) {
+// The values of four classes side by side.
+struct GroupValues {
+    V swe, depth, density, liquid, frozen, new_snow, new_depth;
+};
+
+// The four classes of the rows from class slot c on (slots c .. c + 3 must lie in the rows).
+inline GroupValues load_group(const SnowClassRows& rows, int c, const ZoneLanes& z) {
+    GroupValues g;
+    g.swe = _mm_loadu_ps(rows.swe + c);
+    g.depth = _mm_loadu_ps(rows.depth + c);
+    g.density = _mm_loadu_ps(rows.density + c);
+    g.liquid = _mm_loadu_ps(rows.liquid + c);
+    g.frozen = _mm_loadu_ps(rows.frozen + c);
+    g.new_snow = _mm_setzero_ps();
+    g.new_depth = _mm_setzero_ps();
+    if (rows.new_snow != nullptr) {
+        g.new_snow = _mm_loadu_ps(rows.new_snow + c);
+        g.new_depth = mul(g.new_snow, z.new_depth_per_snow);
+    }
+    return g;
+}
+
+// The class rows of the new values of four classes, the first class of the group in each.
+struct GroupRows {
+    float* swe;
+    float* depth;
+    float* density;
+    float* liquid;
+    float* frozen;
+};
+
+// Steps four classes; writes their new values to the rows, their parts to part[0..3], and
+// returns their empty classes as bits 0..3.
+inline __attribute__((always_inline)) unsigned step_group(const GroupValues& g, const GroupRows& to, bool deep,
+                                                          const ZoneLanes& z, float (*part)[kSnowClassParts]) {
     const V zero = _mm_setzero_ps();
     const V one = splat(1.0f);
     const V small = splat(1e-5f);
 
-    const V W0 = _mm_load_ps(b.swe + c);
-    const V H0 = _mm_load_ps(b.depth + c);
-    const V rho0 = _mm_load_ps(b.density + c);
-    const V L0 = _mm_load_ps(b.liquid + c);
-    const V F0 = _mm_load_ps(b.frozen + c);
-    const V xk = _mm_load_ps(b.new_snow + c);
-    const V dk = _mm_load_ps(b.new_depth + c);
+    const V W0 = g.swe;
+    const V H0 = g.depth;
+    const V rho0 = g.density;
+    const V L0 = g.liquid;
+    const V F0 = g.frozen;
+    const V xk = g.new_snow;
+    const V dk = g.new_depth;
 
     const V empty = _mm_and_ps(_mm_cmple_ps(W0, small), _mm_cmple_ps(xk, small));
     const V melt = class_melt(deep, z, W0, L0, xk);
@@ -128,11 +162,11 @@ unsigned step_group(SnowClassBlock& b, int c, bool deep, const ZoneLanes& z, Sno
     const V depth_new = zero_where(gone, h);
     const V density_new = zero_where(gone, rho);
     const V liquid_new = zero_where(gone, liquid);
-    _mm_store_ps(b.swe + c, swe_new);
-    _mm_store_ps(b.depth + c, depth_new);
-    _mm_store_ps(b.density + c, density_new);
-    _mm_store_ps(b.liquid + c, liquid_new);
-    _mm_store_ps(b.frozen + c, zero_where(gone, frozen));
+    _mm_storeu_ps(to.swe, swe_new);
+    _mm_storeu_ps(to.depth, depth_new);
+    _mm_storeu_ps(to.density, density_new);
+    _mm_storeu_ps(to.liquid, liquid_new);
+    _mm_storeu_ps(to.frozen, zero_where(gone, frozen));
 
     // The parts of the zone sums, turned from one value per lane into one row per class.
     V p0 = zero_where(empty, O);
@@ -145,16 +179,16 @@ unsigned step_group(SnowClassBlock& b, int c, bool deep, const ZoneLanes& z, Sno
     V p7 = zero_where(gone, one);
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
     _MM_TRANSPOSE4_PS(p4, p5, p6, p7);
-    _mm_store_ps(out.part[c], p0);
-    _mm_store_ps(out.part[c] + 4, p4);
-    _mm_store_ps(out.part[c + 1], p1);
-    _mm_store_ps(out.part[c + 1] + 4, p5);
-    _mm_store_ps(out.part[c + 2], p2);
-    _mm_store_ps(out.part[c + 2] + 4, p6);
-    _mm_store_ps(out.part[c + 3], p3);
-    _mm_store_ps(out.part[c + 3] + 4, p7);
+    _mm_store_ps(part[0], p0);
+    _mm_store_ps(part[0] + 4, p4);
+    _mm_store_ps(part[1], p1);
+    _mm_store_ps(part[1] + 4, p5);
+    _mm_store_ps(part[2], p2);
+    _mm_store_ps(part[2] + 4, p6);
+    _mm_store_ps(part[3], p3);
+    _mm_store_ps(part[3] + 4, p7);
 
-    return static_cast<unsigned>(_mm_movemask_ps(empty)) << c;
+    return static_cast<unsigned>(_mm_movemask_ps(empty));
 }
 
 static_assert(kSnowClassParts == 8, "the parts of a class fill two rows of four");
@@ -162,7 +196,7 @@ static_assert(kSnowClassSlots % kSnowClassLanes == 0, "whole groups of classes")
 
 }  // namespace
 
-unsigned step_snow_classes(SnowClassBlock& b, int n, const ZoneMelt& zm, const SnowClassForcing& in,
+unsigned step_snow_classes(const SnowClassRows& rows, int n, const ZoneMelt& zm, const SnowClassForcing& in,
                            const SnowPackParameters& par, const SnowStepFactors& f, SnowClassParts& out) {
     ZoneLanes z;
     z.melt = splat(zm.melt);
@@ -177,9 +211,52 @@ unsigned step_snow_classes(SnowClassBlock& b, int n, const ZoneMelt& zm, const S
     z.divisor = splat(f.settling_divisor);
     z.refreeze = splat(f.refreeze);
     z.cold_reach = splat(f.cold_reach);
+    z.new_depth_per_snow = splat(rows.new_snow_density_inverse);
 
+    const int whole = n / kSnowClassLanes * kSnowClassLanes;
     unsigned empty = 0;
-    for (int c = 0; c < n; c += kSnowClassLanes) empty |= step_group(b, c, zm.deep, z, out);
+    if (n >= kSnowClassLanes) {
+        // The last four classes, read before any class is written. When the classes do not fill
+        // whole groups, they are stepped as a group of their own after the whole groups: the
+        // classes it shares with the group before get the same new values from the same old
+        // ones a second time.
+        const GroupValues last = load_group(rows, n - kSnowClassLanes, z);
+        for (int c = 0; c < whole; c += kSnowClassLanes) {
+            const GroupRows to{rows.swe + c, rows.depth + c, rows.density + c, rows.liquid + c, rows.frozen + c};
+            empty |= step_group(load_group(rows, c, z), to, zm.deep, z, out.part + c) << c;
+        }
+        if (whole < n) {
+            const int c = n - kSnowClassLanes;
+            const GroupRows to{rows.swe + c, rows.depth + c, rows.density + c, rows.liquid + c, rows.frozen + c};
+            empty |= step_group(last, to, zm.deep, z, out.part + c) << c;
+        }
+        return empty;
+    }
+
+    // Fewer classes than a group: through a copy padded with empty classes, so that nothing
+    // beyond the zone's classes is touched.
+    alignas(16) float pad[6][kSnowClassLanes] = {};
+    for (int i = 0; i < n; ++i) {
+        pad[0][i] = rows.swe[i];
+        pad[1][i] = rows.depth[i];
+        pad[2][i] = rows.density[i];
+        pad[3][i] = rows.liquid[i];
+        pad[4][i] = rows.frozen[i];
+        if (rows.new_snow != nullptr) pad[5][i] = rows.new_snow[i];
+    }
+    const V new_snow = _mm_load_ps(pad[5]);
+    const V new_depth = rows.new_snow != nullptr ? mul(new_snow, z.new_depth_per_snow) : _mm_setzero_ps();
+    const GroupValues g{_mm_load_ps(pad[0]), _mm_load_ps(pad[1]), _mm_load_ps(pad[2]),
+                        _mm_load_ps(pad[3]), _mm_load_ps(pad[4]), new_snow, new_depth};
+    const GroupRows to{pad[0], pad[1], pad[2], pad[3], pad[4]};
+    empty = step_group(g, to, zm.deep, z, out.part);
+    for (int i = 0; i < n; ++i) {
+        rows.swe[i] = pad[0][i];
+        rows.depth[i] = pad[1][i];
+        rows.density[i] = pad[2][i];
+        rows.liquid[i] = pad[3][i];
+        rows.frozen[i] = pad[4][i];
+    }
     return empty & ((1u << n) - 1u);
 }
 

@@ -34,6 +34,8 @@ struct ZoneStep {
     SnowClassForcing in;
     SnowPackParameters par;
     SnowStepFactors f;
+    bool snowfall = true;           // the classes get their new snow
+    float depth_per_snow = 10.0f;   // inverse density of new snow
 };
 
 ZoneStep make_zone(float melt, float deep_melt, bool deep, float evap_pot, float rain, float tair, float rdt,
@@ -53,26 +55,36 @@ ZoneStep make_zone(float melt, float deep_melt, bool deep, float evap_pot, float
 
 // One class: its five values and its new snow.
 struct ClassInput {
-    float swe, depth, density, liquid, frozen, new_snow, new_depth;
+    float swe, depth, density, liquid, frozen, new_snow;
 };
 
-void put_class(SnowClassBlock& b, int c, const ClassInput& k) {
-    b.swe[c] = k.swe;
-    b.depth[c] = k.depth;
-    b.density[c] = k.density;
-    b.liquid[c] = k.liquid;
-    b.frozen[c] = k.frozen;
-    b.new_snow[c] = k.new_snow;
-    b.new_depth[c] = k.new_depth;
-}
+// The class rows of a zone with room beyond its classes, where a marker must stay untouched.
+constexpr int kRowLength = kSnowClassSlots + 4;
+const float kMarker = std::bit_cast<float>(0x7FC5A5A5u);
+
+struct ZoneRows {
+    float row[6][kRowLength];  // swe, depth, density, liquid, frozen, new snow
+
+    explicit ZoneRows(int n) {
+        for (auto& r : row) {
+            for (int c = 0; c < kRowLength; ++c) r[c] = c < n ? 0.0f : kMarker;
+        }
+    }
+    void put(int c, const ClassInput& k) {
+        const float v[6] = {k.swe, k.depth, k.density, k.liquid, k.frozen, k.new_snow};
+        for (int i = 0; i < 6; ++i) row[i][c] = v[i];
+    }
+    SnowClassRows rows(const ZoneStep& z) {
+        return SnowClassRows{row[0], row[1], row[2], row[3], row[4], z.snowfall ? row[5] : nullptr, z.depth_per_snow};
+    }
+};
 
 // The same result: the same bits, except that any two NaNs count as the same. Where two different
 // NaNs meet in an addition or multiplication the processor keeps the one in its first operand, and
 // which one the compiler places first is its free choice (the operations commute), in the
 // one-class code as in the four-lane code; which NaN a class ends with is therefore not fixed.
-bool same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(float a, float b) { return same_bits(a, b) || (std::isnan(a) && std::isnan(b)); }
 
 std::string bits(float x) {
     std::ostringstream s;
@@ -80,29 +92,34 @@ std::string bits(float x) {
     return s.str();
 }
 
-// Steps classes 1..n of the block both ways and describes the first difference in the bits of
-// any result; empty when there is none.
-std::string difference(const SnowClassBlock& start, int n, const ZoneStep& z) {
-    SnowClassBlock one = start;
-    SnowClassBlock four = start;
+// Steps classes 1..n of the rows both ways and describes the first difference in the bits of
+// any result, or a value written beyond the zone's classes; empty when there is none.
+std::string difference(const ZoneRows& start, int n, const ZoneStep& z) {
+    ZoneRows one = start;
+    ZoneRows four = start;
     SnowClassParts parts_one;
     SnowClassParts parts_four;
     std::memset(&parts_one, 0, sizeof parts_one);
     std::memset(&parts_four, 0, sizeof parts_four);
-    const unsigned empty_one = step_snow_classes_one_by_one(one, n, z.zm, z.in, z.par, z.f, parts_one);
-    const unsigned empty_four = step_snow_classes(four, n, z.zm, z.in, z.par, z.f, parts_four);
+    const unsigned empty_one = step_snow_classes_one_by_one(one.rows(z), n, z.zm, z.in, z.par, z.f, parts_one);
+    const unsigned empty_four = step_snow_classes(four.rows(z), n, z.zm, z.in, z.par, z.f, parts_four);
 
     std::ostringstream s;
     if (empty_one != empty_four) s << "empty classes " << empty_one << " against " << empty_four << "; ";
-    const char* names[] = {"swe", "depth", "density", "liquid", "frozen"};
-    const float* rows_one[] = {one.swe, one.depth, one.density, one.liquid, one.frozen};
-    const float* rows_four[] = {four.swe, four.depth, four.density, four.liquid, four.frozen};
+    const char* names[] = {"swe", "depth", "density", "liquid", "frozen", "new snow"};
+    for (int i = 0; i < 6; ++i) {
+        for (int c = n; c < kRowLength; ++c) {
+            if (!same_bits(one.row[i][c], kMarker) || !same_bits(four.row[i][c], kMarker)) {
+                s << names[i] << " written beyond the classes at slot " << c << "; ";
+            }
+        }
+    }
     for (int c = 0; c < n; ++c) {
         bool differs = false;
-        for (int v = 0; v < 5; ++v) {
-            if (!same(rows_one[v][c], rows_four[v][c])) {
-                s << "class " << c + 1 << " " << names[v] << ": " << bits(rows_one[v][c]) << " against "
-                  << bits(rows_four[v][c]) << "; ";
+        for (int v = 0; v < 6; ++v) {
+            if (!same(one.row[v][c], four.row[v][c])) {
+                s << "class " << c + 1 << " " << names[v] << ": " << bits(one.row[v][c]) << " against "
+                  << bits(four.row[v][c]) << "; ";
                 differs = true;
             }
         }
@@ -114,11 +131,11 @@ std::string difference(const SnowClassBlock& start, int n, const ZoneStep& z) {
             }
         }
         if (differs) {
-            s << "input of the class: swe " << bits(start.swe[c]) << " depth " << bits(start.depth[c]) << " density "
-              << bits(start.density[c]) << " liquid " << bits(start.liquid[c]) << " frozen " << bits(start.frozen[c])
-              << " new snow " << bits(start.new_snow[c]) << " new depth " << bits(start.new_depth[c])
-              << "; zone: melt " << z.zm.melt << " deep " << z.zm.deep << " " << z.zm.deep_melt << " evap "
-              << z.in.evap_pot << " rain " << z.in.rain << " tair " << z.in.tair << " rdt " << z.in.rdt;
+            s << "input of the class:";
+            for (int v = 0; v < 6; ++v) s << " " << names[v] << " " << bits(start.row[v][c]);
+            s << "; zone: melt " << z.zm.melt << " deep " << z.zm.deep << " " << z.zm.deep_melt << " evap "
+              << z.in.evap_pot << " rain " << z.in.rain << " tair " << z.in.tair << " rdt " << z.in.rdt
+              << " snowfall " << z.snowfall << " depth per snow " << z.depth_per_snow;
             return s.str();
         }
     }
@@ -150,34 +167,33 @@ std::vector<ClassInput> edge_classes() {
     const float just_above = std::nextafter(1e-5f, 1.0f);
     const float just_below = std::nextafter(1e-5f, 0.0f);
     return {
-        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},                    // empty
-        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},             // empty, negative zeros
-        {1e-5f, 0.1f, 1e-4f, 0.0f, 1e-5f, 1e-5f, 0.1f},                // at the empty limit
-        {just_above, 0.1f, 1e-4f, 0.0f, just_above, 0.0f, 0.0f},       // just above it
-        {just_below, 0.1f, 1e-4f, 0.0f, just_below, just_above, 0.2f}, // only the new snow counts
-        {2e-5f, 0.0f, 0.0f, 0.0f, 2e-5f, 0.0f, 0.0f},                  // nearly empty, no depth
-        {100.0f, 400.0f, 0.25f, -8.0f, 100.0f, 0.0f, 0.0f},            // cold content
-        {100.0f, 400.0f, 0.25f, -1e6f, 100.0f, 0.0f, 0.0f},            // cold beyond the pack
-        {110.0f, 360.0f, 0.30555f, 10.0f, 100.0f, 0.0f, 0.0f},         // liquid water held
-        {115.0f, 250.0f, 0.46f, 15.0f, 100.0f, 0.0f, 0.0f},            // liquid at capacity
-        {50.0f, 0.0f, 0.0f, 5.0f, 45.0f, 0.0f, 0.0f},                  // water without depth
-        {50.0f, 0.0f, 0.45f, 0.0f, 50.0f, 0.0f, 0.0f},                 // depth 0 with density
-        {5.0f, 10.0f, 0.5f, 5.0f, 0.0f, 0.0f, 0.0f},                   // only liquid water
-        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 12.0f, 120.0f},                 // fresh snow on bare ground
-        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 12.0f, kNaN},                   // new snow of no density
-        {800.0f, 2000.0f, 0.4f, 0.0f, 800.0f, 0.0f, 0.0f},             // deep pack, middle part
-        {3000.0f, 6000.0f, 0.5f, 0.0f, 3000.0f, 0.0f, 0.0f},           // deep pack, upper part
-        {kNaN, 100.0f, 0.3f, 0.0f, 30.0f, 0.0f, 0.0f},                 // NaN water equivalent
-        {30.0f, kNaN, 0.3f, 0.0f, 30.0f, 0.0f, 0.0f},                  // NaN depth
-        {30.0f, 100.0f, kNaN, -2.0f, 30.0f, 0.0f, 0.0f},               // NaN density
-        {30.0f, 100.0f, 0.3f, kNaN, 30.0f, 0.0f, 0.0f},                // NaN liquid
-        {30.0f, 100.0f, 0.3f, 0.0f, kNaN, 0.0f, 0.0f},                 // NaN frozen
-        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kNaN, kNaN},                    // NaN new snow
-        {kInf, kInf, 0.3f, 0.0f, kInf, 0.0f, 0.0f},                    // infinite pack
-        {30.0f, 100.0f, -0.3f, -kInf, 30.0f, 0.0f, 0.0f},              // infinite cold, negative density
-        {kDenormal, kDenormal, kDenormal, -kDenormal, kDenormal, kDenormal, kDenormal},
-        {30.0f, 100.0f, kDenormal, -1.0f, 30.0f, 0.0f, 0.0f},          // denormal density, cold
-        {30.0f, 100.0f, 0.3f, -kDenormal, kDenormal, 0.0f, 0.0f},      // denormal frozen part
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},                    // empty
+        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},              // empty, negative zeros
+        {1e-5f, 0.1f, 1e-4f, 0.0f, 1e-5f, 1e-5f},                // at the empty limit
+        {just_above, 0.1f, 1e-4f, 0.0f, just_above, 0.0f},       // just above it
+        {just_below, 0.1f, 1e-4f, 0.0f, just_below, just_above}, // only the new snow counts
+        {2e-5f, 0.0f, 0.0f, 0.0f, 2e-5f, 0.0f},                  // nearly empty, no depth
+        {100.0f, 400.0f, 0.25f, -8.0f, 100.0f, 0.0f},            // cold content
+        {100.0f, 400.0f, 0.25f, -1e6f, 100.0f, 0.0f},            // cold beyond the pack
+        {110.0f, 360.0f, 0.30555f, 10.0f, 100.0f, 0.0f},         // liquid water held
+        {115.0f, 250.0f, 0.46f, 15.0f, 100.0f, 0.0f},            // liquid at capacity
+        {50.0f, 0.0f, 0.0f, 5.0f, 45.0f, 0.0f},                  // water without depth
+        {50.0f, 0.0f, 0.45f, 0.0f, 50.0f, 0.0f},                 // depth 0 with density
+        {5.0f, 10.0f, 0.5f, 5.0f, 0.0f, 0.0f},                   // only liquid water
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 12.0f},                   // fresh snow on bare ground
+        {800.0f, 2000.0f, 0.4f, 0.0f, 800.0f, 0.0f},             // deep pack, middle part
+        {3000.0f, 6000.0f, 0.5f, 0.0f, 3000.0f, 0.0f},           // deep pack, upper part
+        {kNaN, 100.0f, 0.3f, 0.0f, 30.0f, 0.0f},                 // NaN water equivalent
+        {30.0f, kNaN, 0.3f, 0.0f, 30.0f, 0.0f},                  // NaN depth
+        {30.0f, 100.0f, kNaN, -2.0f, 30.0f, 0.0f},               // NaN density
+        {30.0f, 100.0f, 0.3f, kNaN, 30.0f, 0.0f},                // NaN liquid
+        {30.0f, 100.0f, 0.3f, 0.0f, kNaN, 0.0f},                 // NaN frozen
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kNaN},                    // NaN new snow
+        {kInf, kInf, 0.3f, 0.0f, kInf, 0.0f},                    // infinite pack
+        {30.0f, 100.0f, -0.3f, -kInf, 30.0f, 0.0f},              // infinite cold, negative density
+        {kDenormal, kDenormal, kDenormal, -kDenormal, kDenormal, kDenormal},
+        {30.0f, 100.0f, kDenormal, -1.0f, 30.0f, 0.0f},          // denormal density, cold
+        {30.0f, 100.0f, 0.3f, -kDenormal, kDenormal, 0.0f},      // denormal frozen part
     };
 }
 
@@ -188,7 +204,7 @@ std::vector<ZoneStep> edge_zones() {
     no_settling.setcon = 0.0f;
     SnowPackParameters no_density = kParameters;
     no_density.srhomax = 0.0f;
-    return {
+    std::vector<ZoneStep> zones = {
         make_zone(0.0f, 0.0f, false, 0.0f, 0.0f, -5.0f, 24.0f, settling),    // cold and dry: refreezing
         make_zone(10.0f, 0.0f, false, 0.5f, 3.0f, 2.0f, 24.0f, settling),    // melt and rain
         make_zone(40.0f, 0.0f, false, 2.0f, 30.0f, 8.0f, 1.0f, no_settling), // strong melt, hourly
@@ -197,6 +213,13 @@ std::vector<ZoneStep> edge_zones() {
         make_zone(kNaN, kNaN, true, kNaN, kNaN, kNaN, 24.0f, settling),      // NaN forcing
         make_zone(3.0f, 0.0f, false, 0.0f, -0.0f, -0.0f, 24.0f, no_density), // no largest density
     };
+    // No snowfall; new snow without density (its depth is 0 times infinity for a class without
+    // new snow).
+    zones.push_back(zones[1]);
+    zones.back().snowfall = false;
+    zones.push_back(zones[0]);
+    zones.back().depth_per_snow = kInf;
+    return zones;
 }
 
 TEST(SnowClassesSideBySide, EdgeClassesGiveTheBitsOfTheOneClassStep) {
@@ -209,15 +232,11 @@ TEST(SnowClassesSideBySide, EdgeClassesGiveTheBitsOfTheOneClassStep) {
         const FloatMode mode(flush);
         for (const ZoneStep& z : edge_zones()) {
             for (int n = 1; n <= 10; ++n) {
-                // Every class in every slot of a zone of n classes, the other slots from the list
-                // too; the slots beyond n hold NaN, which must not reach the zone's classes.
+                // Every class in every slot of a zone of n classes, the other slots from the list too.
                 for (int shift = 0; shift < m; ++shift) {
-                    SnowClassBlock b{};
-                    for (int c = 0; c < kSnowClassSlots; ++c) {
-                        put_class(b, c, c < n ? classes[(shift + c) % m]
-                                              : ClassInput{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN});
-                    }
-                    ASSERT_EQ(difference(b, n, z), "") << "n " << n << " shift " << shift << " flush " << flush;
+                    ZoneRows r(n);
+                    for (int c = 0; c < n; ++c) r.put(c, classes[(shift + c) % m]);
+                    ASSERT_EQ(difference(r, n, z), "") << "n " << n << " shift " << shift << " flush " << flush;
                 }
             }
         }
@@ -232,7 +251,7 @@ public:
     explicit ValueDraw(std::uint32_t seed) : gen_(seed) {}
 
     float operator()(float lo, float hi) {
-        const int kind = pick_(gen_);
+        const int kind = percent();
         if (kind < 70) return std::uniform_real_distribution<float>(lo, hi)(gen_);
         switch (kind % 15) {
             case 0: return 0.0f;
@@ -262,16 +281,13 @@ public:
         const float swe = frozen + std::max(liquid, 0.0f);
         const float density = 0.1f + 0.4f * u(gen_);
         const float depth = swe / density;
-        const float snow = with_new_snow ? 40.0f * u(gen_) : 0.0f;
-        return {swe, depth, density, liquid, frozen, snow, snow / 0.1f};
+        return {swe, depth, density, liquid, frozen, with_new_snow ? 40.0f * u(gen_) : 0.0f};
     }
 
-    int percent() { return pick_(gen_); }
-    std::mt19937& gen() { return gen_; }
+    int percent() { return std::uniform_int_distribution<int>(0, 99)(gen_); }
 
 private:
     std::mt19937 gen_;
-    std::uniform_int_distribution<int> pick_{0, 99};
 };
 
 TEST(SnowClassesSideBySide, RandomClassesGiveTheBitsOfTheOneClassStep) {
@@ -282,55 +298,51 @@ TEST(SnowClassesSideBySide, RandomClassesGiveTheBitsOfTheOneClassStep) {
     for (const bool flush : {false, true}) {
         const FloatMode mode(flush);
         for (int zone = 0; zone < 20000; ++zone) {
-            SnowPackParameters par{draw(0.0f, 1.0f), draw(0.3f, 0.6f), draw(0.0f, 0.2f), draw(0.0f, 1.0f),
-                                   draw(0.0f, 3.0f)};
+            const SnowPackParameters par{draw(0.0f, 1.0f), draw(0.3f, 0.6f), draw(0.0f, 0.2f), draw(0.0f, 1.0f),
+                                         draw(0.0f, 3.0f)};
             const bool deep = draw.percent() < 40;
-            const ZoneStep z = make_zone(draw(0.0f, 40.0f), draw(0.0f, 80.0f), deep, draw(0.0f, 3.0f),
-                                         draw(0.0f, 30.0f), draw(-15.0f, 15.0f), draw.percent() < 50 ? 1.0f : 24.0f,
-                                         par);
+            ZoneStep z = make_zone(draw(0.0f, 40.0f), draw(0.0f, 80.0f), deep, draw(0.0f, 3.0f), draw(0.0f, 30.0f),
+                                   draw(-15.0f, 15.0f), draw.percent() < 50 ? 1.0f : 24.0f, par);
+            z.snowfall = draw.percent() < 70;
+            z.depth_per_snow = draw(2.0f, 20.0f);
             const int n = 1 + zone % 10;
-            SnowClassBlock b{};
-            for (int c = 0; c < kSnowClassSlots; ++c) {
+            ZoneRows r(n);
+            for (int c = 0; c < n; ++c) {
                 const int kind = draw.percent();
                 if (kind < 50) {
-                    put_class(b, c, draw.pack(kind < 25));
+                    r.put(c, draw.pack(kind < 25));
                 } else {
-                    put_class(b, c,
-                              ClassInput{draw(0.0f, 2000.0f), draw(0.0f, 5000.0f), draw(0.0f, 0.6f),
-                                         draw(-50.0f, 50.0f), draw(0.0f, 2000.0f), draw(0.0f, 40.0f),
-                                         draw(0.0f, 400.0f)});
+                    r.put(c, ClassInput{draw(0.0f, 2000.0f), draw(0.0f, 5000.0f), draw(0.0f, 0.6f),
+                                        draw(-50.0f, 50.0f), draw(0.0f, 2000.0f), draw(0.0f, 40.0f)});
                 }
             }
-            ASSERT_EQ(difference(b, n, z), "") << "zone " << zone << " n " << n << " flush " << flush;
+            ASSERT_EQ(difference(r, n, z), "") << "zone " << zone << " n " << n << " flush " << flush;
         }
     }
 #endif
 }
 
-// The empty classes are reported for the zone's classes only, and their values become zeros,
-// whatever the slots beyond the zone's classes hold.
+// The empty classes are reported for the zone's classes only, and their values become zeros.
 TEST(SnowClassesSideBySide, EmptyClassesAreClearedAndReported) {
     const ZoneStep z = make_zone(2.0f, 0.0f, false, 0.0f, 1.0f, 1.0f, 24.0f, kParameters);
     for (int n = 1; n <= 10; ++n) {
-        SnowClassBlock b{};
+        ZoneRows r(n);
         unsigned expected = 0;
-        for (int c = 0; c < kSnowClassSlots; ++c) {
-            if (c >= n) {
-                put_class(b, c, ClassInput{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});  // would be empty
-            } else if (c % 3 == 1) {
-                put_class(b, c, ClassInput{100.0f, 400.0f, 0.25f, 0.0f, 100.0f, 0.0f, 0.0f});
+        for (int c = 0; c < n; ++c) {
+            if (c % 3 == 1) {
+                r.put(c, ClassInput{100.0f, 400.0f, 0.25f, 0.0f, 100.0f, 0.0f});
             } else {
                 // Empty, with leftovers below the limit that must not survive.
-                put_class(b, c, ClassInput{1e-6f, 3.0f, 0.2f, -1.0f, 1e-6f, 0.0f, 0.0f});
+                r.put(c, ClassInput{1e-6f, 3.0f, 0.2f, -1.0f, 1e-6f, 0.0f});
                 expected |= 1u << c;
             }
         }
         SnowClassParts parts;
-        const unsigned empty = step_snow_classes(b, n, z.zm, z.in, z.par, z.f, parts);
+        const unsigned empty = step_snow_classes(r.rows(z), n, z.zm, z.in, z.par, z.f, parts);
         EXPECT_EQ(empty, expected) << n;
         for (int c = 0; c < n; ++c) {
             const bool is_empty = (expected >> c) & 1u;
-            EXPECT_EQ(b.depth[c] == 0.0f && b.liquid[c] == 0.0f && b.swe[c] == 0.0f, is_empty) << n << " " << c;
+            EXPECT_EQ(r.row[1][c] == 0.0f && r.row[3][c] == 0.0f && r.row[0][c] == 0.0f, is_empty) << n << " " << c;
             EXPECT_EQ(parts.part[c][kPartCover], is_empty ? 0.0f : 1.0f) << n << " " << c;
         }
     }
