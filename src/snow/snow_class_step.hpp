@@ -10,8 +10,8 @@
 
 namespace talven {
 
-// Classes stepped together, and the class slots of a group-padded copy of a zone's classes: the
-// class slots of the model rounded up to whole groups.
+// Classes stepped together, and the class slots rounded up to whole groups (the rows of the parts,
+// which a group writes whole).
 inline constexpr int kSnowClassLanes = 4;
 inline constexpr int kSnowClassSlots = (MAXKL + kSnowClassLanes - 1) / kSnowClassLanes * kSnowClassLanes;
 
@@ -23,7 +23,7 @@ struct SnowClassRows {
     float* density;
     float* liquid;
     float* frozen;
-    const float* new_snow;    // new snow of each class; null when no snow falls in the step
+    const float* new_snow;           // new snow of each class; null when no snow falls in the step
     float new_snow_density_inverse;  // depth of new snow per mm of water equivalent
 };
 
@@ -40,10 +40,9 @@ struct SnowClassParts {
 // Steps classes 1..n (1 <= n <= MAXKL) of the rows. The new snow of a class is new_snow (0 without
 // snowfall), its depth the new snow times new_snow_density_inverse (0 without snowfall). The
 // forcing's melt, new_snow and new_depth are not used (they come per class from zm and the rows);
-// evap_pot, rain and tair are. Returns
-// the empty classes as bits (bit c for class c + 1): a class without snow that gets none; its
-// values become 0 and it adds nothing to the zone sums, while the rain on its area reaches the
-// soil.
+// evap_pot, rain and tair are. Returns the empty classes as bits (bit c for class c + 1): a class
+// without snow that gets none; its values become 0 and it adds nothing to the zone sums, while the
+// rain on its area reaches the soil.
 unsigned step_snow_classes(const SnowClassRows& rows, int n, const ZoneMelt& zm, const SnowClassForcing& in,
                            const SnowPackParameters& par, const SnowStepFactors& f, SnowClassParts& out);
 

@@ -220,7 +220,8 @@ unsigned step_snow_classes(const SnowClassRows& rows, int n, const ZoneMelt& zm,
         // whole groups, they are stepped as a group of their own after the whole groups: the
         // classes it shares with the group before get the same new values from the same old
         // ones a second time.
-        const GroupValues last = load_group(rows, n - kSnowClassLanes, z);
+        GroupValues last{};
+        if (whole < n) last = load_group(rows, n - kSnowClassLanes, z);
         for (int c = 0; c < whole; c += kSnowClassLanes) {
             const GroupRows to{rows.swe + c, rows.depth + c, rows.density + c, rows.liquid + c, rows.frozen + c};
             empty |= step_group(load_group(rows, c, z), to, zm.deep, z, out.part + c) << c;

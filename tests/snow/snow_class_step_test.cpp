@@ -79,12 +79,20 @@ struct ZoneRows {
     }
 };
 
-// The same result: the same bits, except that any two NaNs count as the same. Where two different
-// NaNs meet in an addition or multiplication the processor keeps the one in its first operand, and
-// which one the compiler places first is its free choice (the operations commute), in the
-// one-class code as in the four-lane code; which NaN a class ends with is therefore not fixed.
+// The same result: the same bits, with two exceptions that the compiler decides, in the one-class
+// code as in the four-lane code:
+// - any two NaNs count as the same. Where two different NaNs meet in an addition or
+//   multiplication the processor keeps the one in its first operand, and which one the compiler
+//   places first is its free choice (the operations commute);
+// - with denormals read as zero (the mode of a run), a denormal counts as the zero of its sign. A
+//   smaller-of or larger-of of a denormal input passes the denormal on when the compiler forms it
+//   by a comparison and a move, and its zero when it uses the minimum or maximum instruction.
 bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool same(float a, float b) { return same_bits(a, b) || (std::isnan(a) && std::isnan(b)); }
+bool zero_or_denormal(float x) { return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) == 0; }  // exponent 0
+bool same(float a, float b, bool flush) {
+    if (same_bits(a, b) || (std::isnan(a) && std::isnan(b))) return true;
+    return flush && std::signbit(a) == std::signbit(b) && zero_or_denormal(a) && zero_or_denormal(b);
+}
 
 std::string bits(float x) {
     std::ostringstream s;
@@ -94,7 +102,7 @@ std::string bits(float x) {
 
 // Steps classes 1..n of the rows both ways and describes the first difference in the bits of
 // any result, or a value written beyond the zone's classes; empty when there is none.
-std::string difference(const ZoneRows& start, int n, const ZoneStep& z) {
+std::string difference(const ZoneRows& start, int n, const ZoneStep& z, bool flush) {
     ZoneRows one = start;
     ZoneRows four = start;
     SnowClassParts parts_one;
@@ -117,14 +125,14 @@ std::string difference(const ZoneRows& start, int n, const ZoneStep& z) {
     for (int c = 0; c < n; ++c) {
         bool differs = false;
         for (int v = 0; v < 6; ++v) {
-            if (!same(one.row[v][c], four.row[v][c])) {
+            if (!same(one.row[v][c], four.row[v][c], flush)) {
                 s << "class " << c + 1 << " " << names[v] << ": " << bits(one.row[v][c]) << " against "
                   << bits(four.row[v][c]) << "; ";
                 differs = true;
             }
         }
         for (int i = 0; i < kSnowClassParts; ++i) {
-            if (!same(parts_one.part[c][i], parts_four.part[c][i])) {
+            if (!same(parts_one.part[c][i], parts_four.part[c][i], flush)) {
                 s << "class " << c + 1 << " part " << i << ": " << bits(parts_one.part[c][i]) << " against "
                   << bits(parts_four.part[c][i]) << "; ";
                 differs = true;
@@ -236,7 +244,7 @@ TEST(SnowClassesSideBySide, EdgeClassesGiveTheBitsOfTheOneClassStep) {
                 for (int shift = 0; shift < m; ++shift) {
                     ZoneRows r(n);
                     for (int c = 0; c < n; ++c) r.put(c, classes[(shift + c) % m]);
-                    ASSERT_EQ(difference(r, n, z), "") << "n " << n << " shift " << shift << " flush " << flush;
+                    ASSERT_EQ(difference(r, n, z, flush), "") << "n " << n << " shift " << shift << " flush " << flush;
                 }
             }
         }
@@ -316,7 +324,7 @@ TEST(SnowClassesSideBySide, RandomClassesGiveTheBitsOfTheOneClassStep) {
                                         draw(-50.0f, 50.0f), draw(0.0f, 2000.0f), draw(0.0f, 40.0f)});
                 }
             }
-            ASSERT_EQ(difference(r, n, z), "") << "zone " << zone << " n " << n << " flush " << flush;
+            ASSERT_EQ(difference(r, n, z, flush), "") << "zone " << zone << " n " << n << " flush " << flush;
         }
     }
 #endif
