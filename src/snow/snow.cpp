@@ -5,6 +5,7 @@
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
 #include "snow/hydrological_year.hpp"
+#include "snow/snow_class_step.hpp"
 #include "snow/snow_classes.hpp"
 #include "snow/snow_data.hpp"
 #include "snow/snow_factors.hpp"
@@ -102,8 +103,7 @@ void compute_snow(int NB, int IZ, int ND) {
     float prainsoil = PRAINSOILZON_B(NB, IZ);
     // Zone values summed over the classes, each class weighted by its share of the zone. They are
     // kept side by side so that the eight sums of a class are formed together.
-    enum { kMelt, kSwe, kEtas, kWhc, kLiquid, kDepth, kDensity, kCover, kSums };
-    float sum[kSums] = {};
+    float sum[kSnowClassParts] = {};
 
     // The forcing common to all classes, and the factors of the step that follow from it.
     SnowClassForcing in;
@@ -115,6 +115,12 @@ void compute_snow(int NB, int IZ, int ND) {
     // Rain on the area of an empty class.
     const float empty_class_rain = (share * prain) / ikl;
 
+    // At the start of the hydrological year every class first takes up the snow booked to the
+    // zone (each class's take-up reads only its own values and the zone's booking).
+    if (year_start) {
+        for (int k = 1; k <= IKL; ++k) take_up_snow_class(NB, IZ, k);
+    }
+
     // The zone's classes lie side by side in each class array (class k at index k - 1 of the
     // row); IKL is within the class slots (checked above).
     float* const ksw = &KSWIN_B(NB, IZ, 1);
@@ -122,59 +128,33 @@ void compute_snow(int NB, int IZ, int ND) {
     float* const ksrho = &KSRHOIN_B(NB, IZ, 1);
     float* const kmeltr = &KMELTRIN_B(NB, IZ, 1);
     float* const kswum = &KSWUMIN_B(NB, IZ, 1);
+    const SnowClassRows rows{ksw, ksh, ksrho, kmeltr, kswum, psnow > 0.0f ? &X[1] : nullptr, inv_rho_new};
+    SnowClassParts parts;
+    const unsigned empty = step_snow_classes(rows, IKL, zm, in, par, factors, parts);
 
-    for (int k = 1; k <= IKL; ++k) {
-        if (year_start) take_up_snow_class(NB, IZ, k);
-        const int c = k - 1;
-
-        float xk = 0.0f;
-        float dk = 0.0f;
-        if (psnow > 0.0f) {
-            xk = X[k];
-            dk = X[k] * inv_rho_new;
-        }
-
-        const SnowClassState old{ksw[c], ksh[c], ksrho[c], kmeltr[c], kswum[c]};
-        if (old.swe <= 1e-5f && xk <= 1e-5f) {
+    for (int c = 0; c < IKL; ++c) {
+        if ((empty >> c) & 1u) {
             // Empty class: the rain on its area reaches the soil; it adds nothing to the zone.
             prainsoil = prainsoil + empty_class_rain;
-            kmeltr[c] = 0.0f;
-            ksh[c] = 0.0f;
-            ksrho[c] = 0.0f;
-            ksw[c] = 0.0f;
-            kswum[c] = 0.0f;
-            continue;
+        } else {
+            // The class's share of the zone values.
+            const float* const value = parts.part[c];
+            for (int i = 0; i < kSnowClassParts; ++i) sum[i] = (share * value[i]) / ikl + sum[i];
         }
-
-        in.melt = class_snow_melt(zm, old.swe, old.liquid, xk);
-        in.new_snow = xk;
-        in.new_depth = dk;
-        const SnowClassResult r = settle_snow_class(old, in, par, factors);
-
-        // The class's share of the zone values.
-        const float value[kSums] = {r.outflow,      r.state.swe,   r.evap,           r.whc,
-                                    r.state.liquid, r.state.depth, r.state.density, r.cover};
-        for (int i = 0; i < kSums; ++i) sum[i] = (share * value[i]) / ikl + sum[i];
-
-        kmeltr[c] = r.state.liquid;
-        ksh[c] = r.state.depth;
-        ksrho[c] = r.state.density;
-        ksw[c] = r.state.swe;
-        kswum[c] = r.state.frozen;
     }
 
-    float melt = sum[kMelt];
-    const float etas = sum[kEtas];
-    const float cover = sum[kCover];
+    float melt = sum[kPartOutflow];
+    const float etas = sum[kPartEvap];
+    const float cover = sum[kPartCover];
     if (!keeps_snow) melt = melt + psnow;
     PRAINSOILZON_B(NB, IZ) = prainsoil;
     MELTZON_B(NB, IZ) = melt;
-    SWWZON_B(NB, IZ) = sum[kSwe];
+    SWWZON_B(NB, IZ) = sum[kPartSwe];
     ETASZON_B(NB, IZ) = etas;
-    AWHCAPZON_B(NB, IZ) = sum[kWhc];
-    MELTRZON_B(NB, IZ) = sum[kLiquid];
-    SHZON_B(NB, IZ) = sum[kDepth];
-    SRHOZON_B(NB, IZ) = sum[kDensity];
+    AWHCAPZON_B(NB, IZ) = sum[kPartWhc];
+    MELTRZON_B(NB, IZ) = sum[kPartLiquid];
+    SHZON_B(NB, IZ) = sum[kPartDepth];
+    SRHOZON_B(NB, IZ) = sum[kPartDensity];
 
     // Evaporation from snow uses up potential evapotranspiration before the soil.
     ETPRZON_B(NB, IZ) = ETPRZON_B(NB, IZ) - etas;
