@@ -1,6 +1,7 @@
 #include "model/inflows.hpp"
 
 #include "control/model_data.hpp"
+#include "model/routing_row.hpp"
 
 namespace talven {
 
@@ -14,9 +15,9 @@ void add_qsim_inflows(int ND) {
             if (to_iz != 0) {  // 0: the subbasin drains out of the basin
                 const float q = QSIMINFLOW(NB, ND);
                 if (q >= 0.0f) delivered = q;  // negative (or not a number): missing, nothing enters
-                const int to_nb = LINK_TO(NB);
-                QZU4ZON_T(to_nb, to_iz) += delivered;
-                QZU4ZONEND_T(to_nb, to_iz) += delivered;
+                const RoutingRow receiver(LINK_TO(NB), to_iz);
+                receiver(QZU4ZON_T) += delivered;
+                receiver(QZU4ZONEND_T) += delivered;
             }
         }
         // What the subbasin delivered is its discharge of the step, so that the local discharge
@@ -30,11 +31,10 @@ void add_addflux_inflows(int ND) {
     for (int j = 1; j <= NB_COUNT; ++j) {
         const int nz = TONZ_QADD(j);
         if (nz == 0) continue;  // series not used
-        const int to_nb = TONB_QADD(j);
-        const int to_iz = IZ_NZ(nz);
+        const RoutingRow receiver(TONB_QADD(j), IZ_NZ(nz));
         const float q = QADDINFLOW(j, ND);
-        QZU4ZON_T(to_nb, to_iz) += q;
-        QZU4ZONEND_T(to_nb, to_iz) += q;
+        receiver(QZU4ZON_T) += q;
+        receiver(QZU4ZONEND_T) += q;
     }
 }
 

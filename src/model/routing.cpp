@@ -4,6 +4,8 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/routing_row.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 
@@ -69,13 +71,14 @@ inline float storage_after_segment(float W, float I, float s, float d, float K) 
     return IK + s * (d * d) / (d / K + 1.0f) + (W - IK) * std::exp(-d / K);
 }
 
-// Hands the outflow Q (m3/s) of zone (NB, IZ) to its downstream zone, less the diverted share,
-// which goes to the diversion target; O_end is the outflow at the end of the step (m3/h).
+// Hands the outflow Q (m3/s) of the zone to its downstream zone, less the diverted share, which
+// goes to the diversion target; O_end is the outflow at the end of the step (m3/h). z, r and zp
+// are the zone's entries in the zone arrays, the routing arrays and the zone parameter vectors.
 // Inconsistent diversion settings of the zone are switched off for good.
-void pass_downstream(int NB, int IZ, int NZ, float O_end) {
-    float& lower = QDIV_LT_B(NZ);
-    float& upper = QDIV_UT_B(NZ);
-    float& ratio = QDIV_RATIO_B(NZ);
+void pass_downstream(const ZoneRow& z, const RoutingRow& r, const ZoneVectorRow& zp, float O_end) {
+    float& lower = zp(QDIV_LT_B);
+    float& upper = zp(QDIV_UT_B);
+    float& ratio = zp(QDIV_RATIO_B);
     if (lower > upper) {
         lower = kDiversionOff;
         upper = kDiversionOff;
@@ -87,10 +90,10 @@ void pass_downstream(int NB, int IZ, int NZ, float O_end) {
         ratio = 0.0f;
     }
 
-    const float Q = QAB4ZON_T(NB, IZ);
-    const int target_nz = TONZ_DIV_B(NZ);
-    const int target_nb = TONB_DIV_B(NB, IZ);
-    const int target_iz = TOIZ_DIV_B(NB, IZ);
+    const float Q = r(QAB4ZON_T);
+    const int target_nz = zp(TONZ_DIV_B);
+    const int target_nb = z(TONB_DIV_B);
+    const int target_iz = z(TOIZ_DIV_B);
     // A target the topology did not resolve to a zone is no target: nothing is diverted.
     const bool diverts = target_nz != 0 && target_nb > 0 && target_iz > 0;
     float D = 0.0f;
@@ -98,29 +101,31 @@ void pass_downstream(int NB, int IZ, int NZ, float O_end) {
         D = (Q - lower) * ratio;
         if (D > upper) D = upper;
         if (!(D >= 0.0f)) D = 0.0f;
-        QDIV_T_N(target_nz) = D;
+        const ZoneVectorRow target(target_nz);
+        target(QDIV_T_N) = D;
     }
 
-    const int to_nb = TONB_B(NB, IZ);
-    const int to_iz = TOIZ_B(NB, IZ);
-    QZU4ZON_T(to_nb, to_iz) += Q - D;
-    QAB4ZON_T(NB, IZ) = Q - D;
-    if (diverts) QZU4ZON_T(target_nb, target_iz) += D;
+    const RoutingRow down(z(TONB_B), z(TOIZ_B));
+    down(QZU4ZON_T) += Q - D;
+    r(QAB4ZON_T) = Q - D;
+    if (diverts) RoutingRow(target_nb, target_iz)(QZU4ZON_T) += D;
 
     const float O_end_s = O_end * kPerSecond;
-    QZU4ZONEND_T(to_nb, to_iz) += O_end_s - D;
-    if (diverts && D > 0.0f) QZU4ZONEND_T(target_nb, target_iz) += D;
+    down(QZU4ZONEND_T) += O_end_s - D;
+    if (diverts && D > 0.0f) RoutingRow(target_nb, target_iz)(QZU4ZONEND_T) += D;
 }
 
 }  // namespace
 
 void clear_routing_inflows() {
     for (int k = 1; k <= ZONE_COUNT; ++k) {
-        const int NB = NB_NZ(k);
-        const int IZ = IZ_NZ(k);
+        const ZoneVectorRow entry(k);
+        const int NB = entry(NB_NZ);
+        const int IZ = entry(IZ_NZ);
         if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
-        QZU4ZON_T(NB, IZ) = 0.0f;
-        QZU4ZONEND_T(NB, IZ) = 0.0f;
+        const RoutingRow r(NB, IZ);
+        r(QZU4ZON_T) = 0.0f;
+        r(QZU4ZONEND_T) = 0.0f;
     }
 }
 
@@ -133,37 +138,40 @@ void route_subbasin(int NB, int ND, const Array2<float>& QAB) {
     const float rdt = RDT(ND);
     const float area_factor = EZFL_B(NB);
     const float area_divisor = DFGEB_B(NB) * rdt;
+    const float lag = TAB5_B(NB);  // lag of the own runoff (h), one for the whole subbasin
 
     for (int q = 1; q <= zones; ++q) {
-        const int IZ = IZ_Q(NB, q);
-        const int NZ = NZ_B(NB, IZ);
+        const int IZ = ZoneRow(NB, q)(IZ_Q);  // the zone of routing rank q
+        const ZoneRow z(NB, IZ);
+        const RoutingRow r(NB, IZ);
+        const ZoneVectorRow zp(z(NZ_B));
 
-        if (ND == 1) QABOLD(NB, IZ) = 0.0f;
-        const float qabold = QABOLD(NB, IZ);
+        if (ND == 1) r(QABOLD) = 0.0f;
+        const float qabold = r(QABOLD);
 
         // upstream inflow (m3/h): mean, start and end of the step
-        const float U = QZU4ZON_T(NB, IZ) * kPerHour;
-        const float S = QZU4ZONSTART_T(NB, IZ) * kPerHour;
-        const float E = QZU4ZONEND_T(NB, IZ) * kPerHour;
+        const float U = r(QZU4ZON_T) * kPerHour;
+        const float S = r(QZU4ZONSTART_T) * kPerHour;
+        const float E = r(QZU4ZONEND_T) * kPerHour;
         const float M = (E + S) * 0.5f;
 
         // own runoff of the zone (m3/h)
-        const float P = QAB(NB, IZ) * kMmKm2 * DFZON_B(NZ) * area_factor / area_divisor;
+        const float P = z(QAB) * kMmKm2 * zp(DFZON_B) * area_factor / area_divisor;
 
-        const float K = TAB4_B(NZ);
+        const float K = zp(TAB4_B);
         float O_end;  // outflow at the end of the step (m3/h)
         if (K <= kNoReservoir) {
             const float O = U + P;
-            QAB4ZON_T(NB, IZ) = O * kPerSecond;
+            r(QAB4ZON_T) = O * kPerSecond;
             O_end = O;
         } else {
-            const float W0 = BW4ZON_B(NB, IZ);
+            const float W0 = r(BW4ZON_B);
 
-            float L = TAB5_B(NB);  // lag of the own runoff (h)
+            float L = lag;
             if (L > rdt) L = rdt;
             if (L < 0.0f) L = 0.0f;
 
-            const Hydrograph h = upstream_hydrograph(S, E, U, M, QZU4ZON_T(NB, IZ) * 7200.0f - M, rdt);
+            const Hydrograph h = upstream_hydrograph(S, E, U, M, r(QZU4ZON_T) * 7200.0f - M, rdt);
 
             // three segments cut at the lag and the break; before the lag has passed the own
             // runoff of the previous step enters, after it that of this step
@@ -179,15 +187,15 @@ void route_subbasin(int NB, int ND, const Array2<float>& QAB) {
             }
 
             // mean outflow by the water balance of the step
-            QAB4ZON_T(NB, IZ) = ((1.0f - L / rdt) * P + (W0 - W) / rdt + U + qabold * L / rdt) * kPerSecond;
+            r(QAB4ZON_T) = ((1.0f - L / rdt) * P + (W0 - W) / rdt + U + qabold * L / rdt) * kPerSecond;
             O_end = W / K;
-            BW4ZON_B(NB, IZ) = W;
+            r(BW4ZON_B) = W;
         }
 
-        QZU4ZONSTART_T(NB, IZ) = QZU4ZONEND_T(NB, IZ);
-        QABOLD(NB, IZ) = P;
+        r(QZU4ZONSTART_T) = r(QZU4ZONEND_T);
+        r(QABOLD) = P;
 
-        if (TONB_B(NB, IZ) > 0) pass_downstream(NB, IZ, NZ, O_end);
+        if (z(TONB_B) > 0) pass_downstream(z, r, zp, O_end);
     }
 
     QSIM_T(NB, ND) = QAB4ZON_T(NB, IZ_Q(NB, zones));
