@@ -221,7 +221,7 @@ void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, flo
 
 StepTeam::StepTeam(int threads_of_team)
     : threads(threads_of_team),
-      chunk(std::max(1, ZONE_COUNT / (threads_of_team * 16))),
+      chunk(std::max({1, std::min(MIN_ZONE_CHUNK, ZONE_COUNT / threads_of_team), ZONE_COUNT / (threads_of_team * 16)})),
       barrier(threads_of_team, step_spin_count()) {}
 
 void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,

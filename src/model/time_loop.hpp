@@ -13,6 +13,13 @@ namespace talven {
 // percent (0 at the start of the run).
 void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold);
 
+// The fewest zones a thread takes at a time, unless the zones are too few to give every thread of
+// the team that many. Neighbouring zones share the cache lines of every zone array (16 zones to a
+// line), so chunks of a few zones taken by different threads write the same lines from several
+// processors; from 32 zones on a chunk has lines of its own (BM_TeamSize, 256 zones on two threads:
+// about 300 to 370 ns per zone-step with chunks of 32 against 600 with chunks of 8).
+inline constexpr int MIN_ZONE_CHUNK = 32;
+
 // What the threads of a run share besides the model data: the step barrier, the next zone of the
 // step's zone loop and the number of zones a thread takes at a time.
 struct StepTeam {
