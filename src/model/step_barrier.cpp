@@ -10,6 +10,7 @@ namespace talven {
 
 namespace {
 
+// The spin count the user set through the environment, or -1.
 long spins_from_environment() {
     if (const char* count = std::getenv("GOMP_SPINCOUNT")) {
         char* end = nullptr;
@@ -30,14 +31,15 @@ long spins_from_environment() {
         if (strcasecmp(policy, "passive") == 0) return 0;
         if (strcasecmp(policy, "active") == 0) return 30000000000L;
     }
-    return DEFAULT_STEP_SPINS;
+    return -1;
 }
 
 }  // namespace
 
-long step_spin_count() {
-    static const long spins = spins_from_environment();
-    return spins;
+long step_spin_count(bool spare_processors) {
+    static const long user_spins = spins_from_environment();
+    if (user_spins >= 0) return user_spins;
+    return spare_processors ? SPARE_STEP_SPINS : DEFAULT_STEP_SPINS;
 }
 
 void StepBarrier::arrive_and_wait() {

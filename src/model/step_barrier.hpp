@@ -8,11 +8,15 @@ namespace talven {
 
 // How long a thread waiting at a step barrier spins before it sleeps, in pause instructions.
 // From the environment when the user set it: OMP_WAIT_POLICY=passive gives 0 (sleep at once),
-// OMP_WAIT_POLICY=active a spin of seconds, GOMP_SPINCOUNT its count; otherwise the program's
-// short spin DEFAULT_STEP_SPINS (a few microseconds: on a machine busy with other work, longer
-// spins took the processors the working threads needed; see bench/README.md).
+// OMP_WAIT_POLICY=active a spin of seconds, GOMP_SPINCOUNT its count. Otherwise it depends on the
+// machine: when every thread of the team has a processor that no other work needs
+// (`spare_processors`), SPARE_STEP_SPINS, about 50 microseconds, long enough to bridge the
+// uneven end of a step's zone loop without the scheduler's wake-up; on a machine busy with other
+// work DEFAULT_STEP_SPINS, a microsecond or two (longer spins there took the processors the
+// working threads needed; see bench/README.md).
 inline constexpr long DEFAULT_STEP_SPINS = 100;
-long step_spin_count();
+inline constexpr long SPARE_STEP_SPINS = 4000;
+long step_spin_count(bool spare_processors);
 
 // A reusable barrier of a fixed number of threads.
 class StepBarrier {

@@ -16,6 +16,7 @@ int forced_threads = 0;
 // a minute afterwards.
 int last_team = 0;
 std::chrono::steady_clock::time_point last_end{};
+bool spare_processors = false;
 }  // namespace
 
 int team_size_for(int simulated_zones, int max_threads, int free_processors) {
@@ -42,16 +43,24 @@ int simulated_zone_count() {
 }
 
 int run_team_size() {
-    if (forced_threads > 0) return forced_threads;
     const int zones = simulated_zone_count();
     const int max_threads = omp_get_max_threads();
-    if (zones / ZONES_PER_THREAD <= 1 || max_threads <= 1) return 1;
     double load = -1.0;
     if (getloadavg(&load, 1) != 1) load = -1.0;
     const auto now = std::chrono::steady_clock::now();
     const int own = (last_team > 0 && now - last_end < std::chrono::seconds(60)) ? last_team : 0;
-    return team_size_for(zones, max_threads, free_processors_for(omp_get_num_procs(), load, own));
+    const int free = free_processors_for(omp_get_num_procs(), load, own);
+    int threads = 1;
+    if (forced_threads > 0) {
+        threads = forced_threads;
+    } else if (zones / ZONES_PER_THREAD > 1 && max_threads > 1) {
+        threads = team_size_for(zones, max_threads, free);
+    }
+    spare_processors = free >= threads;
+    return threads;
 }
+
+bool team_has_spare_processors() { return spare_processors; }
 
 void team_run_ended(int threads) {
     last_team = threads;

@@ -25,6 +25,9 @@ int simulated_zone_count();
 // The threads of the next run, from the zones of its simulated subbasins, omp_get_max_threads()
 // and the load of the machine; or the count set through the test seam below.
 int run_team_size();
+// Whether every thread of the team of the last run_team_size() call had a processor that other work
+// left free (forced teams included).
+bool team_has_spare_processors();
 // Called at the end of every run with its number of threads (for the load of the next run).
 void team_run_ended(int threads);
 // TEST SEAM: the following runs use `threads` threads whatever their zones (0 returns to the rule).

@@ -19,6 +19,7 @@
 #include "model/potential_et.hpp"
 #include "model/routing.hpp"
 #include "model/step_barrier.hpp"
+#include "model/team_size.hpp"
 #include "model/soil_water.hpp"
 #include "model/zone_forcing.hpp"
 #include "model/zone_totals.hpp"
@@ -222,7 +223,7 @@ void simulate_time_steps(const Array2<float>& RADHO, Array1<float>& SHGEB_B, flo
 StepTeam::StepTeam(int threads_of_team)
     : threads(threads_of_team),
       chunk(std::max({1, std::min(MIN_ZONE_CHUNK, ZONE_COUNT / threads_of_team), ZONE_COUNT / (threads_of_team * 16)})),
-      barrier(threads_of_team, step_spin_count()) {}
+      barrier(threads_of_team, step_spin_count(team_has_spare_processors())) {}
 
 void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
                                  StepTeam& team, int thread) {
