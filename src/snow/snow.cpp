@@ -1,9 +1,13 @@
 #include "snow/snow.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/zone_row.hpp"
 #include "snow/hydrological_year.hpp"
 #include "snow/snow_class_step.hpp"
 #include "snow/snow_classes.hpp"
@@ -17,14 +21,44 @@ namespace talven {
 
 namespace {
 
+// The classes of zone (NB, IZ) in the class arrays. Every class array (NB 1:MAXNB, IZ 1:MAXIZ,
+// k 1:MAXKL) has the same shape, so the zone's row begins at one position in all of them; class
+// k lies at index k - 1 of the row. With TALVEN_CHECK_BOUNDS the row is checked against the
+// indexed access of class 1.
+class ClassRow {
+public:
+    ClassRow(int NB, int IZ)
+        : NB_(NB),
+          IZ_(IZ),
+          at_((static_cast<std::size_t>(NB - 1) * static_cast<std::size_t>(MAXIZ) + static_cast<std::size_t>(IZ - 1)) *
+              static_cast<std::size_t>(MAXKL)) {}
+
+    float* operator()(Array3<float>& a) const {
+        float* const p = a.data() + at_;
+#ifdef TALVEN_CHECK_BOUNDS
+        if (&a(NB_, IZ_, 1) != p) {
+            std::fprintf(stderr, "zone (%d, %d) of a class array of another shape\n", NB_, IZ_);
+            std::abort();
+        }
+#endif
+        return p;
+    }
+
+private:
+    int NB_;
+    int IZ_;
+    std::size_t at_;
+};
+
 // Clears the zone's pending transfer and transfer marks at the start of a run.
-void clear_transfer_state(int NB, int IZ) {
-    SWWTRANS_B(NB, IZ) = 0.0f;
-    SHTRANS_B(NB, IZ) = 0.0f;
-    for (int k = 1; k <= IKL; ++k) KSWUMIN_TRANS(NB, IZ, k) = 0.0f;
-    TONZ_TRANS_B(NB, IZ) = 0;
-    TRANS_BOOKED_B(NB, IZ) = 0;
-    TRANS_WARNED_B(NB, IZ) = 0;
+void clear_transfer_state(const ZoneRow& z, const ClassRow& classes) {
+    z(SWWTRANS_B) = 0.0f;
+    z(SHTRANS_B) = 0.0f;
+    float* const kswum_trans = classes(KSWUMIN_TRANS);
+    for (int k = 1; k <= IKL; ++k) kswum_trans[k - 1] = 0.0f;
+    z(TONZ_TRANS_B) = 0;
+    z(TRANS_BOOKED_B) = 0;
+    z(TRANS_WARNED_B) = 0;
 }
 
 }  // namespace
@@ -33,57 +67,70 @@ void compute_snow(int NB, int IZ, int ND) {
     // The class arrays have MAXKL slots: a class count beyond them stops before any class is
     // touched (the other invalid counts stop at the first snowfall).
     if (IKL < 1 || IKL > MAXKL) stop_invalid_snow_class_count(IKL);
-    const int NZ = NZ_B(NB, IZ);
+    const ZoneRow z(NB, IZ);
+    const ZoneParameterRow zp(z(NZ_B));
+    // The per-subbasin parameters share the zone parameter vectors, subbasin NB at position NB.
+    const ZoneParameterRow sb(NB);
     const float rdt = RDT(ND);
-    const float tzon = TZON_B(NB, IZ);
-    const float psnow = PSNOWZON_B(NB, IZ);
-    const float prain = PNETRAINZON_B(NB, IZ);
-    const float baregr = BAREGR_B(NZ);
+    const float tzon = z(TZON_B);
+    const float psnow = z(PSNOWZON_B);
+    const float prain = z(PNETRAINZON_B);
+    const float baregr = zp(BAREGR_B);
 
-    if (ND == 1) clear_transfer_state(NB, IZ);
+    // The zone's classes lie side by side in each class array (class k at index k - 1 of the
+    // row); IKL is within the class slots (checked above).
+    const ClassRow classes(NB, IZ);
+    float* const ksw = classes(KSWIN_B);
+
+    if (ND == 1) clear_transfer_state(z, classes);
 
     // Rain on bare ground goes straight to the soil; the zone values describe this step only.
-    PRAINSOILZON_B(NB, IZ) = baregr * prain;
-    MELTZON_B(NB, IZ) = 0.0f;
-    SWWZON_B(NB, IZ) = 0.0f;
-    ETASZON_B(NB, IZ) = 0.0f;
-    AWHCAPZON_B(NB, IZ) = 0.0f;
-    MELTRZON_B(NB, IZ) = 0.0f;
-    SHZON_B(NB, IZ) = 0.0f;
-    SRHOZON_B(NB, IZ) = 0.0f;
-    SCOVZON_B(NB, IZ) = 0.0f;
-    SWWKLMAXZON_B(NB, IZ) = 0.0f;
-    SWWKLMINZON_B(NB, IZ) = 0.0f;
-    SMELTZON_B(NB, IZ) = 0.0f;
+    const float bare_rain = baregr * prain;
+    z(PRAINSOILZON_B) = bare_rain;
+    z(MELTZON_B) = 0.0f;
+    z(SWWZON_B) = 0.0f;
+    z(ETASZON_B) = 0.0f;
+    z(AWHCAPZON_B) = 0.0f;
+    z(MELTRZON_B) = 0.0f;
+    z(SHZON_B) = 0.0f;
+    z(SRHOZON_B) = 0.0f;
+    z(SCOVZON_B) = 0.0f;
+    z(SWWKLMAXZON_B) = 0.0f;
+    z(SWWKLMINZON_B) = 0.0f;
+    z(SMELTZON_B) = 0.0f;
 
-    TSOILZON_B(NB, IZ) = soil_temperature(TSOILZON_B(NB, IZ), tzon, rdt, TSOILMIN_B(NB), TSOILMAX_B(NB));
+    float& tsoil = z(TSOILZON_B);
+    tsoil = soil_temperature(tsoil, tzon, rdt, sb(TSOILMIN_B), sb(TSOILMAX_B));
 
-    if (ND == 1 && STATE_SOURCE == 0) REDMELT(NB, IZ) = 1.0f;
-    REDMELT(NB, IZ) = melt_reduction(REDMELT(NB, IZ), psnow, CTRED_B(NB), rdt);
+    float& redmelt = z(REDMELT);
+    if (ND == 1 && STATE_SOURCE == 0) redmelt = 1.0f;
+    const float red = melt_reduction(redmelt, psnow, sb(CTRED_B), rdt);
+    redmelt = red;
 
-    CTPZON_B(NB, IZ) = seasonal_melt_factor_of(CTMIN_B(NZ), CTMAX_B(NZ), step_seasonal_cosine(ND));
-    const float cta = CTPZON_B(NB, IZ) * REDMELT(NB, IZ);
-    CTAZON_B(NB, IZ) = cta;
+    const float ctp = seasonal_melt_factor_of(zp(CTMIN_B), zp(CTMAX_B), step_seasonal_cosine(ND));
+    z(CTPZON_B) = ctp;
+    const float cta = ctp * red;
+    z(CTAZON_B) = cta;
 
     // A water body passes snowfall on as melt water at once and keeps no snow.
-    if (WATERBODY_B(NB, IZ) == 1) {
-        MELTZON_B(NB, IZ) = psnow;
-        PRAINSOILZON_B(NB, IZ) = prain;
-        SMELTZON_B(NB, IZ) = psnow;
+    if (z(WATERBODY_B) == 1) {
+        z(MELTZON_B) = psnow;
+        z(PRAINSOILZON_B) = prain;
+        z(SMELTZON_B) = psnow;
         return;
     }
 
     // A zone without snow in its snowiest class and without snowfall passes the rain on, unless
     // snow waits to be taken up or given away at the start of the hydrological year.
     const bool year_start = is_first_step_of_hydrological_year(ND);
-    if (KSWIN_B(NB, IZ, IKL) <= 1e-6f && psnow <= 1e-6f &&
-        !(year_start && (TRANS_BOOKED_B(NB, IZ) == 1 || has_pending_snow(NB, IZ)))) {
-        PRAINSOILZON_B(NB, IZ) = prain;
+    if (ksw[IKL - 1] <= 1e-6f && psnow <= 1e-6f &&
+        !(year_start && (z(TRANS_BOOKED_B) == 1 || has_pending_snow(NB, IZ)))) {
+        z(PRAINSOILZON_B) = prain;
         return;
     }
 
     // New snow: density, mean over the snow-accumulating share, distribution over the classes.
-    const float rho_new = SNOWDET_B(NB) > 0.0f ? NSRHOMAX_B(NB) : 0.0f;
+    const float rho_new = sb(SNOWDET_B) > 0.0f ? sb(NSRHOMAX_B) : 0.0f;
     const float inv_rho_new = 1.0f / rho_new;
     const float share = 1.0f - baregr;
     // A zone that is bare ground throughout keeps no new snow: its snowfall leaves as melt water
@@ -91,16 +138,18 @@ void compute_snow(int NB, int IZ, int ND) {
     const bool keeps_snow = share > 0.0f;
     const float mean = keeps_snow ? psnow / share : 0.0f;
     // A negative relative variance would give no real distribution; it counts as an even one.
-    const float variance = std::max(mean * mean * NVAR_B(NZ), 0.0f);
+    const float variance = std::max(mean * mean * zp(NVAR_B), 0.0f);
     SnowClassValues X{};
     if (mean > 0.0f) distribute_snow_classes(mean, variance, X, IKL);
 
-    const ZoneMelt zm = zone_snow_melt(tzon, TVAR_B(NZ), THRT_B(NZ), cta, rdt, prain, ELEV_B(NZ));
-    const float evap_pot = ETPRZON_B(NB, IZ) * EVPSNO_B(NB);
+    const ZoneMelt zm = zone_snow_melt(tzon, zp(TVAR_B), zp(THRT_B), cta, rdt, prain, zp(ELEV_B));
+    const float etpr = z(ETPRZON_B);
+    const float evap_pot = etpr * sb(EVPSNO_B);
 
-    const SnowPackParameters par{SETCON_B(NB), SRHOMAX_B(NB), WHCAP_B(NB), DWHCAP_B(NB), CTNEG_B(NB)};
+    const SnowPackParameters par{sb(SETCON_B), sb(SRHOMAX_B), sb(WHCAP_B), sb(DWHCAP_B), sb(CTNEG_B)};
     const float ikl = static_cast<float>(IKL);
-    float prainsoil = PRAINSOILZON_B(NB, IZ);
+    // The rain on bare ground written above; nothing else has written the entry since.
+    float prainsoil = bare_rain;
     // Zone values summed over the classes, each class weighted by its share of the zone. They are
     // kept side by side so that the eight sums of a class are formed together.
     float sum[kSnowClassParts] = {};
@@ -121,13 +170,10 @@ void compute_snow(int NB, int IZ, int ND) {
         for (int k = 1; k <= IKL; ++k) take_up_snow_class(NB, IZ, k);
     }
 
-    // The zone's classes lie side by side in each class array (class k at index k - 1 of the
-    // row); IKL is within the class slots (checked above).
-    float* const ksw = &KSWIN_B(NB, IZ, 1);
-    float* const ksh = &KSHIN_B(NB, IZ, 1);
-    float* const ksrho = &KSRHOIN_B(NB, IZ, 1);
-    float* const kmeltr = &KMELTRIN_B(NB, IZ, 1);
-    float* const kswum = &KSWUMIN_B(NB, IZ, 1);
+    float* const ksh = classes(KSHIN_B);
+    float* const ksrho = classes(KSRHOIN_B);
+    float* const kmeltr = classes(KMELTRIN_B);
+    float* const kswum = classes(KSWUMIN_B);
     const SnowClassRows rows{ksw, ksh, ksrho, kmeltr, kswum, psnow > 0.0f ? &X[1] : nullptr, inv_rho_new};
     SnowClassParts parts;
     const unsigned empty = step_snow_classes(rows, IKL, zm, in, par, factors, parts);
@@ -147,22 +193,22 @@ void compute_snow(int NB, int IZ, int ND) {
     const float etas = sum[kPartEvap];
     const float cover = sum[kPartCover];
     if (!keeps_snow) melt = melt + psnow;
-    PRAINSOILZON_B(NB, IZ) = prainsoil;
-    MELTZON_B(NB, IZ) = melt;
-    SWWZON_B(NB, IZ) = sum[kPartSwe];
-    ETASZON_B(NB, IZ) = etas;
-    AWHCAPZON_B(NB, IZ) = sum[kPartWhc];
-    MELTRZON_B(NB, IZ) = sum[kPartLiquid];
-    SHZON_B(NB, IZ) = sum[kPartDepth];
-    SRHOZON_B(NB, IZ) = sum[kPartDensity];
+    z(PRAINSOILZON_B) = prainsoil;
+    z(MELTZON_B) = melt;
+    z(SWWZON_B) = sum[kPartSwe];
+    z(ETASZON_B) = etas;
+    z(AWHCAPZON_B) = sum[kPartWhc];
+    z(MELTRZON_B) = sum[kPartLiquid];
+    z(SHZON_B) = sum[kPartDepth];
+    z(SRHOZON_B) = sum[kPartDensity];
 
     // Evaporation from snow uses up potential evapotranspiration before the soil.
-    ETPRZON_B(NB, IZ) = ETPRZON_B(NB, IZ) - etas;
-    SWWKLMINZON_B(NB, IZ) = KSWIN_B(NB, IZ, 1);
-    SWWKLMAXZON_B(NB, IZ) = KSWIN_B(NB, IZ, IKL);
-    SCOVZON_B(NB, IZ) = std::min(cover, 1.0f);
+    z(ETPRZON_B) = etpr - etas;
+    z(SWWKLMINZON_B) = ksw[0];
+    z(SWWKLMAXZON_B) = ksw[IKL - 1];
+    z(SCOVZON_B) = std::min(cover, 1.0f);
     // Water leaving the pack less the part of the net rain that did not reach the soil directly.
-    SMELTZON_B(NB, IZ) = std::max(melt - prain + prainsoil, 0.0f);
+    z(SMELTZON_B) = std::max(melt - prain + prainsoil, 0.0f);
 
     if (is_last_step_of_hydrological_year(ND)) book_snow_transfer(NB, IZ);
 }

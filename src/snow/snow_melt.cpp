@@ -14,6 +14,8 @@ constexpr float kTemperatureDeviates[7] = {-1.47f, -0.79f, -0.37f, 0.0f, 0.37f, 
 // temperature above both 0 and the threshold melts, driven by the temperature itself.
 float degree_day_melt(const float (&t)[7], float dt, float thrt, float cta, float rdt) {
     float m = 0.0f;
+    // Written out for the seven temperatures (the count is fixed), so that they stay in registers.
+#pragma GCC unroll 7
     for (int i = 0; i < 7; ++i) {
         const float ti = t[i] + dt;
         if (ti > 0.0f && ti > thrt) m = m + ti * 0.0059523815f * cta * rdt;  // 1/168 = 1/(7*24)
@@ -25,6 +27,7 @@ float degree_day_melt(const float (&t)[7], float dt, float thrt, float cta, floa
 
 ZoneMelt zone_snow_melt(float tzon, float tvar, float thrt, float cta, float rdt, float prain, float elev) {
     float t[7];
+#pragma GCC unroll 7
     for (int i = 0; i < 7; ++i) t[i] = tzon + kTemperatureDeviates[i] * tvar;
 
     ZoneMelt zm;
