@@ -5,7 +5,7 @@
 namespace talven {
 
 // Zones one thread needs per step before a further thread pays for its synchronisation at the
-// two step barriers (measured with bench/team_size_bench.cpp; see bench/README.md).
+// step barriers (measured with bench/team_size_bench.cpp; see bench/README.md).
 inline constexpr int ZONES_PER_THREAD = 128;
 
 // Threads of a run with `simulated_zones` zones in simulated subbasins when at most `max_threads`
