@@ -22,6 +22,7 @@
 #include "model/team_size.hpp"
 #include "model/soil_water.hpp"
 #include "model/zone_forcing.hpp"
+#include "model/zone_row.hpp"
 #include "model/zone_totals.hpp"
 #include "results/full/full_step_output.hpp"
 #include "results/step_output.hpp"
@@ -90,11 +91,12 @@ void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO)
         const int NB = NB_NZ(k);
         const int IZ = IZ_NZ(k);
         if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
-        meteo.take(k, NB, IZ);
+        const ZoneRow row(NB, IZ);
+        for (int i = 0; i < meteo.files; ++i) row(*meteo.zone[i]) = meteo.value[i][k - 1];
         if (BASIN_SIM(NB) != 1) continue;
         run_zone_chain(NB, IZ, ND, RADHO);
-        runoff(NB, IZ) = QABZON_B(NB, IZ);
-        depth(NB, IZ) = SHZON_B(NB, IZ);
+        row(runoff) = row(QABZON_B);
+        row(depth) = row(SHZON_B);
     }
 }
 
