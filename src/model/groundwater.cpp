@@ -9,6 +9,7 @@
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
+#include "model/kept_exp.hpp"
 #include "model/zone_row.hpp"
 
 namespace talven {
@@ -62,7 +63,15 @@ std::mutex& failure_lock() {
 inline float non_negative(float v) { return v > 0.0f ? v : 0.0f; }
 
 // Values of one zone and step shared by all regimes.
+// The exponentials of the percolation and base-flow responses of regimes 1 and 2 that a zone asked
+// for last (at the same step length and parameters they repeat step after step).
+struct ZoneKeptExps {
+    KeptExp percolation1, base_flow1, percolation2, base_flow2;
+};
+Array2<ZoneKeptExps> KEPT_EXP_GW{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
+
 struct Reservoirs {
+    ZoneKeptExps* kept;  // the zone's kept exponentials
     float q;     // inflow rate into the interflow reservoir (mm/h)
     float T;     // effective percolation time constant (h)
     float H2;    // threshold storage of interflow
@@ -130,8 +139,8 @@ SubStep regime1(const Reservoirs& z, float W2, float W3, double tau) {
         if (arg > 0.0f) earlier(s, static_cast<float>(z.T * std::log(static_cast<double>(arg))), 2);
     }
     const bool capped = reaches_cap(z, s, a, 1.0f, 0.0f, 1.0f, W2, W3, 4);
-    const double F = std::exp(-a * s.dt);
-    const double G = std::exp(-s.dt / static_cast<double>(z.TAB3));
+    const double F = z.kept->percolation1(-a * s.dt);
+    const double G = z.kept->base_flow1(-s.dt / static_cast<double>(z.TAB3));
     const float w2_free = static_cast<float>(W2 * F + z.q * z.T * (1.0 - F));
     if (capped) {
         s.W2 = w2_free;
@@ -164,8 +173,8 @@ SubStep regime2(const Reservoirs& z, float W2, float W3, double tau) {
         if (arg > 0.0f) earlier(s, static_cast<float>(std::log(static_cast<double>(arg)) / a), 3);
     }
     const bool capped = reaches_cap(z, s, a, c, z.H2, z.TAB2, W2, W3, 5);
-    const double F = std::exp(-a * s.dt);
-    const double G = std::exp(-s.dt / static_cast<double>(z.TAB3));
+    const double F = z.kept->percolation2(-a * s.dt);
+    const double G = z.kept->base_flow2(-s.dt / static_cast<double>(z.TAB3));
     const float w2_free = static_cast<float>(W2 * F + (1.0 - F) * S);
     const double V = c * ((qh * (s.dt - (1.0 - F) / a)) + W2 * (1.0 - F));  // percolation volume
     if (capped) {
@@ -366,6 +375,7 @@ void compute_groundwater_flow(int NB, int IZ, int ND) {
     const float rdt = RDT(ND);
     const float tvs2 = zp(TVS2_B);
     Reservoirs z;
+    z.kept = &zone(KEPT_EXP_GW);
     z.q = qvs1 / rdt;
     // Frozen soil (0 degrees C included) slows percolation a thousandfold.
     z.T = (tvs2 > 0.00001f && zone(TSOILZON_B) <= 0.0f) ? tvs2 * 1000.0f : tvs2;

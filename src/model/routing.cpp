@@ -4,6 +4,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "model/kept_exp.hpp"
 #include "model/routing_row.hpp"
 #include "model/zone_row.hpp"
 
@@ -64,11 +65,19 @@ Hydrograph upstream_hydrograph(float S, float E, float U, float M, float mean_tw
     return h;
 }
 
+// The exponentials of the three segments of a zone's routing reservoir at its last step.
+struct ZoneRoutingExps {
+    KeptExpF segment[3];
+};
+Array2<ZoneRoutingExps> KEPT_EXP_ROUTING{Bounds{1, MAXNB}, Bounds{1, MAXIZ}};
+
 // Storage of a linear reservoir with storage constant K after a segment of length d whose inflow
 // starts at I and changes with slope s, starting from storage W (the model's segment scheme).
-inline float storage_after_segment(float W, float I, float s, float d, float K) {
+// The exponential of the segment comes from `kept`, the zone's exponential of that segment at the
+// last step: the segments keep their lengths while the zone's upstream inflow keeps its shape.
+inline float storage_after_segment(float W, float I, float s, float d, float K, KeptExpF& kept) {
     const float IK = I * K;
-    return IK + s * (d * d) / (d / K + 1.0f) + (W - IK) * std::exp(-d / K);
+    return IK + s * (d * d) / (d / K + 1.0f) + (W - IK) * kept(-d / K);
 }
 
 // Hands the outflow Q (m3/s) of the zone to its downstream zone, less the diverted share, which
@@ -176,14 +185,15 @@ void route_subbasin(int NB, int ND, const Array2<float>& QAB) {
             // three segments cut at the lag and the break; before the lag has passed the own
             // runoff of the previous step enters, after it that of this step
             float W = W0;
+            KeptExpF* const kept = z(KEPT_EXP_ROUTING).segment;
             if (L <= h.tb) {
-                W = storage_after_segment(W, qabold + h.A, h.s1, L, K);
-                W = storage_after_segment(W, h.A + P, h.s1, h.tb - L, K);
-                W = storage_after_segment(W, h.B + P, h.s2, rdt - h.tb, K);
+                W = storage_after_segment(W, qabold + h.A, h.s1, L, K, kept[0]);
+                W = storage_after_segment(W, h.A + P, h.s1, h.tb - L, K, kept[1]);
+                W = storage_after_segment(W, h.B + P, h.s2, rdt - h.tb, K, kept[2]);
             } else {
-                W = storage_after_segment(W, qabold + h.A, h.s1, h.tb, K);
-                W = storage_after_segment(W, qabold + h.B, h.s2, L - h.tb, K);
-                W = storage_after_segment(W, h.B + P, h.s2, rdt - L, K);
+                W = storage_after_segment(W, qabold + h.A, h.s1, h.tb, K, kept[0]);
+                W = storage_after_segment(W, qabold + h.B, h.s2, L - h.tb, K, kept[1]);
+                W = storage_after_segment(W, h.B + P, h.s2, rdt - L, K, kept[2]);
             }
 
             // mean outflow by the water balance of the step
