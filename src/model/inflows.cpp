@@ -1,7 +1,7 @@
 #include "model/inflows.hpp"
 
 #include "control/model_data.hpp"
-#include "model/routing_row.hpp"
+#include "model/zone_row.hpp"
 
 namespace talven {
 

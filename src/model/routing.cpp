@@ -5,7 +5,6 @@
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
 #include "model/kept_exp.hpp"
-#include "model/routing_row.hpp"
 #include "model/zone_row.hpp"
 
 namespace talven {

@@ -1,8 +1,11 @@
 #pragma once
-// The entries of one zone in the program-wide arrays, for the routines of the zone chain.
+// The entries of one zone in the program-wide arrays, for the routines of the zone chain and the
+// routing.
 //
 // Every zone array (NB 1:MAXNB, IZ 1:MAXIZ) has the same shape, so zone (NB, IZ) lies at one
-// position in all of them; every zone parameter vector (NZ 1:MAXZONE) holds zone NZ at one
+// position in all of them; the routing arrays (NB 1:MAXNB, IZ 1:MAXZONE) are wider and hold it at
+// a position of their own; every vector of MAXZONE entries (zone parameters by zone number NZ,
+// the flat zone list by entry k, the diverted discharge by target zone) holds entry n at one
 // position too. A routine finds these positions once and then reaches each entry with one load
 // of the array's storage, instead of repeating the index arithmetic of the indexed array (stride
 // and offset loaded, multiplied and added) at every access, and again after every call to a
@@ -20,13 +23,14 @@
 
 namespace talven {
 
-// Zone (NB, IZ) in the zone arrays.
-class ZoneRow {
+// Entry (NB, IZ) of the two-dimensional arrays whose second index runs 1..WIDTH.
+template <int WIDTH>
+class ArrayPosition2 {
 public:
-    ZoneRow(int NB, int IZ)
+    ArrayPosition2(int NB, int IZ)
         : NB_(NB),
           IZ_(IZ),
-          at_(static_cast<std::size_t>(NB - 1) * static_cast<std::size_t>(MAXIZ) + static_cast<std::size_t>(IZ - 1)) {}
+          at_(static_cast<std::size_t>(NB - 1) * static_cast<std::size_t>(WIDTH) + static_cast<std::size_t>(IZ - 1)) {}
 
     int NB() const { return NB_; }
     int IZ() const { return IZ_; }
@@ -40,19 +44,13 @@ public:
         return *entry(a);
     }
 
-    // Value of month NM of a monthly zone parameter: from the month's slice when the slices hold
-    // NM (the rule of month_value), else from the monthly array itself.
-    float month(const Array2<float>& slice, const Array3<float>& monthly, int NM) const {
-        return SLICE_MONTH == NM ? *entry(slice) : monthly(NB_, IZ_, NM);
-    }
-
-private:
+protected:
     template <class A>
     auto entry(A& a) const -> decltype(a.data()) {
         auto* p = a.data() + at_;
 #ifdef TALVEN_CHECK_BOUNDS
         if (&a(NB_, IZ_) != p) {
-            std::fprintf(stderr, "zone (%d, %d) of a zone array of another shape\n", NB_, IZ_);
+            std::fprintf(stderr, "zone (%d, %d) of an array of another shape\n", NB_, IZ_);
             std::abort();
         }
 #endif
@@ -64,28 +62,57 @@ private:
     std::size_t at_;
 };
 
-// Zone NZ in the zone parameter vectors.
-class ZoneParameterRow {
+// Zone (NB, IZ) in the zone arrays.
+class ZoneRow : public ArrayPosition2<MAXIZ> {
 public:
-    explicit ZoneParameterRow(int NZ) : NZ_(NZ), at_(static_cast<std::size_t>(NZ - 1)) {}
+    using ArrayPosition2::ArrayPosition2;
 
-    int NZ() const { return NZ_; }
+    // Value of month NM of a monthly zone parameter: from the month's slice when the slices hold
+    // NM (the rule of month_value), else from the monthly array itself.
+    float month(const Array2<float>& slice, const Array3<float>& monthly, int NM) const {
+        return SLICE_MONTH == NM ? *entry(slice) : monthly(NB_, IZ_, NM);
+    }
+};
+
+// Zone (NB, IZ) in the routing arrays (BW4ZON_B, QAB4ZON_T, QZU4ZON_T, QZU4ZONSTART_T,
+// QZU4ZONEND_T, QABOLD).
+using RoutingRow = ArrayPosition2<MAXZONE>;
+
+// Entry n of the vectors of MAXZONE entries, for reading and writing (the routing switches off
+// inconsistent diversion settings of a zone and books what a zone receives by diversion).
+class ZoneVectorRow {
+public:
+    explicit ZoneVectorRow(int n) : n_(n), at_(static_cast<std::size_t>(n - 1)) {}
+
+    int NZ() const { return n_; }
 
     template <class T>
+    T& operator()(Array1<T>& v) const {
+        return *entry(v);
+    }
+    template <class T>
     const T& operator()(const Array1<T>& v) const {
-        const T* p = v.data() + at_;
-#ifdef TALVEN_CHECK_BOUNDS
-        if (&v(NZ_) != p) {
-            std::fprintf(stderr, "zone %d of a zone parameter vector of another shape\n", NZ_);
-            std::abort();
-        }
-#endif
-        return *p;
+        return *entry(v);
     }
 
 private:
-    int NZ_;
+    template <class A>
+    auto entry(A& v) const -> decltype(v.data()) {
+        auto* p = v.data() + at_;
+#ifdef TALVEN_CHECK_BOUNDS
+        if (&v(n_) != p) {
+            std::fprintf(stderr, "entry %d of a vector of another shape\n", n_);
+            std::abort();
+        }
+#endif
+        return p;
+    }
+
+    int n_;
     std::size_t at_;
 };
+
+// Zone NZ in the zone parameter vectors.
+using ZoneParameterRow = ZoneVectorRow;
 
 }  // namespace talven
