@@ -382,11 +382,10 @@ ZoneMeteoOfStep zone_meteo_of_step(int ND) {
     return m;
 }
 
-void take_zone_meteo(int k, int NB, int IZ, int ND) { zone_meteo_of_step(ND).take(k, NB, IZ); }
-
 void read_zone_meteo_step(int ND) {
     read_zone_meteo_records(ND);
-    for (int k = 1; k <= ZONE_COUNT; ++k) take_zone_meteo(k, NB_NZ(k), IZ_NZ(k), ND);
+    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
+    for (int k = 1; k <= ZONE_COUNT; ++k) meteo.take(k, NB_NZ(k), IZ_NZ(k));
 }
 
 }  // namespace talven

@@ -20,13 +20,12 @@ void read_zone_meteo_step(int ND);
 // The same in two halves, so that the records of step ND + 1 can be read while the zones of step
 // ND take theirs. read_zone_meteo_records(ND) reads the records of step ND (in the same order of
 // steps and with the same checks) and keeps their values for step ND; the values of the step
-// before stay untouched. take_zone_meteo(k, NB, IZ, ND) then hands the values of flat zone k of
-// step ND to zone (NB, IZ) of DATAPZON_B, DATATZON_B and, when the step read it, DATAEZON_B.
+// before stay untouched. zone_meteo_of_step(ND) then gives the values of step ND, which the zones
+// of the step take into DATAPZON_B, DATATZON_B and, when the step read it, DATAEZON_B.
 void read_zone_meteo_records(int ND);
-void take_zone_meteo(int k, int NB, int IZ, int ND);
 
-// What take_zone_meteo reads, taken once for the zones of a step: the values of each file read for
-// step ND (flat zone k at k - 1) and the zone array they go to.
+// The values of each file read for step ND (flat zone k at k - 1) and the zone array they go to;
+// take(k, NB, IZ) hands those of flat zone k to zone (NB, IZ).
 struct ZoneMeteoOfStep {
     int files = 0;
     const float* value[3] = {};

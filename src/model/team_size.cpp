@@ -45,17 +45,16 @@ int simulated_zone_count() {
 int run_team_size() {
     const int zones = simulated_zone_count();
     const int max_threads = omp_get_max_threads();
+    if (forced_threads <= 0 && (zones / ZONES_PER_THREAD <= 1 || max_threads <= 1)) {
+        spare_processors = false;  // one thread waits at no barrier
+        return 1;
+    }
     double load = -1.0;
     if (getloadavg(&load, 1) != 1) load = -1.0;
     const auto now = std::chrono::steady_clock::now();
     const int own = (last_team > 0 && now - last_end < std::chrono::seconds(60)) ? last_team : 0;
     const int free = free_processors_for(omp_get_num_procs(), load, own);
-    int threads = 1;
-    if (forced_threads > 0) {
-        threads = forced_threads;
-    } else if (zones / ZONES_PER_THREAD > 1 && max_threads > 1) {
-        threads = team_size_for(zones, max_threads, free);
-    }
+    const int threads = forced_threads > 0 ? forced_threads : team_size_for(zones, max_threads, free);
     spare_processors = free >= threads;
     return threads;
 }

@@ -1,7 +1,6 @@
 #include "model/time_loop.hpp"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <string>
 
@@ -179,8 +178,6 @@ void print_progress(int ND, float& progress_threshold) {
         if (progress_threshold == 110.0f) console_line("");
     }
 }
-
-void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B) { store_subbasin_snow_depth(ND, SHGEB_B, SHZON_B); }
 
 void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B, const Array2<float>& SH) {
     for (int NB = 1; NB <= NB_COUNT; ++NB) {

@@ -53,8 +53,7 @@ void simulate_zone(int k, int ND, const Array2<float>& RADHO);
 void print_progress(int ND, float& progress_threshold);
 // Area-mean snow depth of every simulated subbasin at step ND (calibration runs), over its own
 // zones or, with SC_FLAG 1, over its whole upstream catchment; kept in SHGEB_STORE(NB, ND).
-void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B);
-// The same with the zone snow depths of step ND from SH (NB 1:16, IZ 1:1000) in place of SHZON_B.
+// SH (NB 1:16, IZ 1:1000) holds the zone snow depths of the step.
 void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B, const Array2<float>& SH);
 
 }  // namespace talven

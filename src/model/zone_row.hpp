@@ -115,4 +115,33 @@ private:
 // Zone NZ in the zone parameter vectors.
 using ZoneParameterRow = ZoneVectorRow;
 
+// The classes of zone (NB, IZ) in the class arrays. Every class array (NB 1:MAXNB, IZ 1:MAXIZ,
+// k 1:MAXKL) has the same shape, so the zone's row begins at one position in all of them; class
+// k lies at index k - 1 of the row. With TALVEN_CHECK_BOUNDS the row is checked against the
+// indexed access of class 1.
+class ClassRow {
+public:
+    ClassRow(int NB, int IZ)
+        : NB_(NB),
+          IZ_(IZ),
+          at_((static_cast<std::size_t>(NB - 1) * static_cast<std::size_t>(MAXIZ) + static_cast<std::size_t>(IZ - 1)) *
+              static_cast<std::size_t>(MAXKL)) {}
+
+    float* operator()(Array3<float>& a) const {
+        float* const p = a.data() + at_;
+#ifdef TALVEN_CHECK_BOUNDS
+        if (&a(NB_, IZ_, 1) != p) {
+            std::fprintf(stderr, "zone (%d, %d) of a class array of another shape\n", NB_, IZ_);
+            std::abort();
+        }
+#endif
+        return p;
+    }
+
+private:
+    int NB_;
+    int IZ_;
+    std::size_t at_;
+};
+
 }  // namespace talven

@@ -21,35 +21,6 @@ namespace talven {
 
 namespace {
 
-// The classes of zone (NB, IZ) in the class arrays. Every class array (NB 1:MAXNB, IZ 1:MAXIZ,
-// k 1:MAXKL) has the same shape, so the zone's row begins at one position in all of them; class
-// k lies at index k - 1 of the row. With TALVEN_CHECK_BOUNDS the row is checked against the
-// indexed access of class 1.
-class ClassRow {
-public:
-    ClassRow(int NB, int IZ)
-        : NB_(NB),
-          IZ_(IZ),
-          at_((static_cast<std::size_t>(NB - 1) * static_cast<std::size_t>(MAXIZ) + static_cast<std::size_t>(IZ - 1)) *
-              static_cast<std::size_t>(MAXKL)) {}
-
-    float* operator()(Array3<float>& a) const {
-        float* const p = a.data() + at_;
-#ifdef TALVEN_CHECK_BOUNDS
-        if (&a(NB_, IZ_, 1) != p) {
-            std::fprintf(stderr, "zone (%d, %d) of a class array of another shape\n", NB_, IZ_);
-            std::abort();
-        }
-#endif
-        return p;
-    }
-
-private:
-    int NB_;
-    int IZ_;
-    std::size_t at_;
-};
-
 // Clears the zone's pending transfer and transfer marks at the start of a run.
 void clear_transfer_state(const ZoneRow& z, const ClassRow& classes) {
     z(SWWTRANS_B) = 0.0f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -21,28 +22,12 @@ namespace {
 // and 1 (the file holds 0.5) with its step; NSE of subbasin 1; the default settings with the
 // maximum; after the method no saving, then quit.
 std::string pass_answers(int method, const std::string& step, int maxiter) {
-    return "1\ny\n2\n1\n1\n" + std::to_string(method) + "\n1\n" + "1\n14\n-1\n0\n1\n" + step + "\ny\n" +
-           "1\n1\n1\n0\ny\n" + "1\n" + std::to_string(maxiter) + "\n" + "0\n4\n";
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    return lines;
+    return CALIBRATION_SETUP + std::to_string(method) + "\n1\n" + "1\n14\n-1\n0\n1\n" + step + "\ny\n" +
+           "1\n1\n1\n0\ny\n" + "1\n" + std::to_string(maxiter) + "\n" + SAVE_NOTHING_AND_QUIT;
 }
 
 // The numbers of a row of the combined family: step (I5), then 1X,F10.4 fields.
-std::vector<double> row_values(const std::string& row) {
-    std::vector<double> v;
-    for (std::size_t p = 5; p + 11 <= row.size(); p += 11) v.push_back(std::strtod(row.substr(p, 11).c_str(), nullptr));
-    return v;
-}
+std::vector<double> row_values(const std::string& row) { return row_fields(row, 5); }
 
 // The monitor files of the same pass with one thread and with all threads (time stamps removed).
 struct Pass {

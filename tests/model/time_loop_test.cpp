@@ -170,7 +170,7 @@ TEST(TimeLoopSnowDepth, AreaMeanOfOwnZonesOrOfTheWholeCatchment) {
             SHGEB_STORE(r, 9) = -1.0f;
         }
         Array1<float> shgeb(Bounds{1, MAXNB});
-        store_subbasin_snow_depth(9, shgeb);
+        store_subbasin_snow_depth(9, shgeb, SHZON_B);
         for (int b = 1; b <= 3; ++b) EXPECT_FLOAT_EQ(SHGEB_STORE(b, 9), c.depth[b - 1]) << c.name << " NB " << b;
         EXPECT_EQ(SHGEB_STORE(4, 9), -1.0f) << c.name;
         EXPECT_EQ(SHGEB_STORE(MAXNB + 1, 9), -1.0f) << c.name;
