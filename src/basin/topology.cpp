@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "basin/parameter_scan.hpp"
 #include "basin/routing_order.hpp"
 #include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
@@ -53,6 +54,35 @@ void rank_all_subbasins(const Array2<int>& to_nb, const Array2<int>& to_iz, Arra
         rank_zones(n, down, order, rank);
         for (int q = 1; q <= n; ++q) order_out(NB, q) = order[static_cast<std::size_t>(q)];
         for (int IZ = 1; IZ <= n; ++IZ) rank_out(NB, IZ) = rank[static_cast<std::size_t>(IZ)];
+    }
+}
+
+// The subbasins are routed in increasing number, each in one pass of the time step, so the
+// outflow of a zone that drains into a lower-numbered subbasin would arrive after that subbasin
+// has been routed and never reach the outlet. Such a zone table is refused. Diversions have their
+// own check (check_diversions).
+void check_subbasin_numbering() {
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+            const int tb = TONB_B(NB, IZ);
+            if (tb == 0 || tb >= NB) continue;
+            const int NZ = NZ_B(NB, IZ);
+            std::string zone = "subbasin ";
+            fmt::put_i_min(zone, NB);
+            zone += ", zone ";
+            fmt::put_i_min(zone, IZ);
+            zone += " (NZ_ = ";
+            fmt::put_i_min(zone, NZ);
+            zone += ") drains into zone ";
+            fmt::put_i_min(zone, TOIZ_B(NB, IZ));
+            zone += " of subbasin ";
+            fmt::put_i_min(zone, tb);
+            zone += " (TONZ = ";
+            fmt::put_i_min(zone, TONZ(NZ));
+            zone += ");";
+            refuse_parameter_file({parameter_row_text(ParameterScan{}, 0), zone,
+                                   "upstream subbasins must carry lower numbers than the subbasins they drain into"});
+        }
     }
 }
 
@@ -133,7 +163,6 @@ void check_diversions() {
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
             const int NZ = NZ_B(NB, IZ);
-            bool switched_off = false;
             if (QDIV_LT_B(NZ) > QDIV_UT_B(NZ)) {
                 console_empty_lines(2);
                 free_line(" Problem in diversions: Lower threshold larger than");
@@ -142,7 +171,6 @@ void check_diversions() {
                 free_line(" Check values in parameter file ");
                 free_line(" Diversions have been deactivated in this NB/IZ");
                 switch_off_diversion(NZ);
-                switched_off = true;
             }
             if (QDIV_RATIO_B(NZ) > 1.0f) {
                 console_empty_lines(2);
@@ -152,11 +180,11 @@ void check_diversions() {
                 free_line(" Check values in parameter file ");
                 free_line(" Diversions have been deactivated in this NB/IZ");
                 switch_off_diversion(NZ);
-                switched_off = true;
             }
-            if (switched_off) continue;
             // The subbasins are routed in increasing number and the zones of a subbasin by rank;
-            // diverted water must reach a zone that is routed later in the same step.
+            // diverted water must reach a zone that is routed later in the same step. A diversion
+            // just switched off above keeps its link and thresholds of 99998 and is tested too,
+            // like one switched off in the parameter file itself.
             const int tb = TONB_DIV_B(NB, IZ);
             if (!(QDIV_LT_B(NZ) + QDIV_UT_B(NZ) > 0.0f) || tb == 0) continue;
             const bool routed_before = tb < NB || (tb == NB && IZQ_B(tb, TOIZ_DIV_B(NB, IZ)) <= IZQ_B(NB, IZ));
@@ -191,6 +219,7 @@ void determine_topology() {
     free_line("determine links between zones and subbasins...");
     build_zone_index();
     link_zones();
+    check_subbasin_numbering();
     rank_all_subbasins(TONB_B, TOIZ_B, IZ_Q, IZQ_B);
     link_subbasins();
     accumulate_flow();

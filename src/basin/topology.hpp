@@ -12,11 +12,14 @@ namespace talven {
 void build_zone_index();
 
 // Derives the topology once, after the parameter file has been read, and writes
-// "output/topology.txt" (error 88 when the folder output is missing). Diversions with a lower
+// "output/topology.txt" (error 88 when the folder output is missing). A zone that drains into a
+// lower-numbered subbasin is refused before anything is ranked: the subbasins are routed in
+// increasing number, so upstream subbasins must carry lower numbers. Diversions with a lower
 // threshold above the upper one, or a ratio above 1, are switched off with a message. A
 // diversion into a zone that is routed before the diverting zone in the same step (a zone of a
 // lower-numbered subbasin, or of the same subbasin with an earlier or equal rank) would lose its
-// water every step: it stops the program.
+// water every step: it stops the program, also when it has just been switched off (its
+// thresholds of 99998 still add up to more than 0).
 void determine_topology();
 
 }  // namespace talven

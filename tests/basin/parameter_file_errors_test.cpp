@@ -253,30 +253,125 @@ TEST(ParameterFileRefusals, NumberedErrorsOfTheSetUp) {
     }
 }
 
-TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
+// Subbasins are routed in increasing number: a zone that drains into a lower-numbered subbasin
+// is refused once the parameter file has been read, before the topology report and the data file.
+TEST(ParameterFileRefusals, ZoneDrainingIntoALowerNumberedSubbasinIsRefused) {
     const struct {
         const char* name;
-        int zone;  // index in the fixture's zone list
-        int target;
-        double lower, upper;
+        std::function<void(std::vector<FixtureZone>&)> change;
+        const char* zone;  // the message line that names the zone
+    } cases[] = {
+        // The fixture's subbasins numbered the other way round: the glacier, alpine and forest
+        // zones (with the alpine zone's diversion into the meadow) become subbasin 2 and drain
+        // into the lake, now zone 1 of subbasin 1.
+        {"subbasins-swapped",
+         [](std::vector<FixtureZone>& z) {
+             const int new_nz[] = {0, 3, 4, 5, 1, 2};
+             for (FixtureZone& zone : z) {
+                 zone.nb = 3 - zone.nb;
+                 zone.nz = new_nz[zone.nz];
+                 zone.tonz = new_nz[zone.tonz];
+                 if (zone.values.count("Div_TONZ")) zone.values["Div_TONZ"] = new_nz[static_cast<int>(zone.values["Div_TONZ"])];
+             }
+         },
+         " subbasin 2, zone 3 (NZ_ = 5) drains into zone 1 of subbasin 1 (TONZ = 1);\n"},
+        // A zone that is not the outlet of its subbasin: subbasin 2 itself drains out of the basin.
+        {"one-zone-of-subbasin-2", [](std::vector<FixtureZone>& z) { z.push_back({2, 3, 6, 3, 2.0, 900, {}}); },
+         " subbasin 2, zone 3 (NZ_ = 6) drains into zone 3 of subbasin 1 (TONZ = 3);\n"},
+        {"subbasin-3-into-2", [](std::vector<FixtureZone>& z) { z.push_back({3, 1, 6, 4, 2.0, 900, {}}); },
+         " subbasin 3, zone 1 (NZ_ = 6) drains into zone 1 of subbasin 2 (TONZ = 4);\n"},
+    };
+    for (const auto& c : cases) {
+        const auto dir = fixture_copy("basin_small", std::string("numbering-") + c.name);
+        std::vector<FixtureZone> zones = fixture_zones();
+        c.change(zones);
+        write_file(dir / "input" / "params.txt", parameter_file_text(zones));
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1) << c.name;
+        const std::string stop = " determine links between zones and subbasins...\n\n" + FILE_HEAD + c.zone +
+                                 " upstream subbasins must carry lower numbers than the subbasins they drain into\n" +
+                                 TERMINATED;
+        ASSERT_GE(r.out.size(), stop.size()) << c.name;
+        EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << c.name << "\n" << r.out;
+        EXPECT_TRUE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "output" / "topology.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
+        fs::remove_all(dir);
+    }
+}
+
+// A diversion into a zone routed before the diverting one ends the program, also when the
+// threshold or ratio test has just switched it off (its thresholds of 99998 still add up to more
+// than 0), after the messages of that test.
+TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
+    // Sets the diversion of the zone at `index` of the fixture's zone list.
+    const auto divert = [](std::vector<FixtureZone>& z, int index, int target, double lower, double upper, double ratio) {
+        FixtureZone& zone = z[static_cast<std::size_t>(index)];
+        zone.values["Div_TONZ"] = target;
+        zone.values["QDIV_LT"] = lower;
+        zone.values["QDIV_UT"] = upper;
+        zone.values["QDIV_RATIO"] = ratio;
+    };
+    const std::string crossed_1_2 =
+        "\n\n"
+        "  Problem in diversions: Lower threshold larger than\n"
+        "  upper threshold: \n"
+        "  NB/IZ =            1/           2\n"
+        "  Check values in parameter file \n"
+        "  Diversions have been deactivated in this NB/IZ\n";
+    const std::string crossed_1_3 =
+        "\n\n"
+        "  Problem in diversions: Lower threshold larger than\n"
+        "  upper threshold: \n"
+        "  NB/IZ =            1/           3\n"
+        "  Check values in parameter file \n"
+        "  Diversions have been deactivated in this NB/IZ\n";
+    const auto ratio_above_one = [](const char* where) {
+        return std::string("\n\n"
+                           "  Problem in diversions: Diversion ratio\n"
+                           "  (Qdiv/Qin) larger than 1: \n") +
+               where +
+               "  Check values in parameter file \n"
+               "  Diversions have been deactivated in this NB/IZ\n";
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<FixtureZone>&)> change;
+        std::string before;  // messages of the threshold and ratio tests before the stop
         const char* where;
     } cases[] = {
-        {"same-subbasin-earlier", 2, 1, 1.0, 5.0, "  NB / IZ =            1/           3\n"},
-        {"into-itself", 1, 2, 1.0, 5.0, "  NB / IZ =            1/           2\n"},
-        {"lower-subbasin", 3, 1, 1.0, 5.0, "  NB / IZ =            2/           1\n"},
-        {"threshold-off-by-value", 2, 2, 99998.0, 99998.0, "  NB / IZ =            1/           3\n"},
+        {"same-subbasin-earlier", [&](auto& z) { divert(z, 2, 1, 1.0, 5.0, 0.5); }, "",
+         "  NB / IZ =            1/           3\n"},
+        {"into-itself", [&](auto& z) { divert(z, 1, 2, 1.0, 5.0, 0.5); }, "", "  NB / IZ =            1/           2\n"},
+        {"lower-subbasin", [&](auto& z) { divert(z, 3, 1, 1.0, 5.0, 0.5); }, "",
+         "  NB / IZ =            2/           1\n"},
+        {"threshold-off-by-value", [&](auto& z) { divert(z, 2, 2, 99998.0, 99998.0, 0.5); }, "",
+         "  NB / IZ =            1/           3\n"},
+        // Switched off by the threshold test, then stopped by the routing test.
+        {"thresholds-crossed-earlier-zone", [&](auto& z) { divert(z, 2, 1, 5.0, 3.0, 0.5); }, crossed_1_3,
+         "  NB / IZ =            1/           3\n"},
+        // Switched off by the ratio test, then stopped.
+        {"ratio-above-one-earlier-zone", [&](auto& z) { divert(z, 2, 1, 1.0, 5.0, 1.5); },
+         ratio_above_one("  NB / IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
+        {"ratio-above-one-lower-subbasin", [&](auto& z) { divert(z, 3, 2, 1.0, 5.0, 2.0); },
+         ratio_above_one("  NB / IZ =            2/           1\n"), "  NB / IZ =            2/           1\n"},
+        // Zone 2 diverts into subbasin 2 (routed later): switched off, it passes; zone 3 then stops.
+        {"after-an-earlier-zone-passed",
+         [&](auto& z) {
+             divert(z, 1, 5, 5.0, 3.0, 0.5);
+             divert(z, 2, 1, 1.0, 5.0, 1.5);
+         },
+         crossed_1_2 + ratio_above_one("  NB / IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("divert-") + c.name);
-        write_file(dir / "input" / "params.txt", params_with([&](auto& z, auto&) {
-                       z[static_cast<std::size_t>(c.zone)].values["Div_TONZ"] = c.target;
-                       z[static_cast<std::size_t>(c.zone)].values["QDIV_LT"] = c.lower;
-                       z[static_cast<std::size_t>(c.zone)].values["QDIV_UT"] = c.upper;
-                       z[static_cast<std::size_t>(c.zone)].values["QDIV_RATIO"] = 0.5;
-                   }));
+        std::vector<FixtureZone> zones = fixture_zones();
+        c.change(zones);
+        write_file(dir / "input" / "params.txt", parameter_file_text(zones));
         const ProgramRun r = run_program(dir, "");
         EXPECT_EQ(r.status, 1) << c.name;
-        const std::string stop = " determine links between zones and subbasins...\n\n\n"
+        const std::string stop = " determine links between zones and subbasins...\n" + c.before +
+                                 "\n\n"
                                  "  ERROR in Diversions: IZQ_B of topology is\n"
                                  "  lower than IZQ_B_Div of diversions. \n"
                                  "  Diversions can not be calculated. \n" +

@@ -182,6 +182,48 @@ TEST(Topology, OutletOfASubbasinWithSeveralZonesLeavingIt) {
     EXPECT_EQ(FDIST_T(1, 3), 2);
 }
 
+// Zones that drain out of the basin, into their own subbasin or into a higher-numbered subbasin
+// are accepted; the flow accumulation then counts every zone of the basin at its outlet. (A zone
+// that drains into a lower-numbered subbasin stops the program: see the refusals run by the program.)
+TEST(Topology, SubbasinsNumberedWithTheFlowAreAccepted) {
+    const struct {
+        const char* name;
+        std::vector<FixtureZone> zones;
+        std::vector<int> link_to;  // LINK_TO of subbasins 1, 2, ...
+        int outlet_nb, outlet_iz;  // an outlet zone of the basin
+        int outlet_facc;           // the zones upstream of it, itself included
+    } cases[] = {
+        // Two zones of subbasin 1 drain into subbasin 2: the refused case's links numbered upstream-first.
+        {"upstream-first",
+         {{1, 1, 1, 2, 1, 900, {}}, {1, 2, 2, 3, 1, 900, {}}, {2, 1, 3, 4, 1, 900, {}}, {2, 2, 4, 0, 1, 900, {}}},
+         {2, 0}, 2, 2, 4},
+        // Both subbasins drain out of the basin; the outlet of subbasin 1 collects its two zones.
+        {"out-of-the-basin",
+         {{1, 1, 1, 2, 1, 900, {}}, {1, 2, 2, 0, 1, 900, {}}, {2, 1, 3, 0, 1, 900, {}}},
+         {0, 0}, 1, 2, 2},
+        // Subbasins 1 and 2 drain into different zones of subbasin 3, subbasin 1 past subbasin 2.
+        {"into-a-higher-numbered-subbasin",
+         {{1, 1, 1, 2, 1, 900, {}},
+          {1, 2, 2, 6, 1, 900, {}},
+          {2, 1, 3, 5, 1, 900, {}},
+          {3, 1, 4, 5, 1, 900, {}},
+          {3, 2, 5, 6, 1, 900, {}},
+          {3, 3, 6, 0, 1, 900, {}}},
+         {3, 3, 0}, 3, 3, 6},
+    };
+    for (const auto& c : cases) {
+        WorkingFolder wf(std::string("topology-numbering-") + c.name);
+        EXPECT_EQ(determine(c.zones), " determine links between zones and subbasins...\n") << c.name;
+        for (std::size_t nb = 1; nb <= c.link_to.size(); ++nb)
+            EXPECT_EQ(LINK_TO(static_cast<int>(nb)), c.link_to[nb - 1]) << c.name << " subbasin " << nb;
+        EXPECT_EQ(FACC_T(c.outlet_nb, c.outlet_iz), c.outlet_facc) << c.name;
+    }
+    // In the last basin zone 2 of subbasin 3 collects itself, zone 1 of subbasin 3 and subbasin 2;
+    // zone 1 of subbasin 1 lies 3 zones from the basin outlet, both ends counted.
+    EXPECT_EQ(FACC_T(3, 2), 3);
+    EXPECT_EQ(FDIST_T(1, 1), 3);
+}
+
 TEST(Topology, DiversionOrderWithinASubbasin) {
     // As the upstream-walk basin, with zone 2 diverting into zone 1, which is routed after it.
     WorkingFolder wf("topology-divorder");
@@ -219,9 +261,9 @@ TEST(Topology, InconsistentDiversionsAreSwitchedOff) {
     std::vector<FixtureZone> zones = fixture_zones();
     zones[1].values["QDIV_LT"] = 5.0;
     zones[1].values["QDIV_UT"] = 3.0;
-    // Zone 3 diverts back into zone 1, which is routed before it; switched off by the ratio test,
-    // it diverts nothing and is not tested further.
-    zones[2].values["Div_TONZ"] = 1;
+    // Zone 3 diverts into zone 5 of subbasin 2, which is routed after it: switched off by the
+    // ratio test, it still passes the test of the receiving zone's place in the routing.
+    zones[2].values["Div_TONZ"] = 5;
     zones[2].values["QDIV_LT"] = 1.0;
     zones[2].values["QDIV_UT"] = 2.0;
     zones[2].values["QDIV_RATIO"] = 1.5;
