@@ -38,6 +38,20 @@ std::string row_head(int row) {
     return " ERROR in parameter file \"params.txt\", zone row " + std::to_string(row) + " (line " + std::to_string(row + 2) +
            "):\n";
 }
+// The fixture with a change of its zone list, run by the program in the scratch folder `dir`.
+ProgramRun run_changed_fixture(const fs::path& dir, const std::function<void(std::vector<FixtureZone>&)>& change,
+                               const std::string& answers) {
+    std::vector<FixtureZone> zones = fixture_zones();
+    change(zones);
+    write_file(dir / "input" / "params.txt", parameter_file_text(zones));
+    return run_program(dir, answers);
+}
+
+// The last n characters of a console output (all of it when it is shorter).
+std::string last_chars(const std::string& out, std::size_t n) {
+    return out.size() < n ? out : out.substr(out.size() - n);
+}
+
 const std::string FILE_HEAD = " ERROR in parameter file \"params.txt\":\n";
 const std::string TERMINATED = " program terminated\n";
 
@@ -271,7 +285,8 @@ TEST(ParameterFileRefusals, ZoneDrainingIntoALowerNumberedSubbasinIsRefused) {
                  zone.nb = 3 - zone.nb;
                  zone.nz = new_nz[zone.nz];
                  zone.tonz = new_nz[zone.tonz];
-                 if (zone.values.count("Div_TONZ")) zone.values["Div_TONZ"] = new_nz[static_cast<int>(zone.values["Div_TONZ"])];
+                 if (auto d = zone.values.find("Div_TONZ"); d != zone.values.end())
+                     d->second = new_nz[static_cast<int>(d->second)];
              }
          },
          " subbasin 2, zone 3 (NZ_ = 5) drains into zone 1 of subbasin 1 (TONZ = 1);\n"},
@@ -283,16 +298,12 @@ TEST(ParameterFileRefusals, ZoneDrainingIntoALowerNumberedSubbasinIsRefused) {
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("numbering-") + c.name);
-        std::vector<FixtureZone> zones = fixture_zones();
-        c.change(zones);
-        write_file(dir / "input" / "params.txt", parameter_file_text(zones));
-        const ProgramRun r = run_program(dir, "\n");
+        const ProgramRun r = run_changed_fixture(dir, c.change, "\n");
         EXPECT_EQ(r.status, 1) << c.name;
         const std::string stop = " determine links between zones and subbasins...\n\n" + FILE_HEAD + c.zone +
                                  " upstream subbasins must carry lower numbers than the subbasins they drain into\n" +
                                  TERMINATED;
-        ASSERT_GE(r.out.size(), stop.size()) << c.name;
-        EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << c.name << "\n" << r.out;
+        EXPECT_EQ(last_chars(r.out, stop.size()), stop) << c.name << "\n" << r.out;
         EXPECT_TRUE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
         EXPECT_FALSE(fs::exists(dir / "output" / "topology.txt")) << c.name;
         EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
@@ -305,35 +316,23 @@ TEST(ParameterFileRefusals, ZoneDrainingIntoALowerNumberedSubbasinIsRefused) {
 // than 0), after the messages of that test.
 TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
     // Sets the diversion of the zone at `index` of the fixture's zone list.
-    const auto divert = [](std::vector<FixtureZone>& z, int index, int target, double lower, double upper, double ratio) {
+    const auto divert = [](std::vector<FixtureZone>& z, int index, int target, double lower, double upper,
+                           double ratio) {
         FixtureZone& zone = z[static_cast<std::size_t>(index)];
         zone.values["Div_TONZ"] = target;
         zone.values["QDIV_LT"] = lower;
         zone.values["QDIV_UT"] = upper;
         zone.values["QDIV_RATIO"] = ratio;
     };
-    const std::string crossed_1_2 =
-        "\n\n"
-        "  Problem in diversions: Lower threshold larger than\n"
-        "  upper threshold: \n"
-        "  NB/IZ =            1/           2\n"
-        "  Check values in parameter file \n"
-        "  Diversions have been deactivated in this NB/IZ\n";
-    const std::string crossed_1_3 =
-        "\n\n"
-        "  Problem in diversions: Lower threshold larger than\n"
-        "  upper threshold: \n"
-        "  NB/IZ =            1/           3\n"
-        "  Check values in parameter file \n"
-        "  Diversions have been deactivated in this NB/IZ\n";
-    const auto ratio_above_one = [](const char* where) {
-        return std::string("\n\n"
-                           "  Problem in diversions: Diversion ratio\n"
-                           "  (Qdiv/Qin) larger than 1: \n") +
-               where +
+    // Messages of the threshold or ratio test (`problem`, the first lines) that switched off the
+    // diversion of the zone that `where` names.
+    const auto switched_off = [](const char* problem, const char* where) {
+        return std::string("\n\n") + problem + where +
                "  Check values in parameter file \n"
                "  Diversions have been deactivated in this NB/IZ\n";
     };
+    const char* thresholds = "  Problem in diversions: Lower threshold larger than\n  upper threshold: \n";
+    const char* ratio = "  Problem in diversions: Diversion ratio\n  (Qdiv/Qin) larger than 1: \n";
     const struct {
         const char* name;
         std::function<void(std::vector<FixtureZone>&)> change;
@@ -342,33 +341,33 @@ TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
     } cases[] = {
         {"same-subbasin-earlier", [&](auto& z) { divert(z, 2, 1, 1.0, 5.0, 0.5); }, "",
          "  NB / IZ =            1/           3\n"},
-        {"into-itself", [&](auto& z) { divert(z, 1, 2, 1.0, 5.0, 0.5); }, "", "  NB / IZ =            1/           2\n"},
+        {"into-itself", [&](auto& z) { divert(z, 1, 2, 1.0, 5.0, 0.5); }, "",
+         "  NB / IZ =            1/           2\n"},
         {"lower-subbasin", [&](auto& z) { divert(z, 3, 1, 1.0, 5.0, 0.5); }, "",
          "  NB / IZ =            2/           1\n"},
         {"threshold-off-by-value", [&](auto& z) { divert(z, 2, 2, 99998.0, 99998.0, 0.5); }, "",
          "  NB / IZ =            1/           3\n"},
         // Switched off by the threshold test, then stopped by the routing test.
-        {"thresholds-crossed-earlier-zone", [&](auto& z) { divert(z, 2, 1, 5.0, 3.0, 0.5); }, crossed_1_3,
-         "  NB / IZ =            1/           3\n"},
+        {"thresholds-crossed-earlier-zone", [&](auto& z) { divert(z, 2, 1, 5.0, 3.0, 0.5); },
+         switched_off(thresholds, "  NB/IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
         // Switched off by the ratio test, then stopped.
         {"ratio-above-one-earlier-zone", [&](auto& z) { divert(z, 2, 1, 1.0, 5.0, 1.5); },
-         ratio_above_one("  NB / IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
+         switched_off(ratio, "  NB / IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
         {"ratio-above-one-lower-subbasin", [&](auto& z) { divert(z, 3, 2, 1.0, 5.0, 2.0); },
-         ratio_above_one("  NB / IZ =            2/           1\n"), "  NB / IZ =            2/           1\n"},
+         switched_off(ratio, "  NB / IZ =            2/           1\n"), "  NB / IZ =            2/           1\n"},
         // Zone 2 diverts into subbasin 2 (routed later): switched off, it passes; zone 3 then stops.
         {"after-an-earlier-zone-passed",
          [&](auto& z) {
              divert(z, 1, 5, 5.0, 3.0, 0.5);
              divert(z, 2, 1, 1.0, 5.0, 1.5);
          },
-         crossed_1_2 + ratio_above_one("  NB / IZ =            1/           3\n"), "  NB / IZ =            1/           3\n"},
+         switched_off(thresholds, "  NB/IZ =            1/           2\n") +
+             switched_off(ratio, "  NB / IZ =            1/           3\n"),
+         "  NB / IZ =            1/           3\n"},
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("divert-") + c.name);
-        std::vector<FixtureZone> zones = fixture_zones();
-        c.change(zones);
-        write_file(dir / "input" / "params.txt", parameter_file_text(zones));
-        const ProgramRun r = run_program(dir, "");
+        const ProgramRun r = run_changed_fixture(dir, c.change, "");
         EXPECT_EQ(r.status, 1) << c.name;
         const std::string stop = " determine links between zones and subbasins...\n" + c.before +
                                  "\n\n"
@@ -376,8 +375,7 @@ TEST(ParameterFileRefusals, DiversionIntoAZoneRoutedEarlierStopsTheProgram) {
                                  "  lower than IZQ_B_Div of diversions. \n"
                                  "  Diversions can not be calculated. \n" +
                                  std::string(c.where) + "  Programm terminated... \n";
-        ASSERT_GE(r.out.size(), stop.size()) << c.name;
-        EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << c.name << "\n" << r.out;
+        EXPECT_EQ(last_chars(r.out, stop.size()), stop) << c.name << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
         EXPECT_TRUE(fs::exists(dir / "output" / "topology.txt")) << c.name;
         fs::remove_all(dir);
