@@ -63,6 +63,20 @@ struct BadValue {
     std::string answers = SINGLE_RUN;
 };
 
+// Runs the fixture basin with the file changed as the case says: the run must stop with exit
+// status 1 and a message naming the file and the reason, never end normally.
+void expect_refused(const BadValue& c, const std::string& folder) {
+    const auto dir = basin_small_copy(folder);
+    c.edit(dir);
+    if (::testing::Test::HasFatalFailure()) return;
+    const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
+    e2e_fs::remove_all(dir);
+}
+
 }  // namespace
 
 TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
@@ -93,15 +107,8 @@ TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
         {"empty value line", "defaults.txt", "the value line of SC_FLAG", [](const auto& d) { set_default(d, "SC_FLAG", ""); }},
     };
     for (const BadValue& c : cases) {
-        const auto dir = basin_small_copy("bad-value");
-        c.edit(dir);
+        expect_refused(c, "bad-value");
         if (::testing::Test::HasFatalFailure()) return;
-        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
-        e2e_fs::remove_all(dir);
     }
 }
 
@@ -134,15 +141,8 @@ TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
          [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 17, 4, "1e39"); }},
     };
     for (const BadValue& c : refused) {
-        const auto dir = basin_small_copy("beyond-float");
-        c.edit(dir);
+        expect_refused(c, "beyond-float");
         if (::testing::Test::HasFatalFailure()) return;
-        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
-        e2e_fs::remove_all(dir);
     }
 
     // Kept: the largest 32-bit magnitude in a column without a range (and in one of 64 bits a
