@@ -114,9 +114,9 @@ inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 }  // namespace
 
 bool parse_float(std::string_view t, float& v) { return parse_real(t, v); }
+bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 bool holds_as_float(double v) { return std::isfinite(static_cast<float>(v)); }
-bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 FreeReader::FreeReader(std::FILE* stream, std::string name) : stream_(stream), owned_(false), name_(std::move(name)) {}
 
