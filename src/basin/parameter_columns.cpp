@@ -236,6 +236,16 @@ const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table() {
     return table;
 }
 
+ValueRange column_value_range(const Array1<float>* zone_vector, const Array3<float>* monthly) {
+    if (!zone_vector && !monthly) return ValueRange::Any;
+    for (const ParameterColumn& c : parameter_column_table()) {
+        // The twelve columns of a monthly family share one range.
+        const bool stores_there = monthly ? c.monthly == monthly : c.monthly == nullptr && c.zone_float == zone_vector;
+        if (stores_there) return c.range;
+    }
+    return ValueRange::Any;
+}
+
 int match_parameter_column(const FixedText<16>& column_name) {
     const std::string_view name = column_name.padded();
     const auto& table = parameter_column_table();

@@ -52,6 +52,11 @@ const char* value_range_text(ValueRange range);
 
 inline constexpr int KNOWN_COLUMNS = 169;
 
+// The value range of the column whose values the model holds in `monthly` (a monthly family), or
+// else in the zone-parameter vector `zone_vector`; Any when no column stores there. The
+// calibration holds the bounds of a parameter to it.
+ValueRange column_value_range(const Array1<float>* zone_vector, const Array3<float>* monthly);
+
 // The known columns in the order in which a column name is tested against them.
 const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table();
 

@@ -162,7 +162,7 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
         const int row = rows + 1;
         scan.row_line[static_cast<std::size_t>(row)] = file.line_number();
         if (st == ReadStatus::BadItem)
-            refuse_parameter_file({parameter_row_text(scan, row), file.error_text()});
+            refuse_parameter_file({parameter_row_text(scan, row), "column " + COLUMN_NAMES(got + 1).str() + ": " + file.item_error()});
         if (st == ReadStatus::EndOfInput)
             refuse_parameter_file({parameter_row_text(scan, row), "the file ends after " + int_text(got) +
                                                                      " of the 169 values of this row"});
@@ -206,6 +206,12 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
                 refuse_parameter_file({parameter_row_text(scan, row),
                                        "column " + COLUMN_NAMES(k).str() + ": the value " + number_text(value(k)) +
                                            " cannot be stored as a whole number"});
+            // Values are read as 64-bit reals; a column stored in a 32-bit real takes only what
+            // that type holds.
+            if (rule == ColumnRule::Float && !holds_as_float(value(k)))
+                refuse_parameter_file({parameter_row_text(scan, row),
+                                       "column " + COLUMN_NAMES(k).str() + ": the value " + number_text(value(k)) +
+                                           " is not a finite number within the range of a 32-bit real"});
         }
         const bool glacier = class_column >= 0 && fits_whole_number(ColumnRule::Round, value(class_column + 1)) &&
                              whole_number(ColumnRule::Round, value(class_column + 1)) == 8;

@@ -1,6 +1,7 @@
 // The parameters of a calibration pass: how many, which catalogue parameter each one is, the
 // model elements it drives, its bounds and, for Rosenbrock and the grid methods, its initial step
 // or its number of discrete steps; a summary that the user confirms.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "calibration/calibration_pass.hpp"
 #include "calibration/element_selection.hpp"
 #include "calibration/parameter_catalogue.hpp"
+#include "calibration/parameter_targets.hpp"
+#include "basin/parameter_columns.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 
@@ -94,30 +97,70 @@ void write_parameter_table() {
     console_line("");
 }
 
-// The prompt of a bound with the catalogue's default shown as F7.1 (shown only, never taken).
-float ask_bound(const char* text, float shown_default) {
-    std::string prompt = text;
-    fmt::put_f(prompt, shown_default, 7, 1);
-    prompt += "): ";
-    return ask_real(prompt);
+std::string value_text(float v) {
+    std::string s;
+    fmt::put_shortest_float(s, v);
+    return s;
 }
 
+// One bound, "lower" or "upper", with the catalogue's default shown as F7.1 (shown only, never
+// taken). The bound must be a 32-bit value within the range of values that the parameter file
+// takes for the parameter's column (the model's formulas are defined only there); false, with a
+// message, when it is not.
+bool ask_bound(const char* which, float shown_default, std::string_view name, ValueRange range, float& bound) {
+    std::string prompt = "specify " + std::string(which) + " constraint (def=";
+    fmt::put_f(prompt, shown_default, 7, 1);
+    prompt += "): ";
+    console_prompt(prompt);
+    std::string beyond;
+    if (!read_real_answer(bound, beyond)) {
+        console_line("ERROR: " + std::string(which) + " constraint " + beyond + " of " + std::string(name) +
+                     " must be a finite number within the range of a 32-bit real!");
+        return false;
+    }
+    if (!in_value_range(range, bound)) {
+        console_line("ERROR: " + std::string(which) + " constraint " + value_text(bound) + " of " + std::string(name) +
+                     " " + value_range_text(range) + "!");
+        return false;
+    }
+    return true;
+}
+
+// The bounds of parameter I. A bound outside the parameter's value range, or bounds whose
+// difference is no finite 32-bit value (the methods scale by it), ask for both bounds again.
 void ask_bounds(int I, int ID, CalibrationPass& pass) {
     const float value = pass.P_VAL(I);
+    const std::string_view name = P_NAME(I).trimmed();
+    const ParameterTarget target = find_parameter_target(P_NAME(I), P_DIMS(I));
+    const ValueRange range = column_value_range(target.zone_vector, target.monthly);
     for (;;) {
-        // The tests are written so that a bound that is not a number is refused too.
+        float lower = 0.0f, upper = 0.0f;
+        bool lower_ok = false;
         for (;;) {
-            pass.P_LCSTR(I) = ask_bound("specify lower constraint (def=", PARA_LCSTR(ID));
-            if (pass.P_LCSTR(I) <= value) break;
+            lower_ok = ask_bound("lower", PARA_LCSTR(ID), name, range, lower);
+            if (!lower_ok || lower <= value) break;
             console_line("ERROR: lower constraint must not be greater than initial parameter value!");
         }
+        if (!lower_ok) continue;
+        bool upper_ok = false;
         for (;;) {
-            pass.P_UCSTR(I) = ask_bound("specify upper constraint (def=", PARA_UCSTR(ID));
-            if (value <= pass.P_UCSTR(I)) break;
+            upper_ok = ask_bound("upper", PARA_UCSTR(ID), name, range, upper);
+            if (!upper_ok || value <= upper) break;
             console_line("ERROR: upper constraint must not be smaller than initial parameter value!");
         }
-        if (pass.P_LCSTR(I) != pass.P_UCSTR(I)) return;
-        console_line("ERROR: lower and upper constraint must not be the same!");
+        if (!upper_ok) continue;
+        if (lower == upper) {
+            console_line("ERROR: lower and upper constraint must not be the same!");
+            continue;
+        }
+        if (!std::isfinite(upper - lower)) {
+            console_line("ERROR: the constraints " + value_text(lower) + " and " + value_text(upper) + " of " +
+                         std::string(name) + " must not lie further apart than the range of a 32-bit real!");
+            continue;
+        }
+        pass.P_LCSTR(I) = lower;
+        pass.P_UCSTR(I) = upper;
+        return;
     }
 }
 

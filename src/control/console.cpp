@@ -76,6 +76,18 @@ void read_answer(std::initializer_list<FreeItem> items) {
     if (try_read_answer(items) == ReadStatus::BadItem) stop_with_read_error(input());
 }
 
+bool read_real_answer(float& v, std::string& typed) {
+    float x = 0.0f;
+    if (try_read_answer({item(x)}) == ReadStatus::Ok) {
+        v = x;
+        return true;
+    }
+    double wide = 0.0;
+    if (!parse_double(input().bad_item(), wide)) stop_with_read_error(input());
+    typed = input().bad_item();
+    return false;
+}
+
 std::string read_answer_line() {
     console_flush();
     std::string line;

@@ -70,6 +70,10 @@ std::string free_text(const T&... items) {
 void read_answer(std::initializer_list<FreeItem> items);
 // The same, returning the status instead of stopping on a bad item (the end of input still stops).
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items);
+// Reads one 32-bit real. An answer that is a finite number but lies beyond the range of a 32-bit
+// real ("1e39") gives false with its text in `typed`, for the caller to refuse and ask again;
+// any other answer that is no such number stops like read_answer.
+bool read_real_answer(float& v, std::string& typed);
 // Reads one whole console line; the end of console input stops the program with an input error.
 std::string read_answer_line();
 // Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.

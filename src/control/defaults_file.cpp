@@ -86,15 +86,10 @@ void check_file_names() {
 // The value line of a key must not be empty: the reader would otherwise take the next key line
 // as the value.
 void check_value_line(FreeReader& in, int key) {
-    const long position = in.tell();
-    const long line_number = in.line_number();
-    std::string line;
-    const bool have = in.read_line(line);
-    if (have && line.find_first_not_of(" \t,") == std::string::npos) {
+    if (in.next_line_is_blank()) {
         refuse_defaults(free_text("ERROR: the value line of ", KEYS[static_cast<std::size_t>(key)],
                                   " in \"defaults.txt\" is empty"));
     }
-    if (have) in.seek(position, line_number);
 }
 
 // The settings whose values select a behaviour take only the values that have a meaning.

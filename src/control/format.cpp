@@ -137,6 +137,16 @@ void put_shortest(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
+void put_shortest_float(std::string& out, float v) {
+    if (!std::isfinite(v)) {
+        put_shortest(out, v);
+        return;
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
 void put_i_min(std::string& out, long long v) {
     char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "%lld", v);

@@ -25,6 +25,8 @@ void put_f_min(std::string& out, double v, int d);
 // The shortest decimal text that reads back to the same 64-bit value ("17", "-0.5", "1e+20"), for
 // quoting values in messages; NaN/Infinity texts as above.
 void put_shortest(std::string& out, double v);
+// The same for a 32-bit value: the shortest text that reads back to it as a 32-bit real ("0.1").
+void put_shortest_float(std::string& out, float v);
 // Integer in as few characters as needed.
 void put_i_min(std::string& out, long long v);
 // Text in w characters: cut or padded with blanks on the right.

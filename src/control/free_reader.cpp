@@ -116,6 +116,8 @@ inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 bool parse_float(std::string_view t, float& v) { return parse_real(t, v); }
 bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
+bool holds_as_float(double v) { return std::isfinite(static_cast<float>(v)); }
+
 FreeReader::FreeReader(std::FILE* stream, std::string name) : stream_(stream), owned_(false), name_(std::move(name)) {}
 
 FreeReader::~FreeReader() {
@@ -178,6 +180,8 @@ bool FreeReader::read_line(std::string& line) {
 template <class Assign>
 ReadStatus FreeReader::read_items(int n, Assign&& assign) {
     error_.clear();
+    bad_item_.clear();
+    item_error_.clear();
     int k = 0;
     items_read_ = 0;
     std::string_view line;
@@ -221,9 +225,13 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
                 tok = line.substr(s, p - s);
             }
             if (!assign(k, tok, is_quoted)) {
-                error_ = "line " + std::to_string(line_no_) + ": '" + std::string(tok) + "' " +
-                         (is_number_out_of_range(tok) ? "is not a finite number within the range of its value"
-                                                      : "cannot be read as a number");
+                bad_item_.assign(tok);
+                item_error_ = "'" + bad_item_ + "' " +
+                              (is_number_out_of_range(tok) ? "is not a finite number within the range of its value"
+                                                           : "cannot be read as a number");
+                error_ = "line " + std::to_string(line_no_);
+                if (n > 1) error_ += ", value " + std::to_string(k + 1);
+                error_ += ": " + item_error_;
                 return ReadStatus::BadItem;
             }
             items_read_ = ++k;
@@ -271,6 +279,17 @@ ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int
         if (quoted) return false;
         return k < ni ? parse_int(tok, ints[k]) : parse_float(tok, reals[k - ni]);
     });
+}
+
+bool FreeReader::next_line_is_blank() {
+    const long position = tell();
+    const long line_number = line_no_;
+    std::string_view line;
+    if (!next_line(line)) return false;
+    bool blank = true;
+    for (const char c : line) blank = blank && is_sep(c);
+    seek(position, line_number);
+    return blank;
 }
 
 long FreeReader::tell() const { return stream_ ? position_ : -1L; }

@@ -49,6 +49,12 @@ bool parse_int(std::string_view token, std::int32_t& v);
 bool parse_float(std::string_view token, float& v);
 bool parse_double(std::string_view token, double& v);
 
+// True when a 64-bit value read from an input can be stored in a 32-bit real: its nearest 32-bit
+// value is finite. A value beyond that range (1e39, -1e300) would become an infinity, and such a
+// value is refused like a non-finite number token. Values that round to the largest 32-bit
+// magnitude (3.4028235e38 and up to half a unit beyond it) are kept.
+bool holds_as_float(double v);
+
 class FreeReader {
 public:
     FreeReader() = default;
@@ -80,6 +86,10 @@ public:
     // Number of items that received a value in the last read (tells a clean end of input from a
     // record cut short by it).
     int items_read() const { return items_read_; }
+    // True when the next line exists and holds nothing but separators: a read would pass over it
+    // and take its items from the lines after it (for a key file, the next key). The next read
+    // still begins at that line.
+    bool next_line_is_blank();
     // Byte position of the next line to be read, and a return to such a position (with the line
     // number that belongs to it); for readers that remember where a record begins.
     long tell() const;
@@ -88,8 +98,14 @@ public:
     // Number of the last line read (1 = first line).
     long line_number() const { return line_no_; }
     const std::string& name() const { return name_; }
-    // Description of the last failure ("line 12: 'abc' is not a number").
+    // Description of the last failure ("line 12: 'abc' cannot be read as a number"; "line 12,
+    // value 7: ..." when the read asked for more than one item).
     const std::string& error_text() const { return error_; }
+    // Text of the item that the last read could not take (empty when none); its position in the
+    // read is items_read() + 1. item_error() says what is wrong with it, without line and
+    // position ("'1e39' is not a finite number within the range of its value").
+    const std::string& bad_item() const { return bad_item_; }
+    const std::string& item_error() const { return item_error_; }
 
 private:
     template <class Assign>
@@ -106,6 +122,8 @@ private:
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     int items_read_ = 0;
     std::string error_;
+    std::string bad_item_;
+    std::string item_error_;
     std::string quoted_;  // text of the last quoted item, kept between items
     char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
     std::size_t line_capacity_ = 0;

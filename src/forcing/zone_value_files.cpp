@@ -301,8 +301,13 @@ void read_met_defaults(int& ascii_or_bin) {
     for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
         FixedText<15> word;
         if (in.read({item(word)}) == ReadStatus::EndOfInput) break;
+        const MetKey key = match_met_key(word);
+        // An empty value line would make the reader take the next key line as the value.
+        if (key != KEY_NONE && in.next_line_is_blank())
+            stop_with_error(13, {"", free_text("ERROR: the value line of ", MET_KEYS[static_cast<std::size_t>(key)],
+                                               " in MetDefaults.txt is empty")});
         ReadStatus st = ReadStatus::Ok;
-        switch (match_met_key(word)) {
+        switch (key) {
             case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;
             case KEY_PRECFILE: st = in.read({item(PRECFILE)}); break;
             case KEY_TEMPFILE: st = in.read({item(TEMPFILE)}); break;
@@ -312,7 +317,7 @@ void read_met_defaults(int& ascii_or_bin) {
         }
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
-        check_switch_value(match_met_key(word), ascii_or_bin);
+        check_switch_value(key, ascii_or_bin);
     }
 }
 

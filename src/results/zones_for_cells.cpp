@@ -46,15 +46,26 @@ std::string_view without_trailing_blanks(std::string_view s) {
     return s;
 }
 
+// What the reader could not take from a piece of a line ("; value 4: '1e39' is not ..."), or
+// nothing when the piece simply ended.
+std::string item_error_text(const FreeReader& reader) {
+    if (reader.bad_item().empty()) return "";
+    return "; value " + std::to_string(reader.items_read() + 1) + ": " + reader.item_error();
+}
+
 bool is_key(const std::string& line, std::string_view key) { return without_trailing_blanks(line) == key; }
 
-// One number in free form from a piece of a line; false when there is none.
+// One number in free form from a piece of a line; false when there is none (with what was
+// wrong with the item found, if any, in `why`).
 template <class T>
-bool read_number(std::string_view text, T& v) {
+bool read_number(std::string_view text, T& v, std::string* why = nullptr) {
     FreeReader reader;
     reader.open_text(text, zones_path);
     T x{};
-    if (reader.read({item(x)}) != ReadStatus::Ok) return false;
+    if (reader.read({item(x)}) != ReadStatus::Ok) {
+        if (why && !reader.bad_item().empty()) *why = "; " + reader.item_error();
+        return false;
+    }
     v = x;
     return true;
 }
@@ -88,20 +99,22 @@ void read_raster_header(const ZonesFile& f, long L) {
     };
     float nodata = 0.0f;
     std::int32_t ncols = 0, nrows = 0;
-    if (!read_number(piece(6, 13), nodata)) refuse(L + 6, "no no-data value after the first 12 characters");
+    std::string why;
+    if (!read_number(piece(6, 13), nodata, &why)) refuse(L + 6, "no no-data value after the first 12 characters" + why);
     if (!read_number(piece(1, 6), ncols)) refuse(L + 1, "no number of columns after the first 5 characters");
     if (!read_number(piece(2, 6), nrows)) refuse(L + 2, "no number of rows after the first 5 characters");
     if (ncols < 1) refuse(L + 1, "the grid needs at least one column");
     if (nrows < 1) refuse(L + 2, "the grid needs at least one row");
     // The corner coordinates and the cell size are copied into every grid file: each must be a
     // finite number after its key word.
+    // They are checked as the 32-bit reals of the grid's values.
     for (int h = 3; h <= 5; ++h) {
         std::string key;
-        double value = 0.0;
+        float value = 0.0f;
         FreeReader reader;
         reader.open_text(RASTER_HEADER(h).trimmed(), zones_path);
         if (reader.read({item(key), item(value)}) != ReadStatus::Ok || reader.items_read() != 2)
-            refuse(L + h, "no finite number after the key word of the grid header line");
+            refuse(L + h, "no finite number after the key word of the grid header line" + item_error_text(reader));
     }
     NODATA_VALUE = nodata;
     RASTER_NCOLS = ncols;
@@ -232,7 +245,8 @@ void read_zones_for_cells() {
         FreeReader reader;
         reader.open_text(raw, zones_path);
         if (reader.read_floats(v, 4) != ReadStatus::Ok)
-            refuse(line_no, "a table row needs four numbers: zone, grid row, grid column and weight");
+            refuse(line_no, "a table row needs four numbers: zone, grid row, grid column and weight" +
+                                item_error_text(reader));
         if (!(v[3] > 0.0f)) refuse(line_no, "the weight of \"" + raw + "\" must be above 0");
         for (int col = 1; col <= 4; ++col) {
             const float x = v[col - 1];

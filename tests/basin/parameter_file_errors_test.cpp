@@ -140,7 +140,7 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
          row_head(3) + " column NC_: the value 1e+20 cannot be stored as a whole number\n"},
         {"short-last-row", cut, row_head(5) + " the file ends after 160 of the 169 values of this row\n"},
         {"slash-in-row", slash, row_head(2) + " a slash ends this row after 9 of its 169 values\n"},
-        {"not-a-number", word, row_head(2) + " line 4: 'abc' cannot be read as a number\n"},
+        {"not-a-number", word, row_head(2) + " column BETA_: 'abc' cannot be read as a number\n"},
         {"names-split", names_split, FILE_HEAD + " the 169 column names must all stand on line 2\n"},
         {"names-short", parameter_file_text(fixture_zones(), short_names),
          FILE_HEAD + " the 169 column names must all stand on line 2\n"},
@@ -148,7 +148,7 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
         {"empty-file", "", FILE_HEAD + " the file is empty\n"},
         // Numbers outside the range in which the model's formulas are defined.
         {"area-infinite", params_with([](auto& z, auto&) { z[1].area = INFINITY; }),
-         row_head(2) + " line 4: 'inf' is not a finite number within the range of its value\n"},
+         row_head(2) + " column DFZON_: 'inf' is not a finite number within the range of its value\n"},
         {"surface-runoff-time-constant-zero", params_with([](auto& z, auto&) { z[2].values["TAB1_"] = 0; }),
          row_head(3) + " column TAB1_: the value 0 must be above 0\n"},
         {"base-flow-time-constant-negative", params_with([](auto& z, auto&) { z[4].values["TAB3_"] = -10; }),
@@ -163,6 +163,16 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
          row_head(2) + " column NSRHOMAX_: the value 0 must be above 0\n"},
         {"glacier-ice-share-above-one", params_with([](auto& z, auto&) { z[0].values["GLAC_ICECOV"] = 2; }),
          row_head(1) + " column GLAC_ICECOV: the value 2 must lie between 0 and 1\n"},
+        // Finite numbers beyond the range of the 32-bit real a column is stored in, whether or not
+        // the model reads the value in that row.
+        {"monthly-value-beyond-32-bits", params_with([](auto& z, auto&) { z[2].values["INTMAX7_"] = -1e39; }),
+         row_head(3) + " column INTMAX7_: the value -1e+39 is not a finite number within the range of a 32-bit real\n"},
+        {"initial-store-beyond-32-bits", params_with([](auto& z, auto&) { z[3].values["BW1INI_"] = 1e39; }),
+         row_head(4) + " column BW1INI_: the value 1e+39 is not a finite number within the range of a 32-bit real\n"},
+        {"glacier-store-of-no-glacier-beyond-32-bits", params_with([](auto& z, auto&) { z[1].values["GLAC_INI"] = 1e39; }),
+         row_head(2) + " column GLAC_INI: the value 1e+39 is not a finite number within the range of a 32-bit real\n"},
+        {"subbasin-value-of-no-subbasin-beyond-32-bits", params_with([](auto& z, auto&) { z[4].values["TAB5_"] = 3.5e38; }),
+         row_head(5) + " column TAB5_: the value 3.5e+38 is not a finite number within the range of a 32-bit real\n"},
     };
     for (const Refusal& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("refuse-") + c.name);

@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,6 +205,30 @@ TEST(ParameterFile, ConversionsDuplicateColumnsAndMissingColumns) {
         EXPECT_EQ(ETSYSCOR_B(2, 2, m), 0.0f);
         EXPECT_EQ(PCOR_B(2, 2, m), 1.0f);
     }
+}
+
+// A column keeps the largest magnitude of the type it is stored in: 32-bit columns the largest
+// 32-bit real (a 64-bit value that rounds to it too), the 64-bit coordinate columns a value far
+// beyond the 32-bit range, exactly.
+TEST(ParameterFile, LargestValuesOfTheColumnTypesAreKept) {
+    WorkingFolder wf("params-largest");
+    std::vector<FixtureZone> zones = fixture_zones();
+    const float largest = std::numeric_limits<float>::max();  // 2^128 - 2^104
+    zones[0].values["SPARE1_"] = 3.4028234e38;                // rounds to the largest 32-bit real
+    zones[1].values["SPARE2_"] = -3.40282356e38;              // below the midpoint 2^128 - 2^103
+    zones[2].values["TAB3_"] = 3.4028234663852886e38;         // a time constant: above 0
+    zones[3].values["INTMAX7_"] = 3.4028234e38;
+    zones[4].values["X_COORD"] = 1e39;
+    zones[4].values["Y_COORD"] = -1e50;
+    clear_parameter_arrays();
+    const std::string console = read_parameters_from(parameter_file_text(zones));
+    EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    EXPECT_EQ(SPARE1_B(1), largest);
+    EXPECT_EQ(SPARE2_B(2), -largest);
+    EXPECT_EQ(TAB3_B(3), largest);
+    EXPECT_EQ((INTMAX_C)(2, 1, 7), largest);  // NZ 4 is zone 1 of subbasin 2
+    EXPECT_EQ(X_COORD(5), 1e39);
+    EXPECT_EQ(Y_COORD(5), -1e50);
 }
 
 TEST(ParameterFile, SubbasinNumbersWithoutZonesAndAFileWithoutRows) {

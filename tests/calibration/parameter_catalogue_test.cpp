@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "basin/parameter_columns.hpp"
 #include "basin/zone_parameters.hpp"
 #include "calibration/calibration_basin.hpp"
 #include "calibration/parameter_catalogue.hpp"
@@ -173,6 +174,37 @@ TEST(ParameterCatalogue, NamesMatchExactlyIgnoringTrailingBlanks) {
     init_parameter_catalogue();
     EXPECT_EQ(PARA_NAME(48).trimmed(), "GLAC_GLFAKT");
     EXPECT_EQ(PARA_NAME(49).trimmed(), "GLAC_ICECOV");
+}
+
+// The bounds of a calibration parameter are held to the value range of the parameter-file column
+// that fills its model array: every entry has such a column, and the range is that column's own
+// (a change of the column table changes both). The ranges looked up by hand: time constants and
+// densities above 0, lags, stores and sizes not negative, shares between 0 and 1, the others
+// without a range.
+TEST(ParameterCatalogue, EveryEntryHasTheValueRangeOfItsColumn) {
+    init_parameter_catalogue();
+    const std::pair<const char*, ValueRange> ranged[] = {
+        {"TAB1", ValueRange::Positive},        {"TAB2", ValueRange::Positive},    {"TAB3", ValueRange::Positive},
+        {"TVS1", ValueRange::Positive},        {"NSRHOMAX", ValueRange::Positive}, {"SRHOMAX", ValueRange::Positive},
+        {"TAB4", ValueRange::NotNegative},     {"TAB5", ValueRange::NotNegative}, {"KBF", ValueRange::NotNegative},
+        {"M", ValueRange::NotNegative},        {"H1", ValueRange::NotNegative},   {"H2", ValueRange::NotNegative},
+        {"PEX2", ValueRange::NotNegative},     {"PEX3", ValueRange::NotNegative}, {"GLAC_TAB", ValueRange::NotNegative},
+        {"INTMAX", ValueRange::NotNegative},   {"BAREGR", ValueRange::Share},     {"FK", ValueRange::Share},
+        {"PWP", ValueRange::Share},            {"FKFAK", ValueRange::Share},      {"GLAC_ICECOV", ValueRange::Share},
+    };
+    const auto& table = parameter_column_table();
+    for (const Entry& e : kExpected) {
+        SCOPED_TRACE(e.name);
+        const ParameterTarget t = find_parameter_target(PARA_NAME(e.id), PARA_DIMS(e.id));
+        const bool has_column = std::any_of(table.begin(), table.end(), [&](const ParameterColumn& c) {
+            return e.per == Mo ? c.monthly == t.monthly : c.monthly == nullptr && c.zone_float == t.zone_vector;
+        });
+        EXPECT_TRUE(has_column);
+        ValueRange want = ValueRange::Any;
+        for (const auto& [name, range] : ranged)
+            if (std::string(name) == e.name) want = range;
+        EXPECT_EQ(column_value_range(t.zone_vector, t.monthly), want);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sign rule, the number of discrete steps of the grid methods, and the summary.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ void set_up(const char* method, int max_parameters, int modification) {
     OPTMETHOD = method;
     P_MAXNUM = max_parameters;
     P_MODMETHOD = modification;
-    FK_B.fill(5.0f);
+    CTMAX_B.fill(5.0f);
     KBF_B.fill(5.0f);
     BETA_B.fill(9.0f);
     H1_B.fill(5000.0f);
@@ -140,7 +141,7 @@ TEST(ParameterSpecification, CancelAtTheSecondOfThreeParameters) {
     set_up("SCE", 20, 1);
     CalibrationPass pass;
     std::string out;
-    EXPECT_FALSE(specify(pass, "3\n14\n-1\n0\n10\n0\n", out));
+    EXPECT_FALSE(specify(pass, "3\n3\n-1\n0\n10\n0\n", out));
     const std::string tail = step_line(2, 3) + ID_PROMPT + "\nSpecification of parameters for optimization cancelled!\n\n";
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -177,7 +178,7 @@ TEST(ParameterSpecification, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
     std::string out;
     const std::string answers =
         "4\n"
-        "14\n-1\n0\n10\n3\n"              // FK 5.0: step 3 stays 3
+        "3\n-1\n0\n10\n3\n"               // CTMAX 5.0: step 3 stays 3
         "18\n-1\n0\n10\n0\n8\n-3\n"       // KBF 5.0: 0 refused, 8 leaves the bounds both ways, -3 stays
         "2\n-1\n0\n10\n7\n"               // BETA 9.0: 7 becomes -7 without a message
         "16\n-1\n1000\n10000\n0.0001\n1\n"  // H1 5000: a step too small to move it is refused
@@ -193,7 +194,7 @@ TEST(ParameterSpecification, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
               step + "ERROR: initial stepsize is too small for the parameter value\n" + step + "\n",
               "\n You selected following parameters for optimization:\n"
               "parameter      number     c.value   l.constr.   u.constr.    step\n" +
-                  summary_line("FK", 9, {"       5.000", "       0.000", "      10.000", "       3.000"}) +
+                  summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "       3.000"}) +
                   summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", "      -3.000"}) +
                   summary_line("BETA", 9, {"       9.000", "       0.000", "      10.000", "      -7.000"}) +
                   summary_line("H1", 9, {"    5000.000", "    1000.000", "   10000.000", "       1.000"}) + CONFIRM +
@@ -211,14 +212,14 @@ TEST(ParameterSpecification, DiscreteStepsOfTheGridMethods) {
         set_up(method, 10, 1);
         CalibrationPass pass;
         std::string out;
-        const std::string answers = "2\n14\n-1\n0\n10\n1.9\n2000000\n2.5\n18\n-1\n0\n10\n2\nn\n";
+        const std::string answers = "2\n3\n-1\n0\n10\n1.9\n2000000\n2.5\n18\n-1\n0\n10\n2\nn\n";
         EXPECT_FALSE(specify(pass, answers, out));
         const std::string prompt = "number of discrete steps: ";
         EXPECT_TRUE(in_order(out, {prompt + "ERROR: number of steps must be greater than 1!\n" + prompt +
                                        "ERROR: number of steps must not be greater than 1000000!\n" + prompt + "\n",
                                    prompt + "\n",
                                    "parameter      number     c.value   l.constr.   u.constr.    step\n" +
-                                       summary_line("FK", 9, {"       5.000", "       0.000", "      10.000", "       2.500"}) +
+                                       summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "       2.500"}) +
                                        summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", "       2.000"})}));
         EXPECT_EQ(out.find("initial stepsize"), std::string::npos);
         EXPECT_EQ(pass.P_STEP(1), 2.5f);
@@ -232,9 +233,66 @@ TEST(ParameterSpecification, NoStepQuestionForTheOtherMethods) {
         set_up(method, 20, 1);
         CalibrationPass pass;
         std::string out;
-        EXPECT_TRUE(specify(pass, "1\n14\n-1\n0\n10\ny\n", out));
+        EXPECT_TRUE(specify(pass, "1\n3\n-1\n0\n10\ny\n", out));
         EXPECT_EQ(out.find("stepsize"), std::string::npos);
         EXPECT_EQ(out.find("discrete"), std::string::npos);
-        EXPECT_NE(out.find("u.constr.\nFK"), std::string::npos);
+        EXPECT_NE(out.find("u.constr.\nCTMAX"), std::string::npos);
+    }
+}
+
+// The bounds of a parameter are held to the values that the parameter file takes for its column
+// and to the 32-bit range: a bound outside them, or bounds further apart than the largest 32-bit
+// real, are refused naming the parameter, the range and the value, and both bounds are asked
+// again; the edges of each range are accepted.
+TEST(ParameterSpecification, BoundsWithinTheColumnsRangeAndThe32BitRange) {
+    const std::string again = "\nspecify lower constraint (def=";
+    struct Case {
+        const char* name;
+        int id;
+        std::string bound_answers;
+        std::vector<std::string> refusals;  // each followed by the lower bound's prompt
+        float lower, upper;
+    };
+    const float largest = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"time constant: above 0, the smallest normal 32-bit real accepted", 34, "0\n1.17549435e-38\n10\n",
+         {"ERROR: lower constraint 0 of TAB1 must be above 0!"}, 1.17549435e-38f, 10.0f},
+        {"lag: not negative, 0 accepted", 37, "-20\n0\n1e39\n0\n20\n",
+         {"ERROR: lower constraint -20 of TAB4 must not be negative!",
+          "ERROR: upper constraint 1e39 of TAB4 must be a finite number within the range of a 32-bit real!"},
+         0.0f, 20.0f},
+        {"share: 0 to 1, both edges accepted", 14, "0\n1.5\n0\n1\n",
+         {"ERROR: upper constraint 1.5 of FK must lie between 0 and 1!"}, 0.0f, 1.0f},
+        {"monthly interception capacity: not negative", 55, "-1\n0.5\n5\n",
+         {"ERROR: lower constraint -1 of INTMAX must not be negative!"}, 0.5f, 5.0f},
+        {"new-snow density of a subbasin: above 0", 20, "-0.1\n0.01\n0.5\n",
+         {"ERROR: lower constraint -0.1 of NSRHOMAX must be above 0!"}, 0.01f, 0.5f},
+        {"no range: the 32-bit range and the span", 2, "-1e39\n-3.4028234e38\n3.4028234e38\n0\n3.4028234e38\n",
+         {"ERROR: lower constraint -1e39 of BETA must be a finite number within the range of a 32-bit real!",
+          "ERROR: the constraints -3.4028235e+38 and 3.4028235e+38 of BETA must not lie further apart than the range "
+          "of a 32-bit real!"},
+         0.0f, largest},
+        {"no range: a span just within the 32-bit range", 2, "-1e38\n2.4e38\n", {}, -1e38f, 2.4e38f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_up("DDS", 20, 1);
+        TAB1_B.fill(5.0f);
+        TAB4_B.fill(5.0f);
+        FK_B.fill(0.5f);
+        INTMAX_C.fill(2.0f);
+        NSRHOMAX_B.fill(0.2f);
+        CalibrationPass pass;
+        std::string out;
+        EXPECT_TRUE(specify(pass, "1\n" + std::to_string(c.id) + "\n-1\n" + c.bound_answers + "y\n", out));
+        std::vector<std::string> parts;
+        for (const std::string& r : c.refusals) parts.push_back(r + again);
+        parts.push_back("You selected following parameters for optimization:");
+        EXPECT_TRUE(in_order(out, parts));
+        std::size_t errors = 0;
+        for (std::size_t at = out.find("ERROR"); at != std::string::npos; at = out.find("ERROR", at + 1)) ++errors;
+        EXPECT_EQ(errors, c.refusals.size()) << out;
+        EXPECT_EQ(pass.P_LCSTR(1), c.lower);
+        EXPECT_EQ(pass.P_UCSTR(1), c.upper);
     }
 }

@@ -136,8 +136,20 @@ TEST(FreeReader, NonFiniteAndOutOfRangeValuesAreRefused) {
         r.open_text(std::string("1.5 ") + bad + "\n", "input/temperature.txt");
         float v[2] = {};
         EXPECT_EQ(r.read_floats(v, 2), ReadStatus::BadItem) << bad;
-        EXPECT_NE(r.error_text().find("line 1: '" + std::string(bad) + "' is not a finite number"), std::string::npos)
+        EXPECT_NE(r.error_text().find("line 1, value 2: '" + std::string(bad) + "' is not a finite number"),
+                  std::string::npos)
             << r.error_text();
+        EXPECT_EQ(r.bad_item(), bad);
+        EXPECT_EQ(r.item_error(), "'" + std::string(bad) + "' is not a finite number within the range of its value");
+        EXPECT_EQ(r.items_read(), 1);
+    }
+    {
+        // A read of one item names no position.
+        FreeReader one;
+        one.open_text("\n1e39\n", "console input");
+        float f = 0.0f;
+        EXPECT_EQ(one.read({item(f)}), ReadStatus::BadItem);
+        EXPECT_EQ(one.error_text(), "line 2: '1e39' is not a finite number within the range of its value");
     }
     for (const char* bad : {"nan", "inf", "1e309", "-1e400"}) {
         double d = 7.0;
@@ -161,6 +173,46 @@ TEST(FreeReader, NonFiniteAndOutOfRangeValuesAreRefused) {
     float f = 0;
     EXPECT_EQ(r.read({item(f)}), ReadStatus::BadItem);
     EXPECT_NE(r.error_text().find("cannot be read as a number"), std::string::npos);
+}
+
+// A 64-bit value fits a 32-bit real when its nearest 32-bit value is finite: the largest 32-bit
+// magnitude 2^128 - 2^104 and everything below the midpoint 2^128 - 2^103 = 3.4028235677973366e38
+// between it and 2^128; tiny values become 0.
+TEST(FreeReader, ValuesThatHoldAsA32BitReal) {
+    struct Case {
+        double v;
+        bool holds;
+    };
+    const double largest = std::ldexp(1.0, 128) - std::ldexp(1.0, 104);
+    const double midpoint = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const Case cases[] = {
+        {0.0, true},           {-999.0, true},       {largest, true},      {-largest, true},
+        {3.40282356e38, true}, {std::nextafter(midpoint, 0.0), true},     {midpoint, false},
+        {-midpoint, false},    {3.4028236e38, false}, {-1e39, false},      {1e39, false},
+        {-1e300, false},       {1.7976931348623157e308, false},          {1e-300, true},
+        {-1e-45, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(holds_as_float(c.v), c.holds) << c.v;
+}
+
+// A key file's empty value line is seen before the reader passes over it; the next read still
+// begins there.
+TEST(FreeReader, BlankNextLine) {
+    FreeReader r;
+    r.open_text("KEY\n  , \t\nNEXT\nKEY2\nvalue\nLAST\n", "t");
+    std::string word;
+    ASSERT_EQ(r.read({item(word)}), ReadStatus::Ok);
+    EXPECT_TRUE(r.next_line_is_blank());
+    EXPECT_EQ(r.line_number(), 1);
+    ASSERT_EQ(r.read({item(word)}), ReadStatus::Ok);
+    EXPECT_EQ(word, "NEXT");
+    ASSERT_EQ(r.read({item(word)}), ReadStatus::Ok);
+    EXPECT_FALSE(r.next_line_is_blank());
+    ASSERT_EQ(r.read({item(word)}), ReadStatus::Ok);
+    EXPECT_EQ(word, "value");
+    EXPECT_EQ(r.line_number(), 5);
+    ASSERT_EQ(r.read({item(word)}), ReadStatus::Ok);
+    EXPECT_FALSE(r.next_line_is_blank());  // no further line
 }
 
 TEST(FreeReader, FloatRecordIntoArray) {

@@ -58,10 +58,24 @@ int parameter_column(const e2e_fs::path& dir, const std::string& name) {
 struct BadValue {
     const char* name;
     const char* file;    // the file the message must name
-    const char* reason;  // and what it says about the value
+    std::string reason;  // and what it says about the value
     std::function<void(const e2e_fs::path&)> edit;
     std::string answers = SINGLE_RUN;
 };
+
+// Runs the fixture basin with the file changed as the case says: the run must stop with exit
+// status 1 and a message naming the file and the reason, never end normally.
+void expect_refused(const BadValue& c, const std::string& folder) {
+    const auto dir = basin_small_copy(folder);
+    c.edit(dir);
+    if (::testing::Test::HasFatalFailure()) return;
+    const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
+    e2e_fs::remove_all(dir);
+}
 
 }  // namespace
 
@@ -93,16 +107,64 @@ TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
         {"empty value line", "defaults.txt", "the value line of SC_FLAG", [](const auto& d) { set_default(d, "SC_FLAG", ""); }},
     };
     for (const BadValue& c : cases) {
-        const auto dir = basin_small_copy("bad-value");
-        c.edit(dir);
+        expect_refused(c, "bad-value");
         if (::testing::Test::HasFatalFailure()) return;
-        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.file), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << c.name << "\n" << r.out << r.err;
-        EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos) << c.name;
-        e2e_fs::remove_all(dir);
     }
+}
+
+// A number that is finite as written but beyond the range of the 32-bit real it is stored in is
+// refused like a non-finite one, by every reader whose values go into 32-bit reals; the largest
+// 32-bit magnitude is kept where the value's range allows it, and so is a 64-bit value beyond the
+// 32-bit range in a column held in 64 bits.
+TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
+    const auto in = [](const e2e_fs::path& dir, const char* f) { return dir / "input" / f; };
+    const auto params = [&](int line, const char* column, const char* value) {
+        return [=](const e2e_fs::path& d) { replace_token(in(d, "params.txt"), line, parameter_column(d, column), value); };
+    };
+    const std::string beyond = " is not a finite number within the range of a 32-bit real";
+    const std::vector<BadValue> refused = {
+        {"zone area", "params.txt", "zone row 2 (line 4):\n column DFZON_: the value 1e+39" + beyond, params(4, "DFZON_", "1e39")},
+        {"routing lag", "params.txt", "zone row 1 (line 3):\n column TAB4_: the value 1e+39" + beyond, params(3, "TAB4_", "1e39")},
+        {"spare value", "params.txt", "zone row 5 (line 7):\n column SPARE1_: the value -1e+300" + beyond,
+         params(7, "SPARE1_", "-1e300")},
+        {"temperature", "temp.txt", "'-1e300' is not a finite number", [&](const auto& d) { replace_token(in(d, "temp.txt"), 50, 9, "-1e300"); }},
+        {"observed discharge", "QOBS_test.txt", "'1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "QOBS_test.txt"), 500, 6, "1e39"); }},
+        {"additional inflow", "addflux.txt", "'1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "1e39"); }},
+        {"radiation", "radmat.par", "'1e39' is not a finite number", [&](const auto& d) { replace_token(in(d, "radmat.par"), 3, 5, "1e39"); }},
+        {"grid corner", "zones_for_cells.txt, line 10", "'1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 10, 2, "1e39"); }},
+        {"grid no-data value", "zones_for_cells.txt, line 13", "'-1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 13, 2, "-1e39"); }},
+        {"cell weight", "zones_for_cells.txt, line 17", "value 4: '1e39' is not a finite number",
+         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 17, 4, "1e39"); }},
+    };
+    for (const BadValue& c : refused) {
+        expect_refused(c, "beyond-float");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+
+    // Kept: the largest 32-bit magnitude in a column without a range (and in one of 64 bits a
+    // value beyond it), a value that rounds to it, in a grid corner (copied into every grid file)
+    // and as an observed discharge (negative: a missing value).
+    const auto dir = basin_small_copy("largest-float");
+    params(3, "SPARE1_", "3.4028234e38")(dir);
+    params(4, "SPARE2_", "-3.40282356e38")(dir);
+    params(5, "X_COORD", "1e300")(dir);
+    replace_token(in(dir, "zones_for_cells.txt"), 10, 2, "3.4028234e38");
+    replace_token(in(dir, "QOBS_test.txt"), 500, 6, "-3.4028234e38");
+    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("#### End of program ####"), std::string::npos) << r.out;
+    int grids = 0;
+    for (const auto& grid : e2e_fs::directory_iterator(dir / "output" / "grid" / "SWE")) {
+        EXPECT_NE(read_file(grid.path()).find("xllcorner 3.4028234e38"), std::string::npos) << grid.path();
+        ++grids;
+    }
+    EXPECT_EQ(grids, 3);
+    e2e_fs::remove_all(dir);
 }
 
 // An error stop while a single run writes its step outputs says that the result files hold only

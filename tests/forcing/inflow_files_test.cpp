@@ -139,6 +139,8 @@ TEST(InflowFiles, RefusedFiles) {
         {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 3 and zone 6"},
         {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 2 and zone 4"},
         {"qsim-nan", true, QSIM_HEAD + "2000 10 1 0 0 1 nan 2\n", "'nan' is not a finite number"},
+        {"qsim-beyond-32-bits", true, QSIM_HEAD + "2000 10 1 0 0 1 2 -1e39\n",
+         "line 7, value 8: '-1e39' is not a finite number within the range of its value"},
         {"add-infinity", false, ADD_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 inf 2\n",
          "'inf' is not a finite number"},
         {"add-negative-zone", false, "t\nh\n0 -1\n0 0\n0 0\nh\nh\n" + RECORDS, "series 1 names subbasin 0 and zone -1"},

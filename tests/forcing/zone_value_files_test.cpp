@@ -344,13 +344,13 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " Error reading temp.txt\n"},
         // Valid number tokens and bit patterns that are no values of the model.
         {"nan-in-a-text-record", false, 0, "prec.txt", last_value_replaced(zone_file(1, 0, false), 3, "nan"), 14,
-         " Error reading prec.txt\n ERROR: line 3: 'nan' is not a finite number within the range of its value"
+         " Error reading prec.txt\n ERROR: line 3, value 10: 'nan' is not a finite number within the range of its value"
          " (record of step 3 (2000-10-01 02:00))\n"},
         {"beyond-the-float-range", false, 1, "etp.txt", last_value_replaced(zone_file(3, 7, false), 9, "1e39"), 16,
-         " Error reading etp.txt\n ERROR: line 9: '1e39' is not a finite number within the range of its value"
+         " Error reading etp.txt\n ERROR: line 9, value 10: '1e39' is not a finite number within the range of its value"
          " (record of step 2 (2000-10-01 01:00))\n"},
         {"infinity-before-the-start-record", false, 0, "temp.txt", last_value_replaced(zone_file(2, 99, false), 5, "-Infinity"),
-         15, " Error reading temp.txt\n ERROR: line 5: '-Infinity' is not a finite number within the range of its value\n"},
+         15, " Error reading temp.txt\n ERROR: line 5, value 10: '-Infinity' is not a finite number within the range of its value\n"},
         {"nan-in-a-binary-record", true, 0, "prec.bin", binary_value_replaced(zone_file(1, 0, true), 3, 2, 0x7FC00000u), 14,
          " Error reading prec.bin\n ERROR: record 3: value 2 (NaN) is not a finite number"
          " (record of step 3 (2000-10-01 02:00))\n"},
@@ -395,6 +395,24 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
         write_file("input/MetDefaults.txt", text);
         EXPECT_STOPS(read_zone_meteo_step(1), "in MetDefaults.txt must be 0 or 1 \\(read: ") << text;
         EXPECT_EQ(logged_error_number(), 13) << text;
+    }
+
+    // An empty value line (or one of separators only) is refused with its key named, not read
+    // over to take the next key as the value.
+    const std::pair<const char*, const char*> empty_lines[] = {
+        {"ASCIIorBIN", "ASCIIorBIN\n\nPRECFILE\nprec.txt\n"},
+        {"PRECFILE", "ASCIIorBIN\n0\nPRECFILE\n\nTEMPFILE\ntemp.txt\n"},
+        {"TEMPFILE", "TEMPFILE\n  , \t\nETPCONTROL\n0\n"},
+        {"ETPCONTROL", "ETPCONTROL\n\r\nETPFILE\netp.txt\n"},
+        {"ETPFILE", "PRECFILE\nprec.txt\nETPFILE\n\n"},
+    };
+    for (const auto& [key, text] : empty_lines) {
+        prepare("met-empty-value");
+        write_file("input/MetDefaults.txt", text);
+        EXPECT_STOPS(read_zone_meteo_step(1),
+                     literal(std::string("\n ERROR: the value line of ") + key + " in MetDefaults.txt is empty\n"))
+            << key;
+        EXPECT_EQ(logged_error_number(), 13) << key;
     }
 
     prepare("met-outside");

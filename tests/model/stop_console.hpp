@@ -27,8 +27,11 @@ inline std::filesystem::path death_test_folder(const std::string& name) {
     return dir;
 }
 
+// The alarm ends a child that hangs; by default it allows a minute, so that a child on a busy
+// machine is not taken for a hanging one. Tests that expect a wait to end in the alarm pass a
+// short time of their own.
 inline void child_console(const std::string& stdout_path, const char* input, bool keep_input_open,
-                          unsigned alarm_seconds = 2) {
+                          unsigned alarm_seconds = 60) {
     if (!std::freopen(stdout_path.c_str(), "w", stdout)) std::_Exit(97);
     int fds[2];
     if (::pipe(fds) != 0) std::_Exit(98);
