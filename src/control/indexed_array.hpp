@@ -3,10 +3,10 @@
 // contiguous storage, last index fastest (so the zones of one subbasin lie side by side).
 // Every element starts at zero. Indices are checked only when TALVEN_CHECK_BOUNDS is defined.
 //
-// Arrays of numbers take their storage from calloc: a large block comes as fresh zero pages from
-// the system, which are given memory only when first written, so the parts of a fixed-capacity
-// array that a basin never uses cost neither memory nor the time of a fill. Other element types
-// are value-initialised.
+// Arrays of numbers take their storage from allocate_zeroed: a large block comes as fresh zero
+// pages from the system, which are given memory only when first written, so the parts of a
+// fixed-capacity array that a basin never uses cost neither memory nor the time of a fill. Other
+// element types are value-initialised.
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "control/zero_pages.hpp"
 
 namespace talven {
 
@@ -90,7 +92,7 @@ public:
     void fill(const T& v) { std::fill(data_, data_ + size_, v); }
 
 private:
-    // Numbers whose zero is all bits zero come zeroed from calloc without being written.
+    // Numbers whose zero is all bits zero come zeroed from the system without being written.
     static constexpr bool kZeroPages = std::is_trivial_v<T>;
 
     // Storage for n elements, every one zero (or value-initialised); std::bad_alloc when the
@@ -98,7 +100,7 @@ private:
     void create(std::size_t n) {
         if (n == 0) return;
         if constexpr (kZeroPages) {
-            data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
+            data_ = static_cast<T*>(allocate_zeroed(n * sizeof(T)));
             if (data_ == nullptr) throw std::bad_alloc();
         } else {
             data_ = new T[n]();
@@ -107,7 +109,7 @@ private:
     }
     void release() {
         if constexpr (kZeroPages) {
-            std::free(data_);
+            release_zeroed(data_, size_ * sizeof(T));
         } else {
             delete[] data_;
         }
