@@ -1,6 +1,6 @@
 // Start-up of the program: the built `talven` (beside this benchmark) runs a single run of the
-// bundled example basin (five zones) over its first five daily steps, in a scratch copy of the
-// example, with the console answers on standard input. Almost all of such a run is the time
+// bundled example basin (five zones) over its first five daily steps (without spin-up), in a
+// scratch copy of the example, with the console answers on standard input. Almost all of such a run is the time
 // before its first step (program start, creation of the model data store, set-up dialogue,
 // reading of the parameter and data files); the counters are the wall time of the whole run in
 // milliseconds (`ms`) and the peak memory of the program (`peak_MB`, its largest resident set).
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // Single run, the period re-entered as its first five days, sources from the parameter file,
 // statistics settings left as they are.
-const char* const ANSWERS = "1\nn\n1980 10 1 0 0\n1980 10 5 0 0\n1\n1\n1\n0\n\n";
+const char* const ANSWERS = "1\nn\n1980\n10\n1\n0\n0\n1980\n10\n5\n0\n0\n1\n1\n1\n0\n\n";
 
 struct Startup {
     fs::path program;
@@ -43,6 +43,17 @@ const Startup& startup() {
         fs::remove_all(st.folder);
         fs::create_directories(st.folder / "output");
         fs::copy(source, st.folder / "input", fs::copy_options::recursive);
+        // Five steps leave no room for the example's spin-up of 365 steps: none.
+        const fs::path defaults = st.folder / "input" / "defaults.txt";
+        std::ifstream in(defaults);
+        std::string text, line;
+        bool spinup = false;
+        while (std::getline(in, line)) {
+            text += (spinup ? std::string("0") : line) + "\n";
+            spinup = line.rfind("SPINUP", 0) == 0;
+        }
+        in.close();
+        std::ofstream(defaults) << text;
         st.answers = st.folder / "answers.txt";
         std::ofstream(st.answers) << ANSWERS;
         return st;

@@ -5,6 +5,11 @@
 //                                zones_per_thread
 // The rule of the model run (ZONES_PER_THREAD in src/model/team_size.hpp) is read from these
 // figures: a team pays while Z / T zones per thread run faster than with fewer threads.
+//   BM_TeamChoice/zones:Z/choice:C  the same runs, C = 0 with the team the program chooses itself
+//                                (no OMP_NUM_THREADS: the processors of the mask less the busy
+//                                ones, at least half of them) and C = 1 with a team of all
+//                                processors; counter threads (the team of the last run). Run the
+//                                two alternately to compare them on the same machine state.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -16,6 +21,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "model/busy_processors.hpp"
 #include "model/run_model.hpp"
 #include "model/team_size.hpp"
 #include "model_run_basin.hpp"
@@ -64,6 +70,44 @@ void BM_TeamSize(benchmark::State& state) {
     state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
     state.counters["zones_per_thread"] = static_cast<double>(zones) / team;
 }
+void BM_TeamChoice(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    const bool all_processors = state.range(1) == 1;
+    const fs::path dir = small_basin(zones);
+    write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
+    enter_basin(dir, 2);
+    // The program's own choice: the settings of a start without OMP_NUM_THREADS and OMP_DYNAMIC,
+    // the busy processors measured as in a run.
+    const int processors = omp_get_num_procs();
+    set_team_size_seam(all_processors ? processors : 0);
+    double ns = 0.0;
+    int threads = 0;
+    console_capture_begin();
+    for (auto _ : state) {
+        TeamSettings own;
+        own.max_threads = processors;
+        own.dynamic = true;
+        own.processors = processors;
+        own.busy = busy_processors_now(BUSY_SAMPLE_MS);
+        const auto t0 = std::chrono::steady_clock::now();
+        threads = all_processors ? processors : team_size_for(zones, own);
+        if (!all_processors) set_team_size_seam(threads);
+        run_model();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    console_capture_end();
+    set_team_size_seam(0);
+    const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
+    state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_TeamChoice)
+    ->ArgNames({"zones", "choice"})
+    ->ArgsProduct({{960}, {0, 1}})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TeamSize)
     ->ArgNames({"zones", "team"})
     ->ArgsProduct({{8, 16, 32, 64, 128, 256, 960}, {1, 2, 4, 8}})

@@ -44,7 +44,11 @@ int measured_busy_processors() {
 
 int team_size_for(int simulated_zones, const TeamSettings& s) {
     int threads = std::min({simulated_zones / ZONES_PER_THREAD, s.max_threads, s.processors});
-    if (s.dynamic) threads = std::min(threads, s.processors - s.busy);
+    // A dynamic team leaves the busy processors to the programs that keep them busy, but keeps at
+    // least half of the processors: where other work holds more, the processors are shared by
+    // time slices, and there a team of half of them ran faster than one thread or all of them
+    // (bench/README.md).
+    if (s.dynamic) threads = std::min(threads, std::max(s.processors - s.busy, (s.processors + 1) / 2));
     return threads < 1 ? 1 : threads;
 }
 

@@ -21,7 +21,8 @@ struct TeamSettings {
 
 // Threads of a run with `simulated_zones` zones in simulated subbasins: one per ZONES_PER_THREAD
 // zones, at most max_threads and the processors of the mask, and when the team is dynamic at most
-// the processors that are not busy; at least 1.
+// the processors that are not busy, but never for that reason fewer than half of the processors
+// of the mask (rounded up); at least 1.
 int team_size_for(int simulated_zones, const TeamSettings& settings);
 
 // The zones of the simulated subbasins of the run.

@@ -29,7 +29,8 @@ void set_zones(int zones) {
 // The team rule, run by run_team_size() with the settings and the busy processors fed through
 // the seam: OMP_NUM_THREADS set (max_threads, not dynamic) is the team, capped only by the work
 // and the affinity mask; a dynamic team (neither variable set: max_threads is then the processor
-// count, or OMP_DYNAMIC=true) also leaves out the processors that other programs keep busy.
+// count, or OMP_DYNAMIC=true) also leaves out the processors that other programs keep busy, but
+// keeps at least half of the processors of the mask.
 TEST(TeamSize, TeamFollowsTheOpenMPSettingsTheMaskTheWorkAndTheBusyProcessors) {
     struct Case {
         const char* what;
@@ -52,12 +53,17 @@ TEST(TeamSize, TeamFollowsTheOpenMPSettingsTheMaskTheWorkAndTheBusyProcessors) {
         {"OMP_NUM_THREADS=8, the example's 5 zones", 5, {8, false, 8, 0}, 1, false},
         // OMP_NUM_THREADS with OMP_DYNAMIC=true: the busy processors may cut it.
         {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, four busy", 4800, {8, true, 8, 4}, 4, true},
+        {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, two busy", 4800, {8, true, 8, 2}, 6, true},
+        {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, every processor busy", 4800, {8, true, 8, 8}, 4, false},
         {"OMP_NUM_THREADS=2 OMP_DYNAMIC=true, four busy", 4800, {2, true, 8, 4}, 2, true},
         // Neither set: the processors of the mask less the busy ones, capped by the work.
         {"default, quiet", 4800, {8, true, 8, 0}, 8, true},
         {"default, three busy", 4800, {8, true, 8, 3}, 5, true},
-        {"default, seven busy", 4800, {8, true, 8, 7}, 1, false},
-        {"default, every processor busy", 4800, {8, true, 8, 8}, 1, false},
+        {"default, five busy", 4800, {8, true, 8, 5}, 4, false},  // half of the processors at least
+        {"default, seven busy", 4800, {8, true, 8, 7}, 4, false},
+        {"default, every processor busy", 4800, {8, true, 8, 8}, 4, false},
+        {"default, mask of 7, every processor busy", 4800, {7, true, 7, 7}, 4, false},
+        {"default, two processors, both busy", 4800, {2, true, 2, 2}, 1, false},
         {"default, mask of 4 of 8 processors, one busy", 4800, {4, true, 4, 1}, 3, true},
         {"default, work for 5", 5 * Z + 3, {8, true, 8, 1}, 5, true},
         {"default, work for 3, five busy", 3 * Z, {8, true, 8, 5}, 3, true},
