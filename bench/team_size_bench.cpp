@@ -50,16 +50,17 @@ fs::path small_basin(int zones) {
     return dir;
 }
 
-void BM_TeamSize(benchmark::State& state) {
-    const int zones = static_cast<int>(state.range(0));
-    const int team = static_cast<int>(state.range(1));
+// Runs the model on the small basin of `zones` zones once per iteration with the team that
+// team_of() gives just before the run, timing the runs; sets ns_per_zone_step.
+template <class TeamOf>
+void time_runs(benchmark::State& state, int zones, TeamOf team_of) {
     const fs::path dir = small_basin(zones);
     write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
     enter_basin(dir, 2);
-    set_team_size_seam(team);
     double ns = 0.0;
     console_capture_begin();
     for (auto _ : state) {
+        set_team_size_seam(team_of());
         const auto t0 = std::chrono::steady_clock::now();
         run_model();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
@@ -68,37 +69,31 @@ void BM_TeamSize(benchmark::State& state) {
     set_team_size_seam(0);
     const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
     state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
+}
+
+void BM_TeamSize(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    const int team = static_cast<int>(state.range(1));
+    time_runs(state, zones, [team] { return team; });
     state.counters["zones_per_thread"] = static_cast<double>(zones) / team;
 }
+
 void BM_TeamChoice(benchmark::State& state) {
     const int zones = static_cast<int>(state.range(0));
     const bool all_processors = state.range(1) == 1;
-    const fs::path dir = small_basin(zones);
-    write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
-    enter_basin(dir, 2);
-    // The program's own choice: the settings of a start without OMP_NUM_THREADS and OMP_DYNAMIC,
-    // the busy processors measured as in a run.
     const int processors = omp_get_num_procs();
-    set_team_size_seam(all_processors ? processors : 0);
-    double ns = 0.0;
     int threads = 0;
-    console_capture_begin();
-    for (auto _ : state) {
+    time_runs(state, zones, [&] {
+        // The program's own choice: the settings of a start without OMP_NUM_THREADS and
+        // OMP_DYNAMIC, the busy processors measured as at the start of a run (not timed).
         TeamSettings own;
         own.max_threads = processors;
         own.dynamic = true;
         own.processors = processors;
-        own.busy = busy_processors_now(BUSY_SAMPLE_MS);
-        const auto t0 = std::chrono::steady_clock::now();
+        own.busy = all_processors ? 0 : busy_processors_now(BUSY_SAMPLE_MS);
         threads = all_processors ? processors : team_size_for(zones, own);
-        if (!all_processors) set_team_size_seam(threads);
-        run_model();
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    }
-    console_capture_end();
-    set_team_size_seam(0);
-    const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
-    state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
+        return threads;
+    });
     state.counters["threads"] = threads;
 }
 BENCHMARK(BM_TeamChoice)

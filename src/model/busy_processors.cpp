@@ -19,7 +19,7 @@ bool affinity_mask(cpu_set_t& mask) {
     return sched_getaffinity(0, sizeof(mask), &mask) == 0;
 }
 
-// The next whitespace-separated unsigned number of `text` from `pos` on; false at the line end.
+// The next blank-separated unsigned number of `line` from `pos` on; false at the line end.
 bool next_number(std::string_view line, std::size_t& pos, unsigned long long& value) {
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos >= line.size()) return false;
