@@ -31,6 +31,7 @@ void set_up_shape(int subbasins, int zones_per_subbasin) {
     for (int NB = 1; NB <= MAXNB; ++NB) IZONE_B(NB) = NB <= subbasins ? zones_per_subbasin : 0;
     for (int NB = 1; NB <= subbasins; ++NB)
         for (int IZ = 1; IZ <= zones_per_subbasin; ++IZ) NZ_B(NB, IZ) = (NB - 1) * zones_per_subbasin + IZ;
+    allocate_element_tables();
 }
 
 // Parameters 1..58 are catalogue IDs 1..58 over every zone (and month); start values spread

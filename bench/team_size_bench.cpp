@@ -5,6 +5,11 @@
 //                                zones_per_thread
 // The rule of the model run (ZONES_PER_THREAD in src/model/team_size.hpp) is read from these
 // figures: a team pays while Z / T zones per thread run faster than with fewer threads.
+//   BM_TeamChoice/zones:Z/choice:C  the same runs, C = 0 with the team the program chooses itself
+//                                (no OMP_NUM_THREADS: the processors of the mask less the busy
+//                                ones, at least half of them) and C = 1 with a team of all
+//                                processors; counter threads (the team of the last run). Run the
+//                                two alternately to compare them on the same machine state.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -16,6 +21,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "model/busy_processors.hpp"
 #include "model/run_model.hpp"
 #include "model/team_size.hpp"
 #include "model_run_basin.hpp"
@@ -44,16 +50,17 @@ fs::path small_basin(int zones) {
     return dir;
 }
 
-void BM_TeamSize(benchmark::State& state) {
-    const int zones = static_cast<int>(state.range(0));
-    const int team = static_cast<int>(state.range(1));
+// Runs the model on the small basin of `zones` zones once per iteration with the team that
+// team_of() gives just before the run, timing the runs; sets ns_per_zone_step.
+template <class TeamOf>
+void time_runs(benchmark::State& state, int zones, TeamOf team_of) {
     const fs::path dir = small_basin(zones);
     write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
     enter_basin(dir, 2);
-    set_team_size_seam(team);
     double ns = 0.0;
     console_capture_begin();
     for (auto _ : state) {
+        set_team_size_seam(team_of());
         const auto t0 = std::chrono::steady_clock::now();
         run_model();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
@@ -62,8 +69,40 @@ void BM_TeamSize(benchmark::State& state) {
     set_team_size_seam(0);
     const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
     state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
+}
+
+void BM_TeamSize(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    const int team = static_cast<int>(state.range(1));
+    time_runs(state, zones, [team] { return team; });
     state.counters["zones_per_thread"] = static_cast<double>(zones) / team;
 }
+
+void BM_TeamChoice(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    const bool all_processors = state.range(1) == 1;
+    const int processors = omp_get_num_procs();
+    int threads = 0;
+    time_runs(state, zones, [&] {
+        // The program's own choice: the settings of a start without OMP_NUM_THREADS and
+        // OMP_DYNAMIC, the busy processors measured as at the start of a run (not timed).
+        TeamSettings own;
+        own.max_threads = processors;
+        own.dynamic = true;
+        own.processors = processors;
+        own.busy = all_processors ? 0 : busy_processors_now(BUSY_SAMPLE_MS);
+        threads = all_processors ? processors : team_size_for(zones, own);
+        return threads;
+    });
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_TeamChoice)
+    ->ArgNames({"zones", "choice"})
+    ->ArgsProduct({{960}, {0, 1}})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TeamSize)
     ->ArgNames({"zones", "team"})
     ->ArgsProduct({{8, 16, 32, 64, 128, 256, 960}, {1, 2, 4, 8}})

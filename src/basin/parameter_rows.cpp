@@ -10,6 +10,12 @@
 
 namespace talven {
 
+namespace {
+// Rows of a file below which one thread stores them: the rows are read one after the other under
+// a lock anyway, and for a small basin starting a team costs more than it saves.
+constexpr int ROWS_FOR_A_TEAM = 256;
+}  // namespace
+
 bool parse_parameter_rows(int nb_column, int iz_column, FreeReader& file, int row_count,
                           const std::array<int, KNOWN_COLUMNS>& column_entry) {
     const auto& table = parameter_column_table();
@@ -18,7 +24,7 @@ bool parse_parameter_rows(int nb_column, int iz_column, FreeReader& file, int ro
     // Every (NB, IZ) may be stored once; a second row with the same pair means the file changed.
     const std::unique_ptr<std::atomic<bool>[]> stored(new std::atomic<bool>[static_cast<std::size_t>(MAXNB) * MAXIZ]());
 
-#pragma omp parallel
+#pragma omp parallel if (row_count >= ROWS_FOR_A_TEAM)
     {
         set_fp_mode();
         std::array<double, PARAM_COLUMNS> ALLVARIABLES{};

@@ -293,9 +293,9 @@ private:
 }  // namespace
 
 void select_parameter_elements(int I, ParameterVector& P_MSTART) {
-    for (int NB = 1; NB <= MAXNB; ++NB)
-        for (int IZ = 0; IZ <= MAXIZ; ++IZ)
-            for (int NM = 0; NM <= MAXMONTH; ++NM) P_USED(I, NB, IZ, NM) = 0;
+    for (int NB = P_USED.lower(1); NB <= P_USED.upper(1); ++NB)
+        for (int IZ = P_USED.lower(2); IZ <= P_USED.upper(2); ++IZ)
+            for (int NM = P_USED.lower(3); NM <= P_USED.upper(3); ++NM) P_USED(I, NB, IZ, NM) = 0;
     if (P_DIMS(I) != 2 && P_DIMS(I) != 3) fatal("ERROR: Invalid dimension of parameter!");
     ElementDialogue(I).run(P_MSTART);
 }

@@ -21,10 +21,12 @@ namespace talven {
 
 namespace {
 
-// Once, on entry: the stored copy takes the parameter set the program started with, the per-zone
-// output tables are switched off and the parameter catalogue is filled.
+// Once, on entry: the element tables are made for the basin read, the stored copy takes the
+// parameter set the program started with, the per-zone output tables are switched off and the
+// parameter catalogue is filled.
 void start_calibration() {
     allocate_calibration_data();
+    allocate_element_tables();
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% optimization %%%%%%%%%%%%%%%");
     OPTFILE_DEFAULT = OPTFILE.trimmed();

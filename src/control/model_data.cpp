@@ -159,15 +159,24 @@ void allocate_model_arrays() {
         for (Array1<float>* a : {&PRECIP_READZV, &TEMP_READZV, &ETP_READZV}) a->allocate(Bounds{1, MAXREADZV});
         READDATA_RZV.allocate(Bounds{1, MAXZONE});
 
-        const Bounds params{1, MAXPARAM}, zones0{0, MAXIZ}, months0{0, MAXMONTH};
-        P_USED.allocate(params, kNB, zones0, months0);
-        P_START.allocate(params, kNB, zones0, months0);
-
         for (Array2<float>* a : {&BW4ZON_B, &QAB4ZON_T, &QZU4ZON_T, &QZU4ZONSTART_T, &QZU4ZONEND_T, &QABOLD})
             a->allocate(kNB, Bounds{1, MAXZONE});
         QDIV_T_N.allocate(Bounds{1, MAXZONE});
 
         for (Array3<float>* a : {&DATATVAR1_B, &DATATVAR2_B}) a->allocate(kNB, Bounds{1, 7}, steps);
+    } catch (const std::bad_alloc&) {
+        stop_with_message("ERROR: not enough memory for the model arrays");
+    }
+}
+
+void allocate_element_tables() {
+    int most_zones = 0;
+    for (int NB = 1; NB <= NB_COUNT; ++NB) most_zones = IZONE_B(NB) > most_zones ? IZONE_B(NB) : most_zones;
+    const Bounds params{1, MAXPARAM}, subbasins{1, NB_COUNT > 1 ? NB_COUNT : 1}, zones0{0, most_zones},
+        months0{0, MAXMONTH};
+    try {
+        P_USED.allocate(params, subbasins, zones0, months0);
+        P_START.allocate(params, subbasins, zones0, months0);
     } catch (const std::bad_alloc&) {
         stop_with_message("ERROR: not enough memory for the model arrays");
     }

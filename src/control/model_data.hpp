@@ -24,8 +24,13 @@ inline constexpr int PARAM_COLUMNS = 169;  // columns of a parameter-file row
 
 // ---- Creation ---------------------------------------------------------------------------------
 // Creates every large model array with all elements zero. Only the first call creates anything;
-// later calls return at once. Stops the program when the memory cannot be obtained.
+// later calls return at once. Stops the program when the memory cannot be obtained. The arrays
+// start as zero pages of the system: what a basin never writes takes no memory.
 void allocate_model_arrays();
+// Creates the calibration's element tables P_USED and P_START, all zero, for the subbasins
+// 1:NB_COUNT and zones 0:(most zones of a subbasin) of the basin read; called when a calibration
+// starts (a single run never has them). Stops the program when the memory cannot be obtained.
+void allocate_element_tables();
 
 // ---- Zone description and links (NB 1:16, IZ 1:1000; IZ_Q, IZ_Q_DIV by rank q 1:1000) --------
 extern Array2<int> NZ_B;         // global zone number of zone (NB, IZ); 0 = no such zone
@@ -164,7 +169,8 @@ extern Array1<float> TEMP_READZV;    // temperature record (k 1:5060)
 extern Array1<float> ETP_READZV;     // potential-evapotranspiration record (k 1:5060)
 extern Array1<float> READDATA_RZV;   // one record during searches (k 1:5050)
 
-// ---- Parameter selection of the calibration (I 1:58, NB 1:16, IZ 0:1000, NM 0:12) --------------
+// ---- Parameter selection of the calibration (I 1:58, NB 1:NB_COUNT, IZ 0:most zones, NM 0:12) --
+// Created by allocate_element_tables when a calibration starts.
 extern Array4<int> P_USED;     // 1 = element (NB, IZ, NM) is driven by optimized parameter I
 extern Array4<float> P_START;  // value of that element when the parameter was selected
 
@@ -177,7 +183,8 @@ extern Array2<float> QZU4ZONEND_T;    // inflow from upstream at the end of the 
 extern Array2<float> QABOLD;          // own runoff of the zone in the previous step (m3/h)
 extern Array1<float> QDIV_T_N;        // diverted discharge by target zone NZ (1:5050)
 
-// ---- Further observation storage (NB 1:16, 1:7, ND 1:50000); only ever zeroed ------------------
+// ---- Further observation storage (NB 1:16, 1:7, ND 1:50000); no routine reads or writes them:
+// they stay the zero pages they were created as. -----------------------------------------------
 extern Array3<float> DATATVAR1_B;
 extern Array3<float> DATATVAR2_B;
 

@@ -115,10 +115,6 @@ void read_observed_data() {
         NMINUTE(ND) = date.f[4];
         for (int NB = 1; NB <= NB_COUNT; ++NB) {
             QOBS_T(NB, ND) = check_data_q[NB] == 1 ? input[pos_qobs[NB] - 1] : NO_OBSERVATION;
-            for (int i = 1; i <= 7; ++i) {
-                DATATVAR1_B(NB, i, ND) = 0.0f;
-                DATATVAR2_B(NB, i, ND) = 0.0f;
-            }
         }
         if (is_period_end(date)) {
             IDAY = ND;

@@ -106,8 +106,8 @@ void run_model() {
 
     // Step outputs of a single run are written step by step from here on.
     set_step_outputs_in_progress(RUN_MODE == 0);
-    // OMP_NUM_THREADS (or the processor count) is the upper limit; a small basin runs on fewer
-    // threads, and on one thread without a parallel region.
+    // The team of the run (see team_size.hpp); a small basin runs on one thread without a
+    // parallel region.
     const int threads = run_team_size();
     forget_month_slices();
     if (threads == 1) {
@@ -115,6 +115,10 @@ void run_model() {
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
     } else {
         StepTeam team(threads);
+        // The team size already allows for a busy machine when the user lets it shrink: the
+        // runtime must not cut it again (it would cut by the one-minute load average).
+        const int runtime_dynamic = omp_get_dynamic();
+        omp_set_dynamic(0);
 #pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold, team)
         {
             set_fp_mode();
@@ -127,10 +131,10 @@ void run_model() {
                 simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
             }
         }
+        omp_set_dynamic(runtime_dynamic);
     }
 
     forget_month_slices();
-    team_run_ended(threads);
     set_step_outputs_in_progress(false);
     const long long end_seconds = clock_seconds();
     const float minutes = elapsed_minutes(start_seconds, end_seconds);

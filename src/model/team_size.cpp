@@ -2,36 +2,54 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 
 #include "control/model_data.hpp"
+#include "model/busy_processors.hpp"
 
 namespace talven {
 
 namespace {
 int forced_threads = 0;
-// Threads of this program's last run and when it ended: they count in the load average for about
-// a minute afterwards.
-int last_team = 0;
-std::chrono::steady_clock::time_point last_end{};
+const TeamSettings* seam_settings = nullptr;
 bool spare_processors = false;
-}  // namespace
 
-int team_size_for(int simulated_zones, int max_threads, int free_processors) {
-    int threads = simulated_zones / ZONES_PER_THREAD;
-    if (threads > max_threads) threads = max_threads;
-    if (threads > free_processors) threads = free_processors;
-    return threads < 1 ? 1 : threads;
+// The last measurement of the busy processors and when it was taken.
+bool measured = false;
+int last_busy = 0;
+std::chrono::steady_clock::time_point last_measure{};
+
+// OMP_DYNAMIC as the user set it, read once before the program changes the runtime's setting.
+bool dynamic_setting() {
+    static const bool dynamic = [] {
+        if (std::getenv("OMP_DYNAMIC") != nullptr) return omp_get_dynamic() != 0;
+        const char* threads = std::getenv("OMP_NUM_THREADS");
+        return threads == nullptr || *threads == '\0';
+    }();
+    return dynamic;
 }
 
-int free_processors_for(int processors, double load_average, int own_threads) {
-    if (!(load_average >= 0.0)) load_average = 0.0;  // no load average available
-    double other = load_average - static_cast<double>(own_threads);
-    if (other < 0.0) other = 0.0;
-    const double free = static_cast<double>(processors) - other;
-    return free < 1.5 ? 1 : static_cast<int>(std::lround(free));
+int measured_busy_processors() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!measured || now - last_measure >= std::chrono::seconds(BUSY_MEASURE_SECONDS)) {
+        last_busy = busy_processors_now(BUSY_SAMPLE_MS);
+        last_measure = std::chrono::steady_clock::now();
+        measured = true;
+    }
+    return last_busy;
+}
+}  // namespace
+
+int team_size_for(int simulated_zones, const TeamSettings& s) {
+    int threads = std::min({simulated_zones / ZONES_PER_THREAD, s.max_threads, s.processors});
+    // A dynamic team leaves the busy processors to the programs that keep them busy, but keeps at
+    // least half of the processors: where other work holds more, the processors are shared by
+    // time slices, and there a team of half of them ran faster than one thread or all of them
+    // (bench/README.md).
+    if (s.dynamic) threads = std::min(threads, std::max(s.processors - s.busy, (s.processors + 1) / 2));
+    return threads < 1 ? 1 : threads;
 }
 
 int simulated_zone_count() {
@@ -44,28 +62,30 @@ int simulated_zone_count() {
 
 int run_team_size() {
     const int zones = simulated_zone_count();
-    const int max_threads = omp_get_max_threads();
-    if (forced_threads <= 0 && (zones / ZONES_PER_THREAD <= 1 || max_threads <= 1)) {
+    TeamSettings s;
+    if (seam_settings != nullptr) {
+        s = *seam_settings;
+    } else {
+        s.max_threads = omp_get_max_threads();
+        s.dynamic = dynamic_setting();
+        s.processors = affinity_processor_count();
+    }
+    const bool team_possible = zones / ZONES_PER_THREAD > 1 && s.max_threads > 1 && s.processors > 1;
+    if (forced_threads <= 0 && !team_possible) {
         spare_processors = false;  // one thread waits at no barrier
         return 1;
     }
-    double load = -1.0;
-    if (getloadavg(&load, 1) != 1) load = -1.0;
-    const auto now = std::chrono::steady_clock::now();
-    const int own = (last_team > 0 && now - last_end < std::chrono::seconds(60)) ? last_team : 0;
-    const int free = free_processors_for(omp_get_num_procs(), load, own);
-    const int threads = forced_threads > 0 ? forced_threads : team_size_for(zones, max_threads, free);
-    spare_processors = free >= threads;
+    // The busy processors decide a dynamic team and, for every team, how long its threads spin.
+    if (seam_settings == nullptr) s.busy = measured_busy_processors();
+    const int threads = forced_threads > 0 ? forced_threads : team_size_for(zones, s);
+    spare_processors = s.processors - s.busy >= threads;
     return threads;
 }
 
 bool team_has_spare_processors() { return spare_processors; }
 
-void team_run_ended(int threads) {
-    last_team = threads;
-    last_end = std::chrono::steady_clock::now();
-}
-
 void set_team_size_seam(int threads) { forced_threads = threads; }
+
+void set_team_settings_seam(const TeamSettings* settings) { seam_settings = settings; }
 
 }  // namespace talven

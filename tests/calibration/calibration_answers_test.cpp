@@ -96,6 +96,7 @@ TEST(CalibrationAnswers, EndOfInputOrUnreadableAnswerStopsEveryQuestion) {
                 test::set_up_fixture_basin();
                 NCLASS = 1;
                 allocate_calibration_data();
+                allocate_element_tables();
                 console_use_input_text(c.answers);
                 c.dialogue();
                 std::_Exit(0);
@@ -107,6 +108,7 @@ TEST(CalibrationAnswers, EndOfInputOrUnreadableAnswerStopsEveryQuestion) {
                 test::set_up_fixture_basin();
                 NCLASS = 1;
                 allocate_calibration_data();
+                allocate_element_tables();
                 console_use_input_text(c.answers + "x\n");
                 c.dialogue();
                 std::_Exit(0);
@@ -140,6 +142,7 @@ TEST(ElementSelectionStops, InvalidNameOrDimensionWritesItsLineAndStops) {
                 test::child_console(console_file, "-1\n\n", false);
                 test::set_up_fixture_basin();
                 allocate_calibration_data();
+                allocate_element_tables();
                 P_NAME(1) = c.name;
                 P_DIMS(1) = c.dims;
                 ParameterVector P_MSTART = make_parameter_vector();

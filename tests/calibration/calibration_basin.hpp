@@ -22,9 +22,8 @@ inline void set_up_calibration_basin() {
     int nz = ZONE_COUNT;
     for (int NB = 1; NB <= 3; ++NB)
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) NZ_B(NB, IZ) = nz--;
-    // No selection from an earlier test.
-    P_USED.fill(0);
-    P_START.fill(0.0f);
+    // The element tables of this basin, without a selection from an earlier test.
+    allocate_element_tables();
 }
 
 // Marks element (NB, IZ, NM) for parameter I with start value S.

@@ -164,6 +164,7 @@ void load_selection_basin() {
     BASIN_SIM.fill(0);
     BASIN_SIM(1) = 1;
     allocate_calibration_data();
+    allocate_element_tables();
 }
 
 // Runs the dialogue for SLOT with the given answers; returns the console output.
@@ -189,7 +190,7 @@ TEST(ElementSelection, TableOfAnswersOnTheFixtureBasin) {
         // A selection of another slot, and marks of this slot from an earlier selection.
         P_USED(OTHER_SLOT, 2, 1, 0) = 1;
         P_USED(SLOT, 1, 1, 5) = 1;
-        P_USED(SLOT, 16, 1000, 12) = 1;
+        P_USED(SLOT, P_USED.upper(1), P_USED.upper(2), 12) = 1;
         ParameterVector P_MSTART = make_parameter_vector();
         const std::string out = select(c.name, c.dims, c.answers, P_MSTART);
 
@@ -207,8 +208,8 @@ TEST(ElementSelection, TableOfAnswersOnTheFixtureBasin) {
         // P_USED holds exactly these elements (the earlier marks of the slot are cleared); the
         // other slot keeps its selection.
         int used = 0;
-        for (int NB = 1; NB <= MAXNB; ++NB)
-            for (int IZ = 0; IZ <= MAXIZ; ++IZ)
+        for (int NB = 1; NB <= P_USED.upper(1); ++NB)
+            for (int IZ = 0; IZ <= P_USED.upper(2); ++IZ)
                 for (int NM = 0; NM <= 12; ++NM) used += P_USED(SLOT, NB, IZ, NM);
         EXPECT_EQ(used, static_cast<int>(expected.size()));
         for (const SelectedElement& e : expected) EXPECT_EQ(P_USED(SLOT, e.NB, e.IZ, e.NM), 1);

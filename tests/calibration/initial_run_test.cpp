@@ -239,7 +239,7 @@ void set_up_model_pass(CalibrationPass& pass) {
     P_NUM = 1;
     P_NAME(1) = "FK";
     P_DIMS(1) = 2;
-    P_USED.fill(0);
+    allocate_element_tables();
     for (int NB = 1; NB <= NB_COUNT; ++NB)
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
             P_USED(1, NB, IZ, 0) = 1;

@@ -1,8 +1,14 @@
-// The indexed-array type: declared bounds, zero start, storage order (last index fastest,
-// contiguous) and the index check of the test build.
+// The indexed-array type: declared bounds, zero start (also in memory that an earlier array
+// used), zero pages that are not touched, copies, storage order (last index fastest, contiguous)
+// and the index check of the test build.
 #include "control/indexed_array.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace talven {
 namespace {
@@ -53,6 +59,92 @@ TEST(IndexedArray, StartsAtZeroAndKeepsWrittenValues) {
     EXPECT_EQ(a(1, 1), 7.0f);
     EXPECT_EQ(a(4, 3), 7.0f);
 }
+
+// Memory that an earlier array wrote and gave back reads zero in the next array, small arrays
+// (from the heap) and large ones (from the system) alike, and so does an array allocated again.
+TEST(IndexedArray, ArraysReadZeroInMemoryThatEarlierArraysUsed) {
+    for (const int n : {7, 1000, 300000, 5000000}) {
+        SCOPED_TRACE(n);
+        for (int round = 0; round < 3; ++round) {
+            Array2<float> a(Bounds{1, 2}, Bounds{1, n});
+            for (std::size_t k = 0; k < a.size(); ++k)
+                ASSERT_EQ(a.data()[k], 0.0f) << "element " << k << " of round " << round;
+            a.fill(-3.5f);
+        }
+        Array1<int> b(Bounds{1, n});
+        b.fill(42);
+        b.allocate(Bounds{0, n});
+        ASSERT_EQ(b.size(), static_cast<std::size_t>(n) + 1);
+        for (std::size_t k = 0; k < b.size(); ++k) ASSERT_EQ(b.data()[k], 0) << "element " << k;
+    }
+}
+
+// Elements that are not plain numbers start as their type's value.
+TEST(IndexedArray, OtherElementTypesStartValueInitialised) {
+    struct Kept {
+        float x = 2.5f;
+        int n = 0;
+    };
+    Array2<Kept> a(Bounds{1, 3}, Bounds{1, 4});
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a.data()[k].x, 2.5f);
+        EXPECT_EQ(a.data()[k].n, 0);
+    }
+}
+
+// A copy holds the same values and bounds and is independent of the original; a moved-from
+// array is empty.
+TEST(IndexedArray, CopiesAreIndependentAndMovesTakeTheStorage) {
+    Array2<int> a(Bounds{0, 2}, Bounds{1, 5});
+    a(2, 5) = 9;
+    Array2<int> b = a;
+    EXPECT_EQ(b.lower(0), 0);
+    EXPECT_EQ(b.upper(1), 5);
+    EXPECT_EQ(b(2, 5), 9);
+    b(2, 5) = 4;
+    EXPECT_EQ(a(2, 5), 9);
+    Array2<int> c(Bounds{1, 1}, Bounds{1, 1});
+    c = a;
+    EXPECT_EQ(c(2, 5), 9);
+    EXPECT_NE(c.data(), a.data());
+    const int* storage = a.data();
+    Array2<int> d = std::move(a);
+    EXPECT_EQ(d.data(), storage);
+    EXPECT_EQ(d(2, 5), 9);
+    EXPECT_FALSE(a.allocated());
+    c = std::move(d);
+    EXPECT_EQ(c.data(), storage);
+    EXPECT_EQ(c(0, 1), 0);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A large array of numbers takes no memory before it is written: its zeros are pages of the
+// system that are not touched (the sanitizers' allocators fill memory themselves).
+TEST(IndexedArray, LargeArrayTakesMemoryOnlyWhereItIsWritten) {
+    Array3<float> a(Bounds{1, 16}, Bounds{1, 1000}, Bounds{1, 1000});  // 64 MB
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto first = reinterpret_cast<std::uintptr_t>(a.data()) / page * page;
+    const auto last = reinterpret_cast<std::uintptr_t>(a.data() + a.size());
+    const std::size_t pages = (last - first + page - 1) / page;
+    const auto resident = [&] {
+        std::vector<unsigned char> in_memory(pages);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(first), last - first, in_memory.data()), 0);
+        std::size_t count = 0;
+        for (unsigned char v : in_memory) count += v & 1;
+        return count;
+    };
+    // Before any write at most the page of the block's bookkeeping is in memory (a huge page
+    // where the system gives them); a fill would have brought in all 16384 pages.
+    constexpr std::size_t HUGE_PAGE = 512;
+    EXPECT_LE(resident(), HUGE_PAGE + 1);
+    a(1, 1000, 1000) = 1.0f;
+    a(9, 1, 1) = 1.0f;
+    const std::size_t written = resident();
+    EXPECT_GE(written, 2u);
+    EXPECT_LE(written, 3 * HUGE_PAGE + 1);
+    EXPECT_EQ(a(3, 500, 2), 0.0f);
+}
+#endif
 
 #ifdef TALVEN_CHECK_BOUNDS
 TEST(IndexedArrayDeathTest, IndexOutsideItsBoundsAborts) {

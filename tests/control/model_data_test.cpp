@@ -1,5 +1,6 @@
 // The program-wide model data: start values, the arrays created at start-up (bounds, zeros,
-// total size), index 0 of the parameter-selection tables, and a second allocation call.
+// total size), the calibration's element tables (made for the basin when a calibration starts,
+// never by a single run; index 0 of zone and month), and a second allocation call.
 #include "control/model_data.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@ const B3 kMonthly{{{1, 16}, {1, 1000}, {1, 12}}};
 const B3 kSnowClass{{{1, 16}, {1, 1000}, {1, 11}}};
 const B1 kSteps{{{1, 50000}}};
 const B2 kSeries{{{1, 16}, {1, 50000}}};
-const B4 kSelection{{{1, 58}, {1, 16}, {0, 1000}, {0, 12}}};
 const B2 kRouting{{{1, 16}, {1, 5050}}};
 const B1 kSubbasins{{{1, 16}}};
 
@@ -77,8 +77,6 @@ void check_model_arrays(StoreCheck& c) {
     // zone-value records (5060 entries, one of them 5050)
     ZERO(PRECIP_READZV, B1({{{1, 5060}}})), ZERO(TEMP_READZV, B1({{{1, 5060}}}));
     ZERO(ETP_READZV, B1({{{1, 5060}}})), ZERO(READDATA_RZV, B1({{{1, 5050}}}));
-    // parameter-selection tables
-    ZERO(P_USED, kSelection), ZERO(P_START, kSelection);
 }
 
 // The further arrays created at start-up for routing and observations.
@@ -155,14 +153,14 @@ TEST(ModelData, AllocationCreatesEveryArrayWithItsBoundsAndAllZeros) {
         allocate_model_arrays();
         StoreCheck c;
         check_model_arrays(c);
-        c.expect(c.arrays == 113, "model arrays checked: " + std::to_string(c.arrays));
-        c.expect(c.elements == 32460358u, "model array elements: " + std::to_string(c.elements));
+        // 113 arrays of the store less the two element tables of the calibration.
+        c.expect(c.arrays == 111, "model arrays checked: " + std::to_string(c.arrays));
+        c.expect(c.elements == 8308230u, "model array elements: " + std::to_string(c.elements));
+        c.expect(!P_USED.allocated() && !P_START.allocated(), "element tables made at start-up");
         check_further_arrays(c);
         // The allocation leaves the start values of the scalars alone.
         check_start_values(c);
         // The last elements, read through the indices (checked indices in the test build).
-        c.expect(P_USED(58, 16, 1000, 12) == 0, "P_USED(58,16,1000,12)");
-        c.expect(P_START(58, 16, 1000, 12) == 0.0f, "P_START(58,16,1000,12)");
         c.expect(QSIM_T(16, 50000) == 0.0f, "QSIM_T(16,50000)");
         c.expect(KSWIN_B(16, 1000, 11) == 0.0f, "KSWIN_B(16,1000,11)");
         c.expect(SHGEB_STORE(17, 50000) == 0.0f, "SHGEB_STORE(17,50000)");
@@ -170,23 +168,49 @@ TEST(ModelData, AllocationCreatesEveryArrayWithItsBoundsAndAllZeros) {
     });
 }
 
-TEST(ModelData, ParameterSelectionTablesHaveZoneAndMonthZero) {
+// A basin of three subbasins with 4, 7 and 2 zones.
+void set_three_subbasins() {
+    NB_COUNT = 3;
+    IZONE_B(1) = 4;
+    IZONE_B(2) = 7;
+    IZONE_B(3) = 2;
+}
+
+TEST(ModelData, ElementTablesFitTheBasinWithZoneAndMonthZero) {
+    test::expect_no_fault_at_program_start([] {
+        allocate_model_arrays();
+        set_three_subbasins();
+        allocate_element_tables();
+        StoreCheck c;
+        const B4 tables{{{1, 58}, {1, 3}, {0, 7}, {0, 12}}};
+        c.zero("P_USED", P_USED, tables);
+        c.zero("P_START", P_START, tables);
+        return c.faults;
+    });
     allocate_model_arrays();
+    set_three_subbasins();
+    allocate_element_tables();
     // (I, NB, 0, 0) is the first element of each parameter's subbasin block; month 0 of zone 0
     // and month 1 of zone 0 are neighbours, zone 0 month 12 and zone 1 month 0 too.
     EXPECT_EQ(&P_USED(1, 1, 0, 0), P_USED.data());
     EXPECT_EQ(&P_START(1, 1, 0, 0), P_START.data());
     EXPECT_EQ(&P_USED(1, 1, 0, 1), P_USED.data() + 1);
     EXPECT_EQ(&P_USED(1, 1, 1, 0), P_USED.data() + 13);
-    EXPECT_EQ(&P_START(58, 16, 1000, 12), P_START.data() + (P_START.size() - 1));
-    EXPECT_EQ(P_USED.size(), 12076064u);
-    EXPECT_EQ(P_USED(7, 3, 0, 0), 0);
+    EXPECT_EQ(&P_USED(1, 2, 0, 0), P_USED.data() + 8 * 13);
+    EXPECT_EQ(&P_USED(2, 1, 0, 0), P_USED.data() + 3 * 8 * 13);
+    EXPECT_EQ(&P_START(58, 3, 7, 12), P_START.data() + (P_START.size() - 1));
+    EXPECT_EQ(P_USED.size(), 58u * 3u * 8u * 13u);
+    // A basin of one subbasin without zones still has zone 0.
+    NB_COUNT = 1;
+    IZONE_B(1) = 0;
+    allocate_element_tables();
+    EXPECT_EQ(P_USED.size(), 58u * 13u);
+    EXPECT_EQ(P_USED(58, 1, 0, 12), 0);
 }
 
 TEST(ModelData, SecondAllocationCreatesNothingAndKeepsValues) {
     allocate_model_arrays();
     const float* bw0 = BW0ZON_B.data();
-    const int* used = P_USED.data();
     const float* routing = QABOLD.data();
     const float kept_bw0 = BW0ZON_B(3, 7);
     const float kept_qabold = QABOLD(16, 5050);
@@ -196,7 +220,6 @@ TEST(ModelData, SecondAllocationCreatesNothingAndKeepsValues) {
     allocate_model_arrays();
 
     EXPECT_EQ(BW0ZON_B.data(), bw0);
-    EXPECT_EQ(P_USED.data(), used);
     EXPECT_EQ(QABOLD.data(), routing);
     EXPECT_EQ(BW0ZON_B(3, 7), 42.5f);
     EXPECT_EQ(QABOLD(16, 5050), -1.25f);
@@ -207,6 +230,8 @@ TEST(ModelData, SecondAllocationCreatesNothingAndKeepsValues) {
 #ifdef TALVEN_CHECK_BOUNDS
 TEST(ModelDataDeathTest, IndexOutsideAnArrayStopsTheProgram) {
     allocate_model_arrays();
+    set_three_subbasins();
+    allocate_element_tables();
     // Only the parameter-selection tables have an index 0; SHGEB_STORE has one row more than
     // there are subbasins; the zone-value records have 5060 entries, READDATA_RZV 5050.
     EXPECT_DEATH(NZ_B(1, 0), "outside");
@@ -216,6 +241,9 @@ TEST(ModelDataDeathTest, IndexOutsideAnArrayStopsTheProgram) {
     EXPECT_DEATH(READDATA_RZV(5051), "outside");
     EXPECT_DEATH(P_USED(0, 1, 0, 0), "outside");
     EXPECT_DEATH(P_START(1, 1, -1, 0), "outside");
+    // The element tables end with the basin.
+    EXPECT_DEATH(P_USED(1, 4, 0, 0), "outside");
+    EXPECT_DEATH(P_START(1, 2, 8, 0), "outside");
 }
 #endif
 

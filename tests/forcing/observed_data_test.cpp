@@ -27,8 +27,6 @@ TEST(ObservedData, ColumnsInListOrderAndTheStepsOfThePeriod) {
     set_basin({1, 1, 1});
     BASIN_SIM(2) = 0;  // not simulated and without a column
     set_period(date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 2, 0));
-    DATATVAR1_B(1, 7, 2) = 4.0f;
-    DATATVAR2_B(3, 1, 1) = 4.0f;
     write_data(
         "observed discharge\n"
         "QOBS_3\n"
@@ -64,8 +62,6 @@ TEST(ObservedData, ColumnsInListOrderAndTheStepsOfThePeriod) {
         EXPECT_EQ(NMINUTE(ND), 0);
         EXPECT_EQ(RDT(ND), 1.0f);  // the time axis is built at the end
     }
-    EXPECT_EQ(DATATVAR1_B(1, 7, 2), 0.0f);
-    EXPECT_EQ(DATATVAR2_B(3, 1, 1), 0.0f);
 }
 
 TEST(ObservedData, RepeatedColumnBlanksInTheNumberAndColumnsBeyondTheBasin) {

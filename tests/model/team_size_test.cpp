@@ -11,52 +11,97 @@
 
 using namespace talven;
 
-TEST(TeamSize, OneThreadPerZoneShareWithinTheLimits) {
+namespace {
+
+// A basin of `zones` zones in one simulated subbasin (a second, not simulated subbasin of 1000
+// zones must not count).
+void set_zones(int zones) {
+    allocate_model_arrays();
+    NB_COUNT = 2;
+    IZONE_B(1) = zones;
+    BASIN_SIM(1) = 1;
+    IZONE_B(2) = 1000;
+    BASIN_SIM(2) = 0;
+}
+
+}  // namespace
+
+// The team rule, run by run_team_size() with the settings and the busy processors fed through
+// the seam: OMP_NUM_THREADS set (max_threads, not dynamic) is the team, capped only by the work
+// and the affinity mask; a dynamic team (neither variable set: max_threads is then the processor
+// count, or OMP_DYNAMIC=true) also leaves out the processors that other programs keep busy, but
+// keeps at least half of the processors of the mask.
+TEST(TeamSize, TeamFollowsTheOpenMPSettingsTheMaskTheWorkAndTheBusyProcessors) {
     struct Case {
-        int zones, limit, free, threads;
+        const char* what;
+        int zones;
+        TeamSettings settings;  // max_threads, dynamic, processors, busy
+        int threads;
+        bool spare;
     };
     const int Z = ZONES_PER_THREAD;
     const Case cases[] = {
-        {0, 8, 8, 1},                      // no zone: still one thread
-        {5, 8, 8, 1},                      // the example basin
-        {Z - 1, 8, 8, 1},
-        {2 * Z - 1, 8, 8, 1},
-        {2 * Z, 8, 8, 2},
-        {5 * Z + 3, 8, 8, 5},
-        {4800, 8, 8, 8},                   // the limit holds
-        {4800, 1, 8, 1},
-        {4800, 64, 64, 4800 / Z},          // 37 threads
-        {10 * Z + 1, 64, 64, 10},          // below the limit: the zones decide
-        {4800, 8, 3, 3},                   // a busy machine: the free processors decide
-        {4800, 8, 1, 1},
-        {4800, 8, 0, 1},
+        // OMP_NUM_THREADS set: no load measure cuts it.
+        {"OMP_NUM_THREADS=8, four processors busy", 4800, {8, false, 8, 4}, 8, false},
+        {"OMP_NUM_THREADS=8, every processor busy", 4800, {8, false, 8, 8}, 8, false},
+        {"OMP_NUM_THREADS=8, quiet", 4800, {8, false, 8, 0}, 8, true},
+        {"OMP_NUM_THREADS=3, quiet", 4800, {3, false, 8, 0}, 3, true},
+        {"OMP_NUM_THREADS=1", 4800, {1, false, 8, 0}, 1, false},
+        {"OMP_NUM_THREADS=16 on a mask of 4", 4800, {16, false, 4, 0}, 4, true},
+        {"OMP_NUM_THREADS=8, work for 2", 2 * Z + 5, {8, false, 8, 0}, 2, true},
+        {"OMP_NUM_THREADS=8, work for 1", 2 * Z - 1, {8, false, 8, 0}, 1, false},
+        {"OMP_NUM_THREADS=8, the example's 5 zones", 5, {8, false, 8, 0}, 1, false},
+        // OMP_NUM_THREADS with OMP_DYNAMIC=true: the busy processors may cut it.
+        {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, four busy", 4800, {8, true, 8, 4}, 4, true},
+        {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, two busy", 4800, {8, true, 8, 2}, 6, true},
+        {"OMP_NUM_THREADS=8 OMP_DYNAMIC=true, every processor busy", 4800, {8, true, 8, 8}, 4, false},
+        {"OMP_NUM_THREADS=2 OMP_DYNAMIC=true, four busy", 4800, {2, true, 8, 4}, 2, true},
+        // Neither set: the processors of the mask less the busy ones, capped by the work.
+        {"default, quiet", 4800, {8, true, 8, 0}, 8, true},
+        {"default, three busy", 4800, {8, true, 8, 3}, 5, true},
+        {"default, five busy", 4800, {8, true, 8, 5}, 4, false},  // half of the processors at least
+        {"default, seven busy", 4800, {8, true, 8, 7}, 4, false},
+        {"default, every processor busy", 4800, {8, true, 8, 8}, 4, false},
+        {"default, mask of 7, every processor busy", 4800, {7, true, 7, 7}, 4, false},
+        {"default, two processors, both busy", 4800, {2, true, 2, 2}, 1, false},
+        {"default, mask of 4 of 8 processors, one busy", 4800, {4, true, 4, 1}, 3, true},
+        {"default, work for 5", 5 * Z + 3, {8, true, 8, 1}, 5, true},
+        {"default, work for 3, five busy", 3 * Z, {8, true, 8, 5}, 3, true},
+        {"default, work for 1", Z, {8, true, 8, 0}, 1, false},
+        {"default, the example's 5 zones", 5, {8, true, 8, 0}, 1, false},
+        {"default, no zone", 0, {8, true, 8, 0}, 1, false},
+        {"default, one processor", 4800, {1, true, 1, 0}, 1, false},
+        {"default, 64 processors", 4800, {64, true, 64, 0}, 4800 / Z, true},
+        // OMP_DYNAMIC=false without OMP_NUM_THREADS: the processor count, the load not counted.
+        {"OMP_DYNAMIC=false, six busy", 4800, {8, false, 8, 6}, 8, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(team_size_for(c.zones, c.limit, c.free), c.threads)
-            << c.zones << " zones, limit " << c.limit << ", " << c.free << " free";
+    for (const Case& c : cases) {
+        set_zones(c.zones);
+        set_team_settings_seam(&c.settings);
+        EXPECT_EQ(run_team_size(), c.threads) << c.what;
+        if (c.threads > 1) {
+            EXPECT_EQ(team_has_spare_processors(), c.spare) << c.what;
+        }
+        EXPECT_EQ(team_size_for(c.zones, c.settings), c.threads) << c.what;
+    }
+    set_team_settings_seam(nullptr);
 }
 
-TEST(TeamSize, FreeProcessorsFromTheLoadOfOtherWork) {
-    struct Case {
-        int processors;
-        double load;
-        int own, free;
-    };
-    const Case cases[] = {
-        {8, 0.0, 0, 8},     // a quiet machine
-        {8, 0.4, 0, 8},     // rounded to the nearest processor
-        {8, 2.6, 0, 5},
-        {8, 8.0, 8, 8},     // the load is this program's previous run
-        {8, 9.0, 8, 7},
-        {8, 5.0, 8, 8},     // own threads that slept do not count below zero
-        {8, 40.0, 0, 1},    // a machine busy far beyond its processors
-        {8, 7.6, 0, 1},
-        {8, -1.0, 0, 8},    // no load average available
-        {1, 0.0, 0, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(free_processors_for(c.processors, c.load, c.own), c.free)
-            << c.processors << " processors, load " << c.load << ", own " << c.own;
+// A forced team (the test seam) runs whatever the zones; it has spare processors when the free
+// ones suffice.
+TEST(TeamSize, ForcedTeamIgnoresTheRule) {
+    set_zones(5);
+    const TeamSettings four_busy{8, true, 8, 4};
+    set_team_settings_seam(&four_busy);
+    set_team_size_seam(4);
+    EXPECT_EQ(run_team_size(), 4);
+    EXPECT_TRUE(team_has_spare_processors());
+    set_team_size_seam(6);
+    EXPECT_EQ(run_team_size(), 6);
+    EXPECT_FALSE(team_has_spare_processors());
+    set_team_size_seam(0);
+    EXPECT_EQ(run_team_size(), 1);
+    set_team_settings_seam(nullptr);
 }
 
 TEST(TeamSize, CountsOnlyTheZonesOfSimulatedSubbasins) {
