@@ -84,8 +84,8 @@ void check_file_names() {
 }
 
 // The value line of a key must not be empty: the reader would otherwise take the next key line
-// as the value.
-void check_value_line(FreeReader& in, int key) {
+// as the value. Returns the line as written (empty at the end of the file).
+std::string check_value_line(FreeReader& in, int key) {
     const long position = in.tell();
     const long line_number = in.line_number();
     std::string line;
@@ -95,6 +95,33 @@ void check_value_line(FreeReader& in, int key) {
                                   " in \"defaults.txt\" is empty"));
     }
     if (have) in.seek(position, line_number);
+    return line;
+}
+
+// The first item of a value line as written: quoted text without its quotes, else everything up
+// to the first blank, tab or comma. (The reader ends an unquoted name at a slash, so "a/b.txt"
+// would silently name the file "a".)
+std::string_view first_item(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t,");
+    if (start == std::string_view::npos) return {};
+    line.remove_prefix(start);
+    if (line.front() == '\'' || line.front() == '"') {
+        const std::size_t close = line.find(line.front(), 1);
+        return line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+    }
+    return line.substr(0, line.find_first_of(" \t,"));
+}
+
+// The monitor file of a calibration lies in output/ under a plain file name that fits the 50
+// characters of the setting (a longer one would be cut to another name).
+void check_monitor_file_name(std::string_view value_line) {
+    const std::string_view name = first_item(value_line);
+    if (name.find('\0') != std::string_view::npos)
+        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"));
+    if (!is_plain_file_name(name) || name.size() > OPTFILE.length()) {
+        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" (", std::string(name),
+                                  ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
+    }
 }
 
 // The settings whose values select a behaviour take only the values that have a meaning.
@@ -143,10 +170,11 @@ void read_defaults_file() {
         if (st == ReadStatus::EndOfInput) break;
         const int key = match_key(key_text);
         if (key < 0) continue;
-        check_value_line(in, key);
+        const std::string value_line = check_value_line(in, key);
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
+        if (key == OPT) check_monitor_file_name(value_line);
         found[static_cast<std::size_t>(key)] = true;
     }
     in.close();

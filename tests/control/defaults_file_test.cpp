@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "control/defaults_file.hpp"
 #include "control/model_data.hpp"
@@ -172,5 +173,57 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
         EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << c.name;
         const std::string log = talven::testing::read_file(dir / "errorfile.log");
         EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << c.name << log;
+    }
+}
+
+// The monitor-file name of a calibration is a plain file name in output/: a name with a folder
+// part or a character that cannot stand in a plain file name is refused with error 2 naming the
+// key (the reader would otherwise end an unquoted "a/b.txt" at the slash and name the file "a"),
+// and a NUL is refused as such.
+TEST(DefaultsFile, MonitorFileNameThatIsNoPlainFileName) {
+    using namespace std::string_literals;
+    const std::string plain = " ERROR: the file name of OPTFILE in \"defaults.txt\" (";
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"slash", "a/b.txt", plain + "a/b.txt) must be a plain file name of at most 50 characters in output/"},
+        {"quoted slash", "'a/b.txt'", plain + "a/b.txt) must be a plain file name"},
+        {"leading slash", "/opt.txt", plain + "/opt.txt) must be a plain file name"},
+        {"backslash", "a\\b.txt", plain + "a\\b.txt) must be a plain file name"},
+        {"colon", "c:opt.txt", plain + "c:opt.txt) must be a plain file name"},
+        {"parent folder", "..", plain + "..) must be a plain file name"},
+        {"51 characters", std::string(51, 'm'), plain + std::string(51, 'm') + ") must be a plain file name"},
+        {"NUL", "op\0t.txt"s, " ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"},
+    };
+    for (const Case& c : cases) {
+        std::string text = SHUFFLED_DEFAULTS;
+        text.replace(text.find("OPTFILE\nopt.txt\n"), 16, "OPTFILE\n" + c.value + "\n");
+        const auto dir = scratch_folder("defaults-optfile");
+        write_file(dir / "input" / "defaults.txt", text);
+        std::filesystem::current_path(dir);
+        EXPECT_EXIT(
+            {
+                std::freopen("console.txt", "w", stdout);
+                read_defaults_file();
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.name;
+        const std::string out = talven::testing::read_file(dir / "console.txt");
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.name << "\n" << out;
+        const std::string log = talven::testing::read_file(dir / "errorfile.log");
+        EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << c.name << log;
+    }
+    // Quoted, a name may hold blanks; 50 characters fit.
+    for (const std::string& value : {"'my opt.txt'"s, std::string(50, 'm')}) {
+        std::string text = SHUFFLED_DEFAULTS;
+        text.replace(text.find("OPTFILE\nopt.txt\n"), 16, "OPTFILE\n" + value + "\n");
+        const auto dir = scratch_folder("defaults-optfile-good");
+        write_file(dir / "input" / "defaults.txt", text);
+        std::filesystem::current_path(dir);
+        read_defaults_file();
+        EXPECT_EQ(OPTFILE, value.front() == '\'' ? value.substr(1, value.size() - 2) : value);
     }
 }
