@@ -172,3 +172,30 @@ TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_EQ(front[0], front[1]);
 }
+
+// output/Pareto.txt on a full device: the front is listed on the console, the choice and the save
+// menu go on (the calibration's result is kept), and the program ends with status 1 and a closing
+// line naming the file.
+TEST(MultiObjectiveCalibration, ParetoListingThatCannotBeWrittenEndsWithStatusOne) {
+    const auto dir = basin_small_copy("pareto-full");
+    fs::create_directories(dir / "output" / "res");
+    fs::create_symlink("/dev/full", dir / "output" / "Pareto.txt");
+    const ProgramRun r = run_program(dir,
+                                     CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES +
+                                         FIVE_ITERATIONS + "1\n" + "1\nbest.txt\n0\n4\n",
+                                     ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(FRONT_HEADER), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" ERROR: cannot write the file \"output/Pareto.txt\"; the front is listed above only.\n\n" +
+                         PROMPT),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("#### End of program ####"), std::string::npos) << r.out;
+    // The chosen set was saved.
+    const std::vector<std::string> saved = lines_of(read_file(dir / "output" / "best.txt"));
+    EXPECT_GE(saved.size(), 3u) << "title, names and the rows of the zones";
+    const std::string closing = "ERROR: the file \"output/Pareto.txt\" could not be written";
+    EXPECT_NE(r.err.find(closing), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.err).back().rfind(closing, 0), 0u) << r.err;
+    fs::remove_all(dir);
+}
