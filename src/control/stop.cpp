@@ -29,6 +29,12 @@ std::vector<std::string>& unwritten_files() {
     return files;
 }
 
+// The files recorded so far, in the order of their first record (each once).
+std::vector<std::string> files_not_written() {
+    const std::lock_guard<std::mutex> lock(unwritten_mutex());
+    return unwritten_files();
+}
+
 // One closing line on standard error per file that could not be written; true when there was one.
 bool report_files_not_written() {
     const std::vector<std::string> files = files_not_written();
@@ -47,11 +53,6 @@ void record_file_not_written(std::string_view path) {
     for (const std::string& f : files)
         if (f == path) return;
     files.emplace_back(path);
-}
-
-std::vector<std::string> files_not_written() {
-    const std::lock_guard<std::mutex> lock(unwritten_mutex());
-    return unwritten_files();
 }
 
 void set_stop_hook(StopHook hook) { stop_hook = hook; }

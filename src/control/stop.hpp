@@ -3,9 +3,7 @@
 // Exit status 0 is the normal end (and the calibration's quit), 1 every error stop and every end
 // after a file could not be written.
 // Safe from a worker thread of a parallel region: the first caller ends the process.
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace talven {
 
@@ -27,8 +25,6 @@ void write_partial_results_note();
 // result is not lost). Every later end of the program names each such file in a closing line on
 // standard error, and a normal end then exits with status 1. Safe from any thread.
 void record_file_not_written(std::string_view path);
-// The files recorded so far, in the order of their first record (each once).
-std::vector<std::string> files_not_written();
 // Writes the message on standard error, then stops with status 1.
 [[noreturn]] void stop_with_message(std::string_view message);
 // Read-error report of a free-form read that failed (bad item or end of input), then status 1.
