@@ -38,10 +38,20 @@ fs::path example_folder() {
     return dir;
 }
 
-void BM_CalibrationPattern(benchmark::State& state) {
+// A monitor row of the example calibration: step, OF_opt, OF_new, one statistic, 23 parameters.
+std::string example_monitor_row() { return std::string(5 + 26 * 11, '9'); }
+
+// The evaluations of a calibration; with `row`, each followed by its monitor row written through.
+void calibration_pattern(benchmark::State& state, bool row) {
     const fs::path dir = example_folder();
     talven::bench::enter_basin(dir, 1);
     default_objective_settings();
+    OPTFILE = "bench_monitor.txt";
+    if (row && !open_monitor_file()) {
+        state.SkipWithError("the monitor file cannot be created");
+        return;
+    }
+    const std::string text = example_monitor_row();
     omp_set_num_threads(1);
     console_capture_begin();
     for (auto _ : state) {
@@ -49,10 +59,15 @@ void BM_CalibrationPattern(benchmark::State& state) {
         compute_statistics();
         transform_statistics();
         benchmark::DoNotOptimize(OF_TRA(1));
+        if (row) {
+            monitor_line(text);
+            write_monitor_through();
+        }
         console_capture_end();
         console_capture_begin();
     }
     console_capture_end();
+    if (row) close_monitor_file();
     omp_set_num_threads(omp_get_num_procs());
     state.counters["runs_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -61,41 +76,11 @@ void BM_CalibrationPattern(benchmark::State& state) {
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);
 }
+
+void BM_CalibrationPattern(benchmark::State& state) { calibration_pattern(state, false); }
 BENCHMARK(BM_CalibrationPattern)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A monitor row of the example calibration: step, OF_opt, OF_new, one statistic, 23 parameters.
-std::string example_monitor_row() { return std::string(5 + 26 * 11, '9'); }
-
-void BM_CalibrationPatternWithRow(benchmark::State& state) {
-    const fs::path dir = example_folder();
-    talven::bench::enter_basin(dir, 1);
-    default_objective_settings();
-    OPTFILE = "bench_monitor.txt";
-    if (!open_monitor_file()) {
-        state.SkipWithError("the monitor file cannot be created");
-        return;
-    }
-    const std::string row = example_monitor_row();
-    omp_set_num_threads(1);
-    console_capture_begin();
-    for (auto _ : state) {
-        run_model();
-        compute_statistics();
-        transform_statistics();
-        benchmark::DoNotOptimize(OF_TRA(1));
-        monitor_line(row);
-        write_monitor_through();
-        console_capture_end();
-        console_capture_begin();
-    }
-    console_capture_end();
-    close_monitor_file();
-    omp_set_num_threads(omp_get_num_procs());
-    state.counters["runs_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
-}
+void BM_CalibrationPatternWithRow(benchmark::State& state) { calibration_pattern(state, true); }
 BENCHMARK(BM_CalibrationPatternWithRow)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The monitor row alone: appended to the file's buffer (/0) or also written through (/1).
