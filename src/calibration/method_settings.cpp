@@ -127,7 +127,7 @@ bool refuse_name_of_other_file(const std::string& name) {
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
-        const std::string name = read_word();
+        const std::string name = read_name_answer();
         if (name.find('\0') != std::string::npos) {
             console_line("");
             free_line("ERROR: a file name cannot hold a NUL character!");

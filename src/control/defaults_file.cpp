@@ -98,28 +98,15 @@ std::string check_value_line(FreeReader& in, int key) {
     return line;
 }
 
-// The first item of a value line as written: quoted text without its quotes, else everything up
-// to the first blank, tab or comma. (The reader ends an unquoted name at a slash, so "a/b.txt"
-// would silently name the file "a".)
-std::string_view first_item(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t,");
-    if (start == std::string_view::npos) return {};
-    line.remove_prefix(start);
-    if (line.front() == '\'' || line.front() == '"') {
-        const std::size_t close = line.find(line.front(), 1);
-        return line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-    }
-    return line.substr(0, line.find_first_of(" \t,"));
-}
-
 // The monitor file of a calibration lies in output/ under a plain file name that fits the 50
 // characters of the setting (a longer one would be cut to another name).
 void check_monitor_file_name(std::string_view value_line) {
-    const std::string_view name = first_item(value_line);
-    if (name.find('\0') != std::string_view::npos)
+    // The name as written: the reader ends an unquoted name at a slash ("a/b.txt" would name "a").
+    const std::string name = first_item_as_written(value_line);
+    if (name.find('\0') != std::string::npos)
         refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"));
     if (!is_plain_file_name(name) || name.size() > OPTFILE.length()) {
-        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" (", std::string(name),
+        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" (", name,
                                   ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
     }
 }

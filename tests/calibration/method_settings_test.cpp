@@ -192,7 +192,8 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     set_up("DStep");
     CalibrationPass pass;
     const std::string long_name(51, 'a');
-    const std::string answers = "3\ny\n..\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
+    // A slash is part of the name as typed (the free-form rule would end the name before it).
+    const std::string answers = "3\ny\n..\na/b.txt\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
     const std::string out = settings(pass, answers);
     const std::string name_prompt = "   name of file: ";
     const std::string plain_error =
@@ -200,13 +201,15 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     const std::string exists = "\n Warning: this file already exists!\n\n   overwrite existing file [1]\n"
                                "   specify other file name [2]: ";
     const std::string expected = TITLE + MENU + "* Specify file for monitoring optimization? [h=help] [y/n]: " +
-                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + exists +
+                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + plain_error +
+                                 name_prompt + exists +
                                  name_prompt + exists + CONFIRM_HEAD + file_line("old.txt") + CONFIRM_TAIL + MAXITER;
     EXPECT_EQ(out, expected);
     EXPECT_EQ(OPTFILE, "old.txt");
     // The file is replaced only when the monitor file is opened.
     EXPECT_EQ(test::read_text("output/old.txt"), "old contents\n");
     EXPECT_FALSE(fs::exists(fs::path("output") / long_name));
+    EXPECT_FALSE(fs::exists("output/a"));
 }
 
 TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
