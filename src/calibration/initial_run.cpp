@@ -12,6 +12,7 @@
 #include "control/format.hpp"
 #include "control/stop.hpp"
 #include "methods/evaluation_chain.hpp"
+#include "methods/montecarlo_run_file.hpp"
 #include "methods/optimization_methods.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/statistics_data.hpp"
@@ -91,6 +92,9 @@ bool run_initial_and_method(CalibrationPass& pass) {
         pass.P_OPT(I) = pass.P_VAL(I);
         pass.P_INI(I) = pass.P_VAL(I);
     }
+    // Monte Carlo writes a run file for every model run: its folder is made (or its failure
+    // reported) before the first model run of the pass.
+    if (OPTMETHOD == "Monte Carlo" || OPTMETHOD == "moMC") make_montecarlo_run_folder();
     write_monitor_column_header();
     get_date_time_values(OPT_START_TIME);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "calibration/calibration_answers.hpp"
+#include "calibration/calibration_file_names.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
 #include "control/file_names.hpp"
@@ -110,18 +111,36 @@ void report_unusable_name(const std::string& name) {
     console_line("");
 }
 
+// A name under which the calibration writes another file is refused (one file would replace the
+// other); true after the refusal has been written.
+bool refuse_name_of_other_file(const std::string& name) {
+    const std::string other = other_calibration_file(name);
+    if (other.empty()) return false;
+    console_line("");
+    free_line("ERROR: output/" + name + " is " + other + "! Specify another name!");
+    console_line("");
+    return true;
+}
+
 // The monitor-file name typed by the user: a plain file name of at most 50 characters, created as
 // a new empty file; an existing file is replaced only when the user says so.
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
-        const std::string name = read_word();
+        const std::string name = read_name_answer();
+        if (name.find('\0') != std::string::npos) {
+            console_line("");
+            free_line("ERROR: a file name cannot hold a NUL character!");
+            console_line("");
+            continue;
+        }
         if (name.size() > OPTFILE.length() || !is_plain_file_name(name)) {
             console_line("");
             free_line("ERROR: the monitor file needs a plain file name of at most 50 characters!");
             console_line("");
             continue;
         }
+        if (refuse_name_of_other_file(name)) continue;
         OPTFILE = name;
         const std::string path = "output/" + name;
         if (std::FILE* f = std::fopen(path.c_str(), "wx")) {
@@ -144,9 +163,14 @@ void ask_monitor_file_name() {
 }
 
 // The name in OPTFILE (from the defaults file, or typed) must give a file the monitor can be
-// written to; otherwise the user is told so now, before any model run, and names another file.
+// written to and that no other file of the calibration is written under; otherwise the user is
+// told so now, before any model run, and names another file.
 void ensure_monitor_file_can_be_written() {
     const std::string name = OPTFILE.str();
+    if (refuse_name_of_other_file(name)) {
+        ask_monitor_file_name();
+        return;
+    }
     if (is_plain_file_name(name) && can_write_output_file(name)) return;
     report_unusable_name(name);
     ask_monitor_file_name();

@@ -32,7 +32,17 @@ bool open_monitor_file() {
 
 void close_monitor_file() {
     if (!monitor.is_open()) return;
-    if (!monitor.close()) stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"");
+    // The rows are in the file already; the closing lines and the report are on the console too,
+    // and the calibration goes on to the save menu. The program ends with status 1 naming the file.
+    if (!monitor.close()) {
+        free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"; its last lines are on the console only.");
+        record_file_not_written(monitor_path);
+    }
+}
+
+void write_monitor_through() {
+    if (monitor.is_open() && !monitor.flush())
+        stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"");
 }
 
 bool monitor_file_is_open() { return monitor.is_open(); }
@@ -74,6 +84,9 @@ std::string monitor_row_text(int second, const ParameterVector& P_VAL) {
 
 void write_monitor_row(int second, const ParameterVector& P_VAL) {
     console_and_monitor_line(monitor_row_text(second, P_VAL));
+    // Whole rows reach the file at once, so a calibration ended at any moment (a wall-time limit,
+    // kill -9) leaves a file of whole rows up to the last evaluation.
+    write_monitor_through();
 }
 
 }  // namespace talven

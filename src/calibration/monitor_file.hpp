@@ -19,9 +19,12 @@ RowFamily row_family(const MethodName& method);
 
 // Creates or replaces "output/" + trimmed OPTFILE; false when it cannot be created.
 bool open_monitor_file();
-// Writes what is buffered and closes the file (nothing when it is not open). A failed write
-// stops the program with a message naming the file.
+// Writes what is buffered and closes the file (nothing when it is not open). A failed write is
+// reported on the console and recorded as a file not written; the program goes on.
 void close_monitor_file();
+// Hands every complete line written so far to the system in one write; a failed write stops the
+// program with a message naming the file.
+void write_monitor_through();
 bool monitor_file_is_open();
 
 // A line in the monitor file only (nothing when the file is not open).
@@ -34,7 +37,7 @@ void console_and_monitor_line(std::string_view text);
 // OFC_OPT and OFC_NEW (combined families); OF_VAL(1..OF_NUM); P_VAL(1..P_NUM); every number
 // after the first as 1X,F10.4 or 1X,I5.
 std::string monitor_row_text(int second, const ParameterVector& P_VAL);
-// Writes that row to the console, then to the monitor file.
+// Writes that row to the console, then to the monitor file, and hands it to the system at once.
 void write_monitor_row(int second, const ParameterVector& P_VAL);
 
 }  // namespace talven

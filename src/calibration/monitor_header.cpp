@@ -129,6 +129,7 @@ void write_monitor_column_header() {
     monitor_line("");
     monitor_line("run of optimization...");
     monitor_line(header);
+    write_monitor_through();
 }
 
 }  // namespace talven

@@ -100,6 +100,13 @@ std::string read_answer_line() {
     return line;
 }
 
+std::string read_name_answer() {
+    for (;;) {
+        const std::string line = read_answer_line();
+        if (line.find_first_not_of(" \t,") != std::string::npos) return first_item_as_written(line);
+    }
+}
+
 void wait_for_enter() {
     console_flush();
     std::string line;

@@ -76,6 +76,9 @@ ReadStatus try_read_answer(std::initializer_list<FreeItem> items);
 bool read_real_answer(float& v, std::string& typed);
 // Reads one whole console line; the end of console input stops the program with an input error.
 std::string read_answer_line();
+// One file name typed at the console, as written (first_item_as_written of the first line that is
+// not blank); the end of console input stops the program with an input error.
+std::string read_name_answer();
 // Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.
 void wait_for_enter();
 

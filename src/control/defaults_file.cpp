@@ -84,11 +84,29 @@ void check_file_names() {
 }
 
 // The value line of a key must not be empty: the reader would otherwise take the next key line
-// as the value.
-void check_value_line(FreeReader& in, int key) {
+// as the value. Returns the line as written (empty at the end of the file).
+std::string check_value_line(FreeReader& in, int key) {
     if (in.next_line_is_blank()) {
         refuse_defaults(free_text("ERROR: the value line of ", KEYS[static_cast<std::size_t>(key)],
                                   " in \"defaults.txt\" is empty"));
+    }
+    const long position = in.tell();
+    const long line_number = in.line_number();
+    std::string line;
+    if (in.read_line(line)) in.seek(position, line_number);
+    return line;
+}
+
+// The monitor file of a calibration lies in output/ under a plain file name that fits the 50
+// characters of the setting (a longer one would be cut to another name).
+void check_monitor_file_name(std::string_view value_line) {
+    // The name as written: the reader ends an unquoted name at a slash ("a/b.txt" would name "a").
+    const std::string name = first_item_as_written(value_line);
+    if (name.find('\0') != std::string::npos)
+        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"));
+    if (!is_plain_file_name(name) || name.size() > OPTFILE.length()) {
+        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" (", name,
+                                  ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
     }
 }
 
@@ -138,10 +156,11 @@ void read_defaults_file() {
         if (st == ReadStatus::EndOfInput) break;
         const int key = match_key(key_text);
         if (key < 0) continue;
-        check_value_line(in, key);
+        const std::string value_line = check_value_line(in, key);
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
+        if (key == OPT) check_monitor_file_name(value_line);
         found[static_cast<std::size_t>(key)] = true;
     }
     in.close();

@@ -109,6 +109,13 @@ void check_output_file_name(const Text50& filename, std::int32_t& again) {
         again = 1;
         return;
     }
+    // In a calibration the monitor file of the pass is its log: no result file replaces it.
+    if (RUN_MODE == 1 && !OPTFILE.blank() && filename == OPTFILE) {
+        console_line("");
+        free_line("ERROR: output/", name, " is the monitor file of this calibration - give another name");
+        again = 1;
+        return;
+    }
     const std::string path = "output/" + name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {

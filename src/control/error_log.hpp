@@ -23,7 +23,8 @@ void write_blank_lines(int n);
 // The console separator line " -------------------------------------------------".
 void write_separator_line();
 // Overwrite question for a result file whose name the user typed: again = 0 to go on and write
-// output/<name>, 1 when the user wants another name (also after a name that cannot be used).
+// output/<name>, 1 when the user wants another name (also after a name that cannot be used, and
+// in a calibration after the name of its monitor file).
 void check_output_file_name(const Text50& filename, std::int32_t& again);
 // file_ok = 1 when input/<name> exists and can be opened; 0 after the message "ERROR: could not find file!".
 void check_input_file_exists(const Text50& filename, std::int32_t& file_ok);

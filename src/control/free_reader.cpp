@@ -111,6 +111,27 @@ bool is_number_out_of_range(std::string_view t) {
 
 inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 
+// The quoted item that begins at line[p] (an apostrophe or a double quote) into `text`: a doubled
+// quote stands for one, the item ends at the closing quote or at the line end. Returns the
+// position after it.
+std::size_t take_quoted(std::string_view line, std::size_t p, std::string& text) {
+    const std::size_t len = line.size();
+    const char q = line[p++];
+    text.clear();
+    while (p < len) {
+        if (line[p] == q) {
+            if (p + 1 < len && line[p + 1] == q) {
+                text.push_back(q);
+                p += 2;
+                continue;
+            }
+            return p + 1;
+        }
+        text.push_back(line[p++]);
+    }
+    return p;
+}
+
 }  // namespace
 
 bool parse_float(std::string_view t, float& v) { return parse_real(t, v); }
@@ -203,21 +224,8 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
             std::string_view tok;
             bool is_quoted = false;
             if (line[p] == '\'' || line[p] == '"') {
-                const char q = line[p++];
                 is_quoted = true;
-                quoted_.clear();
-                while (p < len) {
-                    if (line[p] == q) {
-                        if (p + 1 < len && line[p + 1] == q) {
-                            quoted_.push_back(q);
-                            p += 2;
-                            continue;
-                        }
-                        ++p;
-                        break;
-                    }
-                    quoted_.push_back(line[p++]);
-                }
+                p = take_quoted(line, p, quoted_);
                 tok = quoted_;
             } else {
                 const std::size_t s = p;
@@ -299,6 +307,18 @@ bool FreeReader::seek(long position, long line_number) {
     position_ = position;
     line_no_ = line_number;
     return true;
+}
+
+std::string first_item_as_written(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t,");
+    if (start == std::string_view::npos) return {};
+    if (line[start] == '\'' || line[start] == '"') {
+        std::string text;
+        take_quoted(line, start, text);
+        return text;
+    }
+    line.remove_prefix(start);
+    return std::string(line.substr(0, line.find_first_of(" \t,")));
 }
 
 }  // namespace talven

@@ -9,6 +9,7 @@
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "control/setup_dialogue.hpp"
+#include "control/stop.hpp"
 #include "forcing/addflux_file.hpp"
 #include "forcing/monthly_temperature.hpp"
 #include "forcing/observed_data.hpp"
@@ -57,6 +58,7 @@ void write_end_block(long long start_seconds) {
 
 int main_program() {
     set_fp_mode();
+    ignore_file_size_signal();
     write_banner();
     allocate_model_arrays();
     RUN_MODE = 0;
@@ -83,8 +85,8 @@ int main_program() {
     write_statistics_file();
 
     write_end_block(start_seconds);
-    console_flush();
-    return 0;
+    // Exit status 0, or 1 when a result file could not be written on the way.
+    stop_program(0);
 }
 
 }  // namespace talven

@@ -24,6 +24,9 @@ public:
     // (true when no file was open).
     bool close();
     bool is_open() const { return f_ != nullptr; }
+    // Hands what is buffered to the system at once (one write of the buffered bytes); false when
+    // a write has failed. What the system holds survives the end of the process, however it ends.
+    bool flush() { return f_ != nullptr && std::fflush(f_) == 0 && !std::ferror(f_); }
     // False once a write has failed.
     bool good() const { return f_ != nullptr && !std::ferror(f_); }
 

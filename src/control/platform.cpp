@@ -1,6 +1,7 @@
 #include "control/platform.hpp"
 
 #include <atomic>
+#include <csignal>
 #include <ctime>
 #include <time.h>
 #include <xmmintrin.h>
@@ -28,6 +29,8 @@ bool fp_mode_active() {
     __asm__ __volatile__("fnstcw %0" : "=m"(cw));
     return (_mm_getcsr() & want) == want && (cw & X87_MASKS) == X87_MASKS;
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 namespace {
 std::atomic<bool> clock_fixed{false};

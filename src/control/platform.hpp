@@ -1,5 +1,6 @@
 #pragma once
-// Small platform layer: the processor's floating-point mode and the local clock.
+// Small platform layer: the processor's floating-point mode, the file-size signal and the local
+// clock.
 #include <array>
 #include <cstdint>
 
@@ -10,6 +11,11 @@ namespace talven {
 void set_fp_mode();
 // True when the mode of set_fp_mode holds on the calling thread.
 bool fp_mode_active();
+
+// A write beyond the file-size limit of the process (ulimit -f) fails like any other write, so
+// the write checks report it with the name of the file, instead of the signal ending the program
+// without a word and with its result files cut.
+void ignore_file_size_signal();
 
 // Local date and time: year, month, day, offset from UTC in minutes, hour, minute, second,
 // millisecond.

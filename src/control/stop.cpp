@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "control/console.hpp"
 #include "control/free_reader.hpp"
@@ -18,7 +19,41 @@ std::mutex& stop_mutex() {
 }
 std::atomic<bool> step_outputs_in_progress{false};
 StopHook stop_hook = nullptr;
+
+std::mutex& unwritten_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<std::string>& unwritten_files() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+// The files recorded so far, in the order of their first record (each once).
+std::vector<std::string> files_not_written() {
+    const std::lock_guard<std::mutex> lock(unwritten_mutex());
+    return unwritten_files();
+}
+
+// One closing line on standard error per file that could not be written; true when there was one.
+bool report_files_not_written() {
+    const std::vector<std::string> files = files_not_written();
+    if (files.empty()) return false;
+    std::string text;
+    for (const std::string& path : files)
+        text += "ERROR: the file \"" + path + "\" could not be written; the program ends with exit status 1.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return true;
+}
 }  // namespace
+
+void record_file_not_written(std::string_view path) {
+    const std::lock_guard<std::mutex> lock(unwritten_mutex());
+    std::vector<std::string>& files = unwritten_files();
+    for (const std::string& f : files)
+        if (f == path) return;
+    files.emplace_back(path);
+}
 
 void set_stop_hook(StopHook hook) { stop_hook = hook; }
 
@@ -39,6 +74,7 @@ void stop_program(int status) {
     // A second thread that stops at the same moment waits here until the process has ended.
     stop_mutex().lock();
     console_flush();
+    if (report_files_not_written()) status = 1;
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The one end of the program: flushes the console and every open result file and exits.
-// Exit status 0 is the normal end (and the calibration's quit), 1 every error stop.
+// Exit status 0 is the normal end (and the calibration's quit), 1 every error stop and every end
+// after a file could not be written.
 // Safe from a worker thread of a parallel region: the first caller ends the process.
 #include <string_view>
 
@@ -20,6 +21,10 @@ void set_step_outputs_in_progress(bool in_progress);
 // Writes that line once, when step outputs are in progress (the error stops call it before they
 // wait for the Enter key; stop_program calls it for the others).
 void write_partial_results_note();
+// A file that could not be written while the program went on without it (so that a calibration's
+// result is not lost). Every later end of the program names each such file in a closing line on
+// standard error, and a normal end then exits with status 1. Safe from any thread.
+void record_file_not_written(std::string_view path);
 // Writes the message on standard error, then stops with status 1.
 [[noreturn]] void stop_with_message(std::string_view message);
 // Read-error report of a free-form read that failed (bad item or end of input), then status 1.

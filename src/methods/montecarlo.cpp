@@ -18,14 +18,8 @@
 namespace talven {
 
 void optimize_montecarlo(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, int& OPT_MAXITER) {
-    // Every run writes a file into output/res; without the folder the pass would die after the
-    // first model run, so nothing is drawn at all.
-    if (!montecarlo_run_folder_exists()) {
-        OPT_ITER = 0;
-        console_and_monitor_line(
-            " ERROR: the folder output/res for the Monte Carlo run files does not exist; no model run was made.");
-        return;
-    }
+    // Every run writes a file into output/res (the calibration made it before its initial run).
+    make_montecarlo_run_folder();
 
     const int N = P_NUM;
     const int m = OPT_MAXITER;

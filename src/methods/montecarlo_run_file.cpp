@@ -12,9 +12,12 @@
 
 namespace talven {
 
-bool montecarlo_run_folder_exists() {
+void make_montecarlo_run_folder() {
     std::error_code ec;
-    return std::filesystem::is_directory(MONTECARLO_RUN_FOLDER, ec);
+    std::filesystem::create_directory(MONTECARLO_RUN_FOLDER, ec);
+    if (std::filesystem::is_directory(MONTECARLO_RUN_FOLDER, ec)) return;
+    stop_with_message(std::string("ERROR: cannot create the folder \"") + MONTECARLO_RUN_FOLDER +
+                      "\" for the Monte Carlo run files" + (ec ? ": " + ec.message() : std::string()));
 }
 
 std::string montecarlo_run_file_name(int run) {

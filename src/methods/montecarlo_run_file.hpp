@@ -5,11 +5,13 @@
 
 namespace talven {
 
-// The folder of the run files; the program does not create it.
+// The folder of the run files.
 inline constexpr const char* MONTECARLO_RUN_FOLDER = "output/res";
 
-// True when output/res exists as a folder.
-bool montecarlo_run_folder_exists();
+// Creates output/res when it does not exist yet; when there is no such folder afterwards (it
+// cannot be created, or a file of that name is in the way) the program stops with status 1 and a
+// message naming it.
+void make_montecarlo_run_folder();
 
 // "output/res/MC_var_" followed by the run number with at least five digits (leading zeros; a
 // number above 99999 takes as many digits as it has) and ".txt".

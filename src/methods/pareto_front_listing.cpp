@@ -4,13 +4,10 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/output_file.hpp"
+#include "control/stop.hpp"
 #include "statistics/statistics_data.hpp"
 
 namespace talven {
-
-namespace {
-const char* const PARETO_FILE = "output/Pareto.txt";
-}  // namespace
 
 std::string pareto_front_title_text() { return " parameter sets of the Pareto front:"; }
 
@@ -54,8 +51,12 @@ void list_pareto_front(std::span<const FrontRow> rows) {
     both(pareto_front_title_text());
     both(pareto_front_header_text());
     for (const FrontRow& row : rows) both(pareto_front_row_text(row));
-    if (!file_open || !file.close())
+    // The choice goes on from the console listing, so the calibration's result is not lost; the
+    // program ends with status 1 naming the file.
+    if (!file_open || !file.close()) {
         free_line("ERROR: cannot write the file \"", PARETO_FILE, "\"; the front is listed above only.");
+        record_file_not_written(PARETO_FILE);
+    }
 }
 
 int ask_front_choice(std::string_view name, int upper, const std::function<bool(int)>& accept,

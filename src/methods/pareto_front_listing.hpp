@@ -10,6 +10,9 @@
 
 namespace talven {
 
+// The file of the listing.
+inline constexpr const char* PARETO_FILE = "output/Pareto.txt";
+
 // One listed set: its label (the archive member or particle number), its statistic values
 // (OF_NUM values, the untransformed statistics) and its parameter values (P_NUM values).
 struct FrontRow {
@@ -28,7 +31,8 @@ std::string pareto_front_row_text(const FrontRow& row);
 
 // An empty line, then title, header and one line per row on the console; the same lines without
 // the empty line in "output/Pareto.txt" (created or replaced). When the file cannot be written
-// the console says so and the listing on the console stands.
+// the console says so, the listing on the console stands and the file is recorded as not
+// written (the program goes on and ends with exit status 1).
 void list_pareto_front(std::span<const FrontRow> rows);
 
 // The choice, asked until accepted: an empty line, the prompt

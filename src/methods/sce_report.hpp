@@ -8,6 +8,9 @@
 
 namespace talven {
 
+// The report file of the SCE search.
+inline constexpr const char* SCE_REPORT_FILE = "output/sceout.txt";
+
 // The label of parameter j: "  X1" .. "  X9", " X10" .. " X20".
 std::string sce_parameter_label(int j);
 

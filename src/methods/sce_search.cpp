@@ -18,8 +18,6 @@ namespace talven {
 
 namespace {
 
-constexpr const char* REPORT_FILE = "output/sceout.txt";
-
 void loop_number_line(int loop) { free_line(" ***  Evolution Loop Number ", static_cast<std::int32_t>(loop)); }
 
 }  // namespace
@@ -29,7 +27,8 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
                 int steps, int& end_code, ParameterVector& P_VAL, ParameterVector& P_LCSTR,
                 ParameterVector& P_UCSTR, ParameterVector& P_OPT, ParameterVector& P_MSTART) {
     OutputFile report;
-    if (!report.open(REPORT_FILE)) stop_with_message(std::string("ERROR: cannot create the file \"") + REPORT_FILE + "\"");
+    if (!report.open(SCE_REPORT_FILE))
+        stop_with_message(std::string("ERROR: cannot create the file \"") + SCE_REPORT_FILE + "\"");
 
     Array2<float> X = make_sce_table();
     Array1<float> XF(Bounds{1, SCE_MAXPOINT});
@@ -69,7 +68,12 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
         end_code = code;
         sce_report_end_message(report, code, maximum, step, complex, loop, PECNTO, KSTOP, range);
         sce_report_final_point(report, N, best, BESTX);
-        if (!report.close()) stop_with_message(std::string("ERROR: cannot write the file \"") + REPORT_FILE + "\"");
+        // The search is done: its result goes on to the report and the save menu, and the program
+        // ends with status 1 naming the file.
+        if (!report.close()) {
+            free_line("ERROR: cannot write the file \"", SCE_REPORT_FILE, "\"; the calibration goes on without it.");
+            record_file_not_written(SCE_REPORT_FILE);
+        }
     };
 
     if (evaluations >= maximum) {

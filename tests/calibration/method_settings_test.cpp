@@ -192,7 +192,8 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     set_up("DStep");
     CalibrationPass pass;
     const std::string long_name(51, 'a');
-    const std::string answers = "3\ny\n..\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
+    // A slash is part of the name as typed (the free-form rule would end the name before it).
+    const std::string answers = "3\ny\n..\na/b.txt\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
     const std::string out = settings(pass, answers);
     const std::string name_prompt = "   name of file: ";
     const std::string plain_error =
@@ -200,13 +201,15 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     const std::string exists = "\n Warning: this file already exists!\n\n   overwrite existing file [1]\n"
                                "   specify other file name [2]: ";
     const std::string expected = TITLE + MENU + "* Specify file for monitoring optimization? [h=help] [y/n]: " +
-                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + exists +
+                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + plain_error +
+                                 name_prompt + exists +
                                  name_prompt + exists + CONFIRM_HEAD + file_line("old.txt") + CONFIRM_TAIL + MAXITER;
     EXPECT_EQ(out, expected);
     EXPECT_EQ(OPTFILE, "old.txt");
     // The file is replaced only when the monitor file is opened.
     EXPECT_EQ(test::read_text("output/old.txt"), "old contents\n");
     EXPECT_FALSE(fs::exists(fs::path("output") / long_name));
+    EXPECT_FALSE(fs::exists("output/a"));
 }
 
 TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
@@ -235,6 +238,72 @@ TEST(MethodSettings, DefaultNameThatCannotBeCreatedIsReportedAndAskedAgain) {
         fs::remove("output/fresh.txt");
     }
     EXPECT_FALSE(fs::exists("up.txt"));
+}
+
+// A name under which the calibration writes another file is refused and asked again, typed or
+// from the defaults file: the Pareto listing, the SCE report, the folder of the Monte Carlo run
+// files and the result files of the save menu's output-table run at the output level in use. A
+// typed NUL is refused as such. Nothing is created under a refused name.
+TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        int level;  // OUTPUTTYPE
+        std::string refusal;
+    };
+    const std::string specify = "Specify another name!\n\n";
+    const std::string table = " is a result file of the model run that creates the output tables! " + specify;
+    const Case cases[] = {
+        {"Pareto.txt", 0, " is the listing of the Pareto front! " + specify},
+        {"sceout.txt", 0, " is the report of the SCE search! " + specify},
+        {"res", 0, " is the folder of the Monte Carlo run files! " + specify},
+        {"statevar.dmp", 0, table},
+        {"TALVEN.plus1B", 1, table},
+        {"var_glac.txt", 2, table},
+        {"monitor.txt", 3, table},
+        {"monitor_sb0012.txt", 3, table},
+        {"16_avg_Fall.txt", 3, table},
+    };
+    const int level = OUTPUTTYPE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder folder("settings-other-file");
+        OUTPUTTYPE = c.level;
+        const std::string refused = "\n ERROR: output/" + c.name + c.refusal;
+        // Typed.
+        set_up("DDS");
+        CalibrationPass pass;
+        std::string out = settings(pass, "3\nn\nn\ny\n" + c.name + "\nmine.txt\ny\n7\n");
+        EXPECT_NE(out.find("   name of file: " + refused + "   name of file: "), std::string::npos) << out;
+        EXPECT_EQ(OPTFILE, "mine.txt");
+        // From the defaults file.
+        set_up("DDS", c.name.c_str());
+        out = settings(pass, "1\nfresh.txt\n7\n");
+        EXPECT_EQ(out, TITLE + MENU + refused + "   name of file: " + MAXITER);
+        EXPECT_EQ(OPTFILE, "fresh.txt");
+        EXPECT_FALSE(fs::exists("output/" + c.name));
+    }
+    // Below the level that writes it, a result-file name is free.
+    OUTPUTTYPE = 2;
+    {
+        test::ScratchFolder folder("settings-free-name");
+        set_up("DDS");
+        CalibrationPass pass;
+        const std::string out = settings(pass, "1\n7\n");
+        EXPECT_EQ(out, TITLE + MENU + MAXITER);
+        EXPECT_EQ(OPTFILE, "monitor.txt");
+    }
+    OUTPUTTYPE = level;
+
+    test::ScratchFolder folder("settings-nul");
+    set_up("DDS");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "3\nn\nn\ny\nop\0t.txt\nopt.txt\ny\n7\n"s);
+    EXPECT_NE(out.find("   name of file: \n ERROR: a file name cannot hold a NUL character!\n\n   name of file: "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(OPTFILE, "opt.txt");
+    EXPECT_FALSE(fs::exists("output/op"));
 }
 
 TEST(MethodSettings, HelpTextOfEveryQuestionThenTheQuestionAgain) {

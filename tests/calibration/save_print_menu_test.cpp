@@ -128,11 +128,12 @@ TEST_F(SavePrintMenu, ExistingRunoffFileAsksForAnotherNameOrOverwrites) {
 }
 
 TEST_F(SavePrintMenu, NameOutsideOutputOrTooLongIsRefusedAndAskedAgain) {
-    // Quoted, since an unquoted slash ends a free-form read.
+    // Quoted or not: a typed name is taken as written, slash included (not cut to "sub").
     const std::string long_name(51, 'a');
     const std::string out =
-        menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\n" + long_name + "\nstats_ok.txt\n0\n");
-    EXPECT_EQ(count_of(out, "                name of output file: "), 4);
+        menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\nsub/stats.txt\n" + long_name + "\nstats_ok.txt\n0\n");
+    EXPECT_EQ(count_of(out, "                name of output file: "), 5);
+    EXPECT_FALSE(std::filesystem::exists("output/sub"));
     EXPECT_NE(out.find(" ERROR: a result file name has at most 50 characters"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("output/" + long_name.substr(0, 50)));
     EXPECT_FALSE(std::filesystem::exists("stats_outside.txt"));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "control/defaults_file.hpp"
 #include "control/model_data.hpp"
@@ -132,10 +133,16 @@ TEST(DefaultsFile, WordWhereIntegerExpectedIsAReadError) {
 TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
     struct Case {
         const char* name;
-        const char* from;
-        const char* to;
-        const char* line;
+        std::string from;
+        std::string to;
+        std::string line;
     };
+    // The monitor-file name of a calibration is a plain file name in output/: a name with a folder
+    // part or a character that cannot stand in a plain file name is refused naming the key (the
+    // reader would otherwise end an unquoted "a/b.txt" at the slash and name the file "a"), and a
+    // NUL is refused as such.
+    const std::string opt = "OPTFILE\nopt.txt\n";
+    const std::string plain = " ERROR: the file name of OPTFILE in \"defaults.txt\" (";
     const Case cases[] = {
         {"output type 99", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n",
          " ERROR: the value of OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
@@ -151,12 +158,23 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
          " ERROR: the value line of SC_FLAG in \"defaults.txt\" is empty"},
         {"blank value line", "PARAFILE\nparam.par\n", "PARAFILE\n   \nparam.par\n",
          " ERROR: the value line of PARAFILE in \"defaults.txt\" is empty"},
+        {"monitor file with a slash", opt, "OPTFILE\na/b.txt\n",
+         plain + "a/b.txt) must be a plain file name of at most 50 characters in output/"},
+        {"monitor file with a quoted slash", opt, "OPTFILE\n'a/b.txt'\n", plain + "a/b.txt) must be a plain file name"},
+        {"monitor file with a leading slash", opt, "OPTFILE\n/opt.txt\n", plain + "/opt.txt) must be a plain file name"},
+        {"monitor file with a backslash", opt, "OPTFILE\na\\b.txt\n", plain + "a\\b.txt) must be a plain file name"},
+        {"monitor file with a colon", opt, "OPTFILE\nc:opt.txt\n", plain + "c:opt.txt) must be a plain file name"},
+        {"monitor file ..", opt, "OPTFILE\n..\n", plain + "..) must be a plain file name"},
+        {"monitor file of 51 characters", opt, "OPTFILE\n" + std::string(51, 'm') + "\n",
+         plain + std::string(51, 'm') + ") must be a plain file name"},
+        {"monitor file with a NUL", opt, std::string("OPTFILE\nop\0t.txt\n", 17),
+         " ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"},
     };
     for (const Case& c : cases) {
         std::string text = SHUFFLED_DEFAULTS;
         const auto at = text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.name;
-        text.replace(at, std::string(c.from).size(), c.to);
+        text.replace(at, c.from.size(), c.to);
         const auto dir = scratch_folder("defaults-values");
         write_file(dir / "input" / "defaults.txt", text);
         std::filesystem::current_path(dir);
@@ -172,5 +190,18 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
         EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << c.name;
         const std::string log = talven::testing::read_file(dir / "errorfile.log");
         EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << c.name << log;
+    }
+}
+
+// A quoted monitor-file name may hold blanks; 50 characters fit.
+TEST(DefaultsFile, MonitorFileNamesThatArePlainFileNames) {
+    for (const std::string& value : {std::string("'my opt.txt'"), std::string(50, 'm')}) {
+        std::string text = SHUFFLED_DEFAULTS;
+        text.replace(text.find("OPTFILE\nopt.txt\n"), 16, "OPTFILE\n" + value + "\n");
+        const auto dir = scratch_folder("defaults-optfile-good");
+        write_file(dir / "input" / "defaults.txt", text);
+        std::filesystem::current_path(dir);
+        read_defaults_file();
+        EXPECT_EQ(OPTFILE, value.front() == '\'' ? value.substr(1, value.size() - 2) : value);
     }
 }

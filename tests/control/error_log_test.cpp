@@ -102,6 +102,28 @@ TEST(ConsoleHelpers, CheckOutputFileName) {
         console_capture_end();
         EXPECT_EQ(again, 1) << bad;
     }
+
+    // In a calibration the monitor file of the pass is refused without the overwrite question
+    // (a saved result would replace the log of the calibration); outside one it is a name like
+    // any other.
+    talven::testing::write_file(dir / "output" / "opt.txt", "monitor rows\n");
+    const std::int32_t run_mode = RUN_MODE;
+    const Text50 monitor = OPTFILE;
+    OPTFILE = "opt.txt";
+    RUN_MODE = 1;
+    console_capture_begin();
+    check_output_file_name(Text50("opt.txt"), again);
+    EXPECT_EQ(console_capture_end(), "\n ERROR: output/opt.txt is the monitor file of this calibration - give another name\n");
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(talven::testing::read_file(dir / "output" / "opt.txt"), "monitor rows\n");
+    RUN_MODE = 0;
+    console_use_input_text("1\n");
+    console_capture_begin();
+    check_output_file_name(Text50("opt.txt"), again);
+    EXPECT_NE(console_capture_end().find("Warning: this file already exists!"), std::string::npos);
+    EXPECT_EQ(again, 0);
+    RUN_MODE = run_mode;
+    OPTFILE = monitor;
     console_use_standard_input();
 }
 

@@ -232,3 +232,26 @@ TEST(FixedText, PadCutAndCompare) {
     EXPECT_EQ(t.trimmed(), "ab");
     EXPECT_TRUE(t == "ab  ");
 }
+
+// A file name as written: the slash that would end a free-form read stays in the name.
+TEST(FreeReader, FirstItemAsWritten) {
+    struct Case {
+        std::string line;
+        std::string item;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {" \t, ", ""},
+        {"a/b.txt", "a/b.txt"},
+        {"  a/b.txt rest of the line", "a/b.txt"},
+        {",,x.txt,y.txt", "x.txt"},
+        {"\tname.txt\t", "name.txt"},
+        {"'my file.txt' more", "my file.txt"},
+        {"\"q/r.txt\",x", "q/r.txt"},
+        {"'it''s.txt'", "it's.txt"},
+        {"'unclosed name", "unclosed name"},
+        {"/", "/"},
+        {std::string("n\0l.txt x", 9), std::string("n\0l.txt", 7)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(talven::first_item_as_written(c.line), c.item) << c.line;
+}

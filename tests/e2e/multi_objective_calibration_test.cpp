@@ -124,20 +124,29 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
     EXPECT_EQ(rows[0], rows[1]);
 }
 
-TEST(MultiObjectiveCalibration, MonteCarloWithoutRunFolderMakesNoModelRun) {
-    const auto dir = basin_small_copy("monte-carlo-no-res");
-    const ProgramRun r =
-        run_program(dir, CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + SAVE_NOTHING_AND_QUIT, ONE_THREAD);
+// Without output/res the pass makes the folder and writes its run files; when the folder cannot
+// be made (a file of its name is in the way) the program stops with status 1 naming it before
+// the initial run.
+TEST(MultiObjectiveCalibration, MonteCarloMakesItsRunFolderOrStopsBeforeAnyModelRun) {
+    const std::string answers =
+        CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + "1\n" + SAVE_NOTHING_AND_QUIT;
+    auto dir = basin_small_copy("monte-carlo-no-res");
+    ASSERT_FALSE(fs::exists(dir / "output" / "res"));
+    ProgramRun r = run_program(dir, answers, ONE_THREAD);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("output/res"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(PROMPT), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "output" / "Pareto.txt"));
-    // Row 0, then the message instead of any further row.
-    const std::vector<std::string> rows = monitor_rows(dir);
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0].substr(0, 11), "    0     1");
-    EXPECT_NE(rows[1].find("output/res"), std::string::npos) << rows[1];
-    EXPECT_EQ(rows[1].find("    1 "), std::string::npos);
+    expect_run_files(dir, 5);
+    EXPECT_EQ(monitor_rows(dir).size(), 6u);
+    fs::remove_all(dir);
+
+    dir = basin_small_copy("monte-carlo-res-blocked");
+    write_file(dir / "output" / "res", "not a folder\n");
+    r = run_program(dir, answers, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("ERROR: cannot create the folder \"output/res\" for the Monte Carlo run files"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("run of optimization..."), std::string::npos) << r.out;
+    EXPECT_TRUE(monitor_rows(dir).empty());
+    EXPECT_EQ(read_file(dir / "output" / "res"), "not a folder\n");
     fs::remove_all(dir);
 }
 
@@ -162,4 +171,31 @@ TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {
     }
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_EQ(front[0], front[1]);
+}
+
+// output/Pareto.txt on a full device: the front is listed on the console, the choice and the save
+// menu go on (the calibration's result is kept), and the program ends with status 1 and a closing
+// line naming the file.
+TEST(MultiObjectiveCalibration, ParetoListingThatCannotBeWrittenEndsWithStatusOne) {
+    const auto dir = basin_small_copy("pareto-full");
+    fs::create_directories(dir / "output" / "res");
+    fs::create_symlink("/dev/full", dir / "output" / "Pareto.txt");
+    const ProgramRun r = run_program(dir,
+                                     CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES +
+                                         FIVE_ITERATIONS + "1\n" + "1\nbest.txt\n0\n4\n",
+                                     ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(FRONT_HEADER), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" ERROR: cannot write the file \"output/Pareto.txt\"; the front is listed above only.\n\n" +
+                         PROMPT),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("#### End of program ####"), std::string::npos) << r.out;
+    // The chosen set was saved.
+    const std::vector<std::string> saved = lines_of(read_file(dir / "output" / "best.txt"));
+    EXPECT_GE(saved.size(), 3u) << "title, names and the rows of the zones";
+    const std::string closing = "ERROR: the file \"output/Pareto.txt\" could not be written";
+    EXPECT_NE(r.err.find(closing), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.err).back().rfind(closing, 0), 0u) << r.err;
+    fs::remove_all(dir);
 }

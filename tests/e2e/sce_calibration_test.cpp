@@ -112,3 +112,29 @@ TEST(SceCalibration, SameRowsAndReportWithAnyNumberOfThreads) {
     EXPECT_NE(report[0].find("\n    1    12       3"), std::string::npos) << report[0];
     EXPECT_NE(report[0].find(" IN SHUFFLING LOOP   1 ***\n"), std::string::npos) << report[0];
 }
+
+// Files of the pass on a full device. The SCE report is written when the search is done: the
+// calibration goes on to its result report and the save menu, and the program ends with status 1
+// and a closing line naming the file. The monitor file is written through at every row: the
+// first write fails before the initial run, and the program stops at once naming it.
+TEST(SceCalibration, FilesOnAFullDevice) {
+    struct Case {
+        const char* file;
+        bool save_menu_reached;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sceout.txt", true, "ERROR: the file \"output/sceout.txt\" could not be written"},
+        {"opt.txt", false, "ERROR: cannot write the monitor file \"output/opt.txt\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto dir = basin_small_copy("sce-full-device");
+        fs::create_symlink("/dev/full", dir / "output" / c.file);
+        const ProgramRun r = run_program(dir, SCE_PASS, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Options for save and print") != std::string::npos, c.save_menu_reached) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        fs::remove_all(dir);
+    }
+}

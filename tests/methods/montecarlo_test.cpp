@@ -170,14 +170,27 @@ TEST_F(MonteCarlo, StopsWhenTheFrontHoldsTenThousandSets) {
     EXPECT_NE(out.find(END_LINES + REACHED), std::string::npos);
 }
 
-TEST_F(MonteCarlo, MissingRunFolderMakesNoModelRun) {
+// A missing folder of the run files is made before the first draw; one that cannot be made (a
+// file of its name is in the way) stops the program naming it before any model run.
+TEST_F(MonteCarlo, MissingRunFolderIsMadeOneThatCannotBeMadeStops) {
     fs::remove_all("output/res");
-    const std::string out = run(5, "");
-    EXPECT_TRUE(seam_record().candidates.empty());
-    EXPECT_EQ(OPT_ITER, 0);
-    EXPECT_NE(out.find("output/res"), std::string::npos);
-    EXPECT_FALSE(fs::exists("output/Pareto.txt"));
-    EXPECT_EQ(P_OPT(1), -1.0f);
+    run(3, "1\n");
+    EXPECT_EQ(seam_record().candidates.size(), 3u);
+    EXPECT_TRUE(fs::is_directory("output/res"));
+    EXPECT_TRUE(fs::exists(montecarlo_run_file_name(3)));
+
+    fs::remove_all("output/res");
+    test::write_text("output/res", "not a folder\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            seam_record().candidates.clear();
+            run(3, "1\n");
+            // Reached only when the method went on: a model run would show here.
+            std::_Exit(seam_record().candidates.empty() ? 2 : 3);
+        },
+        ::testing::ExitedWithCode(1), "cannot create the folder \"output/res\" for the Monte Carlo run files");
+    EXPECT_EQ(test::read_text("output/res"), "not a folder\n");
 }
 
 TEST_F(MonteCarlo, SameSeedDrawsTheSameCandidates) {

@@ -1,0 +1,102 @@
+// What faults of the machine leave behind: a write beyond the file-size limit of the process
+// fails the run with exit status 1 and the name of the file (the signal of the limit no longer
+// ends it without a word), and a calibration killed in the middle of its work leaves a monitor
+// file of whole rows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/calibration_runs.hpp"
+#include "e2e/child_program.hpp"
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Guard against a hang only; it starts once the working folder is set up.
+constexpr int GUARD_SECONDS = 300;
+
+// The column header of a DDS pass with NSE as objective and FK as parameter, and the width of
+// its rows: step (I5), OF_opt, OF_new, NSE and FK (1X,F10.4 each).
+const std::string DDS_HEADER = " step     OF_opt     OF_new     NSE      FK          ";
+constexpr std::size_t DDS_ROW = 5 + 4 * 11;
+
+// The monitor rows after the column header; `whole` tells whether the file ends with a line end.
+std::vector<std::string> rows_after_header(const std::string& text, bool& whole) {
+    whole = text.empty() || text.back() == '\n';
+    const std::size_t at = text.find(DDS_HEADER + "\n");
+    if (at == std::string::npos) return {};
+    return lines_of(text.substr(at + DDS_HEADER.size() + 1));
+}
+
+}  // namespace
+
+// The fixture's single run writes output/parameters.txt (35 kB) before the runoff file (about
+// 660 kB): under a limit of 128 KiB the runoff file is the first to reach it.
+TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
+    constexpr long LIMIT = 128 * 1024;
+    const auto dir = basin_small_copy("file-size-limit");
+    ChildProgram child(dir, SINGLE_RUN, LIMIT, false);
+    ASSERT_TRUE(child.started());
+    const int status = child.finish(GUARD_SECONDS);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << child.err();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
+    EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/runoff.txt\""), std::string::npos)
+        << child.err();
+    EXPECT_LE(fs::file_size(dir / "output" / "runoff.txt"), static_cast<std::uintmax_t>(LIMIT));
+    EXPECT_EQ(fs::file_size(dir / "output" / "parameters.txt"), 35007u);
+    fs::remove_all(dir);
+}
+
+// A DDS calibration of many iterations is killed with SIGKILL once its monitor file holds a few
+// rows: every line after the column header is a whole row, numbered from 0 without a gap.
+TEST(MachineFaults, CalibrationKilledMidRunLeavesWholeRows) {
+    const std::string answers = CALIBRATION_SETUP + "3\n1\n" + "1\n14\n-1\n0.2\n0.8\ny\n" + "1\n1\n1\n0\ny\n" +
+                                "1\n1000000\n";
+    const auto dir = basin_small_copy("killed-calibration");
+    const fs::path monitor = dir / "output" / "opt.txt";
+    ChildProgram child(dir, answers, 0, false);
+    ASSERT_TRUE(child.started());
+
+    // Wait until the file holds row 0 and a few more whole rows, then kill.
+    constexpr std::size_t WANTED = 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GUARD_SECONDS);
+    std::size_t seen = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool whole = false;
+        std::vector<std::string> rows = rows_after_header(read_file(monitor), whole);
+        if (!whole && !rows.empty()) rows.pop_back();
+        seen = rows.size();
+        if (seen >= WANTED) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    child.kill_now();
+    const int status = child.finish(GUARD_SECONDS);
+    ASSERT_GE(seen, WANTED) << "no rows within " << GUARD_SECONDS << " s\n" << child.err();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the calibration ended before the kill";
+
+    const std::string text = read_file(monitor);
+    bool whole = false;
+    const std::vector<std::string> rows = rows_after_header(text, whole);
+    EXPECT_TRUE(whole) << "the file ends inside a row: ..." << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
+    ASSERT_GE(rows.size(), seen);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string& row = rows[k];
+        ASSERT_EQ(row.size(), DDS_ROW) << "row " << k << ": " << row;
+        EXPECT_EQ(std::atoi(row.substr(0, 5).c_str()), static_cast<int>(k)) << row;
+        const std::vector<double> v = row_fields(row, 5);
+        ASSERT_EQ(v.size(), 4u) << row;
+        EXPECT_GE(v[3], 0.2) << row;
+        EXPECT_LE(v[3], 0.8) << row;
+    }
+    fs::remove_all(dir);
+}
