@@ -36,22 +36,23 @@ inline std::filesystem::path death_test_folder(const std::string& name) {
 // catches a hang: a slow or busy machine never comes near it.
 inline constexpr unsigned HANG_GUARD_SECONDS = 120;
 
-// Ends the process by SIGALRM as soon as the calling thread sleeps in a read of standard input
-// (with the input held open and nothing left in it, that read never returns: a wait for the
-// Enter key or for an answer). The thread's current system call is seen in /proc; where it
-// cannot be read, the hang guard ends the process instead.
+// Ends the process by SIGALRM as soon as one of its threads sleeps in a read of standard input
+// (with the input held open and nothing left in it, that read never returns: a wait for the Enter
+// key or for an answer). The current system call of each thread is seen in /proc; where it cannot
+// be read, the hang guard ends the process instead.
 inline void end_when_waiting_for_input() {
-    const long tid = ::syscall(SYS_gettid);
-    std::thread([tid] {
-        const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+    std::thread([] {
         const std::string read_of_input = std::to_string(SYS_read) + " 0x0 ";
         for (;;) {
-            std::ifstream in(path);
-            std::string call;
-            if (!std::getline(in, call)) return;
-            // A running thread shows "running"; only a sleeping one shows its call.
-            if (call.rfind(read_of_input, 0) == 0) ::kill(::getpid(), SIGALRM);
-            ::usleep(5000);
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+                std::ifstream in(task.path() / "syscall");
+                std::string call;
+                // A running thread shows "running"; only a sleeping one shows its call.
+                if (std::getline(in, call) && call.rfind(read_of_input, 0) == 0) ::kill(::getpid(), SIGALRM);
+            }
+            if (ec) return;
+            ::usleep(10000);
         }
     }).detach();
 }
