@@ -6,13 +6,19 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = free_reader parameter_file state_file zones_for_cells
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
+.PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 
 all: build
 
+# Everything: the program, the tests and the benchmarks.
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone (the example and the calibration need nothing else).
+program:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
 
@@ -60,11 +66,11 @@ test-fuzz:
 	  echo "fuzz targets skipped: clang++ is not installed"; \
 	fi
 
-example: build
+example: program
 	bash tools/run_example.sh $(BUILD)/talven
 
 # DDS calibration of the example basin (about a thousand model runs).
-calibrate: build
+calibrate: program
 	bash tools/run_calibration.sh $(BUILD)/talven
 
 # Every benchmark, then one summary line per model-run case.

@@ -139,10 +139,10 @@ TEST(ElementSelectionStops, InvalidNameOrDimensionWritesItsLineAndStops) {
         const std::string console_file = "console" + std::to_string(++k) + ".txt";
         EXPECT_EXIT(
             {
-                test::child_console(console_file, "-1\n\n", false);
                 test::set_up_fixture_basin();
                 allocate_calibration_data();
                 allocate_element_tables();
+                test::child_console(console_file, "-1\n\n", false);
                 P_NAME(1) = c.name;
                 P_DIMS(1) = c.dims;
                 ParameterVector P_MSTART = make_parameter_vector();

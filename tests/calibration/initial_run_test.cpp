@@ -159,9 +159,8 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
         OF_RSPEC(2, 3) = c.weight2;
         std::string console;
         EXPECT_EQ(run(c.method, console), c.started);
-        const bool method_called = console.find("is not available yet.") != std::string::npos ||
-                                   console.find("optimization has reached maximum number of iterations.") !=
-                                       std::string::npos;
+        const bool method_called =
+            console.find("optimization has reached maximum number of iterations.") != std::string::npos;
         EXPECT_EQ(method_called, c.started);
         EXPECT_EQ(monitor_file_is_open(), c.started);
         if (c.started) continue;
@@ -188,13 +187,12 @@ TEST_F(InitialRun, DispatchByMethodName) {
         // The methods with a front end with the choice of a set: set 1.
         const bool chooses = name == "Monte Carlo" || name == "moDDS" || name == "moPSO" || name == "moDStep";
         EXPECT_TRUE(run(m[0], console, chooses ? "1\n" : ""));
-        // A method that is built ends with its closing line or its choice, one that is not says so.
+        // Every method ends with its closing line or with the choice of a set of its front.
         const std::string called =
             name == "DDS" || name == "PSO" || name == "SCE" || name == "DStep"
                 ? name + " optimization has reached maximum number of iterations.\n"
             : name == "Rosenbrock" ? std::string("Rosenbrock optimization has reached the maximum number of iterations.\n")
-            : chooses              ? std::string("select \"best\" parameter set of Pareto front [#]: \n")
-                                   : " ERROR: the method " + name + " is not available yet.\n";
+                                   : std::string("select \"best\" parameter set of Pareto front [#]: \n");
         if (name == "moDStep") {
             EXPECT_NE(console.find("\nMulti-objective DStep optimization has reached maximum number of iterations.\n"),
                       std::string::npos);

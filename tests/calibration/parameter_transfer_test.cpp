@@ -352,7 +352,7 @@ TEST(ParameterTransferDeathTest, StopWaitsForEnter) {
     P_DIMS(1) = 7;
     EXPECT_EXIT(
         {
-            test::child_console(out, "", true, 1);
+            test::child_console(out, "", true);
             Vectors v;
             v.apply(1);
         },

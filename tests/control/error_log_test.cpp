@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
@@ -13,6 +13,16 @@ using talven::testing::read_file;
 using talven::testing::scratch_folder;
 
 namespace {
+
+// The text holds a match of the extended regular expression (POSIX; std::regex makes the compiler
+// of the checked build warn inside the standard library).
+bool holds_match(const std::string& text, const char* pattern) {
+    regex_t re;
+    if (::regcomp(&re, pattern, REG_EXTENDED | REG_NOSUB) != 0) return false;
+    const bool found = ::regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    ::regfree(&re);
+    return found;
+}
 
 std::string log_for(int number) {
     ERROR_NUMBER = number;
@@ -30,8 +40,7 @@ TEST(ErrorLog, LayoutOfEveryNumber) {
     ZONES_FILE = "cells.txt";
 
     const std::string log2 = log_for(2);
-    const std::regex head("Upper basin, [0-2][0-9]:[0-5][0-9] [0-3][0-9]\\.[01][0-9]\\.[0-9]{4}\n\n");
-    EXPECT_TRUE(std::regex_search(log2, head)) << log2;
+    EXPECT_TRUE(holds_match(log2, "Upper basin, [0-2][0-9]:[0-5][0-9] [0-3][0-9]\\.[01][0-9]\\.[0-9]{4}\n\n")) << log2;
     EXPECT_NE(log2.find("\n\n Error #:  2\n Error in \"defaults.txt\" - check file\n"
                         " program terminated - restart necessary\n"),
               std::string::npos);

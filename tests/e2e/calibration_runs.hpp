@@ -28,6 +28,14 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// Index of the row of step 0 (the initial run) in the lines of a monitor file; lines.size() when
+// there is none.
+inline std::size_t first_row(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "run of optimization...") return i + 2;
+    return lines.size();
+}
+
 // The numbers of a row or report line after its first `skip` characters, in 11-character fields
 // (1X,F10.4).
 inline std::vector<double> row_fields(const std::string& line, std::size_t skip) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/format.hpp"
 #include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
@@ -58,13 +59,6 @@ Pass run_pass_both_ways(const std::string& name, const std::string& answers) {
     return p;
 }
 
-// Index of the row of step 0 (the initial run) in the monitor file.
-std::size_t first_row(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i] == "run of optimization...") return i + 2;
-    return lines.size();
-}
-
 TEST(RosenbrockDStepPass, RosenbrockRowsAndEndWithAnyNumberOfThreads) {
     const int maxiter = 6;
     const Pass p = run_pass_both_ways("rosenbrock-pass", pass_answers(1, "0.1", maxiter));
@@ -79,9 +73,7 @@ TEST(RosenbrockDStepPass, RosenbrockRowsAndEndWithAnyNumberOfThreads) {
     double best = row_values(lines[row0])[0];
     while (i < lines.size() && lines[i] != "...end of optimization") {
         ++step;
-        char number[8];
-        std::snprintf(number, sizeof number, "%5d", step);
-        ASSERT_EQ(lines[i].substr(0, 5), number) << lines[i];
+        ASSERT_EQ(lines[i].substr(0, 5), talven::fmt::i(step, 5)) << lines[i];
         const auto v = row_values(lines[i]);
         ASSERT_EQ(v.size(), 4u);  // OF_opt, OF_new, NSE, FK
         EXPECT_NEAR(v[0], best, 1e-4);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built talven program in a scratch working folder with the given console answers and
 // collects its console output and exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +9,9 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace talven::testing {
 
@@ -31,12 +34,42 @@ inline void write_file(const std::filesystem::path& p, const std::string& text) 
     out << text;
 }
 
-// A fresh, empty working folder below the system's temporary folder.
-inline std::filesystem::path scratch_folder(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("talven-test-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+// The scratch folders made by this process; they are removed when it ends. A death-test child (a
+// fork of the test process) removes none of those its parent made.
+class MadeFolders {
+public:
+    void add(const std::filesystem::path& dir) { made_.push_back({::getpid(), dir}); }
+    ~MadeFolders() {
+        std::error_code ec;
+        for (const auto& m : made_)
+            if (m.maker == ::getpid()) std::filesystem::remove_all(m.dir, ec);
+    }
+
+private:
+    struct Made {
+        pid_t maker;
+        std::filesystem::path dir;
+    };
+    std::vector<Made> made_;
+};
+
+// A new, empty folder below `base` whose name starts with `prefix`; no other call, in this process
+// or in any other one, gets the same folder (mkdtemp), so tests that run side by side never share
+// a scratch folder.
+inline std::filesystem::path unique_folder(const std::filesystem::path& base, const std::string& prefix) {
+    std::string dir = (base / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        throw std::filesystem::filesystem_error("cannot make a scratch folder", dir,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    static MadeFolders made;
+    made.add(dir);
     return dir;
+}
+
+// A fresh, empty working folder below the system's temporary folder, made for this call alone.
+inline std::filesystem::path scratch_folder(const std::string& name) {
+    return unique_folder(std::filesystem::temp_directory_path(), "talven-test-" + name);
 }
 
 // Copies a fixture basin from tests/fixtures/<name> into a scratch folder.

@@ -17,6 +17,7 @@
 #include "control/model_data.hpp"
 #include "e2e/run_program.hpp"
 #include "forcing/series_dates.hpp"
+#include "model/stop_console.hpp"
 
 namespace talven::test {
 
@@ -165,15 +166,16 @@ inline void console_to_stderr(const std::string& answers = "\n") {
     console_use_input_text(answers);
 }
 
-// Inside a death test: a wait for the Enter key would block (until the alarm ends the test
-// process with a signal instead of an exit status).
+// Inside a death test: a wait for the Enter key would block, and the test process would end by
+// SIGALRM instead of with an exit status.
 inline void console_input_that_never_answers() {
     int fds[2];
     if (::pipe(fds) == 0) {
         ::dup2(fds[0], 0);
         console_use_standard_input();
+        end_when_waiting_for_input();
     }
-    ::alarm(20);
+    ::alarm(HANG_GUARD_SECONDS);
 }
 
 // The error number in "errorfile.log" of the current folder, or -1 when there is no log.

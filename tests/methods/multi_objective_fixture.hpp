@@ -63,8 +63,7 @@ public:
         std::error_code ec;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-        dir_ = base / ("talven-methods-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_, ec);
+        dir_ = talven::testing::unique_folder(base, "talven-methods-" + name);
         std::filesystem::create_directories(dir_ / "input");
         std::filesystem::create_directories(dir_ / "output" / "res");
         std::filesystem::current_path(dir_);

@@ -17,6 +17,7 @@
 #include "calibration/monitor_file.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
@@ -68,9 +69,7 @@ public:
 class MonitorFolder {
 public:
     explicit MonitorFolder(const std::string& name) : old_(std::filesystem::current_path()) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("talven-methods-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
-        std::filesystem::remove_all(dir_);
+        dir_ = talven::testing::unique_folder(std::filesystem::temp_directory_path(), "talven-methods-" + name);
         std::filesystem::create_directories(dir_ / "output");
         std::filesystem::current_path(dir_);
         OPTFILE = "monitor.txt";

@@ -351,7 +351,7 @@ TEST_F(Groundwater, NoRegimeStops) {
 }
 
 // A search that does not converge: the report, "output/errorfile.txt", and a wait for the Enter key
-// (with the console input held open the child waits until the alarm ends it).
+// (with the console input held open the child waits, and SIGALRM ends it once it does).
 TEST_F(Groundwater, FailedSearchReportsAndWaits) {
     const auto dir = death_test_folder("groundwater-search");
     std::filesystem::create_directories(dir / "output");
@@ -364,7 +364,7 @@ TEST_F(Groundwater, FailedSearchReportsAndWaits) {
     };
     EXPECT_EXIT(
         {
-            child_console(out, "", true, 1);
+            child_console(out, "", true);
             search();
         },
         ::testing::KilledBySignal(SIGALRM), "");

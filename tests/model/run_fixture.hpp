@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "basin/zone_parameters.hpp"
 #include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
 
 namespace talven::test {
 
@@ -52,14 +54,20 @@ inline std::vector<std::string> split_lines(const std::string& text) {
 
 // Makes a fresh scratch folder the working folder for the lifetime of the object. The child
 // process of a death test (which runs the test again from its start) works in the folder of its
-// parent, so the parent can look at the files the child has written before it stopped.
+// parent, handed on through the environment, so the parent can look at the files the child has
+// written before it stopped.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name) : old_(std::filesystem::current_path()) {
         const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty();
-        const long owner = death_test_child ? static_cast<long>(::getppid()) : static_cast<long>(::getpid());
-        dir_ = std::filesystem::temp_directory_path() / ("talven-run-" + name + "-" + std::to_string(owner));
-        if (!death_test_child) std::filesystem::remove_all(dir_);
+        const std::string key = "TALVEN_SCRATCH_FOLDER_" + name;
+        const char* parents = death_test_child ? std::getenv(key.c_str()) : nullptr;
+        if (parents != nullptr) {
+            dir_ = parents;
+        } else {
+            dir_ = talven::testing::unique_folder(std::filesystem::temp_directory_path(), "talven-run-" + name);
+            ::setenv(key.c_str(), dir_.c_str(), 1);
+        }
         std::filesystem::create_directories(dir_ / "input");
         std::filesystem::create_directories(dir_ / "output");
         std::filesystem::current_path(dir_);

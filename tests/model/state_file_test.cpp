@@ -263,7 +263,9 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
             // A value that is not a number also gets the reader's description on a line of its own.
             EXPECT_EQ(out.substr(0, want.size()), want) << c.name;
             const std::string rest = out.size() > want.size() ? out.substr(want.size()) : std::string();
-            if (c.value_line != nullptr) EXPECT_EQ(rest, std::string(" ERROR: ") + c.value_line + "\n") << c.name;
+            if (c.value_line != nullptr) {
+                EXPECT_EQ(rest, std::string(" ERROR: ") + c.value_line + "\n") << c.name;
+            }
         }
     }
     GTEST_FLAG_SET(death_test_style, style);
