@@ -21,7 +21,7 @@ Text50 ask_file_name() {
     for (;;) {
         console_prompt("         name of new parameter file: ");
         Text50 name;
-        read_answer({item(name)});
+        if (!read_result_name_answer(name)) continue;
         std::int32_t again = 0;
         check_output_file_name(name, again);
         if (again == 0) return name;

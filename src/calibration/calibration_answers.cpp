@@ -25,10 +25,4 @@ char read_letter() {
 
 bool read_yes() { return read_letter() == 'y'; }
 
-std::string read_word() {
-    std::string word;
-    read_answer({item(word)});
-    return word;
-}
-
 }  // namespace talven

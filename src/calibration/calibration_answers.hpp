@@ -16,7 +16,5 @@ float read_real_number();
 char read_letter();
 // A y/n question: true only for a lower-case "y"; any other answer, "Y" included, means no.
 bool read_yes();
-// One word, whole (file names; the caller checks its form and length).
-std::string read_word();
 
 }  // namespace talven

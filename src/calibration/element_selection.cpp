@@ -179,7 +179,7 @@ private:
     // per-zone one.
     Next load_table() {
         console_prompt("specify name of parameter selection table: ");
-        const std::string name = read_word();
+        const std::string name = read_name_answer();
         if (name.size() > Text50::length() || !is_plain_file_name(name)) {
             write_blank_lines(1);
             free_line("ERROR: the table must be named by a file name of at most 50 characters in the input folder!");

@@ -43,13 +43,7 @@ void ask_result_file_name(Text50& name) {
     std::int32_t again = 1;
     while (again == 1) {
         console_prompt("                name of output file: ");
-        const std::string typed = read_name_answer();
-        if (typed.size() > Text50::length()) {
-            console_line("");
-            free_line("ERROR: a result file name has at most 50 characters - give another name");
-            continue;
-        }
-        name = typed;
+        if (!read_result_name_answer(name)) continue;
         check_output_file_name(name, again);
     }
 }

@@ -39,8 +39,8 @@ TEST(CalibrationAnswers, NumbersAndWords) {
     console_use_input_text("\n  -6 rest of the line\n2.5e1\n'my table.txt'\nplain.txt 7\n");
     EXPECT_EQ(read_whole_number(), -6);  // blank lines are passed over
     EXPECT_EQ(read_real_number(), 25.0f);
-    EXPECT_EQ(read_word(), "my table.txt");
-    EXPECT_EQ(read_word(), "plain.txt");
+    EXPECT_EQ(read_name_answer(), "my table.txt");
+    EXPECT_EQ(read_name_answer(), "plain.txt");
     console_use_standard_input();
 }
 
