@@ -27,6 +27,7 @@ void addflux_failure(SeriesFailure kind, const std::string& detail) {
         case SeriesFailure::EndMissing:
             stop_after_lines({free_text("ERROR finding end date in ", ADDFLUXFILE.padded()), free_text(detail)});
         case SeriesFailure::BadRecord:
+        case SeriesFailure::TooLarge:
         case SeriesFailure::WrongDate: stop_reading(detail);
     }
     stop_program(1);

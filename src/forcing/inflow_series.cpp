@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "control/console.hpp"
+#include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "forcing/series_dates.hpp"
@@ -18,8 +19,15 @@ namespace {
 
 std::string step_text(int t) { return "step " + std::to_string(t) + " (" + date_text(step_date(t)) + ")"; }
 
+// Where a record begins: the byte position and line number before it was read.
+struct RecordStart {
+    long position = 0;
+    long line = 0;
+};
+
 // One record; a bad or short record ends the program.
-bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail) {
+bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail, RecordStart& start) {
+    start = {in.tell(), in.line_number()};
     const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
     if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
     if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadRecord, "ERROR: " + in.error_text());
@@ -28,6 +36,22 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
                       "ERROR: the record ending in line " + std::to_string(in.line_number()) + " is incomplete");
     }
     return true;
+}
+
+// Ends the program for value j of the record that begins at `start`, which lies above
+// LARGEST_INFLOW. A record may continue over several lines: it is read again up to that value to
+// name the line that holds it.
+[[noreturn]] void refuse_too_large(FreeReader& in, const RecordStart& start, int j, float v, SeriesFailureHandler fail) {
+    RecordDate date;
+    float values[MAXNB] = {};
+    in.seek(start.position, start.line);
+    in.read_record(date.f, 5, values, j);
+    std::string text = "ERROR: line " + std::to_string(in.line_number()) + ", value " + std::to_string(5 + j) + ": ";
+    fmt::put_shortest_float(text, v);
+    text += " is above ";
+    fmt::put_shortest_float(text, LARGEST_INFLOW);
+    text += " m3/s, the largest inflow the routing and the statistics carry as finite values";
+    fail_and_stop(fail, SeriesFailure::TooLarge, text);
 }
 
 }  // namespace
@@ -39,8 +63,9 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     table.fill(0.0f);
     RecordDate date;
     float values[MAXNB] = {};
+    RecordStart start;
     for (;;) {
-        if (!read_one(in, date, values, fail)) fail_and_stop(fail, SeriesFailure::StartMissing, "");
+        if (!read_one(in, date, values, fail, start)) fail_and_stop(fail, SeriesFailure::StartMissing, "");
         if (is_period_start(date)) break;
     }
     free_line("read data...");
@@ -48,11 +73,12 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     for (int t = 1;; ++t) {
         for (int j = 1; j <= NB_COUNT; ++j) {
             const float v = values[j - 1];
+            if (v > LARGEST_INFLOW) refuse_too_large(in, start, j, v, fail);
             if (v < 0.0f && BASIN_SIM(j) != 1) ++missing;
             table(j, t) = negative_to_zero ? (v > 0.0f ? v : 0.0f) : v;
         }
         if (t == IDAY) break;
-        if (!read_one(in, date, values, fail)) {
+        if (!read_one(in, date, values, fail, start)) {
             fail_and_stop(fail, SeriesFailure::EndMissing, "ERROR: the file ends before the record of " + step_text(t + 1));
         }
         if (!is_step_date(date, t + 1)) {

@@ -11,6 +11,15 @@
 
 namespace talven {
 
+// The largest inflow (m3/s) a record may hold. The statistics square the difference of simulated
+// and observed discharge and sum it over up to MAXND = 50000 steps in 32-bit reals, so they stay
+// finite while every discharge is below sqrt(3.4e38 / 50000) / 2 = 4.1e16 m3/s; the routing adds
+// every inflow series unchanged into the zone it names, and up to 16 series of each of the two
+// inflow files can meet in one zone: 32 x 1e15 = 3.2e16 m3/s leaves room for the basin's own
+// runoff. Scaled to m3/h (x 3600) and stored over a storage constant K (h), such an inflow keeps
+// the routing reservoir finite for any K below 1e18 h.
+inline constexpr float LARGEST_INFLOW = 1.0e15f;
+
 // One header record of an inflow file; the program ends when the file ends among its header
 // lines or a header value is not a number.
 void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
@@ -19,6 +28,7 @@ enum class SeriesFailure {
     StartMissing,  // the file ends before a record with the start date
     EndMissing,    // the file ends before the record of the last step
     BadRecord,     // a record holds something that is not a number, or is cut short by a slash
+    TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW
     WrongDate,     // a record after the start record does not carry the date of its step
 };
 
@@ -26,7 +36,8 @@ enum class SeriesFailure {
 using SeriesFailureHandler = void (*)(SeriesFailure kind, const std::string& detail);
 
 // Clears table(1..16, 1..50000), finds the start record, writes "read data..." and fills table(j, t) for j = 1..NB_COUNT and t = 1..IDAY.
-// With negative_to_zero, a value that is not above 0 (not-a-number included) is stored as 0.
+// With negative_to_zero, a value that is not above 0 (not-a-number included) is stored as 0. A
+// value above LARGEST_INFLOW in a record of the period ends the program, naming its line and value.
 // Returns the number of values below 0 found in series of subbasins that are not simulated.
 int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail);
 

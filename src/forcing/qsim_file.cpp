@@ -24,6 +24,9 @@ void qsim_failure(SeriesFailure kind, const std::string& detail) {
             stop_after_lines({free_text("ERROR: cannot find end date!"), free_text(detail)});
         case SeriesFailure::BadRecord:
             stop_after_lines({free_text("ERROR: cannot read a record of ", qsim_name.padded()), free_text(detail)});
+        case SeriesFailure::TooLarge:
+            stop_after_lines({free_text("ERROR: ", qsim_name.str(), " holds a discharge that is too large"),
+                              free_text(detail)});
         case SeriesFailure::WrongDate:
             stop_after_lines({free_text("ERROR: ", qsim_name.str(), " must hold one record per time step with its date"),
                               free_text(detail)});

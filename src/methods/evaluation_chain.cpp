@@ -1,8 +1,11 @@
 #include "methods/evaluation_chain.hpp"
 
+#include <limits>
+
 #include "calibration/monitor_file.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
+#include "model/discharge_check.hpp"
 #include "model/run_model.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/statistics_data.hpp"
@@ -26,6 +29,11 @@ void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_L
         run_model();
         if (after_model_run != nullptr) after_model_run();
         compute_statistics();
+        // A run whose discharge was not a finite number has no statistics: its objectives are
+        // undefined, which no method ever takes for an improvement.
+        if (!discharge_of_last_run_finite()) {
+            for (int k = 1; k <= OF_NUM; ++k) OF_VAL(k) = std::numeric_limits<float>::quiet_NaN();
+        }
     }
     transform_statistics();
 }

@@ -11,6 +11,7 @@
 #include "control/stop.hpp"
 #include "control/platform.hpp"
 #include "forcing/radiation_table.hpp"
+#include "model/discharge_check.hpp"
 #include "model/month_slices.hpp"
 #include "model/state_file.hpp"
 #include "model/team_size.hpp"
@@ -100,6 +101,7 @@ void run_model() {
 
     compute_subbasin_areas();
     initialize_run_states();
+    forget_discharge_failure();
 
     const long long start_seconds = clock_seconds();
     read_radiation_matrix(RADHO);

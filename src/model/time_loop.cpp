@@ -1,6 +1,7 @@
 #include "model/time_loop.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "forcing/zone_value_files.hpp"
+#include "model/discharge_check.hpp"
 #include "model/fast_runoff.hpp"
 #include "model/groundwater.hpp"
 #include "model/inflows.hpp"
@@ -135,7 +137,10 @@ void route_and_report_step(int ND, Array1<float>& SHGEB_B) {
     if (QSIM_FLAG == 1) add_qsim_inflows(ND);
     if (ADDFLUXCONT == 1) add_addflux_inflows(ND);
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
-        if (BASIN_SIM(NB) == 1) route_subbasin(NB, ND, QABZON_STEP[ND & 1]);
+        if (BASIN_SIM(NB) != 1) continue;
+        route_subbasin(NB, ND, QABZON_STEP[ND & 1]);
+        // Once per subbasin and step, before any output of the step is written.
+        if (!std::isfinite(QSIM_T(NB, ND))) discharge_not_finite(NB, ND);
     }
     if (RUN_MODE == 0) {
         write_step_outputs(ND);

@@ -3,6 +3,8 @@
 // a message that names the file, never end normally with NaN discharge or wrong statistics.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -28,20 +30,28 @@ std::string joined(const std::vector<std::string>& lines) {
     return t;
 }
 
-// Replaces token `token` (1-based, separated by blanks) of line `line` (1-based) of the file.
-void replace_token(const e2e_fs::path& file, int line, int token, const std::string& value) {
+// Replaces token `token` (1-based, separated by blanks) of lines `first`..`last` (1-based; 0 for
+// the last line of the file) of the file.
+void replace_tokens(const e2e_fs::path& file, int first, int last, int token, const std::string& value) {
     std::vector<std::string> lines = split_lines(read_file(file));
-    ASSERT_LE(static_cast<std::size_t>(line), lines.size()) << file;
-    std::istringstream in(lines[static_cast<std::size_t>(line - 1)]);
-    std::vector<std::string> tokens;
-    std::string t;
-    while (in >> t) tokens.push_back(t);
-    ASSERT_LE(static_cast<std::size_t>(token), tokens.size()) << file << " line " << line;
-    tokens[static_cast<std::size_t>(token - 1)] = value;
-    std::string rebuilt;
-    for (const std::string& s : tokens) rebuilt += (rebuilt.empty() ? "" : " ") + s;
-    lines[static_cast<std::size_t>(line - 1)] = rebuilt;
+    if (last == 0) last = static_cast<int>(lines.size());
+    ASSERT_LE(static_cast<std::size_t>(last), lines.size()) << file;
+    for (int line = first; line <= last; ++line) {
+        std::istringstream in(lines[static_cast<std::size_t>(line - 1)]);
+        std::vector<std::string> tokens;
+        std::string t;
+        while (in >> t) tokens.push_back(t);
+        ASSERT_LE(static_cast<std::size_t>(token), tokens.size()) << file << " line " << line;
+        tokens[static_cast<std::size_t>(token - 1)] = value;
+        std::string rebuilt;
+        for (const std::string& s : tokens) rebuilt += (rebuilt.empty() ? "" : " ") + s;
+        lines[static_cast<std::size_t>(line - 1)] = rebuilt;
+    }
     write_file(file, joined(lines));
+}
+
+void replace_token(const e2e_fs::path& file, int line, int token, const std::string& value) {
+    replace_tokens(file, line, line, token, value);
 }
 
 // The position of a column of the parameter file (1-based), from its header line.
@@ -88,6 +98,9 @@ TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
         {"precipitation beyond the float range", "prec.txt", "'1e39' is not a finite number",
          [&](const auto& d) { replace_token(in(d, "prec.txt"), 40, 7, "1e39"); }},
         {"additional inflow NaN", "addflux.txt", "", [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "nan"); }},
+        {"additional inflow at a missing-value marker", "addflux.txt",
+         "line 60, value 6: 1e+20 is above 1e+15 m3/s, the largest inflow",
+         [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "1e20"); }},
         {"observed discharge NaN", "QOBS_test.txt", "'nan' is not a finite number",
          [&](const auto& d) { replace_token(in(d, "QOBS_test.txt"), 500, 6, "nan"); }},
         {"zone area infinite", "params.txt", "",
@@ -164,6 +177,35 @@ TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
         ++grids;
     }
     EXPECT_EQ(grids, 3);
+    e2e_fs::remove_all(dir);
+}
+
+// The largest additional inflow at every step: the run ends normally, the inflow reaches the basin
+// outlet, and every simulated discharge and statistic is a finite number.
+TEST(BadInputValues, TheLargestAdditionalInflowKeepsRunoffAndStatisticsFinite) {
+    const auto dir = basin_small_copy("largest-inflow");
+    const auto addflux = dir / "input" / "addflux.txt";
+    replace_tokens(addflux, 7, 0, 6, "1e15");  // every record after the six header lines
+    if (::testing::Test::HasFatalFailure()) return;
+    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    // The binary runoff file: the number of simulated subbasins, then per step five date fields and
+    // the observed and simulated discharge of subbasins 1 and 2.
+    const std::string bin = read_file(dir / "output" / "TALVEN.runoffB");
+    ASSERT_EQ(bin.size() % 4, 0u);
+    std::vector<float> words(bin.size() / 4);
+    std::memcpy(words.data(), bin.data(), bin.size());
+    for (std::size_t k = 0; k < words.size(); ++k) ASSERT_TRUE(std::isfinite(words[k])) << "word " << k;
+    const std::size_t outlet_step_100 = 1 + 99 * 9 + 5 + 3;
+    ASSERT_LT(outlet_step_100, words.size());
+    EXPECT_GT(words[outlet_step_100], 0.99e15f);
+    EXPECT_LT(words[outlet_step_100], 1.01e15f);
+
+    const std::string stats = read_file(dir / "output" / "stats.txt");
+    EXPECT_FALSE(stats.empty());
+    EXPECT_EQ(stats.find("NaN"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("Infinity"), std::string::npos) << stats;
     e2e_fs::remove_all(dir);
 }
 

@@ -158,3 +158,60 @@ TEST(InflowFiles, RefusedFiles) {
         EXPECT_EQ(logged_error_number(), -1) << c.name;
     }
 }
+
+// An inflow above the largest the routing and the statistics carry as finite values (1e15 m3/s)
+// is refused naming the line that holds it and its position in the record, also on the
+// continuation line of a record, and in both inflow files.
+TEST(InflowFiles, InflowAboveTheLargestIsRefusedNamingLineAndValue) {
+    const std::string pad_add = std::string(50 - 11, ' ');
+    const std::string beyond = " is above 1e+15 m3/s, the largest inflow the routing and the statistics carry as finite values\n";
+    struct Case {
+        const char* name;
+        bool qsim;
+        std::string records;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"add-missing-marker", false, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 1e20 2\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: line 9, value 7: 1e+20" + beyond},
+        {"add-just-above", false, "2000 10 1 0 0 1 2\n3\n2000 10 1 1 0 1 2\n1.0000001e15\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: line 11, value 8: 1.0000001e+15" + beyond},
+        {"qsim-in-the-end-record", true, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n2000 10 1 3 0 4 5 2e15\n",
+         " ERROR: QSim_test.txt holds a discharge that is too large\n ERROR: line 10, value 8: 2e+15" + beyond},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("inflow-") + c.name);
+        if (c.qsim) {
+            write_file("input/QSim_test.txt", QSIM_HEAD + c.records);
+            EXPECT_STOPS(read_qsim_file(), literal(c.console)) << c.name;
+        } else {
+            write_file("input/addflux.txt", ADD_HEAD + c.records);
+            EXPECT_STOPS(read_addflux_file(), literal(c.console)) << c.name;
+        }
+    }
+}
+
+// The largest inflow itself is kept; a negative value of any size keeps its meaning (no inflow,
+// or a missing discharge of the QSim file); records outside the period are not looked at.
+TEST(InflowFiles, TheLargestInflowIsKeptAndRecordsOutsideThePeriodAreNotChecked) {
+    const std::string records =
+        "2000 9 30 23 0 1e20 1e20 1e20\n"
+        "2000 10 1 0 0 1e15 -1e20 0\n"
+        "2000 10 1 1 0 1 2 3\n"
+        "2000 10 1 2 0 1 2 3\n"
+        "2000 10 1 3 0 4 5 1e15\n"
+        "2000 10 1 4 0 1e20 1e20 1e20\n";
+    prepare("inflow-largest");
+    write_file("input/addflux.txt", ADD_HEAD + records);
+    write_file("input/QSim_test.txt", QSIM_HEAD + records);
+    console_capture_begin();
+    read_addflux_file();
+    read_qsim_file();
+    console_capture_end();
+    EXPECT_EQ(QADDINFLOW(1, 1), 1e15f);
+    EXPECT_EQ(QADDINFLOW(2, 1), 0.0f);
+    EXPECT_EQ(QADDINFLOW(3, 4), 1e15f);
+    EXPECT_EQ(QSIMINFLOW(1, 1), 1e15f);
+    EXPECT_EQ(QSIMINFLOW(2, 1), -1e20f);
+    EXPECT_EQ(QSIMINFLOW(3, 4), 1e15f);
+}

@@ -241,6 +241,23 @@ TEST(ObjectiveEvaluation, RandomSeriesAgreeWithPublishedFormulas) {
     }
 }
 
+// The largest discharge the inflow files can bring: 16 series of each file at 1e15 m3/s meeting in
+// one zone, 3.2e16 m3/s. Over the longest period (50000 steps), against observations of the same
+// size, every statistic of the default table is still a finite number: the sums of squared errors
+// (about 50000 x 1e33) stay below the largest 32-bit value.
+TEST(ObjectiveEvaluation, TheLargestInflowKeepsEveryStatisticFinite) {
+    talven::test::set_up_basin(1, MAXND);
+    const float largest = 32.0f * 1e15f;
+    for (int nd = 1; nd <= MAXND; ++nd) {
+        const bool high = nd % 7 < 3;
+        QSIM_T(1, nd) = high ? largest : 1.0f;
+        QOBS_T(1, nd) = high ? 1.0f : largest;
+    }
+    for (int k = 1; k <= OF_NUM; ++k) OF_RSPEC(k, 2) = 1e38f;  // every step evaluated
+    compute_statistics();
+    for (int k = 1; k <= OF_NUM; ++k) EXPECT_TRUE(std::isfinite(OF_VAL(k))) << "objective " << k << ": " << OF_VAL(k);
+}
+
 TEST(ObjectiveTransformation, CodesAndCombination) {
     test::set_up_basin(1, 4);
     struct Case {
