@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "calibration/calibration_data.hpp"
 #include "control/console.hpp"
@@ -54,11 +55,12 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
         float value;
         int run_mode;
         bool note;  // a run that writes step outputs says that they end before the step
+        int output_level;
     };
     const Case cases[] = {
-        {"infinity-run-mode-0", INF, 0, true},
-        {"nan-run-mode-0", NaN, 0, true},
-        {"nan-run-mode-2", NaN, 2, false},
+        {"infinity-run-mode-0", INF, 0, true, 0},
+        {"nan-run-mode-0-level-1", NaN, 0, true, 1},
+        {"nan-run-mode-2", NaN, 2, false, 0},
     };
     ScratchFolder folder("discharge-single-run");
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -66,8 +68,10 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("console.txt");
+        std::filesystem::remove("output/TALVEN.prec");
         set_up_with_inflow(c.value);
         RUN_MODE = c.run_mode;
+        OUTPUTTYPE = c.output_level;
         EXPECT_EXIT(
             {
                 std::freopen("console.txt", "w", stdout);
@@ -84,9 +88,16 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
             EXPECT_NE(out.find("  30  40\n ERROR"), std::string::npos) << out;
         }
         EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
+        // The step outputs end with step 19, the last step whose discharge was a number.
+        if (c.output_level == 1) {
+            const std::vector<std::string> rows = split_lines(read_text("output/TALVEN.prec"));
+            EXPECT_TRUE(!rows.empty() && rows.back().rfind(" 2000    9   30   18    0", 0) == 0)
+                << (rows.empty() ? std::string("no rows") : rows.back());
+        }
     }
     GTEST_FLAG_SET(death_test_style, style);
     RUN_MODE = 2;
+    OUTPUTTYPE = 0;
 }
 
 // A calibration run goes on to its end; its evaluation is undefined in every objective, also in
