@@ -111,7 +111,7 @@ void report_unusable_name(const std::string& name) {
     console_line("");
 }
 
-// A name under which the calibration writes another file is refused (one file would replace the
+// A name under which the program writes another file is refused (one file would replace the
 // other); true after the refusal has been written.
 bool refuse_name_of_other_file(const std::string& name) {
     const std::string other = own_output_file(name, OUTPUTTYPE);
