@@ -1,13 +1,10 @@
 #include "basin/parameter_writer.hpp"
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "basin/parameter_columns.hpp"
 #include "control/console.hpp"
 #include "control/error_log.hpp"
-#include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
@@ -22,13 +19,10 @@ Text50 ask_file_name() {
         console_prompt("         name of new parameter file: ");
         Text50 name;
         if (!read_result_name_answer(name)) continue;
-        std::int32_t again = 0;
-        check_output_file_name(name, again);
-        if (again == 0) return name;
+        const NameAnswer answer = ask_result_file_use(name);
+        if (answer == NameAnswer::Write) return name;
         // A name that cannot be used has had its own message from the name check.
-        std::error_code ec;
-        if (is_plain_file_name(name.str()) && std::filesystem::exists("output/" + name.str(), ec))
-            free_line("parameter file already exists, please change name");
+        if (answer == NameAnswer::AnotherName) free_line("parameter file already exists, please change name");
     }
 }
 

@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "calibration/calibration_answers.hpp"
-#include "calibration/calibration_file_names.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "results/result_file_names.hpp"
 
 namespace talven {
 
@@ -111,10 +111,10 @@ void report_unusable_name(const std::string& name) {
     console_line("");
 }
 
-// A name under which the calibration writes another file is refused (one file would replace the
+// A name under which the program writes another file is refused (one file would replace the
 // other); true after the refusal has been written.
 bool refuse_name_of_other_file(const std::string& name) {
-    const std::string other = other_calibration_file(name);
+    const std::string other = own_output_file(name, OUTPUTTYPE);
     if (other.empty()) return false;
     console_line("");
     free_line("ERROR: output/" + name + " is " + other + "! Specify another name!");

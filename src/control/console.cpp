@@ -103,7 +103,13 @@ std::string read_answer_line() {
 std::string read_name_answer() {
     for (;;) {
         const std::string line = read_answer_line();
-        if (line.find_first_not_of(" \t,") != std::string::npos) return first_item_as_written(line);
+        if (line.find_first_not_of(" \t,") == std::string::npos) continue;
+        // Blanks around a quoted name are no part of it: the checks, the existence question and
+        // the write all see the name without them.
+        std::string name = first_item_as_written(line);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        return name;
     }
 }
 

@@ -77,7 +77,8 @@ bool read_real_answer(float& v, std::string& typed);
 // Reads one whole console line; the end of console input stops the program with an input error.
 std::string read_answer_line();
 // One file name typed at the console, as written (first_item_as_written of the first line that is
-// not blank); the end of console input stops the program with an input error.
+// not blank) without the blanks around it that quotes may hold ("'keep.txt '" is "keep.txt");
+// the end of console input stops the program with an input error.
 std::string read_name_answer();
 // A result file name typed at the console, as written. A name longer than the 50 characters a
 // name holds is refused with a message and false (cutting it would name another file), for the

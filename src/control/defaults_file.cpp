@@ -10,6 +10,7 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "results/result_file_names.hpp"
 
 namespace talven {
 
@@ -64,12 +65,12 @@ ReadStatus read_value(FreeReader& in, int key) {
     }
 }
 
-// File names of the settings must stay inside the working folder.
+// Input file names of the settings must stay inside the working folder.
 void check_file_names() {
-    const std::pair<std::string_view, std::string> names[] = {
-        {"DATAFILE", DATAFILE.str()},     {"PARAFILE", PARAFILE.str()}, {"RUNOFFFILE", RUNOFFFILE.str()},
-        {"STATSFILE", STATSFILE.str()},   {"OPTFILE", OPTFILE.str()},   {"WRITERASTERS", ZONES_FILE.str()},
-        {"ADDFLUXFILE", ADDFLUXFILE.str()}};
+    const std::pair<std::string_view, std::string> names[] = {{"DATAFILE", DATAFILE.str()},
+                                                              {"PARAFILE", PARAFILE.str()},
+                                                              {"WRITERASTERS", ZONES_FILE.str()},
+                                                              {"ADDFLUXFILE", ADDFLUXFILE.str()}};
     for (const auto& [key, name] : names) {
         if (!name.empty() && !is_safe_relative_name(name)) {
             const std::string line = free_text("ERROR: the file name of ", key, " in \"defaults.txt\" (", name,
@@ -97,16 +98,41 @@ std::string check_value_line(FreeReader& in, int key) {
     return line;
 }
 
-// The monitor file of a calibration lies in output/ under a plain file name that fits the 50
-// characters of the setting (a longer one would be cut to another name).
-void check_monitor_file_name(std::string_view value_line) {
-    // The name as written: the reader ends an unquoted name at a slash ("a/b.txt" would name "a").
-    const std::string name = first_item_as_written(value_line);
-    if (name.find('\0') != std::string::npos)
-        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"));
-    if (!is_plain_file_name(name) || name.size() > OPTFILE.length()) {
-        refuse_defaults(free_text("ERROR: the file name of OPTFILE in \"defaults.txt\" (", name,
-                                  ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
+// The result files named in the settings lie in output/ under plain file names that fit the 50
+// characters of a setting (a longer name would be cut to another name). `written` holds the
+// value lines of the keys: the reader ends an unquoted name at a slash ("a/b.txt" would name "a"),
+// so each name is checked as written.
+constexpr int RESULT_KEYS[] = {RUNOFF, STATS, OPT};
+
+const Text50& result_setting(int key) { return key == RUNOFF ? RUNOFFFILE : key == STATS ? STATSFILE : OPTFILE; }
+
+void check_result_file_names(const std::array<std::string, KEY_COUNT>& written) {
+    for (int key : RESULT_KEYS) {
+        const std::string_view k = KEYS[static_cast<std::size_t>(key)];
+        std::string name = first_item_as_written(written[static_cast<std::size_t>(key)]);
+        name.erase(name.find_last_not_of(' ') + 1);  // the setting holds no trailing blanks
+        if (name.find('\0') != std::string::npos)
+            refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" holds a NUL character"));
+        if (!is_plain_file_name(name) || name.size() > Text50::length()) {
+            refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" (", name,
+                                      ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
+        }
+    }
+    // One file per name: no two of them alike, and none that the program writes by itself.
+    for (int a : RESULT_KEYS) {
+        const std::string_view ka = KEYS[static_cast<std::size_t>(a)];
+        const std::string name = result_setting(a).str();
+        for (int b : RESULT_KEYS) {
+            if (b >= a) break;
+            if (result_setting(b) == result_setting(a)) {
+                refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ", ka,
+                                          " in \"defaults.txt\" name the same file output/", name));
+            }
+        }
+        const std::string other = own_output_file(name, OUTPUTTYPE);
+        if (!other.empty()) {
+            refuse_defaults(free_text("ERROR: ", ka, " in \"defaults.txt\" names output/", name, ", which is ", other));
+        }
     }
 }
 
@@ -145,6 +171,7 @@ void check_spinup_against_period() {
 
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
+    std::array<std::string, KEY_COUNT> written;  // value lines as written
     FreeReader in;
     if (!in.open("input/defaults.txt")) {
         stop_with_error(1, {free_text("Defaults file does not exist"), free_text("Press key to terminate")});
@@ -160,7 +187,7 @@ void read_defaults_file() {
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
-        if (key == OPT) check_monitor_file_name(value_line);
+        written[static_cast<std::size_t>(key)] = value_line;
         found[static_cast<std::size_t>(key)] = true;
     }
     in.close();
@@ -169,6 +196,7 @@ void read_defaults_file() {
     }
     check_file_names();
     check_setting_values();
+    check_result_file_names(written);
 }
 
 }  // namespace talven

@@ -1,17 +1,42 @@
 #include "results/result_file_names.hpp"
 
+#include "methods/montecarlo_run_file.hpp"
+#include "methods/pareto_front_listing.hpp"
+#include "methods/sce_report.hpp"
+
 namespace talven {
 
 namespace {
 
-// The fixed names of the step writers of src/results by the lowest level that writes them; the
-// state file is saved at the end of every such run.
+// The name of a path below output/.
+constexpr std::string_view in_output(std::string_view path) {
+    constexpr std::string_view OUTPUT = "output/";
+    return path.substr(0, OUTPUT.size()) == OUTPUT ? path.substr(OUTPUT.size()) : path;
+}
+
+// Files written at any output level: at start (the copy of the parameter file, the topology), by
+// every model run with outputs (the state file), after a single run (the binary runoff file), by
+// a failed groundwater solution, and by a calibration.
+struct NamedFile {
+    std::string_view name;
+    std::string_view what;
+};
+constexpr NamedFile ALWAYS[] = {
+    {"parameters.txt", "the copy of the parameter file"},
+    {"topology.txt", "the topology file"},
+    {"statevar.dmp", "the state file"},
+    {"TALVEN.runoffB", "the binary runoff file"},
+    {"errorfile.txt", "the report of a failed groundwater solution"},
+    {in_output(PARETO_FILE), "the listing of the Pareto front"},
+    {in_output(SCE_REPORT_FILE), "the report of the SCE search"},
+    {in_output(MONTECARLO_RUN_FOLDER), "the folder of the Monte Carlo run files"}};
+
+// The fixed names of the step writers of src/results by the lowest level that writes them.
 struct LevelName {
     int level;
     std::string_view name;
 };
-constexpr LevelName FIXED_NAMES[] = {
-    {0, "statevar.dmp"},
+constexpr LevelName STEP_FILES[] = {
     {1, "TALVEN.prec"},       {1, "TALVEN.plus"},       {1, "TALVEN.plus1"},
     {1, "TALVEN.precB"},      {1, "TALVEN.plusB"},      {1, "TALVEN.plus1B"},
     {2, "TalReg_mm.runoffB"}, {2, "var_MET.txt"},       {2, "var_glac.txt"},
@@ -24,23 +49,40 @@ constexpr LevelName FIXED_NAMES[] = {
     {3, "12_avg_Dec.txt"},    {3, "13_avg_Winter.txt"}, {3, "14_avg_Spring.txt"}, {3, "15_avg_Summer.txt"},
     {3, "16_avg_Fall.txt"}};
 
-// "monitor_sb" with a subbasin number of four digits and ".txt": one file per simulated subbasin
-// at level 3.
-bool is_subbasin_monitor_name(std::string_view name) {
-    constexpr std::string_view STEM = "monitor_sb";
-    if (name.size() != STEM.size() + 4 + 4) return false;
-    if (name.substr(0, STEM.size()) != STEM || name.substr(name.size() - 4) != ".txt") return false;
-    for (char c : name.substr(STEM.size(), 4))
+// `stem`, `digits` decimal digits and `tail`.
+bool has_shape(std::string_view name, std::string_view stem, std::size_t digits, std::string_view tail) {
+    if (name.size() != stem.size() + digits + tail.size()) return false;
+    if (name.substr(0, stem.size()) != stem || name.substr(name.size() - tail.size()) != tail) return false;
+    for (char c : name.substr(stem.size(), digits))
         if (c < '0' || c > '9') return false;
     return true;
 }
 
+// The table of monthly mean temperatures computed from the data: "TMMON_calc_", first year and
+// month, '-', last year and month, ".txt" (the period is only known after the set-up dialogue).
+bool is_monthly_temperature_table(std::string_view name) {
+    constexpr std::string_view STEM = "TMMON_calc_";
+    constexpr std::size_t DIGITS = 6;
+    if (name.size() != STEM.size() + DIGITS + 1 + DIGITS + 4) return false;
+    return has_shape(name.substr(0, STEM.size() + DIGITS), STEM, DIGITS, "") && name[STEM.size() + DIGITS] == '-' &&
+           has_shape(name.substr(STEM.size() + DIGITS + 1), "", DIGITS, ".txt");
+}
+
 }  // namespace
 
-bool is_run_result_file_name(std::string_view name, int level) {
-    for (const LevelName& fixed : FIXED_NAMES)
-        if (level >= fixed.level && name == fixed.name) return true;
-    return level >= 3 && is_subbasin_monitor_name(name);
+std::string own_output_file(std::string_view name, int level) {
+    for (const NamedFile& file : ALWAYS)
+        if (name == file.name) return std::string(file.what);
+    if (is_monthly_temperature_table(name)) return "the table of monthly mean temperatures";
+    bool step_file = false;
+    for (const LevelName& fixed : STEP_FILES)
+        if (level >= fixed.level && name == fixed.name) step_file = true;
+    // At level 3 one monitor file per simulated subbasin, and the zone tables of single steps
+    // (year, month, day, hour and minute in four digits each).
+    if (level >= 3 && (has_shape(name, "monitor_sb", 4, ".txt") || has_shape(name, "output_", 20, ".txt")))
+        step_file = true;
+    if (!step_file) return {};
+    return "a result file of a model run at output level " + std::to_string(level);
 }
 
 }  // namespace talven

@@ -87,6 +87,9 @@ const std::vector<SelectionCase> kCases = {
      {"specify name of parameter selection table: specify number of column of selector:  read parameter "
       "selector from column named S1",
       " number of selected zones:           3", ""}},
+    {"quoted table name with blanks around it is the name without them", "FK", 2, "-4\n' sel.txt '\n3\n0\n",
+     {{"sel.txt", EXAMPLE_TABLE}}, {{1, 1}, {1, 3}, {2, 2}}, {0}, 1.25f / 3.0f,
+     {" read parameter selector from column named S1", " number of selected zones:           3"}},
     {"table, selector column 4", "FK", 2, "-4\nsel.txt\n4\n0\n", {{"sel.txt", EXAMPLE_TABLE}}, {{1, 2}}, {0},
      0.25f, {" read parameter selector from column named S2", " number of selected zones:           1"}},
     {"table rows repeated: counted per row, one element", "FK", 2, "-4\nrep.txt\n3\n0\n",

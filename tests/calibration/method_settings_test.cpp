@@ -3,6 +3,7 @@
 // iterations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -212,6 +213,23 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     EXPECT_FALSE(fs::exists("output/a"));
 }
 
+// Blanks around a quoted name are no part of it: the existence question is asked for the file of
+// that name, and no file with blanks in its name is made.
+TEST(MethodSettings, QuotedNameWithBlanksAroundItIsTheNameWithoutThem) {
+    test::ScratchFolder folder("settings-quoted-blanks");
+    test::write_text("output/keep.txt", "kept\n");
+    set_up("DDS");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "3\nn\nn\ny\n'keep.txt '\n2\n' mine.txt '\ny\n7\n");
+    EXPECT_EQ(count_of(out, "Warning: this file already exists!"), 1) << out;
+    EXPECT_EQ(OPTFILE.str(), "mine.txt");
+    EXPECT_EQ(test::read_text("output/keep.txt"), "kept\n");
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator("output")) made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"keep.txt", "mine.txt"}));
+}
+
 TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
     test::ScratchFolder folder("settings-new-file");
     set_up("moDStep");
@@ -240,9 +258,10 @@ TEST(MethodSettings, DefaultNameThatCannotBeCreatedIsReportedAndAskedAgain) {
     EXPECT_FALSE(fs::exists("up.txt"));
 }
 
-// A name under which the calibration writes another file is refused and asked again, typed or
+// A name under which the program writes another file is refused and asked again, typed or
 // from the defaults file: the Pareto listing, the SCE report, the folder of the Monte Carlo run
-// files and the result files of the save menu's output-table run at the output level in use. A
+// files, the files written at start, the state file and the result files of the save menu's
+// output-table run at the output level in use. A
 // typed NUL is refused as such. Nothing is created under a refused name.
 TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
     using namespace std::string_literals;
@@ -252,17 +271,23 @@ TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
         std::string refusal;
     };
     const std::string specify = "Specify another name!\n\n";
-    const std::string table = " is a result file of the model run that creates the output tables! " + specify;
+    const auto table = [&](int level) {
+        return " is a result file of a model run at output level " + std::to_string(level) + "! " + specify;
+    };
     const Case cases[] = {
         {"Pareto.txt", 0, " is the listing of the Pareto front! " + specify},
         {"sceout.txt", 0, " is the report of the SCE search! " + specify},
         {"res", 0, " is the folder of the Monte Carlo run files! " + specify},
-        {"statevar.dmp", 0, table},
-        {"TALVEN.plus1B", 1, table},
-        {"var_glac.txt", 2, table},
-        {"monitor.txt", 3, table},
-        {"monitor_sb0012.txt", 3, table},
-        {"16_avg_Fall.txt", 3, table},
+        {"statevar.dmp", 0, " is the state file! " + specify},
+        {"parameters.txt", 0, " is the copy of the parameter file! " + specify},
+        {"topology.txt", 0, " is the topology file! " + specify},
+        {"TMMON_calc_200010-200110.txt", 0, " is the table of monthly mean temperatures! " + specify},
+        {"TALVEN.plus1B", 1, table(1)},
+        {"TALVEN.prec", 3, table(3)},
+        {"var_glac.txt", 2, table(2)},
+        {"monitor.txt", 3, table(3)},
+        {"monitor_sb0012.txt", 3, table(3)},
+        {"16_avg_Fall.txt", 3, table(3)},
     };
     const int level = OUTPUTTYPE;
     for (const Case& c : cases) {

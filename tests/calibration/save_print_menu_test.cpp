@@ -4,8 +4,10 @@
 // output-table option from ending the program when its run would miss a file or folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
@@ -168,4 +170,64 @@ TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
         EXPECT_EQ(OPTMETHOD, "DDS") << c.what;
         EXPECT_EQ(RUN_MODE, 1) << c.what;
     }
+}
+
+// A typed result-file name that another file of the program uses is refused naming that file and
+// asked again, so the output-tables run that may follow never replaces a file saved earlier in
+// the same menu; a folder is refused the same way (it cannot be written). Nothing is created
+// under a refused name, and "parameter file already exists" is said only when the user chose
+// another name for an existing file.
+TEST_F(SavePrintMenu, NamesOfOtherFilesRefusedAndTheTablesRunKeepsSavedFiles) {
+    RASTER_FLAG = 0;
+    OUTPUTTYPE = 1;
+    OPTFILE = "opt.txt";
+    std::filesystem::create_directories("output/afolder");
+    write_text("output/existing.txt", "old\n");
+    const std::string out = menu("1\nstatevar.dmp\nafolder\nexisting.txt\n2\nsaved_parameters.txt\n"
+                                 "5\nTALVEN.prec\ntopology.txt\nsaved_stats.txt\n"
+                                 "3\nopt.txt\nPareto.txt\nparameters.txt\nsaved_runoff.txt\n0\n");
+    const std::string again = " - give another name\n";
+    for (const std::string& line :
+         {" ERROR: output/statevar.dmp is the state file" + again, " ERROR: output/afolder is a folder" + again,
+          " ERROR: output/TALVEN.prec is a result file of a model run at output level 1" + again,
+          " ERROR: output/topology.txt is the topology file" + again,
+          " ERROR: output/opt.txt is the monitor file of this calibration" + again,
+          " ERROR: output/Pareto.txt is the listing of the Pareto front" + again,
+          " ERROR: output/parameters.txt is the copy of the parameter file" + again}) {
+        EXPECT_EQ(count_of(out, line), 1) << line << "\n" << out;
+    }
+    EXPECT_EQ(count_of(out, "                name of output file: "), 7);
+    EXPECT_EQ(count_of(out, "         name of new parameter file: "), 4);
+    EXPECT_EQ(count_of(out, " parameter file already exists, please change name\n"), 1);
+    for (const char* refused : {"statevar.dmp", "TALVEN.prec", "topology.txt", "opt.txt", "Pareto.txt", "parameters.txt"})
+        EXPECT_FALSE(std::filesystem::exists(std::string("output/") + refused)) << refused;
+    EXPECT_EQ(RUNOFFFILE.str(), "saved_runoff.txt");
+    EXPECT_EQ(STATSFILE.str(), "saved_stats.txt");
+
+    const char* saved[] = {"output/saved_parameters.txt", "output/saved_stats.txt", "output/saved_runoff.txt",
+                           "output/existing.txt"};
+    std::vector<std::string> before;
+    for (const char* path : saved) before.push_back(read_text(path));
+    menu("7\n0\n");
+    // The run wrote its files under names refused above.
+    EXPECT_TRUE(std::filesystem::exists("output/statevar.dmp"));
+    EXPECT_TRUE(std::filesystem::exists("output/TALVEN.prec"));
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(read_text(saved[k]), before[k]) << saved[k];
+}
+
+// Blanks around a quoted typed name are no part of it: the existence question, the refusals and
+// the write see one name, and no file with blanks in its name is made.
+TEST_F(SavePrintMenu, QuotedNamesWithBlanksAroundThem) {
+    write_text("output/keep.txt", "old\n");
+    const std::string out = menu("5\n'keep.txt '\n2\n' new stats.txt '\n"
+                                 "1\n' keep.txt'\n2\n'statevar.dmp '\n'params.txt '\n0\n");
+    EXPECT_EQ(count_of(out, " Warning: this file already exists!\n"), 2);
+    EXPECT_EQ(count_of(out, " ERROR: output/statevar.dmp is the state file - give another name\n"), 1);
+    EXPECT_EQ(read_text("output/keep.txt"), "old\n");
+    EXPECT_EQ(STATSFILE.str(), "new stats.txt");
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator("output"))
+        made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"keep.txt", "new stats.txt", "params.txt"}));
 }

@@ -58,6 +58,35 @@ const char* SHUFFLED_DEFAULTS =
     "IKL\n"
     "7\n";
 
+// SHUFFLED_DEFAULTS with `from` replaced by `to`.
+std::string defaults_with(const std::string& from, const std::string& to) {
+    std::string text = SHUFFLED_DEFAULTS;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Reads the defaults text in a scratch folder, expecting the defaults error (error 2, exit status
+// 1) with the line `line` on the console; `name` names the case.
+void expect_defaults_error(const std::string& text, const std::string& line, const std::string& name) {
+    const auto dir = scratch_folder("defaults-refused");
+    write_file(dir / "input" / "defaults.txt", text);
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            read_defaults_file();
+        },
+        ::testing::ExitedWithCode(1), "")
+        << name;
+    const std::string out = talven::testing::read_file(dir / "console.txt");
+    EXPECT_NE(out.find(line), std::string::npos) << name << "\n" << out;
+    EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << name;
+    const std::string log = talven::testing::read_file(dir / "errorfile.log");
+    EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << name << log;
+}
+
 }  // namespace
 
 TEST(DefaultsFile, KeysInAnyOrderAreReadCompletely) {
@@ -137,12 +166,6 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
         std::string to;
         std::string line;
     };
-    // The monitor-file name of a calibration is a plain file name in output/: a name with a folder
-    // part or a character that cannot stand in a plain file name is refused naming the key (the
-    // reader would otherwise end an unquoted "a/b.txt" at the slash and name the file "a"), and a
-    // NUL is refused as such.
-    const std::string opt = "OPTFILE\nopt.txt\n";
-    const std::string plain = " ERROR: the file name of OPTFILE in \"defaults.txt\" (";
     const Case cases[] = {
         {"output type 99", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n",
          " ERROR: the value of OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
@@ -158,50 +181,102 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
          " ERROR: the value line of SC_FLAG in \"defaults.txt\" is empty"},
         {"blank value line", "PARAFILE\nparam.par\n", "PARAFILE\n   \nparam.par\n",
          " ERROR: the value line of PARAFILE in \"defaults.txt\" is empty"},
-        {"monitor file with a slash", opt, "OPTFILE\na/b.txt\n",
-         plain + "a/b.txt) must be a plain file name of at most 50 characters in output/"},
-        {"monitor file with a quoted slash", opt, "OPTFILE\n'a/b.txt'\n", plain + "a/b.txt) must be a plain file name"},
-        {"monitor file with a leading slash", opt, "OPTFILE\n/opt.txt\n", plain + "/opt.txt) must be a plain file name"},
-        {"monitor file with a backslash", opt, "OPTFILE\na\\b.txt\n", plain + "a\\b.txt) must be a plain file name"},
-        {"monitor file with a colon", opt, "OPTFILE\nc:opt.txt\n", plain + "c:opt.txt) must be a plain file name"},
-        {"monitor file ..", opt, "OPTFILE\n..\n", plain + "..) must be a plain file name"},
-        {"monitor file of 51 characters", opt, "OPTFILE\n" + std::string(51, 'm') + "\n",
-         plain + std::string(51, 'm') + ") must be a plain file name"},
-        {"monitor file with a NUL", opt, std::string("OPTFILE\nop\0t.txt\n", 17),
-         " ERROR: the file name of OPTFILE in \"defaults.txt\" holds a NUL character"},
     };
-    for (const Case& c : cases) {
-        std::string text = SHUFFLED_DEFAULTS;
-        const auto at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.name;
-        text.replace(at, c.from.size(), c.to);
-        const auto dir = scratch_folder("defaults-values");
-        write_file(dir / "input" / "defaults.txt", text);
-        std::filesystem::current_path(dir);
-        EXPECT_EXIT(
-            {
-                std::freopen("console.txt", "w", stdout);
-                read_defaults_file();
-            },
-            ::testing::ExitedWithCode(1), "")
-            << c.name;
-        const std::string out = talven::testing::read_file(dir / "console.txt");
-        EXPECT_NE(out.find(c.line), std::string::npos) << c.name << "\n" << out;
-        EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << c.name;
-        const std::string log = talven::testing::read_file(dir / "errorfile.log");
-        EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << c.name << log;
+    for (const Case& c : cases) expect_defaults_error(defaults_with(c.from, c.to), c.line, c.name);
+}
+
+// The three result-file names (runoff, statistics, monitor file) are checked alike, as written: a
+// folder part, "..", a colon, a NUL or more than the 50 characters a setting holds is refused
+// naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
+// another one).
+TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
+    struct Key {
+        std::string key;
+        std::string line;  // the key's lines in SHUFFLED_DEFAULTS
+    };
+    const Key keys[] = {{"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"},
+                        {"STATSFILE", "STATSFILE\nstats.txt\n"},
+                        {"OPTFILE", "OPTFILE\nopt.txt\n"}};
+    struct Form {
+        std::string value;  // as written in the file
+        std::string shown;  // as the message names it
+    };
+    const Form forms[] = {{"a/b.txt", "a/b.txt"},      {"'a/b.txt'", "a/b.txt"}, {"/r.txt", "/r.txt"},
+                          {"a\\b.txt", "a\\b.txt"},    {"c:r.txt", "c:r.txt"},   {"..", ".."},
+                          {"'../r.txt'", "../r.txt"},  {"r.txt/", "r.txt/"},     {"''", ""},
+                          {std::string(51, 'r'), std::string(51, 'r')}};
+    for (const Key& k : keys) {
+        for (const Form& f : forms) {
+            expect_defaults_error(defaults_with(k.line, k.key + "\n" + f.value + "\n"),
+                                  " ERROR: the file name of " + k.key + " in \"defaults.txt\" (" + f.shown +
+                                      ") must be a plain file name of at most 50 characters in output/",
+                                  k.key + " " + f.value);
+        }
+        expect_defaults_error(defaults_with(k.line, k.key + "\n" + std::string("r\0.txt\n", 7)),
+                              " ERROR: the file name of " + k.key + " in \"defaults.txt\" holds a NUL character",
+                              k.key + " NUL");
     }
 }
 
-// A quoted monitor-file name may hold blanks; 50 characters fit.
-TEST(DefaultsFile, MonitorFileNamesThatArePlainFileNames) {
-    for (const std::string& value : {std::string("'my opt.txt'"), std::string(50, 'm')}) {
-        std::string text = SHUFFLED_DEFAULTS;
-        text.replace(text.find("OPTFILE\nopt.txt\n"), 16, "OPTFILE\n" + value + "\n");
-        const auto dir = scratch_folder("defaults-optfile-good");
-        write_file(dir / "input" / "defaults.txt", text);
+// One file per name: two keys naming the same file, or a key naming a file the program writes by
+// itself at the output level of the file (2 here), are refused naming both, before anything is
+// written.
+TEST(DefaultsFile, ResultFileNamesThatNameAnotherFile) {
+    struct Case {
+        std::string from, to;
+        std::string line;
+    };
+    const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
+    const std::string stats = "STATSFILE\nstats.txt\n";
+    const std::string opt = "OPTFILE\nopt.txt\n";
+    const Case cases[] = {
+        {stats, "STATSFILE\nrunoff.txt\n", " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt"},
+        {opt, "OPTFILE\n'stats.txt'\n", " ERROR: STATSFILE and OPTFILE in \"defaults.txt\" name the same file output/stats.txt"},
+        {runoff, "RUNOFFFILE\nopt.txt\n", " ERROR: RUNOFFFILE and OPTFILE in \"defaults.txt\" name the same file output/opt.txt"},
+        {runoff, "RUNOFFFILE\nstatevar.dmp\n", " ERROR: RUNOFFFILE in \"defaults.txt\" names output/statevar.dmp, which is the state file"},
+        {stats, "STATSFILE\nparameters.txt\n",
+         " ERROR: STATSFILE in \"defaults.txt\" names output/parameters.txt, which is the copy of the parameter file"},
+        {opt, "OPTFILE\ntopology.txt\n", " ERROR: OPTFILE in \"defaults.txt\" names output/topology.txt, which is the topology file"},
+        {runoff, "RUNOFFFILE\nTALVEN.runoffB\n",
+         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/TALVEN.runoffB, which is the binary runoff file"},
+        {stats, "STATSFILE\nPareto.txt\n",
+         " ERROR: STATSFILE in \"defaults.txt\" names output/Pareto.txt, which is the listing of the Pareto front"},
+        {runoff, "RUNOFFFILE\nTALVEN.prec\n",
+         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/TALVEN.prec, which is a result file of a model run at output level 2"},
+        {opt, "OPTFILE\nvar_MET.txt\n",
+         " ERROR: OPTFILE in \"defaults.txt\" names output/var_MET.txt, which is a result file of a model run at output level 2"},
+        {stats, "STATSFILE\nTMMON_calc_200101-201012.txt\n",
+         " ERROR: STATSFILE in \"defaults.txt\" names output/TMMON_calc_200101-201012.txt, which is the table of monthly mean temperatures"},
+    };
+    for (const Case& c : cases) expect_defaults_error(defaults_with(c.from, c.to), c.line, c.to);
+}
+
+// A quoted result-file name may hold blanks; 50 characters fit; a name that only a higher output
+// level writes (monitor.txt is a file of level 3, the file has level 2) and names that merely
+// resemble the program's own files are free.
+TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
+    struct Case {
+        std::string key, from, value, stored;
+    };
+    const std::string opt = "OPTFILE\nopt.txt\n";
+    const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
+    const std::string stats = "STATSFILE\nstats.txt\n";
+    const Case cases[] = {
+        {"OPTFILE", opt, "'my opt.txt'", "my opt.txt"},
+        {"OPTFILE", opt, std::string(50, 'm'), std::string(50, 'm')},
+        {"RUNOFFFILE", runoff, "'runoff 2.txt'", "runoff 2.txt"},
+        {"RUNOFFFILE", runoff, std::string(50, 'r'), std::string(50, 'r')},
+        {"STATSFILE", stats, "monitor.txt", "monitor.txt"},
+        {"STATSFILE", stats, "TALVEN.runoff", "TALVEN.runoff"},
+        {"RUNOFFFILE", runoff, "monitor_sb0001.txt", "monitor_sb0001.txt"},
+        {"OPTFILE", opt, "statevar.dmp.txt", "statevar.dmp.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = scratch_folder("defaults-names-good");
+        write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.key + "\n" + c.value + "\n"));
         std::filesystem::current_path(dir);
         read_defaults_file();
-        EXPECT_EQ(OPTFILE, value.front() == '\'' ? value.substr(1, value.size() - 2) : value);
+        const Text50& stored = c.key == "OPTFILE" ? OPTFILE : c.key == "RUNOFFFILE" ? RUNOFFFILE : STATSFILE;
+        EXPECT_EQ(stored.str(), c.stored) << c.key << " " << c.value;
     }
 }

@@ -90,3 +90,34 @@ TEST(Startup, DefaultsKeysInAnyOrderReachTheDialogue) {
               std::string::npos)
         << r2.out;
 }
+
+// Result-file names of the settings that would make one file of two, or replace a file the run
+// writes anyway, stop the program with the defaults error before any result file is written
+// (a runoff file named like the statistics file used to end up holding only the statistics).
+TEST(Startup, ResultFileNamesNamingOneFileStopBeforeAnyResult) {
+    struct Case {
+        std::string from, to, line;
+    };
+    const Case cases[] = {
+        {"STATSFILE\nstats.txt\n", "STATSFILE\nrunoff.txt\n",
+         " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt\n"},
+        {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\ntopology.txt\n",
+         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/topology.txt, which is the topology file\n"},
+        {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\na/b.txt\n",
+         " ERROR: the file name of RUNOFFFILE in \"defaults.txt\" (a/b.txt) must be a plain file name"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = fixture_copy("basin_small", "start-result-names");
+        std::filesystem::remove(dir / "output" / ".gitkeep");
+        std::string text = read_file(dir / "input" / "defaults.txt");
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        write_file(dir / "input" / "defaults.txt", text.replace(at, c.from.size(), c.to));
+        const ProgramRun r = run_program(dir, "\n");
+        EXPECT_EQ(r.status, 1) << c.to;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" Error in defaults file\n Press key to terminate\n"), std::string::npos) << r.out;
+        EXPECT_EQ(log_line(read_file(dir / "errorfile.log"), 3), " Error #:  2");
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "output")) << c.to;
+    }
+}
