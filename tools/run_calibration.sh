@@ -28,9 +28,10 @@ export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 # best) and the objective of this run. Its header holds the maximum number of iterations.
 monitor="$work/output/$(awk '$1 == "OPTFILE" { getline; print $1; exit }' input/defaults.txt)"
 
-# "<step> <OF_opt>" of the last whole row of the monitor file; nothing before the first row.
+# "<step> <OF_opt>" of the last whole row of the monitor file; nothing before the first row. The
+# step counts the model runs of the search (the run with the start values is step 0).
 last_row() {
-  [ -s "$monitor" ] || return 0
+  [ -f "$monitor" ] && [ -s "$monitor" ] || return 0
   # A last line without its line end is not whole yet.
   if [ -z "$(tail -c 1 "$monitor")" ]; then cat "$monitor"; else head -n -1 "$monitor"; fi |
     awk '$1 ~ /^[0-9]+$/ && NF >= 3 { row = $1 " " $2 } END { if (row != "") print row }'
