@@ -10,8 +10,9 @@
 //                                ones, at least half of them) and C = 1 with a team of all
 //                                processors; counter threads (the team of the last run). Run the
 //                                two alternately to compare them on the same machine state.
+// Before every run the busy processors are sampled as the program samples them at the start of a
+// run; the sample (BUSY_SAMPLE_MS) is not part of the timed run.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <filesystem>
@@ -50,23 +51,43 @@ fs::path small_basin(int zones) {
     return dir;
 }
 
+// The settings of a start without OMP_NUM_THREADS and OMP_DYNAMIC, with the busy processors
+// sampled now. The program takes this sample of BUSY_SAMPLE_MS at the start of its first run with
+// a team and again every BUSY_MEASURE_SECONDS, forced teams included; here it is taken before each
+// run, outside the timed part, and handed to the run, which then samples nothing itself.
+TeamSettings settings_sampled_now() {
+    TeamSettings s;
+    s.processors = affinity_processor_count();
+    s.max_threads = s.processors;
+    s.dynamic = true;
+    s.busy = busy_processors_now(BUSY_SAMPLE_MS);
+    return s;
+}
+
 // Runs the model on the small basin of `zones` zones once per iteration with the team that
-// team_of() gives just before the run, timing the runs; sets ns_per_zone_step.
+// team_of(settings) gives for the settings sampled just before the run, timing the runs (the runs
+// alone, not the sample); sets ns_per_zone_step.
 template <class TeamOf>
 void time_runs(benchmark::State& state, int zones, TeamOf team_of) {
     const fs::path dir = small_basin(zones);
     write_defaults(dir, period_of(StepLength::Hourly), 0, 0);
     enter_basin(dir, 2);
     double ns = 0.0;
+    TeamSettings settings;
     console_capture_begin();
     for (auto _ : state) {
-        set_team_size_seam(team_of());
+        state.PauseTiming();
+        settings = settings_sampled_now();
+        set_team_settings_seam(&settings);
+        set_team_size_seam(team_of(settings));
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         run_model();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
     console_capture_end();
     set_team_size_seam(0);
+    set_team_settings_seam(nullptr);
     const double zone_steps = static_cast<double>(ZONE_COUNT) * static_cast<double>(IDAY);
     state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
 }
@@ -74,24 +95,17 @@ void time_runs(benchmark::State& state, int zones, TeamOf team_of) {
 void BM_TeamSize(benchmark::State& state) {
     const int zones = static_cast<int>(state.range(0));
     const int team = static_cast<int>(state.range(1));
-    time_runs(state, zones, [team] { return team; });
+    time_runs(state, zones, [team](const TeamSettings&) { return team; });
     state.counters["zones_per_thread"] = static_cast<double>(zones) / team;
 }
 
 void BM_TeamChoice(benchmark::State& state) {
     const int zones = static_cast<int>(state.range(0));
     const bool all_processors = state.range(1) == 1;
-    const int processors = omp_get_num_procs();
     int threads = 0;
-    time_runs(state, zones, [&] {
-        // The program's own choice: the settings of a start without OMP_NUM_THREADS and
-        // OMP_DYNAMIC, the busy processors measured as at the start of a run (not timed).
-        TeamSettings own;
-        own.max_threads = processors;
-        own.dynamic = true;
-        own.processors = processors;
-        own.busy = all_processors ? 0 : busy_processors_now(BUSY_SAMPLE_MS);
-        threads = all_processors ? processors : team_size_for(zones, own);
+    time_runs(state, zones, [&](const TeamSettings& settings) {
+        // The program's own choice for the settings of the run, or all processors.
+        threads = all_processors ? settings.processors : team_size_for(zones, settings);
         return threads;
     });
     state.counters["threads"] = threads;

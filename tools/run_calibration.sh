@@ -22,9 +22,56 @@ cd "$work"
 # longer on a busy machine). Results are the same for any number of threads.
 export OMP_NUM_THREADS="${OMP_NUM_THREADS:-1}"
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
-"$talven" < "$answers" > "$work/console.txt"
+
+# The monitor file of the calibration (OPTFILE of defaults.txt) gets one whole row per model run:
+# the step (0 is the run with the start values), the best objective so far (OF_opt, smallest is
+# best) and the objective of this run. Its header holds the maximum number of iterations.
+monitor="$work/output/$(awk '$1 == "OPTFILE" { getline; print $1; exit }' input/defaults.txt)"
+
+# "<step> <OF_opt>" of the last whole row of the monitor file; nothing before the first row. The
+# step counts the model runs of the search (the run with the start values is step 0).
+last_row() {
+  [ -f "$monitor" ] && [ -s "$monitor" ] || return 0
+  # A last line without its line end is not whole yet.
+  if [ -z "$(tail -c 1 "$monitor")" ]; then cat "$monitor"; else head -n -1 "$monitor"; fi |
+    awk '$1 ~ /^[0-9]+$/ && NF >= 3 { row = $1 " " $2 } END { if (row != "") print row }'
+}
+
+# Progress on this terminal (one line, rewritten) or, in a log, one line every ten seconds.
+show_progress() {
+  local row=$1 max
+  max=$(awk -F: '/maximum iterations:/ { print $2 + 0; exit }' "$monitor")
+  local text="model runs done: ${row%% *} of ${max:-?}, best objective so far (OF_opt): ${row#* }"
+  if [ -t 1 ]; then printf '\r%s' "$text"; else echo "$text"; fi
+}
+
+echo "Calibrating in $work (console output in $work/console.txt)"
+"$talven" < "$answers" > "$work/console.txt" &
+pid=$!
+# A background job of a script ignores Ctrl-C: the calibration ends with the script.
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+shown="" seconds=0
+while kill -0 "$pid" 2>/dev/null; do
+  sleep 1
+  seconds=$((seconds + 1))
+  row=$(last_row)
+  if [ -n "$row" ] && [ "$row" != "$shown" ] && { [ -t 1 ] || [ $((seconds % 10)) -eq 0 ]; }; then
+    show_progress "$row"
+    shown=$row
+  fi
+done
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+row=$(last_row)
+if [ -n "$row" ] && [ "$row" != "$shown" ]; then show_progress "$row"; fi
+if [ -t 1 ] && [ -n "$shown$row" ]; then echo; fi
 echo "Console output is in $work/console.txt; the last lines:"
 tail -n 30 "$work/console.txt"
+if [ "$status" -ne 0 ]; then
+  echo "talven ended with exit status $status" >&2
+  exit "$status"
+fi
 echo
 echo "Nash-Sutcliffe efficiency of the saved runoff file:"
 python3 "$root/tools/runoff_nse.py" "$work/output/runoff_calibrated.txt" 1982-1995 1996-2010

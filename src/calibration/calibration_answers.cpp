@@ -25,4 +25,14 @@ char read_letter() {
 
 bool read_yes() { return read_letter() == 'y'; }
 
+std::int32_t ask_whole_number(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_whole_number();
+}
+
+float ask_real(std::string_view prompt) {
+    console_prompt(prompt);
+    return read_real_number();
+}
+
 }  // namespace talven

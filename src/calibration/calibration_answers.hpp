@@ -5,6 +5,7 @@
 // status 1) instead of asking again for ever.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace talven {
 
@@ -16,5 +17,9 @@ float read_real_number();
 char read_letter();
 // A y/n question: true only for a lower-case "y"; any other answer, "Y" included, means no.
 bool read_yes();
+
+// A question and its answer: the prompt, then read_whole_number() or read_real_number().
+std::int32_t ask_whole_number(std::string_view prompt);
+float ask_real(std::string_view prompt);
 
 }  // namespace talven

@@ -19,16 +19,6 @@ namespace talven {
 
 namespace {
 
-std::int32_t ask_whole_number(std::string_view prompt) {
-    console_prompt(prompt);
-    return read_whole_number();
-}
-
-float ask_real(std::string_view prompt) {
-    console_prompt(prompt);
-    return read_real_number();
-}
-
 void write_refusal(const std::string& message) {
     console_line("");
     free_line(message);

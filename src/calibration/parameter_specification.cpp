@@ -22,16 +22,6 @@ namespace {
 // whole numbers taken from the typed value, and a larger grid could never be searched anyway.
 constexpr float MAX_DISCRETE_STEPS = 1.0e6f;
 
-std::int32_t ask_whole_number(std::string_view prompt) {
-    console_prompt(prompt);
-    return read_whole_number();
-}
-
-float ask_real(std::string_view prompt) {
-    console_prompt(prompt);
-    return read_real_number();
-}
-
 bool method_is(std::string_view name) { return OPTMETHOD == name; }
 
 void ask_parameter_count() {

@@ -14,6 +14,7 @@ struct ConsoleState {
     std::mutex out_mutex;
     std::mutex in_mutex;
     bool capturing = false;
+    bool counter_open = false;  // the last text written is a counter item without its line end
     std::string captured;
     std::unique_ptr<FreeReader> input;
 };
@@ -29,15 +30,31 @@ FreeReader& input() {
     return *s.input;
 }
 
-void emit(std::string_view text, bool flush) {
-    ConsoleState& s = state();
-    std::lock_guard<std::mutex> lock(s.out_mutex);
+void write_out(ConsoleState& s, std::string_view text, bool flush) {
     if (s.capturing) {
         s.captured.append(text);
         return;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (flush) std::fflush(stdout);
+}
+
+// Ends the counter's line when it is open; the caller holds the output lock.
+void end_counter_line(ConsoleState& s) {
+    if (s.counter_open) write_out(s, "\n", false);
+    s.counter_open = false;
+}
+
+// Writes text; a counter item keeps the counter's line open, any other text starts on a line of
+// its own.
+void emit(std::string_view text, bool flush, bool counter = false) {
+    ConsoleState& s = state();
+    std::lock_guard<std::mutex> lock(s.out_mutex);
+    // A text that begins with a line end (an empty line) ends the counter's line itself.
+    const bool starts_line = !text.empty() && text.front() == '\n';
+    if (!counter && !starts_line) end_counter_line(s);
+    s.counter_open = counter;
+    write_out(s, text, flush);
 }
 
 [[noreturn]] void end_of_console_input() {
@@ -60,6 +77,8 @@ void console_prompt(std::string_view text) { emit(text, true); }
 void console_empty_lines(int n) {
     for (int k = 0; k < n; ++k) emit("\n", false);
 }
+
+void console_counter(std::string_view text) { emit(text, true, true); }
 
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {
     console_flush();
@@ -147,6 +166,7 @@ void console_capture_begin() {
     std::lock_guard<std::mutex> lock(state().out_mutex);
     state().capturing = true;
     state().captured.clear();
+    state().counter_open = false;
 }
 
 std::string console_capture_end() {
@@ -156,8 +176,10 @@ std::string console_capture_end() {
 }
 
 void console_flush() {
-    std::lock_guard<std::mutex> lock(state().out_mutex);
-    if (!state().capturing) std::fflush(stdout);
+    ConsoleState& s = state();
+    std::lock_guard<std::mutex> lock(s.out_mutex);
+    end_counter_line(s);
+    if (!s.capturing) std::fflush(stdout);
 }
 
 }  // namespace talven

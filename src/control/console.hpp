@@ -17,6 +17,12 @@ void console_line(std::string_view text);
 void console_prompt(std::string_view text);
 // n empty lines.
 void console_empty_lines(int n);
+// An item of a running counter (the progress of a run): the text without a line end, flushed at
+// once. While the counter's line is open, any other text starts on a new line (a text that begins
+// with a line end, such as an empty line, ends the counter's line itself), and so does whatever
+// follows a console_flush() (an answer read, a message on standard error, the end of the
+// program), so that a message written during the run does not continue the row of counter values.
+void console_counter(std::string_view text);
 
 // Builder of a free-form line: one blank, then the items without separators. Text items stand
 // unchanged, 32-bit integers take 12 characters, 32-bit reals 15 characters.
@@ -92,7 +98,8 @@ void console_use_input_text(std::string_view text);
 void console_use_standard_input();
 void console_capture_begin();
 std::string console_capture_end();
-// Writes everything buffered (called by the stop path).
+// Ends an open counter line and writes everything buffered (called before an answer is read,
+// before a message on standard error and by the stop path).
 void console_flush();
 
 }  // namespace talven

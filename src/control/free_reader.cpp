@@ -75,7 +75,7 @@ bool parse_real(std::string_view t, T& v) {
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     if (t.empty() || t.size() > MAX_NUMBER_TOKEN) return false;
     if (parse_plain_decimal(t, v)) return true;
-    // A Fortran D exponent is read as E.
+    // An exponent written with D or d ("1.5D-3", "2d6") is read as one written with E.
     char buf[MAX_NUMBER_TOKEN + 1];
     const std::size_t n = t.size();
     for (std::size_t k = 0; k < n; ++k) buf[k] = (t[k] == 'D' || t[k] == 'd') ? 'E' : t[k];

@@ -172,13 +172,13 @@ void simulate_zone(int k, int ND, const Array2<float>& RADHO) {
 void print_progress(int ND, float& progress_threshold) {
     if (progress_threshold == 0.0f) {
         console_line(" simulate subbasins...");
-        console_prompt(" progress in simulation period (percent):");
+        console_counter(" progress in simulation period (percent):");
     }
     const float x = static_cast<float>(ND) * 100.0f / static_cast<float>(IDAY);
     if (x >= progress_threshold) {
         std::string value;
         fmt::put_i(value, static_cast<int>(progress_threshold), 4);
-        console_prompt(value);
+        console_counter(value);
         progress_threshold = progress_threshold + 10.0f;
         if (progress_threshold == 110.0f) console_line("");
     }

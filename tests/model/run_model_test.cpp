@@ -445,8 +445,9 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
         " NOTE: the result files in output/ hold only the time steps before this error.\n";
     ASSERT_GE(out.size(), stop.size()) << out;
     EXPECT_EQ(out.substr(out.size() - stop.size()), stop);
-    // Stopped at step 1: only the first progress value was printed.
-    EXPECT_NE(out.find("(percent):   0 No valid"), std::string::npos) << out;
+    // Stopped at step 1: only the first progress value was printed, and the message that follows
+    // starts a line of its own.
+    EXPECT_NE(out.find("(percent):   0\n No valid"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
     OUTPUTTYPE = 0;
 }
