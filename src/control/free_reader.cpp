@@ -244,7 +244,7 @@ bool FreeReader::next_line(std::string_view& line) {
             break;
         }
         scan_ = end_;
-        if (end_ - begin_ > line_limit_) refuse_long_line();
+        if (end_ - begin_ > line_limit_ + 1) refuse_long_line();  // room for a carriage return
         if (begin_ > 0) {
             // Move the start of the line to the front of the buffer.
             std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
@@ -270,12 +270,12 @@ bool FreeReader::next_line(std::string_view& line) {
     const std::size_t first = begin_;
     const std::size_t taken = stop < end_ ? stop + 1 - begin_ : stop - begin_;
     std::size_t len = stop - begin_;
+    if (len > 0 && buffer_[first + len - 1] == '\r') --len;
     if (len > line_limit_) refuse_long_line();
     begin_ += taken;
     scan_ = begin_;
     const bool input_start = position_ == 0;
     position_ += static_cast<long>(taken);
-    if (len > 0 && buffer_[first + len - 1] == '\r') --len;
     line = std::string_view(buffer_ + first, len);
     if (input_start && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     ++line_no_;
