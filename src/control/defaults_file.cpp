@@ -172,7 +172,7 @@ void read_defaults_file() {
         if (found[static_cast<std::size_t>(key)]) continue;
         // The first key not read is named; a file without a line is called empty.
         const std::string what = in.line_number() == 0
-                                     ? std::string("ERROR: \"input/defaults.txt\" is empty")
+                                     ? free_text("ERROR: \"input/defaults.txt\" is empty")
                                      : free_text("ERROR: \"defaults.txt\" gives no value of the key ",
                                                  KEYS[static_cast<std::size_t>(key)]);
         stop_with_error(2, {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
