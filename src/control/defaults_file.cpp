@@ -174,7 +174,11 @@ void read_defaults_file() {
     std::array<std::string, KEY_COUNT> written;  // value lines as written
     FreeReader in;
     if (!in.open("input/defaults.txt")) {
-        stop_with_error(1, {free_text("Defaults file does not exist"), free_text("Press key to terminate")});
+        // A file that exists but is a folder or cannot be opened is named as such.
+        const std::string& why = in.open_failure();
+        stop_with_error(1, {free_text(why == "does not exist" ? "Defaults file does not exist"
+                                                              : "ERROR: \"input/defaults.txt\" " + why),
+                            free_text("Press key to terminate")});
     }
     for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
         // The key text is cleared first, so a line that begins with a slash is no key.
@@ -191,8 +195,14 @@ void read_defaults_file() {
         found[static_cast<std::size_t>(key)] = true;
     }
     in.close();
-    for (bool f : found) {
-        if (!f) stop_with_error(2, {free_text("Error in defaults file"), free_text("Press key to terminate")});
+    for (int key = 0; key < KEY_COUNT; ++key) {
+        if (found[static_cast<std::size_t>(key)]) continue;
+        // The first key not read is named; a file without a line is called empty.
+        const std::string what = in.line_number() == 0
+                                     ? free_text("ERROR: \"input/defaults.txt\" is empty")
+                                     : free_text("ERROR: \"defaults.txt\" gives no value of the key ",
+                                                 KEYS[static_cast<std::size_t>(key)]);
+        stop_with_error(2, {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
     check_file_names();
     check_setting_values();

@@ -10,6 +10,7 @@
 #include "control/console.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "control/stop.hpp"
@@ -160,13 +161,19 @@ void check_output_file_name(const Text50& filename, std::int32_t& again) {
 void check_input_file_exists(const Text50& filename, std::int32_t& file_ok) {
     file_ok = 1;
     const std::string name = filename.str();
-    std::FILE* f = is_safe_relative_name(name) ? std::fopen(("input/" + name).c_str(), "rb") : nullptr;
-    if (f) {
-        std::fclose(f);
+    std::string why = "does not exist";
+    const int fd = is_safe_relative_name(name) ? open_input_file("input/" + name, why) : -1;
+    if (fd >= 0) {
+        ::close(fd);
         return;
     }
     console_line("");
-    free_line("ERROR: could not find file!");
+    // A folder of that name is named as such; it is no file to read.
+    if (why == "does not exist") {
+        free_line("ERROR: could not find file!");
+    } else {
+        free_line("ERROR: input/", name, " ", why, "!");
+    }
     file_ok = 0;
 }
 

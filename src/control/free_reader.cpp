@@ -1,9 +1,16 @@
 #include "control/free_reader.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "control/stop.hpp"
 
 namespace talven {
 
@@ -139,18 +146,41 @@ bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 bool holds_as_float(double v) { return std::isfinite(static_cast<float>(v)); }
 
-FreeReader::FreeReader(std::FILE* stream, std::string name) : stream_(stream), owned_(false), name_(std::move(name)) {}
+std::size_t line_limit_for_items(int items) {
+    const std::size_t wide = static_cast<std::size_t>(items > 0 ? items : 0) * 256;
+    return wide > DEFAULT_LINE_LIMIT ? wide : DEFAULT_LINE_LIMIT;
+}
+
+int open_input_file(const std::string& path, std::string& failure) {
+    failure.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return fd;
+    const int error = fd < 0 ? errno : EISDIR;
+    if (fd >= 0) ::close(fd);
+    if (error == ENOENT) {
+        failure = "does not exist";
+    } else if (error == EISDIR) {
+        failure = "is a folder, not a file";
+    } else {
+        failure = std::string("cannot be opened (") + std::strerror(error) + ")";
+    }
+    return -1;
+}
+
+FreeReader::FreeReader(std::FILE* stream, std::string name)
+    : fd_(stream ? ::fileno(stream) : -1), owned_(false), name_(std::move(name)) {}
 
 FreeReader::~FreeReader() {
     close();
-    std::free(line_buffer_);
+    std::free(buffer_);
 }
 
 bool FreeReader::open(const std::string& path) {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    stream_ = f;
+    const int fd = open_input_file(path, open_failure_);
+    if (fd < 0) return false;
+    fd_ = fd;
     owned_ = true;
     name_ = path;
     line_no_ = 0;
@@ -161,31 +191,93 @@ bool FreeReader::open(const std::string& path) {
 void FreeReader::open_text(std::string_view text, std::string name) {
     close();
     text_.assign(text);
-    // An empty text reads as an input without lines.
-    stream_ = text_.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text_.data(), text_.size(), "r");
-    owned_ = true;
+    from_text_ = true;
+    text_pos_ = 0;
     name_ = std::move(name);
     line_no_ = 0;
     position_ = 0;
 }
 
 void FreeReader::close() {
-    if (stream_ && owned_) std::fclose(stream_);
-    stream_ = nullptr;
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
     owned_ = false;
+    from_text_ = false;
+    reset_buffer();
+}
+
+std::size_t FreeReader::fill_buffer() {
+    const std::size_t room = capacity_ - end_;
+    if (from_text_) {
+        const std::size_t n = std::min(room, text_.size() - text_pos_);
+        std::memcpy(buffer_ + end_, text_.data() + text_pos_, n);
+        text_pos_ += n;
+        return n;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_ + end_, room);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        const int error = errno;
+        if (error == EINTR) continue;
+        stop_with_message("ERROR: cannot read \"" + name_ + "\" after line " + std::to_string(line_no_) + ": " +
+                          std::strerror(error));
+    }
+}
+
+void FreeReader::refuse_long_line() const {
+    stop_with_message("ERROR: line " + std::to_string(line_no_ + 1) + " of \"" + name_ + "\" is longer than " +
+                      std::to_string(line_limit_) +
+                      " characters, far longer than any line of this input - check the file");
 }
 
 bool FreeReader::next_line(std::string_view& line) {
-    if (!stream_) return false;
-    // One POSIX getline per line into a buffer kept between calls (long zone-value records are
-    // read on the serial path of every time step); the line is looked at where it stands.
-    const ssize_t n = ::getline(&line_buffer_, &line_capacity_, stream_);
-    if (n <= 0) return false;
-    position_ += n;
-    std::size_t len = static_cast<std::size_t>(n);
-    if (line_buffer_[len - 1] == '\n') --len;
-    if (len > 0 && line_buffer_[len - 1] == '\r') --len;
-    line = std::string_view(line_buffer_, len);
+    if (!is_open()) return false;
+    // The input is read in large pieces into a buffer kept between calls (long zone-value records
+    // are read on the serial path of every time step), and a line is looked at where it stands.
+    // The buffer grows only while a line is still within the limit.
+    constexpr std::size_t PIECE = std::size_t{64} << 10;
+    std::size_t stop = 0;  // end of the line found (the line end itself, or the end of the input)
+    for (;;) {
+        const void* nl = scan_ < end_ ? std::memchr(buffer_ + scan_, '\n', end_ - scan_) : nullptr;
+        if (nl) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
+            break;
+        }
+        scan_ = end_;
+        if (end_ - begin_ > line_limit_ + 1) refuse_long_line();  // room for a carriage return
+        if (begin_ > 0) {
+            // Move the start of the line to the front of the buffer.
+            std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+            end_ -= begin_;
+            scan_ = end_;
+            begin_ = 0;
+        }
+        if (capacity_ - end_ < PIECE / 2) {
+            const std::size_t grown = std::max(capacity_ * 2, PIECE);
+            char* b = static_cast<char*>(std::realloc(buffer_, grown));
+            if (!b) stop_with_message("ERROR: not enough memory to read \"" + name_ + "\"");
+            buffer_ = b;
+            capacity_ = grown;
+        }
+        const std::size_t n = fill_buffer();
+        if (n == 0) {
+            if (begin_ == end_) return false;
+            stop = end_;  // a last line without a line end
+            break;
+        }
+        end_ += n;
+    }
+    const std::size_t first = begin_;
+    const std::size_t taken = stop < end_ ? stop + 1 - begin_ : stop - begin_;
+    std::size_t len = stop - begin_;
+    if (len > 0 && buffer_[first + len - 1] == '\r') --len;
+    if (len > line_limit_) refuse_long_line();
+    begin_ += taken;
+    scan_ = begin_;
+    const bool input_start = position_ == 0;
+    position_ += static_cast<long>(taken);
+    line = std::string_view(buffer_ + first, len);
+    if (input_start && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     ++line_no_;
     return true;
 }
@@ -300,10 +392,17 @@ bool FreeReader::next_line_is_blank() {
     return blank;
 }
 
-long FreeReader::tell() const { return stream_ ? position_ : -1L; }
+long FreeReader::tell() const { return is_open() ? position_ : -1L; }
 
 bool FreeReader::seek(long position, long line_number) {
-    if (!stream_ || std::fseek(stream_, position, SEEK_SET) != 0) return false;
+    if (position < 0) return false;
+    if (from_text_) {
+        if (static_cast<std::size_t>(position) > text_.size()) return false;
+        text_pos_ = static_cast<std::size_t>(position);
+    } else if (fd_ < 0 || ::lseek(fd_, position, SEEK_SET) != position) {
+        return false;
+    }
+    reset_buffer();
     position_ = position;
     line_no_ = line_number;
     return true;

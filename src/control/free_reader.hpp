@@ -8,6 +8,13 @@
 // blank, tab, comma, slash or line end unless it is enclosed in apostrophes or double quotes. A
 // slash ends the read and leaves the items not yet read unchanged. A carriage return before a line
 // end is ignored. Numbers are read in the "C" notation; an exponent may be written with E or D.
+// A UTF-8 byte-order mark at the start of the input (written by some editors) is passed over.
+//
+// A line longer than the reader's line limit is no line of any input of the program (a damaged
+// file, a binary file, a file with a tail of NUL bytes): it stops the program with a message that
+// names the input and the line, after at most the limit has been held in memory. A failure of
+// the input itself (a read error of the device) stops the program likewise; it is never taken as
+// the end of the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -60,21 +67,40 @@ bool parse_double(std::string_view token, double& v);
 // magnitude (3.4028235e38 and up to half a unit beyond it) are kept.
 bool holds_as_float(double v);
 
+// Longest line taken by default: far above any line of the settings files, the parameter file
+// (169 columns of numbers of up to 127 characters each take about 22 000 characters), the data
+// files and the console answers.
+inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
+// Line limit for files whose records grow with the basin (one value per zone): 256 characters
+// per item, twice the longest number with room for its separators; never below the default.
+std::size_t line_limit_for_items(int items);
+
+// Opens an input file for reading (descriptor, or -1 with `failure` saying why: "does not
+// exist", "is a folder, not a file", "cannot be opened (Permission denied)"). A folder is refused
+// here, where it is found, so that no reader takes it for an empty file.
+int open_input_file(const std::string& path, std::string& failure);
+
 class FreeReader {
 public:
     FreeReader() = default;
-    // Reads from an open stream (not owned), e.g. standard input; `name` appears in reports.
+    // Reads from an open stream (not owned), e.g. standard input; `name` appears in reports. The
+    // reader reads the stream's descriptor, in pieces as they arrive (a console answer is taken
+    // as soon as its line is complete).
     FreeReader(std::FILE* stream, std::string name);
     ~FreeReader();
     FreeReader(const FreeReader&) = delete;
     FreeReader& operator=(const FreeReader&) = delete;
 
-    // Opens a file for reading; false when it cannot be opened.
+    // Opens a file for reading; false when it cannot be opened (open_failure() says why).
     bool open(const std::string& path);
+    // Why the last open failed ("does not exist", "is a folder, not a file", ...).
+    const std::string& open_failure() const { return open_failure_; }
     // Reads from the given text (for answers and tests).
     void open_text(std::string_view text, std::string name);
     void close();
-    bool is_open() const { return stream_ != nullptr; }
+    bool is_open() const { return fd_ >= 0 || from_text_; }
+    // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
+    void set_line_limit(std::size_t characters) { line_limit_ = characters; }
 
     // One free-form read of the given items.
     ReadStatus read(std::initializer_list<FreeItem> items);
@@ -118,20 +144,34 @@ private:
     // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
     // stays valid until the next line is read.
     bool next_line(std::string_view& line);
+    // Appends what the input holds next to the buffer (at most its free room); the number of
+    // bytes, 0 at the end of the input. A failure of the input stops the program.
+    std::size_t fill_buffer();
+    void reset_buffer() { begin_ = end_ = scan_ = 0; }
+    [[noreturn]] void refuse_long_line() const;
 
-    std::FILE* stream_ = nullptr;
-    bool owned_ = false;
+    int fd_ = -1;            // input descriptor (-1: none, or the text of open_text)
+    bool owned_ = false;     // the descriptor was opened here and is closed here
+    bool from_text_ = false; // the input is text_
+    std::size_t text_pos_ = 0;  // next byte of text_ to go into the buffer
     std::string name_;
+    std::string open_failure_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
+    std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
     int items_read_ = 0;
     std::string error_;
     std::string bad_item_;
     std::string item_error_;
     std::string quoted_;  // text of the last quoted item, kept between items
-    char* line_buffer_ = nullptr;  // getline buffer, grown as needed and kept
-    std::size_t line_capacity_ = 0;
+    // Bytes read ahead from the input: [begin_, end_) not yet taken as lines; scan_ is where the
+    // search for the next line end goes on. Grown up to the line limit and kept.
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::size_t scan_ = 0;
 };
 
 }  // namespace talven

@@ -4,23 +4,36 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 
 #include "basin/parameter_file.hpp"
 #include "basin/topology.hpp"
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 
 namespace talven {
 
 namespace {
 
-bool input_file_opens(const Text50& name) {
-    std::FILE* f = std::fopen(("input/" + name.str()).c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// Stops with the error number of the setting's file when that file cannot be read: a missing file
+// with the lines the number has, a folder or a file that cannot be opened with a line that says so.
+void check_input_file(int number, const Text50& name, std::string_view what, std::string_view missing_line) {
+    const std::string path = "input/" + name.str();
+    std::string why;
+    const int fd = open_input_file(path, why);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (why == "does not exist") {
+        if (missing_line.empty()) stop_with_error(number, {""});
+        stop_with_error(number, {"", missing_line});
+    }
+    stop_with_error(number, {"", free_text("ERROR: the ", what, " \"", path, "\" ", why)});
 }
 
 std::int32_t read_integer_answer() {
@@ -219,10 +232,10 @@ void set_up_run() {
         stop_with_error(77, {"", free_text("ERROR: input folder does not exist!")});
     }
     read_defaults_file();
-    if (!input_file_opens(PARAFILE)) stop_with_error(3, {""});
+    check_input_file(3, PARAFILE, "parameter file", "");
     read_parameter_file();
     determine_topology();
-    if (!input_file_opens(DATAFILE)) stop_with_error(4, {"", free_text("ERROR: could not find data file!")});
+    check_input_file(4, DATAFILE, "data file", free_text("ERROR: could not find data file!"));
     choose_subbasins();
     ask_simulation_period();
     choose_run_mode_and_sources();

@@ -27,8 +27,10 @@ std::string table_name() {
     return Text50(s).str();
 }
 
-[[noreturn]] void stop_opening() {
-    stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
+[[noreturn]] void stop_opening(const std::string& why = {}) {
+    if (why.empty()) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
+    stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
+                      free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in MetDefaults.txt) ", why)});
 }
 
 [[noreturn]] void stop_reading(const std::string& detail) {
@@ -125,7 +127,7 @@ void compute_tmmon() {
         stop_opening();
     }
     ZoneRecordReader reader;
-    if (!reader.open("input/" + name, binary)) stop_opening();
+    if (!reader.open("input/" + name, binary, ZONE_COUNT)) stop_opening(reader.open_failure());
 
     // The sums are kept apart from TMMON_B, so that a month without records keeps its value from
     // the parameter file.

@@ -50,7 +50,11 @@ void read_observed_data() {
                                           " must be relative and must not contain \"..\"")});
     }
     FreeReader in;
-    if (!in.open("input/" + name)) stop_with_error(4, {"", free_text("ERROR: could not find file ", name)});
+    if (!in.open("input/" + name)) {
+        const std::string& why = in.open_failure();
+        stop_with_error(4, {"", why == "does not exist" ? free_text("ERROR: could not find file ", name)
+                                                        : free_text("ERROR: the data file \"input/", name, "\" ", why)});
+    }
 
     // Column list: one "QOBS_n" line per value column, closed by a "####" line.
     free_line("read order of data...");

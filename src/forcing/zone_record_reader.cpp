@@ -27,15 +27,19 @@ void swap_bytes_of(T* p, int n) {
 
 }  // namespace
 
-bool ZoneRecordReader::open(const std::string& path, bool binary) {
+bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     close();
     binary_ = binary;
     if (binary) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = open_input_file(path, open_failure_);
         offset_ = 0;
         return fd_ >= 0;
     }
-    return text_.open(path);
+    // A text record of five date fields and n values may fill one long line.
+    text_.set_line_limit(line_limit_for_items(5 + n));
+    if (text_.open(path)) return true;
+    open_failure_ = text_.open_failure();
+    return false;
 }
 
 void ZoneRecordReader::close() {

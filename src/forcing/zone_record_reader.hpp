@@ -25,8 +25,10 @@ public:
     ZoneRecordReader(const ZoneRecordReader&) = delete;
     ZoneRecordReader& operator=(const ZoneRecordReader&) = delete;
 
-    // Opens the file as a byte stream (binary) or as text; false when it cannot be opened.
-    bool open(const std::string& path, bool binary);
+    // Opens the file as a byte stream (binary) or as text of records of n values; false when it
+    // cannot be opened (open_failure() says why).
+    bool open(const std::string& path, bool binary, int n);
+    const std::string& open_failure() const { return open_failure_; }
     void close();
     bool is_open() const { return fd_ >= 0 || text_.is_open(); }
     bool binary() const { return binary_; }
@@ -50,6 +52,7 @@ private:
     int fd_ = -1;
     long offset_ = 0;  // byte position in the binary file
     std::string error_;  // last failure of a binary read
+    std::string open_failure_;
     FreeReader text_;
 };
 

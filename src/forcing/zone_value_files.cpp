@@ -125,6 +125,15 @@ void close_zone_files() {
 
 std::string step_text(int ND) { return "step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")"; }
 
+// Opens the file of f.path again from its start; a file that is missing or a folder is named as such.
+void reopen_zone_file(ZoneValueFile& f, bool binary) {
+    if (!f.reader.open(f.path, binary, ZONE_COUNT)) {
+        stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
+                                       free_text("ERROR: \"", f.path, "\" (", f.setting, " in MetDefaults.txt) ",
+                                                 f.reader.open_failure())});
+    }
+}
+
 void open_zone_file(ZoneValueFile& f, bool binary) {
     const std::string name = f.name->str();
     if (!is_safe_relative_name(name)) {
@@ -133,7 +142,7 @@ void open_zone_file(ZoneValueFile& f, bool binary) {
                                                  " in MetDefaults.txt must be relative and must not contain \"..\"")});
     }
     f.path = "input/" + name;
-    if (!f.reader.open(f.path, binary)) stop_with_error(f.read_error, {free_text("Error opening ", name)});
+    reopen_zone_file(f, binary);
 }
 
 bool memo_fits(const ZoneValueFile& f, const struct stat& st, bool binary) {
@@ -195,7 +204,7 @@ void find_start_record(ZoneValueFile& f) {
             return;
         }
         f.memo.valid = false;
-        if (!f.reader.open(f.path, binary)) stop_with_error(f.read_error, {free_text("Error opening ", f.name->str())});
+        reopen_zone_file(f, binary);
     }
     f.kept.drop();  // kept records belong to the remembered start record only
     for (;;) {
@@ -297,7 +306,11 @@ void check_switch_value(MetKey key, int ascii_or_bin) {
 
 void read_met_defaults(int& ascii_or_bin) {
     FreeReader in;
-    if (!in.open("input/MetDefaults.txt")) stop_with_error(13, {"", free_text("Error opening MetDefaults.txt")});
+    if (!in.open("input/MetDefaults.txt")) {
+        stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
+                             free_text("ERROR: \"input/MetDefaults.txt\" ", in.open_failure())});
+    }
+    bool key_found = false;
     for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
         FixedText<15> word;
         if (in.read({item(word)}) == ReadStatus::EndOfInput) break;
@@ -315,9 +328,17 @@ void read_met_defaults(int& ascii_or_bin) {
             case KEY_ETPFILE: st = in.read({item(ETPFILE)}); break;
             case KEY_NONE: continue;
         }
+        key_found = true;
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
         check_switch_value(key, ascii_or_bin);
+    }
+    // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
+    if (!key_found) {
+        stop_with_error(13, {"", free_text("ERROR: \"input/MetDefaults.txt\" ",
+                                           in.line_number() == 0 ? "is empty"
+                                                                 : "holds none of the keys ASCIIorBIN, PRECFILE, "
+                                                                   "TEMPFILE, ETPCONTROL, ETPFILE")});
     }
 }
 

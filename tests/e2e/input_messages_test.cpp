@@ -1,0 +1,150 @@
+// Inputs that are empty, folders, missing, marked as UTF-8 or far too long, met by the built
+// program in the fixture basin: each stop names the file and what is wrong with it, keeps the
+// error number of the file, and a byte-order mark changes no result.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+e2e_fs::path input_file(const e2e_fs::path& dir, const std::string& name) { return dir / "input" / name; }
+
+// The input file replaced by a folder of the same name.
+void make_folder(const e2e_fs::path& dir, const std::string& name) {
+    e2e_fs::remove(input_file(dir, name));
+    e2e_fs::create_directories(input_file(dir, name));
+}
+
+void prepend(const e2e_fs::path& file, const std::string& text) { write_file(file, text + read_file(file)); }
+
+struct Refusal {
+    const char* name;
+    std::function<void(const e2e_fs::path&)> change;
+    std::string message;  // in the console output or on standard error
+    int error_number;     // of errorfile.log; 0: none is written
+    std::string answers = SINGLE_RUN;
+};
+
+void expect_refused(const Refusal& c) {
+    const auto dir = basin_small_copy("input-messages");
+    c.change(dir);
+    const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << all;
+    EXPECT_NE(all.find(c.message), std::string::npos) << c.name << "\n" << all;
+    EXPECT_EQ(all.find("#### End of program ####"), std::string::npos) << c.name;
+    const std::string log = read_file(dir / "errorfile.log");
+    if (c.error_number == 0) {
+        EXPECT_TRUE(log.empty()) << c.name << "\n" << log;
+    } else {
+        const std::string number = std::to_string(c.error_number);
+        EXPECT_NE(log.find(" Error #: " + std::string(2 - number.size(), ' ') + number + "\n"), std::string::npos)
+            << c.name << "\n" << log;
+    }
+    e2e_fs::remove_all(dir);
+}
+
+}  // namespace
+
+TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
+    const std::vector<Refusal> cases = {
+        {"empty defaults file", [](const auto& d) { write_file(input_file(d, "defaults.txt"), ""); },
+         " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+        {"defaults file of blank lines", [](const auto& d) { write_file(input_file(d, "defaults.txt"), "\n  \n"); },
+         " ERROR: \"defaults.txt\" gives no value of the key PROJECTINFO\n", 2},
+        {"defaults file ending at a key", [](const auto& d) {
+             const std::string text = read_file(input_file(d, "defaults.txt"));
+             write_file(input_file(d, "defaults.txt"), text.substr(0, text.find("ADDFLUXFILE") + 12));
+         },
+         " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
+        {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
+         " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1},
+        {"parameter file a folder", [](const auto& d) { make_folder(d, "params.txt"); },
+         " ERROR: the parameter file \"input/params.txt\" is a folder, not a file\n", 3},
+        {"data file a folder", [](const auto& d) { make_folder(d, "QOBS_test.txt"); },
+         " ERROR: the data file \"input/QOBS_test.txt\" is a folder, not a file\n", 4},
+        {"empty MetDefaults.txt", [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), ""); },
+         "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
+        {"MetDefaults.txt without a key", [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), "\nnotes\n"); },
+         " ERROR: \"input/MetDefaults.txt\" holds none of the keys", 13},
+        {"MetDefaults.txt a folder", [](const auto& d) { make_folder(d, "MetDefaults.txt"); },
+         " Error opening MetDefaults.txt\n ERROR: \"input/MetDefaults.txt\" is a folder, not a file\n", 13},
+        {"MetDefaults.txt missing", [](const auto& d) { e2e_fs::remove(input_file(d, "MetDefaults.txt")); },
+         " Error opening MetDefaults.txt\n ERROR: \"input/MetDefaults.txt\" does not exist\n", 13},
+        {"precipitation file a folder", [](const auto& d) { make_folder(d, "prec.txt"); },
+         " ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is a folder, not a file\n", 14},
+        {"zones-for-cells file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "zones_for_cells.txt")); },
+         " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
+         "does not exist\n Press key to terminate\n",
+         20},
+        {"zones-for-cells file a folder", [](const auto& d) { make_folder(d, "zones_for_cells.txt"); },
+         " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
+         "is a folder, not a file\n",
+         20},
+    };
+    for (const Refusal& c : cases) expect_refused(c);
+}
+
+// A line far longer than any line of its file is refused naming the line, whether it is a value
+// of the settings, a console answer or a row of the parameter file.
+TEST(InputMessages, OverLongLinesAreRefusedNamingTheLine) {
+    const std::vector<Refusal> cases = {
+        {"defaults value", [](const auto& d) { set_default(d, "PROJECTINFO", std::string(3 << 20, 'x')); },
+         "ERROR: line 2 of \"input/defaults.txt\" is longer than 1048576 characters", 0},
+        {"console answer", [](const auto&) {}, "ERROR: line 3 of \"console input\" is longer than 1048576 characters",
+         0, "1\ny\n" + std::string(3 << 20, '1') + "\n"},
+        {"MetDefaults value", [](const auto& d) { prepend(input_file(d, "MetDefaults.txt"), std::string(2 << 20, ' ') + "\n"); },
+         "ERROR: line 1 of \"input/MetDefaults.txt\" is longer than 1048576 characters", 0},
+    };
+    for (const Refusal& c : cases) expect_refused(c);
+}
+
+// A parameter file with a tail of NUL bytes (a file cut short by a crash on some file systems,
+// here 2 GB of them in a sparse file) is refused after its first mebibyte, under an address-space
+// limit that reading the tail into memory would break many times over.
+TEST(InputMessages, ParameterFileWithAHugeTailOfNulBytes) {
+    const auto dir = basin_small_copy("input-nul-tail");
+    const auto params = input_file(dir, "params.txt");
+    const std::string text = read_file(params);
+    long lines = 0;
+    for (const char ch : text) lines += ch == '\n' ? 1 : 0;
+    ASSERT_EQ(text.back(), '\n');
+    e2e_fs::resize_file(params, text.size() + (std::uintmax_t{2} << 30));
+    // A program built with AddressSanitizer reserves its shadow memory beyond any such limit.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1048576 && ";
+#endif
+    const ProgramRun r = run_program(dir, SINGLE_RUN, limit + ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: line " + std::to_string(lines + 1) +
+                         " of \"input/params.txt\" is longer than 1048576 characters"),
+              std::string::npos)
+        << r.out << r.err;
+}
+
+// A UTF-8 byte-order mark at the start of the settings, the parameter file, the forcing files and
+// the console answers changes nothing: the results are those of the files without it.
+TEST(InputMessages, ByteOrderMarksChangeNoResult) {
+    const auto plain = basin_small_copy("input-no-bom");
+    const auto marked = basin_small_copy("input-bom");
+    for (const char* name : {"defaults.txt", "params.txt", "MetDefaults.txt", "QOBS_test.txt", "prec.txt",
+                             "temp.txt", "zones_for_cells.txt", "addflux.txt"})
+        prepend(input_file(marked, name), BOM);
+    const ProgramRun a = run_program(plain, SINGLE_RUN, ONE_THREAD);
+    const ProgramRun b = run_program(marked, BOM + SINGLE_RUN, ONE_THREAD);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    expect_same_results(plain, marked);
+}
