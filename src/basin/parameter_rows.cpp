@@ -25,7 +25,7 @@ bool parse_parameter_rows(int nb_column, int iz_column, FreeReader& file, int ro
     // Every (NB, IZ) may be stored once; a second row with the same pair means the file changed.
     const std::unique_ptr<std::atomic<bool>[]> stored(new std::atomic<bool>[static_cast<std::size_t>(MAXNB) * MAXIZ]());
 
-    // Above ROWS_FOR_A_TEAM rows the team follows the program's team rule, each row the work of
+    // From ROWS_FOR_A_TEAM rows on the team follows the program's team rule, each row the work of
     // at most one thread.
     const int threads = row_count < ROWS_FOR_A_TEAM ? 1 : team_size_for_work(row_count);
     const RuntimeKeepsTeam keep;
