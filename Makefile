@@ -35,8 +35,8 @@ test-checked:
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	cd $(BUILD_SAN) && OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-# Fuzz targets of the readers (clang with libFuzzer, sanitizers and checked indices); skipped where
-# clang is missing.
+# Fuzz targets of the readers (clang with libFuzzer, sanitizers and checked indices) and the
+# allocation test of the model arrays with clang's sanitizer; skipped where clang is missing.
 fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTALVEN_FUZZ=ON
@@ -44,8 +44,10 @@ fuzz-build:
 
 # Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
 # kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings. The paths are absolute: the
-# targets work in a scratch folder of their own.
+# targets work in a scratch folder of their own. First the allocation test of the model arrays
+# under clang's sanitizer.
 fuzz: fuzz-build
+	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/findings/$$t; \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \

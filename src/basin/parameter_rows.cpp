@@ -7,6 +7,7 @@
 
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
+#include "model/team_size.hpp"
 
 namespace talven {
 
@@ -24,7 +25,11 @@ bool parse_parameter_rows(int nb_column, int iz_column, FreeReader& file, int ro
     // Every (NB, IZ) may be stored once; a second row with the same pair means the file changed.
     const std::unique_ptr<std::atomic<bool>[]> stored(new std::atomic<bool>[static_cast<std::size_t>(MAXNB) * MAXIZ]());
 
-#pragma omp parallel if (row_count >= ROWS_FOR_A_TEAM)
+    // From ROWS_FOR_A_TEAM rows on the team follows the program's team rule, each row the work of
+    // at most one thread.
+    const int threads = row_count < ROWS_FOR_A_TEAM ? 1 : team_size_for_work(row_count);
+    const RuntimeKeepsTeam keep;
+#pragma omp parallel num_threads(threads)
     {
         set_fp_mode();
         std::array<double, PARAM_COLUMNS> ALLVARIABLES{};

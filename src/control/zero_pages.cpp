@@ -10,13 +10,7 @@
 namespace talven {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMapPages = false;
-#else
-constexpr bool kMapPages = true;
-#endif
-
-bool mapped(std::size_t bytes) { return kMapPages && bytes >= ZERO_PAGES_FROM; }
+bool mapped(std::size_t bytes) { return zero_pages_mapped() && bytes >= ZERO_PAGES_FROM; }
 
 std::uintptr_t page_size() {
     static const auto size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -6,7 +6,12 @@
 // watches the ends of each block), come from calloc.
 #include <cstddef>
 
+#include "control/sanitizer_build.hpp"
+
 namespace talven {
+
+// Whether blocks of ZERO_PAGES_FROM bytes and more are mapped: in every build but a sanitizer build.
+constexpr bool zero_pages_mapped() { return !SANITIZER_BUILD; }
 
 // Blocks of at least this many bytes are mapped from the system.
 inline constexpr std::size_t ZERO_PAGES_FROM = 16384;

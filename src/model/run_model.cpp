@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
@@ -114,26 +115,31 @@ void run_model() {
     forget_month_slices();
     if (threads == 1) {
         set_fp_mode();
+        set_last_run_threads(1);
         simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
     } else {
-        StepTeam team(threads);
-        // The team size already allows for a busy machine when the user lets it shrink: the
-        // runtime must not cut it again (it would cut by the one-minute load average).
-        const int runtime_dynamic = omp_get_dynamic();
-        omp_set_dynamic(0);
+        const RuntimeKeepsTeam keep;
+        std::optional<StepTeam> team;
 #pragma omp parallel num_threads(threads) shared(RADHO, SHGEB_B, progress_threshold, team)
         {
             set_fp_mode();
-            if (omp_get_num_threads() == threads) {
-                simulate_time_steps_in_team(RADHO, SHGEB_B, progress_threshold, team, omp_get_thread_num());
-            } else {
-                // The runtime gave fewer threads than asked for (nested or limited): the first
-                // thread runs the loop alone.
-#pragma omp master
+            // The runtime may still give fewer threads than asked for (inside another parallel
+            // region, or with other threads of the program counted against its limit): the team is
+            // the threads it gave. The zones go to the threads in chunks, and a zone's results do
+            // not depend on the thread that computes it, so any team gives the same results.
+            const int granted = omp_get_num_threads();
+            if (granted == 1) {
+                set_last_run_threads(1);
                 simulate_time_steps(RADHO, SHGEB_B, progress_threshold);
+            } else {
+#pragma omp single
+                {
+                    team.emplace(granted);
+                    set_last_run_threads(granted);
+                }
+                simulate_time_steps_in_team(RADHO, SHGEB_B, progress_threshold, *team, omp_get_thread_num());
             }
         }
-        omp_set_dynamic(runtime_dynamic);
     }
 
     forget_month_slices();

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "control/model_data.hpp"
 #include "model/busy_processors.hpp"
+#include "model/openmp_environment.hpp"
 
 namespace talven {
 
@@ -15,21 +15,12 @@ namespace {
 int forced_threads = 0;
 const TeamSettings* seam_settings = nullptr;
 bool spare_processors = false;
+int last_run_threads_count = 1;
 
 // The last measurement of the busy processors and when it was taken.
 bool measured = false;
 int last_busy = 0;
 std::chrono::steady_clock::time_point last_measure{};
-
-// OMP_DYNAMIC as the user set it, read once before the program changes the runtime's setting.
-bool dynamic_setting() {
-    static const bool dynamic = [] {
-        if (std::getenv("OMP_DYNAMIC") != nullptr) return omp_get_dynamic() != 0;
-        const char* threads = std::getenv("OMP_NUM_THREADS");
-        return threads == nullptr || *threads == '\0';
-    }();
-    return dynamic;
-}
 
 int measured_busy_processors() {
     const auto now = std::chrono::steady_clock::now();
@@ -40,16 +31,34 @@ int measured_busy_processors() {
     }
     return last_busy;
 }
-}  // namespace
 
-int team_size_for(int simulated_zones, const TeamSettings& s) {
-    int threads = std::min({simulated_zones / ZONES_PER_THREAD, s.max_threads, s.processors});
+bool team_possible(int work_threads, const TeamSettings& s) {
+    return work_threads > 1 && s.max_threads > 1 && s.processors > 1;
+}
+
+int threads_for_work(int work_threads, const TeamSettings& s) {
+    int threads = std::min({work_threads, s.max_threads, s.processors});
     // A dynamic team leaves the busy processors to the programs that keep them busy, but keeps at
     // least half of the processors: where other work holds more, the processors are shared by
     // time slices, and there a team of half of them ran faster than one thread or all of them
     // (bench/README.md).
     if (s.dynamic) threads = std::min(threads, std::max(s.processors - s.busy, (s.processors + 1) / 2));
     return threads < 1 ? 1 : threads;
+}
+}  // namespace
+
+TeamSettings team_settings() {
+    if (seam_settings != nullptr) return *seam_settings;
+    TeamSettings s;
+    s.processors = affinity_processor_count();
+    const UserThreads user = user_threads(s.processors);
+    s.max_threads = user.max_threads;
+    s.dynamic = user.dynamic;
+    return s;
+}
+
+int team_size_for(int simulated_zones, const TeamSettings& s) {
+    return threads_for_work(simulated_zones / ZONES_PER_THREAD, s);
 }
 
 int simulated_zone_count() {
@@ -62,16 +71,8 @@ int simulated_zone_count() {
 
 int run_team_size() {
     const int zones = simulated_zone_count();
-    TeamSettings s;
-    if (seam_settings != nullptr) {
-        s = *seam_settings;
-    } else {
-        s.max_threads = omp_get_max_threads();
-        s.dynamic = dynamic_setting();
-        s.processors = affinity_processor_count();
-    }
-    const bool team_possible = zones / ZONES_PER_THREAD > 1 && s.max_threads > 1 && s.processors > 1;
-    if (forced_threads <= 0 && !team_possible) {
+    TeamSettings s = team_settings();
+    if (forced_threads <= 0 && !team_possible(zones / ZONES_PER_THREAD, s)) {
         spare_processors = false;  // one thread waits at no barrier
         return 1;
     }
@@ -82,7 +83,22 @@ int run_team_size() {
     return threads;
 }
 
+int team_size_for_work(int work_threads) {
+    TeamSettings s = team_settings();
+    if (!team_possible(work_threads, s)) return 1;
+    if (s.dynamic && seam_settings == nullptr) s.busy = measured_busy_processors();
+    return threads_for_work(work_threads, s);
+}
+
 bool team_has_spare_processors() { return spare_processors; }
+
+void set_last_run_threads(int threads) { last_run_threads_count = threads; }
+
+int last_run_threads() { return last_run_threads_count; }
+
+RuntimeKeepsTeam::RuntimeKeepsTeam() : runtime_dynamic_(omp_get_dynamic() != 0) { omp_set_dynamic(0); }
+
+RuntimeKeepsTeam::~RuntimeKeepsTeam() { omp_set_dynamic(runtime_dynamic_ ? 1 : 0); }
 
 void set_team_size_seam(int threads) { forced_threads = threads; }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The number of threads of a model run, by the OpenMP conventions: no more than the zones of the
-// run keep busy and than the processors the program may run on; OMP_NUM_THREADS, when the user
-// sets it, is the team; without it (or with OMP_DYNAMIC=true) the team leaves out the processors
-// that other programs keep busy when the run starts.
+// The number of threads of every parallel region of the program (the model run, the parameter
+// rows at start-up), by the OpenMP conventions: no more than the work keeps busy, than the
+// processors the program may run on and than OMP_THREAD_LIMIT; OMP_NUM_THREADS, when the user
+// sets it to a value the runtime accepts, is the team; without it (or with OMP_DYNAMIC=true) the
+// team leaves out the processors that other programs keep busy when the work starts.
 
 namespace talven {
 
@@ -12,9 +13,10 @@ inline constexpr int ZONES_PER_THREAD = 128;
 
 // What the user and the machine say about the team of a run.
 struct TeamSettings {
-    int max_threads = 1;    // omp_get_max_threads(): OMP_NUM_THREADS, or the processor count
+    int max_threads = 1;    // omp_get_max_threads(): OMP_NUM_THREADS, or the processor count;
+                            // at most OMP_THREAD_LIMIT
     bool dynamic = true;    // the team may shrink on a busy machine: OMP_DYNAMIC=true, or neither
-                            // OMP_NUM_THREADS nor OMP_DYNAMIC set
+                            // OMP_DYNAMIC nor an accepted OMP_NUM_THREADS set
     int processors = 1;     // processors in the affinity mask of the program
     int busy = 0;           // processors of the mask that other programs keep busy now
 };
@@ -24,6 +26,15 @@ struct TeamSettings {
 // the processors that are not busy, but never for that reason fewer than half of the processors
 // of the mask (rounded up); at least 1.
 int team_size_for(int simulated_zones, const TeamSettings& settings);
+
+// The settings of the environment and the machine (see openmp_environment.hpp; the busy
+// processors not yet measured), or those set through the settings seam below.
+TeamSettings team_settings();
+
+// Threads of a parallel region whose work keeps at most `work_threads` threads busy, by the rule
+// of team_size_for with the settings of team_settings() (the busy processors measured as for a
+// run, when the team is dynamic and could have more than one thread).
+int team_size_for_work(int work_threads);
 
 // The zones of the simulated subbasins of the run.
 int simulated_zone_count();
@@ -39,6 +50,25 @@ inline constexpr int BUSY_SAMPLE_MS = 50;
 // Whether every thread of the team of the last run_team_size() call had a processor that other
 // work left free (forced teams included).
 bool team_has_spare_processors();
+
+// The threads that the runtime gave the last model run: the team of run_team_size(), or fewer
+// where the runtime granted fewer (1 for a run on one thread).
+void set_last_run_threads(int threads);
+int last_run_threads();
+
+// Within its lifetime a parallel region gets the team it asks for without the runtime cutting it
+// by its own measure of the load: the team size already allows for a busy machine where the user
+// lets the team shrink. The runtime's setting is restored at the end.
+class RuntimeKeepsTeam {
+public:
+    RuntimeKeepsTeam();
+    ~RuntimeKeepsTeam();
+    RuntimeKeepsTeam(const RuntimeKeepsTeam&) = delete;
+    RuntimeKeepsTeam& operator=(const RuntimeKeepsTeam&) = delete;
+
+private:
+    bool runtime_dynamic_;
+};
 
 // TEST SEAM: the following runs use `threads` threads whatever their zones (0 returns to the rule).
 void set_team_size_seam(int threads);

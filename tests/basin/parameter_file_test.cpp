@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "basin/basin_test_support.hpp"
 #include "basin/topology.hpp"
+#include "model/scoped_environment.hpp"
+#include "model/stop_console.hpp"
 
 using namespace talven;
 using namespace talven::testing;
@@ -159,6 +166,42 @@ TEST(ParameterFile, RowOrderAndThreadCountDoNotChangeTheArrays) {
     read_parameters_from(parameter_file_text(zones));
     EXPECT_EQ(parameter_snapshot(), serial) << "8 threads, rows in order";
     omp_set_num_threads(threads_before);
+}
+
+// The parameter rows are stored by a team of the program's team rule, as the model run would
+// take it: on two processors (the affinity mask of the child set to two of them) with
+// OMP_NUM_THREADS=8 a team of two threads, so the runtime starts one thread besides the first.
+TEST(ParameterFileDeathTest, RowsAreStoredByATeamWithinTheProcessorsOfTheMask) {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+    if (CPU_COUNT(&mask) < 2) GTEST_SKIP() << "the program may run on one processor only";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &mask)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    const auto threads_of_process = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    WorkingFolder wf("params-team");
+    const std::vector<FixtureZone> zones = chain_basin();
+    test::ThreadsafeDeathTests style;
+    const test::ScopedEnvironment eight({{"OMP_NUM_THREADS", "8"}, {"OMP_DYNAMIC", std::nullopt}});
+    EXPECT_EXIT(
+        {
+            if (sched_setaffinity(0, sizeof(two), &two) != 0) std::exit(2);
+            const int before = threads_of_process();
+            read_parameters_from(parameter_file_text(zones));
+            std::fprintf(stderr, "zones %d, threads started %d\n", ZONE_COUNT, threads_of_process() - before);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "zones 300, threads started 1\n");
 }
 
 TEST(ParameterFile, ConversionsDuplicateColumnsAndMissingColumns) {

@@ -356,7 +356,7 @@ TEST(ParameterTransferDeathTest, StopWaitsForEnter) {
             Vectors v;
             v.apply(1);
         },
-        ::testing::KilledBySignal(SIGALRM), "");
+        ::testing::KilledBySignal(test::WAITING_FOR_INPUT_SIGNAL), "");
     EXPECT_EQ(talven::testing::read_file(out), " ERROR: Invalid dimension of parameter!\n");
 }
 

@@ -2,6 +2,7 @@
 // used), zero pages that are not touched, copies, storage order (last index fastest, contiguous)
 // and the index check of the test build.
 #include "control/indexed_array.hpp"
+#include "control/zero_pages.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -117,10 +118,10 @@ TEST(IndexedArray, CopiesAreIndependentAndMovesTakeTheStorage) {
     EXPECT_EQ(c(0, 1), 0);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A large array of numbers takes no memory before it is written: its zeros are pages of the
 // system that are not touched (the sanitizers' allocators fill memory themselves).
 TEST(IndexedArray, LargeArrayTakesMemoryOnlyWhereItIsWritten) {
+    if (!zero_pages_mapped()) GTEST_SKIP() << "a sanitizer build takes every block from its allocator";
     Array3<float> a(Bounds{1, 16}, Bounds{1, 1000}, Bounds{1, 1000});  // 64 MB
     const long page = sysconf(_SC_PAGESIZE);
     const auto first = reinterpret_cast<std::uintptr_t>(a.data()) / page * page;
@@ -144,7 +145,6 @@ TEST(IndexedArray, LargeArrayTakesMemoryOnlyWhereItIsWritten) {
     EXPECT_LE(written, 3 * HUGE_PAGE + 1);
     EXPECT_EQ(a(3, 500, 2), 0.0f);
 }
-#endif
 
 #ifdef TALVEN_CHECK_BOUNDS
 TEST(IndexedArrayDeathTest, IndexOutsideItsBoundsAborts) {

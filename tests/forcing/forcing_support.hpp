@@ -167,7 +167,7 @@ inline void console_to_stderr(const std::string& answers = "\n") {
 }
 
 // Inside a death test: a wait for the Enter key would block, and the test process would end by
-// SIGALRM instead of with an exit status.
+// WAITING_FOR_INPUT_SIGNAL instead of with an exit status.
 inline void console_input_that_never_answers() {
     int fds[2];
     if (::pipe(fds) == 0) {

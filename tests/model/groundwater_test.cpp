@@ -351,7 +351,8 @@ TEST_F(Groundwater, NoRegimeStops) {
 }
 
 // A search that does not converge: the report, "output/errorfile.txt", and a wait for the Enter key
-// (with the console input held open the child waits, and SIGALRM ends it once it does).
+// (with the console input held open the child waits, and the input watcher's own signal ends it
+// once it does).
 TEST_F(Groundwater, FailedSearchReportsAndWaits) {
     const auto dir = death_test_folder("groundwater-search");
     std::filesystem::create_directories(dir / "output");
@@ -367,7 +368,7 @@ TEST_F(Groundwater, FailedSearchReportsAndWaits) {
             child_console(out, "", true);
             search();
         },
-        ::testing::KilledBySignal(SIGALRM), "");
+        ::testing::KilledBySignal(WAITING_FOR_INPUT_SIGNAL), "");
     const std::string text = talven::testing::read_file(out);
     EXPECT_EQ(text.rfind(" ERROR: Cannot find solution for ingwflow.\n NB, IZ, ND:" + fmt::free_int(NB) +
                              fmt::free_int(IZ) + fmt::free_int(9) + "\n N, T, BW3, PEX3:" + fmt::free_int(101),

@@ -14,6 +14,8 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_fixture.hpp"
+#include "model/scoped_environment.hpp"
+#include "model/stop_console.hpp"
 
 using namespace talven;
 using namespace talven::test;
@@ -398,6 +400,35 @@ TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
     set_team_size_seam(0);
     RUN_MODE = 2;
     OUTPUTTYPE = 0;
+}
+
+// Where the runtime grants fewer threads than the team asked for (here a team of 8 forced under
+// OMP_THREAD_LIMIT=3, in a child that starts with the limit), the run goes on with the threads it
+// got, with the bits of a run on one thread: in a single run with step outputs and in a run
+// without outputs.
+TEST(ModelRunDeathTest, RunUsesTheThreadsTheRuntimeGrants) {
+    ScratchFolder folder("granted-team");
+    ThreadsafeDeathTests style;
+    const ScopedEnvironment limit({{"OMP_THREAD_LIMIT", "3"}});
+    for (const auto& [run_mode, level] : {std::pair{0, 1}, std::pair{2, 0}}) {
+        EXPECT_EXIT(
+            {
+                set_up_fixture_basin();
+                write_fixture_input_files();
+                RUN_MODE = run_mode;
+                OUTPUTTYPE = level;
+                set_team_size_seam(1);
+                run_captured();
+                const std::vector<unsigned char> one_thread = run_results_bits();
+                set_team_size_seam(8);
+                run_captured();
+                const bool same = run_results_bits() == one_thread;
+                std::fprintf(stderr, "threads %d same %d\n", last_run_threads(), same ? 1 : 0);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "threads 3 same 1\n")
+            << "run mode " << run_mode << ", level " << level;
+    }
 }
 
 TEST(ModelRun, SubbasinNotSimulatedKeepsItsStates) {

@@ -1,7 +1,8 @@
 #pragma once
 // Console of a death-test child: standard output goes to a file the parent reads afterwards,
 // standard input comes from a pipe that holds the given text and is either closed after it (end
-// of input) or kept open, so that a wait for the Enter key blocks; the child then ends by SIGALRM.
+// of input) or kept open, so that a wait for the Enter key blocks; the child then ends by
+// WAITING_FOR_INPUT_SIGNAL, and a child that hangs anywhere else by SIGALRM.
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
@@ -36,10 +37,15 @@ inline std::filesystem::path death_test_folder(const std::string& name) {
 // catches a hang: a slow or busy machine never comes near it.
 inline constexpr unsigned HANG_GUARD_SECONDS = 120;
 
-// Ends the process by SIGALRM as soon as one of its threads sleeps in a read of standard input
-// (with the input held open and nothing left in it, that read never returns: a wait for the Enter
-// key or for an answer). The current system call of each thread is seen in /proc; where it cannot
-// be read, the hang guard ends the process instead.
+// The signal that ends a child found waiting for console input: a signal of its own, apart from
+// the hang guard's SIGALRM, so that a test expecting the wait fails for a child that hangs
+// elsewhere.
+inline constexpr int WAITING_FOR_INPUT_SIGNAL = SIGUSR1;
+
+// Ends the process by WAITING_FOR_INPUT_SIGNAL as soon as one of its threads sleeps in a read of
+// standard input (with the input held open and nothing left in it, that read never returns: a
+// wait for the Enter key or for an answer). The current system call of each thread is seen in
+// /proc; where it cannot be read, the hang guard ends the process instead.
 inline void end_when_waiting_for_input() {
     std::thread([] {
         const std::string read_of_input = std::to_string(SYS_read) + " 0x0 ";
@@ -49,7 +55,8 @@ inline void end_when_waiting_for_input() {
                 std::ifstream in(task.path() / "syscall");
                 std::string call;
                 // A running thread shows "running"; only a sleeping one shows its call.
-                if (std::getline(in, call) && call.rfind(read_of_input, 0) == 0) ::kill(::getpid(), SIGALRM);
+                if (std::getline(in, call) && call.rfind(read_of_input, 0) == 0)
+                    ::kill(::getpid(), WAITING_FOR_INPUT_SIGNAL);
             }
             if (ec) return;
             ::usleep(10000);
