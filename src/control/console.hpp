@@ -93,5 +93,8 @@ void console_capture_begin();
 std::string console_capture_end();
 // Writes everything buffered (called by the stop path).
 void console_flush();
+// True once a write of the console output has failed (standard output on a full disk, beyond
+// the file-size limit, closed): the console output is not complete.
+bool console_output_lost();
 
 }  // namespace talven
