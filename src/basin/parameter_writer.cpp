@@ -86,7 +86,8 @@ void write_parameter_file() {
 
     const std::string path = "output/" + name.str();
     OutputFile out;
-    if (!out.open(path, false, stop_writing_parameter_file)) stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
+    if (!out.open(path, false, stop_writing_parameter_file))
+        stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
     out.line(title_line());
     out.line(names_line());
     std::array<int, PARAM_COLUMNS> entry{};

@@ -39,7 +39,6 @@ public:
     // file was open).
     bool close();
     bool is_open() const { return f_ != nullptr; }
-    const std::string& path() const { return path_; }
     // Hands what is buffered, whole lines, to the system at once (one write of the buffered
     // bytes); false when a write has failed. What the system holds survives the end of the
     // process, however it ends. When the buffered lines cannot all be written (file-size limit,
