@@ -115,10 +115,12 @@ TEST(MachineFaults, CalibrationKilledMidRunLeavesWholeRows) {
 // program stops naming the file, and the part of the row that was written is cut off again, so
 // the file ends with the last whole row, as after a kill. The limit lies above output/parameters.txt
 // (35007 bytes), the largest file written before the calibration; the monitor file reaches it
-// inside row 682, 7 bytes before that row's line end.
+// inside row 682, 7 bytes before that row's line end. Two weeks of the period keep the hundreds of
+// evaluations short.
 TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
     constexpr long LIMIT = 35050;
     const auto dir = basin_small_copy("monitor-file-size-limit");
+    set_default(dir, "ENDDATE", "2000 10 14 23 0");
     ChildProgram child(dir, dds_pass("5000"), LIMIT, ConsoleOut::Null);
     ASSERT_TRUE(child.started());
     const int status = child.finish(GUARD_SECONDS);
