@@ -40,9 +40,7 @@ void copy_parameter_file(const std::string& path) {
         fmt::put_a(padded, line, static_cast<int>(COPY_LINE_LENGTH));
         copy.line(padded);
     }
-    const bool ok = copy.good();
     copy.close();
-    if (!ok) stop_with_message("ERROR: cannot write \"output/parameters.txt\"");
 }
 
 // Area of every subbasin: the sum of its zone areas in zone order, 0 for a subbasin without zones.

@@ -14,6 +14,10 @@ namespace talven {
 
 namespace {
 
+[[noreturn]] void stop_writing_parameter_file(const std::string& path) {
+    stop_with_message("ERROR: cannot write the parameter file \"" + path + "\"");
+}
+
 Text50 ask_file_name() {
     for (;;) {
         console_prompt("         name of new parameter file: ");
@@ -76,7 +80,8 @@ void write_parameter_file() {
 
     const std::string path = "output/" + name.str();
     OutputFile out;
-    if (!out.open(path)) stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
+    if (!out.open(path, false, stop_writing_parameter_file))
+        stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
     out.line(title_line());
     out.line(names_line());
     std::array<int, PARAM_COLUMNS> entry{};
@@ -89,9 +94,7 @@ void write_parameter_file() {
             out.line(line);
         }
     }
-    const bool ok = out.good();
     out.close();
-    if (!ok) stop_with_message("ERROR: cannot write the parameter file \"" + path + "\"");
 }
 
 }  // namespace talven

@@ -148,9 +148,7 @@ void write_topology_report() {
         for (const int v : {NB, TONZ(NZ_B(NB, O)), NZ_B(NB, O), TONB_B(NB, O)}) fmt::put_i(line, v, 6);
         out.line(line);
     }
-    const bool ok = out.good();
     out.close();
-    if (!ok) stop_with_message("ERROR: cannot write \"output/topology.txt\"");
 }
 
 void switch_off_diversion(int NZ) {

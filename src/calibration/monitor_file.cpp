@@ -27,21 +27,22 @@ RowFamily row_family(const MethodName& method) {
 bool open_monitor_file() {
     close_monitor_file();
     monitor_path = "output/" + OPTFILE.str();
-    return monitor.open(monitor_path);
+    return monitor.open(monitor_path, false, record_write_failure);
 }
 
 void close_monitor_file() {
     if (!monitor.is_open()) return;
     // The rows are in the file already; the closing lines and the report are on the console too,
-    // and the calibration goes on to the save menu. The program ends with status 1 naming the file.
-    if (!monitor.close()) {
-        free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"; its last lines are on the console only.");
-        record_file_not_written(monitor_path);
-    }
+    // and the calibration goes on to the save menu. The program ends with status 1 naming the file,
+    // which ends with the last lines written whole.
+    const bool whole = monitor.flush_whole_lines();
+    if (monitor.close() && whole) return;
+    free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"; its last lines are on the console only.");
+    record_file_not_written(monitor_path);
 }
 
 void write_monitor_through() {
-    if (monitor.is_open() && !monitor.flush())
+    if (monitor.is_open() && !monitor.flush_whole_lines())
         stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"");
 }
 
@@ -85,7 +86,8 @@ std::string monitor_row_text(int second, const ParameterVector& P_VAL) {
 void write_monitor_row(int second, const ParameterVector& P_VAL) {
     console_and_monitor_line(monitor_row_text(second, P_VAL));
     // Whole rows reach the file at once, so a calibration ended at any moment (a wall-time limit,
-    // kill -9) leaves a file of whole rows up to the last evaluation.
+    // kill -9) leaves a file of whole rows up to the last evaluation; a row the file cannot take
+    // whole (file-size limit, full disk) is cut off again before the program stops.
     write_monitor_through();
 }
 

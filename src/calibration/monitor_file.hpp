@@ -20,10 +20,11 @@ RowFamily row_family(const MethodName& method);
 // Creates or replaces "output/" + trimmed OPTFILE; false when it cannot be created.
 bool open_monitor_file();
 // Writes what is buffered and closes the file (nothing when it is not open). A failed write is
-// reported on the console and recorded as a file not written; the program goes on.
+// reported on the console and recorded as a file not written; the program goes on. Lines that
+// cannot be written whole are cut off, so the file ends with a whole line.
 void close_monitor_file();
 // Hands every complete line written so far to the system in one write; a failed write stops the
-// program with a message naming the file.
+// program with a message naming the file, after the lines not written whole have been cut off.
 void write_monitor_through();
 bool monitor_file_is_open();
 

@@ -182,4 +182,9 @@ void console_flush() {
     if (!s.capturing) std::fflush(stdout);
 }
 
+bool console_output_lost() {
+    std::lock_guard<std::mutex> lock(state().out_mutex);
+    return std::ferror(stdout) != 0;
+}
+
 }  // namespace talven

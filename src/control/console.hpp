@@ -101,5 +101,8 @@ std::string console_capture_end();
 // Ends an open counter line and writes everything buffered (called before an answer is read,
 // before a message on standard error and by the stop path).
 void console_flush();
+// True once a write of the console output has failed (standard output on a full disk, beyond
+// the file-size limit, closed): the console output is not complete.
+bool console_output_lost();
 
 }  // namespace talven

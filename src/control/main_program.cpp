@@ -57,6 +57,7 @@ void write_end_block(long long start_seconds) {
 }  // namespace
 
 int main_program() {
+    hold_closed_standard_streams();
     set_fp_mode();
     ignore_file_size_signal();
     write_banner();

@@ -1,6 +1,8 @@
 #pragma once
 // A buffered result file (text or raw binary). Lines are written whole; the stop path flushes
-// every open file, and closing writes what is buffered.
+// every open file. Closing writes what is buffered and checks the whole write to its end (every
+// write, the last flush and the close itself), so a small file on a full disk, whose one write
+// happens only at the close, is reported like any other failed write.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,25 +10,41 @@
 
 namespace talven {
 
+// What a failed write of a file means for the program: the owner chooses it when it opens the
+// file. The action gets the path of the file.
+using WriteFailure = void (*)(const std::string& path);
+// Stops the program with status 1: 'ERROR: cannot write the result file "<path>"'. The default.
+[[noreturn]] void stop_on_write_failure(const std::string& path);
+// Records the file as not written: the program goes on (so that a calibration's result is not
+// lost) and ends with status 1 and a closing line naming the file.
+void record_write_failure(const std::string& path);
+
 class OutputFile {
 public:
     OutputFile() = default;
-    ~OutputFile() { close(); }
+    // A file still open is closed here, with the check and the failure action of close().
+    ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    OutputFile(OutputFile&& o) noexcept : f_(o.f_), crlf_(o.crlf_) { o.f_ = nullptr; }
+    OutputFile(OutputFile&& o) noexcept
+        : f_(o.f_), crlf_(o.crlf_), path_(std::move(o.path_)), on_failure_(o.on_failure_) {
+        o.f_ = nullptr;
+    }
 
     // Creates or truncates the file. `crlf`: text lines end with CR LF instead of LF.
-    bool open(const std::string& path, bool crlf = false);
-    // Opens an existing or new file for appending.
-    bool open_append(const std::string& path, bool crlf = false);
-    // Writes what is buffered and closes the file; false when a write or the close failed
-    // (true when no file was open).
+    // `on_failure`: what a write found failed at close() means.
+    bool open(const std::string& path, bool crlf = false, WriteFailure on_failure = stop_on_write_failure);
+    // Writes what is buffered and closes the file. When a write, that flush or the close failed,
+    // the failure action of open() runs; false when it returns (true when all was written or no
+    // file was open).
     bool close();
     bool is_open() const { return f_ != nullptr; }
-    // Hands what is buffered to the system at once (one write of the buffered bytes); false when
-    // a write has failed. What the system holds survives the end of the process, however it ends.
-    bool flush() { return f_ != nullptr && std::fflush(f_) == 0 && !std::ferror(f_); }
+    // Hands what is buffered, whole lines, to the system at once (one write of the buffered
+    // bytes); false when a write has failed. What the system holds survives the end of the
+    // process, however it ends. When the buffered lines cannot all be written (file-size limit,
+    // full disk), the file is cut back to its length before them and they are dropped, so it
+    // still ends with the last line handed over whole.
+    bool flush_whole_lines();
     // False once a write has failed.
     bool good() const { return f_ != nullptr && !std::ferror(f_); }
 
@@ -42,6 +60,8 @@ public:
 private:
     std::FILE* f_ = nullptr;
     bool crlf_ = false;
+    std::string path_;
+    WriteFailure on_failure_ = stop_on_write_failure;
 };
 
 }  // namespace talven

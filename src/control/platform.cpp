@@ -1,9 +1,12 @@
 #include "control/platform.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 namespace talven {
@@ -31,6 +34,15 @@ bool fp_mode_active() {
 }
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void hold_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the closed one.
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held != fd && held >= 0) ::close(held);
+    }
+}
 
 namespace {
 std::atomic<bool> clock_fixed{false};

@@ -17,6 +17,13 @@ bool fp_mode_active();
 // without a word and with its result files cut.
 void ignore_file_size_signal();
 
+// A standard stream that is closed when the program starts (`talven >&-`) is given /dev/null,
+// opened for reading only, so that no file the program opens takes its place (console output
+// written into a result file, console answers read from an input file): writes to it fail and
+// are reported at the end like any failed write of the console, and answers read from it end at
+// once. Called first, before any file is opened.
+void hold_closed_standard_streams();
+
 // Local date and time: year, month, day, offset from UTC in minutes, hour, minute, second,
 // millisecond.
 std::array<std::int32_t, 8> local_date_time();

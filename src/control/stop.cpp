@@ -74,6 +74,13 @@ void stop_program(int status) {
     // A second thread that stops at the same moment waits here until the process has ended.
     stop_mutex().lock();
     console_flush();
+    if (console_output_lost()) {
+        // The results on the console are lost; the result files are written as usual.
+        static constexpr std::string_view note =
+            "ERROR: the console output (standard output) could not be written; the program ends with exit status 1.\n";
+        std::fwrite(note.data(), 1, note.size(), stderr);
+        status = 1;
+    }
     if (report_files_not_written()) status = 1;
     std::fflush(nullptr);
     std::_Exit(status);

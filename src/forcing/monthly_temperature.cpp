@@ -27,6 +27,11 @@ std::string table_name() {
     return Text50(s).str();
 }
 
+// Failure action of the table: the stop of the other errors of the monthly temperatures.
+[[noreturn]] void stop_writing_table(const std::string& path) {
+    stop_after_lines({free_text("ERROR: cannot write ", path)});
+}
+
 [[noreturn]] void stop_opening(const std::string& why = {}) {
     if (why.empty()) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
     stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
@@ -73,7 +78,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
 void write_tmmon_table() {
     const std::string name = table_name();
     OutputFile out;
-    if (!out.open("output/" + name)) {
+    if (!out.open("output/" + name, false, stop_writing_table)) {
         stop_after_lines({free_text("ERROR: cannot create output/", name)});
     }
     out.line("TMMONs calculated based on the temperature data of the data period - Parameter TMMON is not used");
@@ -91,9 +96,7 @@ void write_tmmon_table() {
             out.line(line);
         }
     }
-    const bool written = out.good();
     out.close();
-    if (!written) stop_after_lines({free_text("ERROR: cannot write output/", name)});
 }
 
 }  // namespace

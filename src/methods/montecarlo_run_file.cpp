@@ -12,6 +12,14 @@
 
 namespace talven {
 
+namespace {
+
+[[noreturn]] void stop_writing_run_file(const std::string& path) {
+    stop_with_message("ERROR: cannot write the run file \"" + path + "\"");
+}
+
+}  // namespace
+
 void make_montecarlo_run_folder() {
     std::error_code ec;
     std::filesystem::create_directory(MONTECARLO_RUN_FOLDER, ec);
@@ -33,7 +41,8 @@ std::string montecarlo_run_file_name(int run) {
 void write_montecarlo_run_file() {
     const std::string name = montecarlo_run_file_name(OPT_ITER);
     OutputFile file;
-    if (!file.open(name)) stop_with_message("ERROR: cannot create the run file \"" + name + "\"");
+    if (!file.open(name, false, stop_writing_run_file))
+        stop_with_message("ERROR: cannot create the run file \"" + name + "\"");
 
     std::string line = "ND";
     for (int k = 1; k <= OF_NUM; ++k) {
@@ -54,7 +63,7 @@ void write_montecarlo_run_file() {
         }
         file.line(line);
     }
-    if (!file.close()) stop_with_message("ERROR: cannot write the run file \"" + name + "\"");
+    file.close();
 }
 
 }  // namespace talven

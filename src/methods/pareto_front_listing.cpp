@@ -42,7 +42,7 @@ std::string pareto_front_row_text(const FrontRow& row) {
 
 void list_pareto_front(std::span<const FrontRow> rows) {
     OutputFile file;
-    const bool file_open = file.open(PARETO_FILE);
+    const bool file_open = file.open(PARETO_FILE, false, record_write_failure);
     auto both = [&](const std::string& text) {
         console_line(text);
         if (file_open) file.line(text);
@@ -53,10 +53,9 @@ void list_pareto_front(std::span<const FrontRow> rows) {
     for (const FrontRow& row : rows) both(pareto_front_row_text(row));
     // The choice goes on from the console listing, so the calibration's result is not lost; the
     // program ends with status 1 naming the file.
-    if (!file_open || !file.close()) {
+    if (!file_open) record_file_not_written(PARETO_FILE);
+    if (!file_open || !file.close())
         free_line("ERROR: cannot write the file \"", PARETO_FILE, "\"; the front is listed above only.");
-        record_file_not_written(PARETO_FILE);
-    }
 }
 
 int ask_front_choice(std::string_view name, int upper, const std::function<bool(int)>& accept,

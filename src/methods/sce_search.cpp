@@ -27,7 +27,7 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
                 int steps, int& end_code, ParameterVector& P_VAL, ParameterVector& P_LCSTR,
                 ParameterVector& P_UCSTR, ParameterVector& P_OPT, ParameterVector& P_MSTART) {
     OutputFile report;
-    if (!report.open(SCE_REPORT_FILE))
+    if (!report.open(SCE_REPORT_FILE, false, record_write_failure))
         stop_with_message(std::string("ERROR: cannot create the file \"") + SCE_REPORT_FILE + "\"");
 
     Array2<float> X = make_sce_table();
@@ -70,10 +70,8 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
         sce_report_final_point(report, N, best, BESTX);
         // The search is done: its result goes on to the report and the save menu, and the program
         // ends with status 1 naming the file.
-        if (!report.close()) {
+        if (!report.close())
             free_line("ERROR: cannot write the file \"", SCE_REPORT_FILE, "\"; the calibration goes on without it.");
-            record_file_not_written(SCE_REPORT_FILE);
-        }
     };
 
     if (evaluations >= maximum) {

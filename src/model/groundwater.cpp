@@ -37,7 +37,7 @@ std::mutex& failure_lock() {
               static_cast<std::int32_t>(ND));
     free_line("N, T, BW3, PEX3:", static_cast<std::int32_t>(n), t, w3, target);
     OutputFile file;
-    if (file.open("output/errorfile.txt")) {
+    if (file.open("output/errorfile.txt", false, record_write_failure)) {
         file.line("ERROR: Cannot find solution for ingwflow.");
         file.line("");
         file.close();

@@ -53,7 +53,7 @@ void write_met_glacier_files(int ND, const SubbasinStep& s) {
     if (!met_file.is_open()) stop_with_message("ERROR: the meteorological table was not started at step 1");
     write_row(met_file, ND, s, MET_QUANTITIES);
     check_result_file(met_file, MET);
-    if (ND == IDAY) close_result_file(met_file, MET);
+    if (ND == IDAY) met_file.close();
 
     if (ND == 1) {
         open_result_file(glac_file, GLAC, true);
@@ -61,7 +61,7 @@ void write_met_glacier_files(int ND, const SubbasinStep& s) {
     }
     write_row(glac_file, ND, s, GLAC_QUANTITIES);
     check_result_file(glac_file, GLAC);
-    if (ND == IDAY) close_result_file(glac_file, GLAC);
+    if (ND == IDAY) glac_file.close();
 }
 
 }  // namespace talven

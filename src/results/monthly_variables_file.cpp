@@ -75,7 +75,7 @@ void write_monthly_variables(int ND, const SubbasinStep& s, int& NSTEPS) {
         reset_month(NSTEPS);
     }
     check_result_file(file, PATH);
-    if (ND == IDAY) close_result_file(file, PATH);
+    if (ND == IDAY) file.close();
 }
 
 }  // namespace talven

@@ -2,28 +2,15 @@
 
 #include "control/format.hpp"
 #include "control/model_data.hpp"
-#include "control/stop.hpp"
 
 namespace talven {
 
-namespace {
-
-[[noreturn]] void fail(const std::string& path) {
-    stop_with_message("ERROR: cannot write the result file \"" + path + "\"");
-}
-
-}  // namespace
-
 void open_result_file(OutputFile& file, const std::string& path, bool text) {
-    if (!file.open(path, text)) fail(path);
+    if (!file.open(path, text)) stop_on_write_failure(path);
 }
 
 void check_result_file(const OutputFile& file, const std::string& path) {
-    if (!file.good()) fail(path);
-}
-
-void close_result_file(OutputFile& file, const std::string& path) {
-    if (!file.close()) fail(path);
+    if (!file.good()) stop_on_write_failure(path);
 }
 
 void put_label(std::string& line, std::string_view stem, int NB) {

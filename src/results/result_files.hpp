@@ -1,6 +1,6 @@
 #pragma once
-// Opening, checking and closing the result files of the step writers. A file that cannot be
-// created or written ends the program with a message that names the file.
+// Opening and checking the result files of the step writers. A file that cannot be created or
+// written ends the program with a message that names the file (at the latest when it is closed).
 #include <bit>
 #include <string>
 #include <string_view>
@@ -16,8 +16,6 @@ static_assert(std::endian::native == std::endian::little, "binary result files a
 void open_result_file(OutputFile& file, const std::string& path, bool text);
 // Stops the program when a write to the open file has failed.
 void check_result_file(const OutputFile& file, const std::string& path);
-// Writes what is buffered and closes the file; stops the program when that fails.
-void close_result_file(OutputFile& file, const std::string& path);
 
 // Appends the label of a subbasin column: the stem directly followed by NB in four digits.
 void put_label(std::string& line, std::string_view stem, int NB);

@@ -21,7 +21,7 @@ void write_runoff_binary() {
             file.put_float(QSIM_T(NB, ND));
         }
     }
-    close_result_file(file, path);
+    file.close();
 }
 
 }  // namespace talven

@@ -27,7 +27,7 @@ void write_runoff_depth_binary(int ND, const Array1<float>& QOBSGEB_B, const Arr
         file.put_float(QSIMGEB_B(NB));
     }
     check_result_file(file, PATH);
-    if (ND == IDAY) close_result_file(file, PATH);
+    if (ND == IDAY) file.close();
 }
 
 }  // namespace talven

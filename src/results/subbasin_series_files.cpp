@@ -142,12 +142,12 @@ void write_subbasin_series_files(int ND, const Array1<float>& TGEB_B, const Arra
     check_result_file(plus1_file, PLUS1);
 
     if (ND == IDAY) {
-        close_result_file(precb_file, PRECB);
-        close_result_file(plus1b_file, PLUS1B);
-        close_result_file(plusb_file, PLUSB);
-        close_result_file(prec_file, PREC);
-        close_result_file(plus_file, PLUS);
-        close_result_file(plus1_file, PLUS1);
+        precb_file.close();
+        plus1b_file.close();
+        plusb_file.close();
+        prec_file.close();
+        plus_file.close();
+        plus1_file.close();
     }
 }
 

@@ -74,7 +74,7 @@ void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME)
         for (int c = 1; c <= ncols; ++c) fmt::put_f(line, STATES_RASTER(r, c), 15, 4);
         file.line(line);
     }
-    close_result_file(file, path);
+    file.close();
 }
 
 std::string first_missing_grid_folder(std::string_view output_path) {

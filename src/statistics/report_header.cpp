@@ -22,10 +22,6 @@ void open_report_file(OutputFile& file, const Text50& name) {
     if (!file.open(path, true)) stop_with_message("ERROR: cannot create the result file \"" + path + "\"");
 }
 
-void close_report_file(OutputFile& file, const Text50& name) {
-    if (!file.close()) stop_with_message("ERROR: cannot write the result file \"" + report_path(name) + "\"");
-}
-
 std::string report_title_line(std::string_view untitled) {
     std::string line;
     if (PROJECTINFO.padded().substr(0, 6) == "[none]") {

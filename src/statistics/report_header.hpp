@@ -1,5 +1,5 @@
 #pragma once
-// What the runoff and the statistics file share: opening and closing a report file inside
+// What the runoff and the statistics file share: opening a report file inside
 // output/, the title line with the time of writing, and the lines on input files and period.
 #include <string>
 #include <string_view>
@@ -10,10 +10,9 @@
 namespace talven {
 
 // Creates or replaces output/<name> (CR LF line ends). A name that would leave output/, or a
-// file that cannot be created, ends the program with a message naming the file.
+// file that cannot be created, ends the program with a message naming the file; so does a write
+// found failed when the file is closed.
 void open_report_file(OutputFile& file, const Text50& name);
-// Closes the report; a failed write ends the program with a message naming the file.
-void close_report_file(OutputFile& file, const Text50& name);
 
 // The project title with all its 50 characters and ", ", or `untitled` when the title is
 // "[none]", then the current local time as hh:mm dd.mm.yyyy.

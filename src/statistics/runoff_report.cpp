@@ -107,7 +107,7 @@ void write_runoff_file() {
         }
         file.line(line);
     }
-    close_report_file(file, RUNOFFFILE);
+    file.close();
 }
 
 void print_runoff() {

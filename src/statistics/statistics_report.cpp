@@ -68,7 +68,7 @@ void write_statistics_file() {
     file.line(name_line(10));
     for (int nb = 1; nb <= NB_COUNT; ++nb)
         if (BASIN_SIM(nb) == 1) file.line(value_row(nb, 15, 4));
-    close_report_file(file, STATSFILE);
+    file.close();
 }
 
 void print_statistics() {

@@ -1,8 +1,9 @@
 #pragma once
 // The built talven program as a child process that the test controls while it runs: console
-// answers from a file, standard output to a file of the working folder or to /dev/null, standard
-// error through a pipe, an optional file-size limit, and the signals of the machine (SIGXFSZ and
-// SIGKILL) as a real run meets them.
+// answers from a file, standard output to /dev/null, to a file of the working folder, to a full
+// device, closed or into a pipe without reader, standard error through a pipe, an optional
+// file-size limit, and the signals of the machine (SIGXFSZ, SIGPIPE and SIGKILL) as a real run
+// meets them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,18 +21,28 @@
 
 namespace talven::testing {
 
+// Where the child's standard output goes.
+enum class ConsoleOut {
+    Null,               // /dev/null, which no file-size limit touches
+    File,               // workdir/.stdout
+    FullDevice,         // /dev/full: every write fails for want of space
+    Closed,             // no standard output at all
+    PipeWithoutReader,  // a pipe whose reader has gone (a `| head` that has ended)
+};
+
 class ChildProgram {
 public:
     // Starts the program in `workdir` with the answers; `fsize_limit` > 0 sets the file-size
-    // limit of the child (bytes); `stdout_to_file` sends the console to workdir/.stdout (else to
-    // /dev/null, which no file-size limit touches).
+    // limit of the child (bytes).
     ChildProgram(const std::filesystem::path& workdir, const std::string& answers, long fsize_limit,
-                 bool stdout_to_file) {
+                 ConsoleOut console) {
         write_file(workdir / ".answers", answers);
         int err_pipe[2];
         if (::pipe(err_pipe) != 0) return;
         const std::string dir = workdir.string();
-        const std::string out_path = stdout_to_file ? dir + "/.stdout" : "/dev/null";
+        const std::string out_path = console == ConsoleOut::File         ? dir + "/.stdout"
+                                     : console == ConsoleOut::FullDevice ? "/dev/full"
+                                                                         : "/dev/null";
         // The environment of the test with one thread for the model (built before the fork).
         std::vector<std::string> env_text = {"OMP_NUM_THREADS=1"};
         for (char** e = environ; *e != nullptr; ++e)
@@ -45,14 +56,23 @@ public:
             ::close(err_pipe[0]);
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
             const int in = ::open(".answers", O_RDONLY);
-            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (console == ConsoleOut::PipeWithoutReader) {
+                int out_pipe[2];
+                if (::pipe(out_pipe) != 0) ::_exit(121);
+                ::close(out_pipe[0]);
+                out = out_pipe[1];
+            }
             if (in < 0 || out < 0) ::_exit(121);
             ::dup2(in, 0);
             ::dup2(out, 1);
             ::dup2(err_pipe[1], 2);
-            // The program itself must deal with the file-size signal: the child starts with the
-            // default action (end of the process), as from a shell.
+            if (console == ConsoleOut::Closed) ::close(1);
+            // The program itself must deal with the signals of the file-size limit and of a pipe
+            // without reader: the child starts with their default action (end of the process), as
+            // from a shell.
             ::signal(SIGXFSZ, SIG_DFL);
+            ::signal(SIGPIPE, SIG_DFL);
             if (fsize_limit > 0) {
                 const rlimit limit{static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);

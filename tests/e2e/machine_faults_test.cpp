@@ -1,7 +1,7 @@
 // What faults of the machine leave behind: a write beyond the file-size limit of the process
 // fails the run with exit status 1 and the name of the file (the signal of the limit no longer
-// ends it without a word), and a calibration killed in the middle of its work leaves a monitor
-// file of whole rows.
+// ends it without a word), and a calibration killed in the middle of its work, or stopped by the
+// file-size limit in the middle of a row, leaves a monitor file of whole rows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,30 @@ std::vector<std::string> rows_after_header(const std::string& text, bool& whole)
     return lines_of(text.substr(at + DDS_HEADER.size() + 1));
 }
 
+// Console answers of a DDS pass on FK within 0.2 and 0.8 with NSE as objective, at most
+// `iterations` evaluations.
+std::string dds_pass(const std::string& iterations) {
+    return CALIBRATION_SETUP + "3\n1\n" + "1\n14\n-1\n0.2\n0.8\ny\n" + "1\n1\n1\n0\ny\n" + "1\n" + iterations + "\n";
+}
+
+// The monitor file ends with a line end, and its rows are whole, numbered from 0 without a gap,
+// with FK within its bounds; at least `at_least` of them.
+void expect_whole_rows(const std::string& text, std::size_t at_least) {
+    bool whole = false;
+    const std::vector<std::string> rows = rows_after_header(text, whole);
+    EXPECT_TRUE(whole) << "the file ends inside a row: ..." << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
+    ASSERT_GE(rows.size(), at_least);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string& row = rows[k];
+        ASSERT_EQ(row.size(), DDS_ROW) << "row " << k << ": " << row;
+        EXPECT_EQ(std::atoi(row.substr(0, 5).c_str()), static_cast<int>(k)) << row;
+        const std::vector<double> v = row_fields(row, 5);
+        ASSERT_EQ(v.size(), 4u) << row;
+        EXPECT_GE(v[3], 0.2) << row;
+        EXPECT_LE(v[3], 0.8) << row;
+    }
+}
+
 }  // namespace
 
 // The fixture's single run writes output/parameters.txt (35 kB) before the runoff file (about
@@ -44,7 +68,7 @@ std::vector<std::string> rows_after_header(const std::string& text, bool& whole)
 TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
     constexpr long LIMIT = 128 * 1024;
     const auto dir = basin_small_copy("file-size-limit");
-    ChildProgram child(dir, SINGLE_RUN, LIMIT, false);
+    ChildProgram child(dir, SINGLE_RUN, LIMIT, ConsoleOut::Null);
     ASSERT_TRUE(child.started());
     const int status = child.finish(GUARD_SECONDS);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
@@ -60,11 +84,10 @@ TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
 // A DDS calibration of many iterations is killed with SIGKILL once its monitor file holds a few
 // rows: every line after the column header is a whole row, numbered from 0 without a gap.
 TEST(MachineFaults, CalibrationKilledMidRunLeavesWholeRows) {
-    const std::string answers = CALIBRATION_SETUP + "3\n1\n" + "1\n14\n-1\n0.2\n0.8\ny\n" + "1\n1\n1\n0\ny\n" +
-                                "1\n1000000\n";
+    const std::string answers = dds_pass("1000000");
     const auto dir = basin_small_copy("killed-calibration");
     const fs::path monitor = dir / "output" / "opt.txt";
-    ChildProgram child(dir, answers, 0, false);
+    ChildProgram child(dir, answers, 0, ConsoleOut::Null);
     ASSERT_TRUE(child.started());
 
     // Wait until the file holds row 0 and a few more whole rows, then kill.
@@ -84,19 +107,32 @@ TEST(MachineFaults, CalibrationKilledMidRunLeavesWholeRows) {
     ASSERT_GE(seen, WANTED) << "no rows within " << GUARD_SECONDS << " s\n" << child.err();
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the calibration ended before the kill";
 
-    const std::string text = read_file(monitor);
-    bool whole = false;
-    const std::vector<std::string> rows = rows_after_header(text, whole);
-    EXPECT_TRUE(whole) << "the file ends inside a row: ..." << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
-    ASSERT_GE(rows.size(), seen);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const std::string& row = rows[k];
-        ASSERT_EQ(row.size(), DDS_ROW) << "row " << k << ": " << row;
-        EXPECT_EQ(std::atoi(row.substr(0, 5).c_str()), static_cast<int>(k)) << row;
-        const std::vector<double> v = row_fields(row, 5);
-        ASSERT_EQ(v.size(), 4u) << row;
-        EXPECT_GE(v[3], 0.2) << row;
-        EXPECT_LE(v[3], 0.8) << row;
-    }
+    expect_whole_rows(read_file(monitor), seen);
+    fs::remove_all(dir);
+}
+
+// A DDS calibration whose monitor file reaches the file-size limit in the middle of a row: the
+// program stops naming the file, and the part of the row that was written is cut off again, so
+// the file ends with the last whole row, as after a kill. The limit lies above output/parameters.txt
+// (35007 bytes), the largest file written before the calibration; the monitor file reaches it
+// inside row 682, 7 bytes before that row's line end. Two weeks of the period keep the hundreds of
+// evaluations short.
+TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
+    constexpr long LIMIT = 35050;
+    const auto dir = basin_small_copy("monitor-file-size-limit");
+    set_default(dir, "ENDDATE", "2000 10 14 23 0");
+    ChildProgram child(dir, dds_pass("5000"), LIMIT, ConsoleOut::Null);
+    ASSERT_TRUE(child.started());
+    const int status = child.finish(GUARD_SECONDS);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << child.err();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
+    EXPECT_NE(child.err().find("ERROR: cannot write the monitor file \"output/opt.txt\""), std::string::npos)
+        << child.err();
+    const std::string text = read_file(dir / "output" / "opt.txt");
+    // The stop came at the limit: less than one row (and its line end) is missing up to it.
+    EXPECT_LE(text.size(), static_cast<std::size_t>(LIMIT));
+    EXPECT_GT(text.size() + DDS_ROW + 1, static_cast<std::size_t>(LIMIT)) << "stopped before the limit";
+    expect_whole_rows(text, 600);
     fs::remove_all(dir);
 }

@@ -63,7 +63,7 @@ void write_annual_means_file() {
         file.line(line);
     }
     check_result_file(file, PATH);
-    close_result_file(file, PATH);
+    file.close();
 }
 
 }  // namespace talven

@@ -104,10 +104,10 @@ void write_monitor_files(int ND, const SubbasinStep& s) {
     }
 
     if (ND == IDAY) {
-        close_result_file(basin_file, BASIN_PATH);
+        basin_file.close();
         for (int NB = 1; NB <= NB_COUNT; ++NB)
             if (BASIN_SIM(NB) == 1)
-                close_result_file(subbasin_file[static_cast<std::size_t>(NB)], subbasin_path[static_cast<std::size_t>(NB)]);
+                subbasin_file[static_cast<std::size_t>(NB)].close();
     }
 }
 

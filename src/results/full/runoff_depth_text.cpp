@@ -58,7 +58,7 @@ void write_runoff_depth_text(int ND, const SubbasinStep& s) {
     }
     file.line(line);
     check_result_file(file, PATH);
-    if (ND == IDAY) close_result_file(file, PATH);
+    if (ND == IDAY) file.close();
 }
 
 }  // namespace talven

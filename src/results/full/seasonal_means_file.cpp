@@ -71,7 +71,7 @@ void write_seasonal_means_file() {
         }
     }
     check_result_file(file, PATH);
-    close_result_file(file, PATH);
+    file.close();
 }
 
 }  // namespace talven

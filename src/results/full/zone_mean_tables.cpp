@@ -60,7 +60,7 @@ void write_zone_mean_tables() {
             }
         }
         check_result_file(file, path);
-        close_result_file(file, path);
+        file.close();
     }
 }
 

@@ -76,7 +76,7 @@ void write_zone_snapshot(int ND) {
         }
     }
     check_result_file(file, path);
-    close_result_file(file, path);
+    file.close();
 }
 
 }  // namespace talven

@@ -1,0 +1,110 @@
+// Writes checked to their end. A result file on a full device fails the run with exit status 1
+// and a message naming it, whether the failure shows while the file is written (a large file) or
+// only when it is closed (a small file whose one write happens at the close). A console that
+// cannot be written is reported on standard error with status 1, after the result files have been
+// written as usual; a console reader that has gone ends the program by SIGPIPE, as from a shell.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "e2e/child_program.hpp"
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Guard against a hang only; it starts once the working folder is set up.
+constexpr int GUARD_SECONDS = 300;
+
+// The single run of the fixture with the monthly mean temperatures calculated from the
+// temperature data of the period (written to the table TMMON_calc_<first>-<last month>.txt).
+const std::string SINGLE_RUN_TMMON_CALCULATED = "1\ny\n1\n1\n2\n0\n\n";
+
+}  // namespace
+
+// One writer of each family on /dev/full. The first three are small enough for the buffer of the
+// file: nothing reaches the device before the close.
+TEST(CheckedWrites, ResultFileOnAFullDeviceStopsNamingIt) {
+    struct Case {
+        const char* family;
+        const char* file;
+        const std::string& answers;
+        const char* err;  // on standard error, or empty
+        const char* out;  // on the console, or empty
+    };
+    const Case cases[] = {
+        {"small text file", "topology.txt", SINGLE_RUN, "ERROR: cannot write the result file \"output/topology.txt\"",
+         ""},
+        {"small text file", "TMMON_calc_200010-200110.txt", SINGLE_RUN_TMMON_CALCULATED, "",
+         " ERROR: cannot write output/TMMON_calc_200010-200110.txt\n"},
+        {"state file", "statevar.dmp", SINGLE_RUN, "", " Error writing statevar.dmp"},
+        {"large text file", "runoff.txt", SINGLE_RUN, "ERROR: cannot write the result file \"output/runoff.txt\"", ""},
+        {"binary file", "TALVEN.runoffB", SINGLE_RUN,
+         "ERROR: cannot write the result file \"output/TALVEN.runoffB\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ": " + c.file);
+        const auto dir = basin_small_copy("full-device");
+        fs::create_symlink("/dev/full", dir / "output" / c.file);
+        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        fs::remove_all(dir);
+    }
+}
+
+// Standard output on a full device and closed: the run writes every result file as a run with a
+// working console does, then says on standard error that its console output is lost.
+TEST(CheckedWrites, ConsoleThatCannotBeWrittenEndsWithStatusOne) {
+    const auto reference = basin_small_copy("console-reference");
+    {
+        ChildProgram child(reference, SINGLE_RUN, 0, ConsoleOut::Null);
+        ASSERT_TRUE(child.started());
+        const int status = child.finish(GUARD_SECONDS);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.err();
+    }
+    const auto expected = output_files(reference);
+    ASSERT_FALSE(expected.empty());
+
+    for (const ConsoleOut console : {ConsoleOut::FullDevice, ConsoleOut::Closed}) {
+        SCOPED_TRACE(console == ConsoleOut::FullDevice ? "standard output on /dev/full" : "standard output closed");
+        const auto dir = basin_small_copy("console-lost");
+        ChildProgram child(dir, SINGLE_RUN, 0, console);
+        ASSERT_TRUE(child.started());
+        const int status = child.finish(GUARD_SECONDS);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
+        EXPECT_EQ(child.err(),
+                  "ERROR: the console output (standard output) could not be written; the program ends with exit "
+                  "status 1.\n");
+        // The same files, of the same sizes (the runoff and statistics files carry the clock time
+        // of the run in a line of fixed width).
+        const auto written = output_files(dir);
+        ASSERT_EQ(written.size(), expected.size());
+        for (const auto& [name, text] : expected) {
+            const auto it = written.find(name);
+            ASSERT_NE(it, written.end()) << name;
+            EXPECT_EQ(it->second.size(), text.size()) << name;
+        }
+        EXPECT_EQ(written.at("TALVEN.runoffB"), expected.at("TALVEN.runoffB"));
+        fs::remove_all(dir);
+    }
+    fs::remove_all(reference);
+}
+
+// A console reader that goes away early (`talven | head -1`): the next write of the console ends
+// the program by SIGPIPE, as it ends any program of the shell.
+TEST(CheckedWrites, ConsoleReaderGoneEndsTheProgramBySigpipe) {
+    const auto dir = basin_small_copy("console-pipe");
+    ChildProgram child(dir, SINGLE_RUN, 0, ConsoleOut::PipeWithoutReader);
+    ASSERT_TRUE(child.started());
+    const int status = child.finish(GUARD_SECONDS);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    fs::remove_all(dir);
+}
