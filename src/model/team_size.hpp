@@ -8,8 +8,9 @@
 namespace talven {
 
 // Zones one thread needs per step before a further thread pays for its synchronisation at the
-// step barriers (measured with bench/team_size_bench.cpp; see bench/README.md).
-inline constexpr int ZONES_PER_THREAD = 128;
+// step barriers (measured with bench/team_size_bench.cpp on a quiet machine, where teams pay from
+// 16 zones per thread; twice that leaves room for a busier machine; see bench/README.md).
+inline constexpr int ZONES_PER_THREAD = 32;
 
 // What the user and the machine say about the team of a run.
 struct TeamSettings {

@@ -71,7 +71,7 @@ TEST(TeamSize, TeamFollowsTheOpenMPSettingsTheMaskTheWorkAndTheBusyProcessors) {
         {"default, the example's 5 zones", 5, {8, true, 8, 0}, 1, false},
         {"default, no zone", 0, {8, true, 8, 0}, 1, false},
         {"default, one processor", 4800, {1, true, 1, 0}, 1, false},
-        {"default, 64 processors", 4800, {64, true, 64, 0}, 4800 / Z, true},
+        {"default, 64 processors, work for 37", 37 * Z + 5, {64, true, 64, 0}, 37, true},
         // OMP_DYNAMIC=false without OMP_NUM_THREADS: the processor count, the load not counted.
         {"OMP_DYNAMIC=false, six busy", 4800, {8, false, 8, 6}, 8, false},
     };
