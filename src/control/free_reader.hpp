@@ -52,8 +52,9 @@ enum class ReadStatus {
 };
 
 // The first item of a line as it is written, for a file name: quoted text as the reader takes it
-// (without its quotes, a doubled quote for one), else everything up to the first blank, tab or comma (a slash included, which a free-form read
-// would take as the end of the read and so cut "a/b.txt" to "a"). Empty for an empty line.
+// (without its quotes, a doubled quote for one), else everything up to the first blank, tab or
+// comma (a slash included, which a free-form read would take as the end of the read and so cut
+// "a/b.txt" to "a"). Empty for an empty line.
 std::string first_item_as_written(std::string_view line);
 
 // Parses one number from a token; false when the token is not such a number.
