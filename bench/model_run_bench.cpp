@@ -5,7 +5,7 @@
 //   BM_ModelRunDaily/form:0|1     20 years of daily steps, binary (0) and text (1) forcing, all
 //                                 threads;
 // these two run on exactly the threads named, even where the model run would take fewer on a
-// machine busy with other work (src/model/team_size.hpp);
+// machine busy with other work (src/control/team_size.hpp);
 //   BM_OutputLevel/level:n        30 days of hourly steps in run mode 0 at output levels 0 to 3
 //                                 (level 4 stands for level 3 with the zone tables, OUTCONTROL 2),
 //                                 all threads: time per step and the extra time per step of the
@@ -22,7 +22,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_model.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 #include "model_run_basin.hpp"
 
 namespace {

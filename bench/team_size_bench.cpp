@@ -3,7 +3,7 @@
 // forced team of 1, 2, 4 and 8 threads.
 //   BM_TeamSize/zones:Z/team:T   counter ns_per_zone_step (wall time per zone and step) and
 //                                zones_per_thread
-// The rule of the model run (ZONES_PER_THREAD in src/model/team_size.hpp) is read from these
+// The rule of the model run (ZONES_PER_THREAD in src/control/team_size.hpp) is read from these
 // figures: a team pays while Z / T zones per thread run faster than with fewer threads.
 //   BM_TeamChoice/zones:Z/choice:C  the same runs, C = 0 with the team the program chooses itself
 //                                (no OMP_NUM_THREADS: the processors of the mask less the busy
@@ -22,9 +22,9 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
-#include "model/busy_processors.hpp"
+#include "control/busy_processors.hpp"
 #include "model/run_model.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 #include "model_run_basin.hpp"
 
 namespace {

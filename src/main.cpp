@@ -1,3 +1,3 @@
-#include "control/main_program.hpp"
+#include "program/main_program.hpp"
 
 int main() { return talven::main_program(); }

@@ -7,7 +7,7 @@
 
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 
 namespace talven {
 

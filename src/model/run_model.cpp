@@ -15,7 +15,7 @@
 #include "model/discharge_check.hpp"
 #include "model/month_slices.hpp"
 #include "model/state_file.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 #include "model/time_loop.hpp"
 #include "snow/snow_classes.hpp"
 

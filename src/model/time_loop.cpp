@@ -20,7 +20,7 @@
 #include "model/potential_et.hpp"
 #include "model/routing.hpp"
 #include "model/step_barrier.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 #include "model/soil_water.hpp"
 #include "model/zone_forcing.hpp"
 #include "model/zone_row.hpp"

@@ -1,5 +1,5 @@
 #include "model/run_model.hpp"
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 
 #include <gtest/gtest.h>
 

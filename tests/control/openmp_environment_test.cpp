@@ -2,7 +2,7 @@
 // accept counts as unset, a number beyond the runtime's integers is capped before any parallel
 // region asks for it, OMP_THREAD_LIMIT caps the team. The accepted forms are those that the
 // OpenMP runtime of the compiler takes (and the ones it reports as invalid and ignores).
-#include "model/openmp_environment.hpp"
+#include "control/openmp_environment.hpp"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "model/busy_processors.hpp"
+#include "control/busy_processors.hpp"
+#include "control/team_size.hpp"
 #include "model/scoped_environment.hpp"
 #include "model/stop_console.hpp"
-#include "model/team_size.hpp"
 
 namespace talven {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/openmp_environment.hpp"
+#include "control/openmp_environment.hpp"
 
 #include <omp.h>
 

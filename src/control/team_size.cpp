@@ -1,4 +1,4 @@
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 
 #include <omp.h>
 
@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include "control/model_data.hpp"
-#include "model/busy_processors.hpp"
-#include "model/openmp_environment.hpp"
+#include "control/busy_processors.hpp"
+#include "control/openmp_environment.hpp"
 
 namespace talven {
 

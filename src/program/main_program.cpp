@@ -1,4 +1,4 @@
-#include "control/main_program.hpp"
+#include "program/main_program.hpp"
 
 #include <omp.h>
 
@@ -8,7 +8,7 @@
 #include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
-#include "control/setup_dialogue.hpp"
+#include "program/setup_dialogue.hpp"
 #include "control/stop.hpp"
 #include "forcing/addflux_file.hpp"
 #include "forcing/monthly_temperature.hpp"

@@ -1,6 +1,6 @@
 // The busy processors of the machine: reading the per-processor times of the system, the busy share
 // between two readings less the program's own processor time, and the affinity mask.
-#include "model/busy_processors.hpp"
+#include "control/busy_processors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
-#include "control/setup_dialogue.hpp"
+#include "program/setup_dialogue.hpp"
 #include "e2e/run_program.hpp"
 #include "forcing/basin2_forcing.hpp"
 

@@ -1,4 +1,4 @@
-#include "model/team_size.hpp"
+#include "control/team_size.hpp"
 
 #include <gtest/gtest.h>
 

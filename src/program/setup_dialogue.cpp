@@ -1,4 +1,4 @@
-#include "control/setup_dialogue.hpp"
+#include "program/setup_dialogue.hpp"
 
 #include <cstdint>
 #include <cstdio>

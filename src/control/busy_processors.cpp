@@ -1,4 +1,4 @@
-#include "model/busy_processors.hpp"
+#include "control/busy_processors.hpp"
 
 #include <time.h>
 
