@@ -12,6 +12,7 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -32,7 +33,8 @@ void copy_parameter_file(const std::string& path) {
     FreeReader file;
     open_parameter_file(file, path);
     OutputFile copy;
-    if (!copy.open("output/parameters.txt")) stop_with_message("ERROR: cannot create \"output/parameters.txt\"");
+    const std::string copy_path = output_path(PARAMETER_COPY_NAME);
+    if (!copy.open(copy_path)) stop_with_message("ERROR: cannot create \"" + copy_path + "\"");
     std::string line;
     std::string padded;
     while (file.read_line(line)) {

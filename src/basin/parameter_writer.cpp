@@ -8,6 +8,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/result_name_question.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -23,7 +24,7 @@ Text50 ask_file_name() {
         console_prompt("         name of new parameter file: ");
         Text50 name;
         if (!read_result_name_answer(name)) continue;
-        const NameAnswer answer = ask_result_file_use(name);
+        const NameAnswer answer = ask_result_file_use(name.str());
         if (answer == NameAnswer::Write) return name;
         // A name that cannot be used has had its own message from the name check.
         if (answer == NameAnswer::AnotherName) free_line("parameter file already exists, please change name");

@@ -12,6 +12,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -125,7 +126,8 @@ void measure_flow_distance() {
 
 void write_topology_report() {
     OutputFile out;
-    if (!out.open("output/topology.txt")) stop_with_message("ERROR: cannot create \"output/topology.txt\"");
+    const std::string path = output_path(TOPOLOGY_NAME);
+    if (!out.open(path)) stop_with_message("ERROR: cannot create \"" + path + "\"");
     out.line(" NZ NB IZ IZQ TONB TOIZ FACC FDIST TONB_Div  TIZ_Div IZQ_Div QDiv_LT QDiv_UT DIV_Ratio");
     std::string line;
     for (int NB = 1; NB <= NB_COUNT; ++NB) {

@@ -18,7 +18,8 @@
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
-#include "results/result_file_names.hpp"
+#include "control/own_output_files.hpp"
+#include "control/result_name_question.hpp"
 
 namespace talven {
 
@@ -99,31 +100,15 @@ T ask_value(std::string_view prompt, Test valid, std::string_view error) {
 // True when output/<name> can be written (created when it does not exist; an existing file is
 // left as it is until the monitor file replaces it).
 bool can_write_output_file(const std::string& name) {
-    std::FILE* f = std::fopen(("output/" + name).c_str(), "ab");
+    std::FILE* f = std::fopen(output_path(name).c_str(), "ab");
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
 }
 
-void report_unusable_name(const std::string& name) {
-    console_line("");
-    free_line("ERROR: the file output/" + name + " cannot be created! Specify another name!");
-    console_line("");
-}
-
-// A name under which the program writes another file is refused (one file would replace the
-// other); true after the refusal has been written.
-bool refuse_name_of_other_file(const std::string& name) {
-    const std::string other = own_output_file(name, OUTPUTTYPE);
-    if (other.empty()) return false;
-    console_line("");
-    free_line("ERROR: output/" + name + " is " + other + "! Specify another name!");
-    console_line("");
-    return true;
-}
-
-// The monitor-file name typed by the user: a plain file name of at most 50 characters, created as
-// a new empty file; an existing file is replaced only when the user says so.
+// The monitor-file name typed by the user: a plain file name of at most 50 characters that no
+// other file of the program is written under, created as a new empty file; an existing file is
+// replaced only when the user says so.
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
@@ -140,25 +125,9 @@ void ask_monitor_file_name() {
             console_line("");
             continue;
         }
-        if (refuse_name_of_other_file(name)) continue;
+        if (ask_result_file_use(name, TypedResult::Monitor) != NameAnswer::Write) continue;
         OPTFILE = name;
-        const std::string path = "output/" + name;
-        if (std::FILE* f = std::fopen(path.c_str(), "wx")) {
-            std::fclose(f);
-            return;
-        }
-        if (errno != EEXIST) {
-            report_unusable_name(name);
-            continue;
-        }
-        console_line("");
-        free_line("Warning: this file already exists!");
-        console_line("");
-        console_line("   overwrite existing file [1]");
-        console_prompt("   specify other file name [2]: ");
-        if (read_whole_number() != 1) continue;
-        if (can_write_output_file(name)) return;
-        report_unusable_name(name);
+        return;
     }
 }
 
@@ -167,12 +136,16 @@ void ask_monitor_file_name() {
 // told so now, before any model run, and names another file.
 void ensure_monitor_file_can_be_written() {
     const std::string name = OPTFILE.str();
-    if (refuse_name_of_other_file(name)) {
-        ask_monitor_file_name();
-        return;
-    }
-    if (is_plain_file_name(name) && can_write_output_file(name)) return;
-    report_unusable_name(name);
+    const std::string other = own_output_file(name, OUTPUTTYPE);
+    std::string refusal;
+    if (!other.empty())
+        refusal = "ERROR: output/" + name + " is " + other + "! Specify another name!";
+    else if (!is_plain_file_name(name) || !can_write_output_file(name))
+        refusal = "ERROR: the file output/" + name + " cannot be created! Specify another name!";
+    if (refusal.empty()) return;
+    console_line("");
+    free_line(refusal);
+    console_line("");
     ask_monitor_file_name();
 }
 

@@ -10,7 +10,7 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
-#include "results/result_file_names.hpp"
+#include "control/own_output_files.hpp"
 
 namespace talven {
 

@@ -14,7 +14,6 @@
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "control/stop.hpp"
-#include "results/result_file_names.hpp"
 
 namespace talven {
 
@@ -102,61 +101,6 @@ void write_error_log() {
 void write_blank_lines(int n) { console_empty_lines(n); }
 
 void write_separator_line() { console_line(" -------------------------------------------------"); }
-
-namespace {
-
-NameAnswer refuse_result_name(std::string_view line_tail, const std::string& name) {
-    console_line("");
-    free_line("ERROR: output/", name, line_tail, " - give another name");
-    return NameAnswer::Refused;
-}
-
-}  // namespace
-
-NameAnswer ask_result_file_use(const Text50& filename) {
-    const std::string name = filename.str();
-    if (!is_plain_file_name(name)) {
-        console_line("");
-        free_line("ERROR: a result file name must be a plain file name inside output/ - give another name");
-        return NameAnswer::Refused;
-    }
-    // In a calibration the monitor file of the pass is its log: no result file replaces it.
-    if (RUN_MODE == 1 && !OPTFILE.blank() && filename == OPTFILE)
-        return refuse_result_name(" is the monitor file of this calibration", name);
-    // Nor a file that the program writes by itself, such as the files of the output-tables run
-    // that may follow in the same menu.
-    const std::string other = own_output_file(name, OUTPUTTYPE);
-    if (!other.empty()) return refuse_result_name(" is " + other, name);
-    const std::string path = "output/" + name;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return refuse_result_name(" is a folder", name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-        ::close(fd);
-        return NameAnswer::Write;
-    }
-    if (errno != EEXIST) {
-        console_line("");
-        free_line("ERROR: cannot create file ", path, " - give another name");
-        return NameAnswer::Refused;
-    }
-    console_line("");
-    free_line("Warning: this file already exists!");
-    console_line("");
-    console_line("overwrite existing file [1]");
-    console_prompt("specify other file name [2]: ");
-    std::int32_t answer = 0;
-    read_answer({item(answer)});
-    if (answer == 1) {
-        console_line("");
-        return NameAnswer::Write;
-    }
-    return NameAnswer::AnotherName;
-}
-
-void check_output_file_name(const Text50& filename, std::int32_t& again) {
-    again = ask_result_file_use(filename) == NameAnswer::Write ? 0 : 1;
-}
 
 void check_input_file_exists(const Text50& filename, std::int32_t& file_ok) {
     file_ok = 1;

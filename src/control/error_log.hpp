@@ -22,15 +22,6 @@ void put_time_stamp(std::string& out, char date_separator = '.');
 void write_blank_lines(int n);
 // The console separator line " -------------------------------------------------".
 void write_separator_line();
-// Overwrite question for a result file whose name the user typed. A name that cannot be used is
-// refused with a message: not a plain file name, in a calibration the name of its monitor file, a
-// file the program writes by itself (own_output_file), a folder, a file that cannot be created.
-enum class NameAnswer { Write, Refused, AnotherName };
-// Write: go on and write output/<name>; Refused: the name cannot be used; AnotherName: the file
-// exists and the user wants another name.
-NameAnswer ask_result_file_use(const Text50& filename);
-// The same as again = 0 to go on and write output/<name>, 1 to ask for another name.
-void check_output_file_name(const Text50& filename, std::int32_t& again);
 // file_ok = 1 when input/<name> exists and can be opened; 0 after the message "ERROR: could not find file!".
 void check_input_file_exists(const Text50& filename, std::int32_t& file_ok);
 

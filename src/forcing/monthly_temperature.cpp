@@ -7,6 +7,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "forcing/series_dates.hpp"
 #include "forcing/zone_record_reader.hpp"
 #include "forcing/zone_value_files.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 // "TMMON_calc_" followed by the first and the last month of the period.
 std::string table_name() {
-    std::string s = "TMMON_calc_";
+    std::string s(MONTHLY_TEMPERATURE_STEM);
     fmt::put_im(s, START_YEAR, 4, 4);
     fmt::put_im(s, START_MONTH, 2, 2);
     s += '-';

@@ -8,6 +8,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "model/kept_exp.hpp"
 #include "model/zone_row.hpp"
@@ -37,7 +38,7 @@ std::mutex& failure_lock() {
               static_cast<std::int32_t>(ND));
     free_line("N, T, BW3, PEX3:", static_cast<std::int32_t>(n), t, w3, target);
     OutputFile file;
-    if (file.open("output/errorfile.txt", false, record_write_failure)) {
+    if (file.open(output_path(GROUNDWATER_REPORT_NAME), false, record_write_failure)) {
         file.line("ERROR: Cannot find solution for ingwflow.");
         file.line("");
         file.close();

@@ -12,12 +12,13 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 
 namespace talven {
 
 namespace {
 
-const Text50 STATE_FILE{"statevar.dmp"};
+const Text50 STATE_FILE{STATE_FILE_NAME};
 
 constexpr int ZONE_STATE_COUNT = 14;
 constexpr int CLASS_STATE_COUNT = 5;

@@ -5,6 +5,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/result_files.hpp"
 
@@ -12,8 +13,8 @@ namespace talven {
 
 namespace {
 
-const std::string MET = "output/var_MET.txt";
-const std::string GLAC = "output/var_glac.txt";
+const std::string MET = output_path(MET_NAME);
+const std::string GLAC = output_path(GLACIER_NAME);
 OutputFile met_file, glac_file;  // open from the step-1 call to the last call of a run
 std::string line;
 

@@ -4,12 +4,13 @@
 
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "results/result_files.hpp"
 
 namespace talven {
 
 void write_runoff_binary() {
-    const std::string path = "output/TALVEN.runoffB";
+    const std::string path = output_path(RUNOFF_BINARY_NAME);
     OutputFile file;
     open_result_file(file, path, false);
     file.put_int32(count_simulated_subbasins());

@@ -4,13 +4,14 @@
 
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/result_files.hpp"
 
 namespace talven {
 
 namespace {
-const std::string PATH = "output/TalReg_mm.runoffB";
+const std::string PATH = output_path(RUNOFF_DEPTH_BINARY_NAME);
 OutputFile file;  // open from the step-1 call to the last call of a run
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/result_files.hpp"
 
@@ -12,12 +13,12 @@ namespace talven {
 
 namespace {
 
-const std::string PREC = "output/TALVEN.prec";
-const std::string PLUS = "output/TALVEN.plus";
-const std::string PLUS1 = "output/TALVEN.plus1";
-const std::string PRECB = "output/TALVEN.precB";
-const std::string PLUSB = "output/TALVEN.plusB";
-const std::string PLUS1B = "output/TALVEN.plus1B";
+const std::string PREC = output_path(PREC_NAME);
+const std::string PLUS = output_path(PLUS_NAME);
+const std::string PLUS1 = output_path(PLUS1_NAME);
+const std::string PRECB = output_path(PRECB_NAME);
+const std::string PLUSB = output_path(PLUSB_NAME);
+const std::string PLUS1B = output_path(PLUS1B_NAME);
 
 // Open from the step-1 call to the last call of a run.
 OutputFile prec_file, plus_file, plus1_file, precb_file, plusb_file, plus1b_file;

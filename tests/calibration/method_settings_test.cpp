@@ -213,6 +213,22 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     EXPECT_FALSE(fs::exists("output/a"));
 }
 
+// A folder typed as the monitor file is said to be a folder and asked again, as in the save
+// menu, without the overwrite question.
+TEST(MethodSettings, TypedFolderIsAskedAgainWithoutTheOverwriteQuestion) {
+    test::ScratchFolder folder("settings-typed-folder");
+    fs::create_directories("output/runs");
+    set_up("DDS");
+    CalibrationPass pass;
+    const std::string out = settings(pass, "3\nn\nn\ny\nruns\nmine.txt\ny\n7\n");
+    EXPECT_NE(out.find("   name of file: \n ERROR: output/runs is a folder - give another name\n   name of file: "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(count_of(out, "already exists"), 0) << out;
+    EXPECT_EQ(OPTFILE, "mine.txt");
+    EXPECT_TRUE(fs::is_directory("output/runs"));
+}
+
 // Blanks around a quoted name are no part of it: the existence question is asked for the file of
 // that name, and no file with blanks in its name is made.
 TEST(MethodSettings, QuotedNameWithBlanksAroundItIsTheNameWithoutThem) {
@@ -268,20 +284,17 @@ TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
     struct Case {
         std::string name;
         int level;  // OUTPUTTYPE
-        std::string refusal;
+        std::string what;
     };
-    const std::string specify = "Specify another name!\n\n";
-    const auto table = [&](int level) {
-        return " is a result file of a model run at output level " + std::to_string(level) + "! " + specify;
-    };
+    const auto table = [&](int level) { return "a result file of a model run at output level " + std::to_string(level); };
     const Case cases[] = {
-        {"Pareto.txt", 0, " is the listing of the Pareto front! " + specify},
-        {"sceout.txt", 0, " is the report of the SCE search! " + specify},
-        {"res", 0, " is the folder of the Monte Carlo run files! " + specify},
-        {"statevar.dmp", 0, " is the state file! " + specify},
-        {"parameters.txt", 0, " is the copy of the parameter file! " + specify},
-        {"topology.txt", 0, " is the topology file! " + specify},
-        {"TMMON_calc_200010-200110.txt", 0, " is the table of monthly mean temperatures! " + specify},
+        {"Pareto.txt", 0, "the listing of the Pareto front"},
+        {"sceout.txt", 0, "the report of the SCE search"},
+        {"res", 0, "the folder of the Monte Carlo run files"},
+        {"statevar.dmp", 0, "the state file"},
+        {"parameters.txt", 0, "the copy of the parameter file"},
+        {"topology.txt", 0, "the topology file"},
+        {"TMMON_calc_200010-200110.txt", 0, "the table of monthly mean temperatures"},
         {"TALVEN.plus1B", 1, table(1)},
         {"TALVEN.prec", 3, table(3)},
         {"var_glac.txt", 2, table(2)},
@@ -294,16 +307,17 @@ TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
         SCOPED_TRACE(c.name);
         test::ScratchFolder folder("settings-other-file");
         OUTPUTTYPE = c.level;
-        const std::string refused = "\n ERROR: output/" + c.name + c.refusal;
-        // Typed.
+        // Typed: refused as in the save menu.
         set_up("DDS");
         CalibrationPass pass;
         std::string out = settings(pass, "3\nn\nn\ny\n" + c.name + "\nmine.txt\ny\n7\n");
-        EXPECT_NE(out.find("   name of file: " + refused + "   name of file: "), std::string::npos) << out;
+        const std::string typed_refusal = "\n ERROR: output/" + c.name + " is " + c.what + " - give another name\n";
+        EXPECT_NE(out.find("   name of file: " + typed_refusal + "   name of file: "), std::string::npos) << out;
         EXPECT_EQ(OPTFILE, "mine.txt");
         // From the defaults file.
         set_up("DDS", c.name.c_str());
         out = settings(pass, "1\nfresh.txt\n7\n");
+        const std::string refused = "\n ERROR: output/" + c.name + " is " + c.what + "! Specify another name!\n\n";
         EXPECT_EQ(out, TITLE + MENU + refused + "   name of file: " + MAXITER);
         EXPECT_EQ(OPTFILE, "fresh.txt");
         EXPECT_FALSE(fs::exists("output/" + c.name));

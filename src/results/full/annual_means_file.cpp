@@ -3,6 +3,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "results/full/long_term_files.hpp"
 #include "results/full/long_term_rows.hpp"
 #include "results/output_arrays.hpp"
@@ -13,7 +14,7 @@ namespace talven {
 
 namespace {
 
-const std::string PATH = "output/long-term_annual_means.txt";
+const std::string PATH = output_path(ANNUAL_MEANS_NAME);
 
 // Slot 0 from the seasonal values of slots 1..4. A season without a value (not a number) leaves
 // the year without one.

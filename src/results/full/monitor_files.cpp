@@ -6,6 +6,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/output_arrays.hpp"
 #include "results/result_files.hpp"
@@ -46,7 +47,7 @@ float value(const SubbasinStep& s, int q, int NB) {
     return s[q](NB);
 }
 
-const std::string BASIN_PATH = "output/monitor.txt";
+const std::string BASIN_PATH = output_path(BASIN_MONITOR_NAME);
 OutputFile basin_file;                          // open from the step-1 call to the last call
 std::array<OutputFile, MAXNB + 1> subbasin_file;  // by NB; open for the simulated subbasins
 std::array<std::string, MAXNB + 1> subbasin_path;
@@ -63,7 +64,7 @@ void open_files() {
 
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
         if (BASIN_SIM(NB) != 1) continue;
-        line.assign("monitor_sb");
+        line.assign(SUBBASIN_MONITOR_STEM);
         fmt::put_im(line, NB, 4, 4);
         line += ".txt";
         FILENAME(1) = line;

@@ -6,6 +6,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/result_files.hpp"
 
@@ -13,7 +14,7 @@ namespace talven {
 
 namespace {
 
-const std::string PATH = "output/rundepth.txt";
+const std::string PATH = output_path(RUNOFF_DEPTH_TEXT_NAME);
 OutputFile file;  // open from the step-1 call to the last call of a run
 std::string line;
 

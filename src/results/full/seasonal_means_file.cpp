@@ -4,6 +4,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "results/full/long_term_files.hpp"
 #include "results/full/long_term_rows.hpp"
 #include "results/output_arrays.hpp"
@@ -14,7 +15,7 @@ namespace talven {
 
 namespace {
 
-const std::string PATH = "output/long-term_seasonal_means.txt";
+const std::string PATH = output_path(SEASONAL_MEANS_NAME);
 
 // Standard length of the seasons 1..4 in hours: 90.25, 92, 92 and 91 days.
 constexpr double SEASON_HOURS[5] = {0.0, 2166.0, 2208.0, 2208.0, 2184.0};

@@ -6,6 +6,7 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "control/own_output_files.hpp"
 #include "control/output_file.hpp"
 #include "results/full/zone_period_sums.hpp"
 #include "results/full/zone_table_layout.hpp"
@@ -15,12 +16,6 @@
 namespace talven {
 
 namespace {
-
-constexpr const char* TABLE_NAMES[17] = {
-        "00_avg_Year.txt", "01_avg_Jan.txt",    "02_avg_Feb.txt",    "03_avg_Mar.txt",    "04_avg_Apr.txt",
-        "05_avg_May.txt",  "06_avg_Jun.txt",    "07_avg_Jul.txt",    "08_avg_Aug.txt",    "09_avg_Sep.txt",
-        "10_avg_Oct.txt",  "11_avg_Nov.txt",    "12_avg_Dec.txt",    "13_avg_Winter.txt", "14_avg_Spring.txt",
-        "15_avg_Summer.txt", "16_avg_Fall.txt"};
 
 constexpr float LOWER = -9999.0f;
 constexpr float UPPER = 99999.0f;
@@ -41,7 +36,7 @@ void write_zone_mean_tables() {
 
     std::string line;
     for (int p = 0; p <= 16; ++p) {
-        OUTTABLEFILE(1) = TABLE_NAMES[p];
+        OUTTABLEFILE(1) = ZONE_MEAN_TABLE_NAMES[p];
         const std::string path = "output/" + OUTTABLEFILE(1).str();
         OutputFile file;
         open_result_file(file, path, true);

@@ -6,6 +6,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "results/full/zone_table_layout.hpp"
 #include "results/output_arrays.hpp"
@@ -33,7 +34,7 @@ std::string line;
 }  // namespace
 
 std::string zone_snapshot_name(int ND) {
-    std::string name = "output_";
+    std::string name(ZONE_TABLE_STEM);
     for (int v : {NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) fmt::put_im(name, v, 4, 4);
     name += ".txt";
     return name;

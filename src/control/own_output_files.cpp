@@ -1,18 +1,8 @@
-#include "results/result_file_names.hpp"
-
-#include "methods/montecarlo_run_file.hpp"
-#include "methods/pareto_front_listing.hpp"
-#include "methods/sce_report.hpp"
+#include "control/own_output_files.hpp"
 
 namespace talven {
 
 namespace {
-
-// The name of a path below output/.
-constexpr std::string_view in_output(std::string_view path) {
-    constexpr std::string_view OUTPUT = "output/";
-    return path.substr(0, OUTPUT.size()) == OUTPUT ? path.substr(OUTPUT.size()) : path;
-}
 
 // Files written at any output level: at start (the copy of the parameter file, the topology), by
 // every model run with outputs (the state file), after a single run (the binary runoff file), by
@@ -22,32 +12,35 @@ struct NamedFile {
     std::string_view what;
 };
 constexpr NamedFile ALWAYS[] = {
-    {"parameters.txt", "the copy of the parameter file"},
-    {"topology.txt", "the topology file"},
-    {"statevar.dmp", "the state file"},
-    {"TALVEN.runoffB", "the binary runoff file"},
-    {"errorfile.txt", "the report of a failed groundwater solution"},
-    {in_output(PARETO_FILE), "the listing of the Pareto front"},
-    {in_output(SCE_REPORT_FILE), "the report of the SCE search"},
-    {in_output(MONTECARLO_RUN_FOLDER), "the folder of the Monte Carlo run files"}};
+    {PARAMETER_COPY_NAME, "the copy of the parameter file"},
+    {TOPOLOGY_NAME, "the topology file"},
+    {STATE_FILE_NAME, "the state file"},
+    {RUNOFF_BINARY_NAME, "the binary runoff file"},
+    {GROUNDWATER_REPORT_NAME, "the report of a failed groundwater solution"},
+    {PARETO_NAME, "the listing of the Pareto front"},
+    {SCE_REPORT_NAME, "the report of the SCE search"},
+    {MONTECARLO_FOLDER_NAME, "the folder of the Monte Carlo run files"}};
 
-// The fixed names of the step writers of src/results by the lowest level that writes them.
+// The fixed names of the step writers by the lowest level that writes them.
 struct LevelName {
     int level;
     std::string_view name;
 };
 constexpr LevelName STEP_FILES[] = {
-    {1, "TALVEN.prec"},       {1, "TALVEN.plus"},       {1, "TALVEN.plus1"},
-    {1, "TALVEN.precB"},      {1, "TALVEN.plusB"},      {1, "TALVEN.plus1B"},
-    {2, "TalReg_mm.runoffB"}, {2, "var_MET.txt"},       {2, "var_glac.txt"},
-    {2, "monthly_variables.txt"},
-    {3, "rundepth.txt"},      {3, "monitor.txt"},       {3, "long-term_annual_means.txt"},
-    {3, "long-term_seasonal_means.txt"},
-    {3, "00_avg_Year.txt"},   {3, "01_avg_Jan.txt"},    {3, "02_avg_Feb.txt"},    {3, "03_avg_Mar.txt"},
-    {3, "04_avg_Apr.txt"},    {3, "05_avg_May.txt"},    {3, "06_avg_Jun.txt"},    {3, "07_avg_Jul.txt"},
-    {3, "08_avg_Aug.txt"},    {3, "09_avg_Sep.txt"},    {3, "10_avg_Oct.txt"},    {3, "11_avg_Nov.txt"},
-    {3, "12_avg_Dec.txt"},    {3, "13_avg_Winter.txt"}, {3, "14_avg_Spring.txt"}, {3, "15_avg_Summer.txt"},
-    {3, "16_avg_Fall.txt"}};
+    {1, PREC_NAME},
+    {1, PLUS_NAME},
+    {1, PLUS1_NAME},
+    {1, PRECB_NAME},
+    {1, PLUSB_NAME},
+    {1, PLUS1B_NAME},
+    {2, RUNOFF_DEPTH_BINARY_NAME},
+    {2, MET_NAME},
+    {2, GLACIER_NAME},
+    {2, MONTHLY_VARIABLES_NAME},
+    {3, RUNOFF_DEPTH_TEXT_NAME},
+    {3, BASIN_MONITOR_NAME},
+    {3, ANNUAL_MEANS_NAME},
+    {3, SEASONAL_MEANS_NAME}};
 
 // `stem`, `digits` decimal digits and `tail`.
 bool has_shape(std::string_view name, std::string_view stem, std::size_t digits, std::string_view tail) {
@@ -61,7 +54,7 @@ bool has_shape(std::string_view name, std::string_view stem, std::size_t digits,
 // The table of monthly mean temperatures computed from the data: "TMMON_calc_", first year and
 // month, '-', last year and month, ".txt" (the period is only known after the set-up dialogue).
 bool is_monthly_temperature_table(std::string_view name) {
-    constexpr std::string_view STEM = "TMMON_calc_";
+    constexpr std::string_view STEM = MONTHLY_TEMPERATURE_STEM;
     constexpr std::size_t DIGITS = 6;
     if (name.size() != STEM.size() + DIGITS + 1 + DIGITS + 4) return false;
     return has_shape(name.substr(0, STEM.size() + DIGITS), STEM, DIGITS, "") && name[STEM.size() + DIGITS] == '-' &&
@@ -70,6 +63,8 @@ bool is_monthly_temperature_table(std::string_view name) {
 
 }  // namespace
 
+std::string output_path(std::string_view name) { return "output/" + std::string(name); }
+
 std::string own_output_file(std::string_view name, int level) {
     for (const NamedFile& file : ALWAYS)
         if (name == file.name) return std::string(file.what);
@@ -77,9 +72,12 @@ std::string own_output_file(std::string_view name, int level) {
     bool step_file = false;
     for (const LevelName& fixed : STEP_FILES)
         if (level >= fixed.level && name == fixed.name) step_file = true;
+    if (level >= 3)
+        for (std::string_view table : ZONE_MEAN_TABLE_NAMES)
+            if (name == table) step_file = true;
     // At level 3 one monitor file per simulated subbasin, and the zone tables of single steps
     // (year, month, day, hour and minute in four digits each).
-    if (level >= 3 && (has_shape(name, "monitor_sb", 4, ".txt") || has_shape(name, "output_", 20, ".txt")))
+    if (level >= 3 && (has_shape(name, SUBBASIN_MONITOR_STEM, 4, ".txt") || has_shape(name, ZONE_TABLE_STEM, 20, ".txt")))
         step_file = true;
     if (!step_file) return {};
     return "a result file of a model run at output level " + std::to_string(level);
