@@ -12,7 +12,8 @@
 //
 // A line longer than the reader's line limit is no line of any input of the program (a damaged
 // file, a binary file, a file with a tail of NUL bytes): it stops the program with a message that
-// names the input and the line, after at most the limit has been held in memory. A failure of
+// names the input and the line. The read buffer grows by doubling while the line is within the
+// limit, so it holds at most about twice the limit (2 MiB for the default 1 MiB). A failure of
 // the input itself (a read error of the device) stops the program likewise; it is never taken as
 // the end of the file.
 #include <cstddef>
@@ -167,7 +168,8 @@ private:
     std::string item_error_;
     std::string quoted_;  // text of the last quoted item, kept between items
     // Bytes read ahead from the input: [begin_, end_) not yet taken as lines; scan_ is where the
-    // search for the next line end goes on. Grown up to the line limit and kept.
+    // search for the next line end goes on. Grown by doubling while a line is within the limit (to
+    // at most about twice the limit) and kept.
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;
