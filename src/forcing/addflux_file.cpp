@@ -54,7 +54,7 @@ void read_addflux_file() {
 
     const std::string name = ADDFLUXFILE.str();
     FreeReader in;
-    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
+    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
         stop_after_lines({"", free_text("ERROR: could not find file ", ADDFLUXFILE.padded())});
     }
 

@@ -32,8 +32,8 @@ std::string table_name() {
     stop_after_lines({free_text("ERROR: cannot write ", path)});
 }
 
-[[noreturn]] void stop_opening(const std::string& why = {}) {
-    if (why.empty()) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
+[[noreturn]] void stop_opening(const OpenFailure& why = {}) {
+    if (why.cause == OpenFailure::Cause::None) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
     stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
                       free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in MetDefaults.txt) ", why)});
 }
@@ -124,9 +124,13 @@ void compute_tmmon() {
                                           : "value " + std::to_string(k) + " of a record belongs to no zone of the basin")});
     }
 
-    const std::string name = TEMPFILE.str();
-    if (!is_safe_relative_name(name)) {
-        free_line("ERROR: the file name of TEMPFILE in MetDefaults.txt must be relative and must not contain \"..\"");
+    const std::string& name = met_file_name(TEMPFILE);
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault != NameFault::None) {
+        const std::string why = free_text("ERROR: the file name of TEMPFILE in MetDefaults.txt ",
+                                          name_fault_text(fault, name, Text50::length()));
+        if (fault == NameFault::Nul) stop_after_lines({why});
+        free_line(why);
         stop_opening();
     }
     ZoneRecordReader reader;

@@ -45,7 +45,7 @@ void read_qsim_file() {
     qsim_name = "QSim" + (data.size() > 4 ? data.substr(4) : std::string());
     FreeReader in;
     const std::string name = qsim_name.str();
-    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
+    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
         stop_after_lines({"", free_text("ERROR: could not find file ", qsim_name.padded())});
     }
 
