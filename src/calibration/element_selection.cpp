@@ -209,6 +209,9 @@ private:
 
         const SelectionTable table = read_selection_table(name, K);
         if (table.has_header) free_line("read parameter selector from column named ", table.column_name);
+        // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
+        // a table without a 1 in its column.
+        if (!table.has_header && !table.refused) free_line("Warning: input/", name, " is empty - nothing selected");
         if (table.refused) {
             write_blank_lines(1);
             free_line(table.refusal);
