@@ -107,6 +107,16 @@ void compute_tmmon() {
     read_met_defaults(ascii_or_bin);
     const bool binary = ascii_or_bin == 1;
 
+    // The name as written is checked before a line shows it (a NUL is never shown).
+    const std::string& name = met_file_name(TEMPFILE);
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault != NameFault::None) {
+        const std::string why = free_text("ERROR: the file name of TEMPFILE in MetDefaults.txt ",
+                                          name_fault_text(fault, name, Text50::length()));
+        if (fault == NameFault::Nul) stop_after_lines({why});
+        stop_after_lines({free_text("Error opening ", name), why});
+    }
+
     if (binary) {
         free_line("open and read binary zone values from ");
         free_line(TEMPFILE.padded());
@@ -124,15 +134,6 @@ void compute_tmmon() {
                                           : "value " + std::to_string(k) + " of a record belongs to no zone of the basin")});
     }
 
-    const std::string& name = met_file_name(TEMPFILE);
-    const NameFault fault = input_name_fault(name, Text50::length());
-    if (fault != NameFault::None) {
-        const std::string why = free_text("ERROR: the file name of TEMPFILE in MetDefaults.txt ",
-                                          name_fault_text(fault, name, Text50::length()));
-        if (fault == NameFault::Nul) stop_after_lines({why});
-        free_line(why);
-        stop_opening();
-    }
     ZoneRecordReader reader;
     if (!reader.open("input/" + name, binary, ZONE_COUNT)) stop_opening(reader.open_failure());
 

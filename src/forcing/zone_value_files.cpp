@@ -143,16 +143,20 @@ void reopen_zone_file(ZoneValueFile& f, bool binary) {
     }
 }
 
-void open_zone_file(ZoneValueFile& f, bool binary) {
+// The name as written in MetDefaults.txt must fit its setting and stay inside input/; checked
+// before any line shows it (a NUL is never shown).
+void check_zone_file_name(const ZoneValueFile& f) {
     const std::string& name = met_file_name(*f.name);
     const NameFault fault = input_name_fault(name, Text50::length());
-    if (fault != NameFault::None) {
-        const std::string why = free_text("ERROR: the file name of ", f.setting, " in MetDefaults.txt ",
-                                          name_fault_text(fault, name, Text50::length()));
-        if (fault == NameFault::Nul) stop_with_error(f.read_error, {why});
-        stop_with_error(f.read_error, {free_text("Error opening ", name), why});
-    }
-    f.path = "input/" + name;
+    if (fault == NameFault::None) return;
+    const std::string why = free_text("ERROR: the file name of ", f.setting, " in MetDefaults.txt ",
+                                      name_fault_text(fault, name, Text50::length()));
+    if (fault == NameFault::Nul) stop_with_error(f.read_error, {why});
+    stop_with_error(f.read_error, {free_text("Error opening ", name), why});
+}
+
+void open_zone_file(ZoneValueFile& f, bool binary) {
+    f.path = "input/" + f.name->str();
     reopen_zone_file(f, binary);
 }
 
@@ -296,6 +300,7 @@ void begin_run() {
         if (!z.keep_records || i >= z.in_use) z.file[static_cast<std::size_t>(i)].kept.drop();
     }
 
+    for (int i = 0; i < z.in_use; ++i) check_zone_file_name(z.file[static_cast<std::size_t>(i)]);
     if (RUN_MODE == 0) {
         free_line(binary ? "open and read binary zone values from " : "open and read ASCII zone values from ");
         for (int i = 0; i < z.in_use; ++i) free_line(z.file[static_cast<std::size_t>(i)].name->str());
