@@ -106,9 +106,10 @@ bool is_name_key(int key) {
     return false;
 }
 
-// File names as written, by key: a setting holds 50 characters, and a name is checked whole before
-// it goes there (a longer name would be cut to another file's name). Keys without a name, or whose
-// value line is a lone slash, keep the setting's value.
+// File names as written, by key, without the blanks around a quoted name: a setting holds 50
+// characters (100 for WRITERASTERS), and a name is checked whole before it goes there (a longer
+// name would be cut to another file's name). Keys not given, or whose value line is a lone slash,
+// keep the setting's value.
 using WrittenNames = std::array<std::string, KEY_COUNT>;
 
 // Input file names of the settings must stay inside the working folder and fit their setting.
