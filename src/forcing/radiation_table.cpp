@@ -22,7 +22,7 @@ void read_radiation_matrix(Array2<float>& RADHO) {
         RADHO.allocate(Bounds{1, 12}, Bounds{1, 24});
     }
     FreeReader in;
-    if (!in.open("input/radmat.par")) refuse_table(free_text("ERROR: \"input/radmat.par\" ", in.open_failure()));
+    if (!in.open("input/radmat.par")) refuse_table("ERROR: \"input/radmat.par\" " + in.open_failure().text());
     // Row m holds the 24 hour slots of month m side by side, so a record is read straight into it.
     for (int m = 1; m <= 12; ++m) {
         const ReadStatus st = in.read_floats(&RADHO(m, 1), 24);
