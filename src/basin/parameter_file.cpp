@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t COPY_LINE_LENGTH = 5000;
 
 void open_parameter_file(FreeReader& file, const std::string& path) {
-    if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\": it " + file.open_failure());
+    if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\": it " + file.open_failure().text());
 }
 
 // "output/parameters.txt": every line of the parameter file, cut or filled to 5000 characters.

@@ -180,14 +180,18 @@ private:
     Next load_table() {
         console_prompt("specify name of parameter selection table: ");
         const std::string name = read_name_answer();
-        if (name.size() > Text50::length() || !is_plain_file_name(name)) {
+        // The rule of input file names, and no folder part: the table lies in input/ itself.
+        const NameFault fault = input_name_fault(name, Text50::length());
+        if (fault != NameFault::None || !is_plain_file_name(name)) {
             write_blank_lines(1);
-            free_line("ERROR: the table must be named by a file name of at most 50 characters in the input folder!");
+            free_line(fault == NameFault::Nul
+                          ? "ERROR: a file name cannot hold a NUL character!"
+                          : "ERROR: the table must be named by a file name of at most 50 characters in the input folder!");
             write_blank_lines(1);
             return Next::Menu;
         }
         std::int32_t file_ok = 0;
-        check_input_file_exists(Text50(name), file_ok);
+        check_input_file_exists(Text50(name), file_ok, {"parameter selection table", "ERROR: could not find file!"});
         if (file_ok != 1) {
             write_blank_lines(1);
             return Next::Menu;
@@ -205,6 +209,9 @@ private:
 
         const SelectionTable table = read_selection_table(name, K);
         if (table.has_header) free_line("read parameter selector from column named ", table.column_name);
+        // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
+        // a table without a 1 in its column.
+        if (!table.has_header && !table.refused) free_line("Warning: input/", name, " is empty - nothing selected");
         if (table.refused) {
             write_blank_lines(1);
             free_line(table.refusal);

@@ -42,7 +42,7 @@ bool output_tables_run_ready() {
         const std::string name(ZONES_FILE.trimmed());
         const std::string path = "input/" + name;
         std::ifstream in;
-        if (is_safe_relative_name(name)) in.open(path);
+        if (input_name_fault(name, Text50::length()) == NameFault::None) in.open(path);
         if (!in) {
             say_missing("the zones-for-cells file \"" + path + "\" is missing");
             return false;

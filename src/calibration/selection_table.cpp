@@ -46,7 +46,7 @@ SelectionTable read_selection_table(const std::string& name, int K) {
     const std::string path = "input/" + name;
     FreeReader file;
     if (!file.open(path)) {
-        refuse(table, "ERROR: could not read " + path + ": it " + file.open_failure() + "!");
+        refuse(table, "ERROR: could not read " + path + ": it " + file.open_failure().text() + "!");
         return table;
     }
     std::string line;

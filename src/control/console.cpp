@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "control/file_names.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -125,10 +126,7 @@ std::string read_name_answer() {
         if (line.find_first_not_of(" \t,") == std::string::npos) continue;
         // Blanks around a quoted name are no part of it: the checks, the existence question and
         // the write all see the name without them.
-        std::string name = first_item_as_written(line);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        return name;
+        return file_name_as_written(line);
     }
 }
 

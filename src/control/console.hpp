@@ -37,6 +37,10 @@ public:
         text_ += s;
         return *this;
     }
+    FreeLine& operator<<(const OpenFailure& why) {
+        text_ += why.text();
+        return *this;
+    }
     FreeLine& operator<<(std::int32_t v) {
         fmt::put_free_int(text_, v);
         return *this;

@@ -1,6 +1,7 @@
 #include "control/defaults_file.hpp"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -65,23 +66,64 @@ ReadStatus read_value(FreeReader& in, int key) {
     }
 }
 
-// Input file names of the settings must stay inside the working folder.
-void check_file_names() {
-    const std::pair<std::string_view, std::string> names[] = {{"DATAFILE", DATAFILE.str()},
-                                                              {"PARAFILE", PARAFILE.str()},
-                                                              {"WRITERASTERS", ZONES_FILE.str()},
-                                                              {"ADDFLUXFILE", ADDFLUXFILE.str()}};
-    for (const auto& [key, name] : names) {
-        if (!name.empty() && !is_safe_relative_name(name)) {
-            const std::string line = free_text("ERROR: the file name of ", key, " in \"defaults.txt\" (", name,
-                                               ") must be relative and must not contain \"..\"");
-            stop_with_error(2, {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
-        }
+[[noreturn]] void refuse_defaults(const std::string& line) {
+    stop_with_error(2, {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
+}
+
+// The keys whose values are file names, and the settings that hold them.
+constexpr int INPUT_NAME_KEYS[] = {DATA, PARA, RASTERS, ADDFILE};
+constexpr int RESULT_KEYS[] = {RUNOFF, STATS, OPT};
+
+Text50& name_setting(int key) {
+    switch (key) {
+        case DATA: return DATAFILE;
+        case PARA: return PARAFILE;
+        case ADDFILE: return ADDFLUXFILE;
+        case RUNOFF: return RUNOFFFILE;
+        case STATS: return STATSFILE;
+        default: return OPTFILE;
     }
 }
 
-[[noreturn]] void refuse_defaults(const std::string& line) {
-    stop_with_error(2, {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
+// The characters a name setting holds: 100 for the zones-for-cells file, 50 for the others.
+std::size_t name_field(int key) { return key == RASTERS ? Text100::length() : Text50::length(); }
+
+std::string setting_name(int key) { return key == RASTERS ? ZONES_FILE.str() : name_setting(key).str(); }
+
+void set_name(int key, const std::string& name) {
+    if (key == RASTERS) {
+        ZONES_FILE = name;
+    } else {
+        name_setting(key) = name;
+    }
+}
+
+bool is_name_key(int key) {
+    for (int k : INPUT_NAME_KEYS)
+        if (k == key) return true;
+    for (int k : RESULT_KEYS)
+        if (k == key) return true;
+    return false;
+}
+
+// File names as written, by key, without the blanks around a quoted name: a setting holds 50
+// characters (100 for WRITERASTERS), and a name is checked whole before it goes there (a longer
+// name would be cut to another file's name). Keys not given, or whose value line is a lone slash,
+// keep the setting's value.
+using WrittenNames = std::array<std::string, KEY_COUNT>;
+
+// Input file names of the settings must stay inside the working folder and fit their setting.
+void check_input_file_names(const WrittenNames& names) {
+    for (int key : INPUT_NAME_KEYS) {
+        const std::string& name = names[static_cast<std::size_t>(key)];
+        if (name.empty()) continue;
+        const NameFault fault = input_name_fault(name, name_field(key));
+        if (fault != NameFault::None) {
+            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)],
+                                      " in \"defaults.txt\" ", name_fault_text(fault, name, name_field(key))));
+        }
+    }
+    for (int key : INPUT_NAME_KEYS) set_name(key, names[static_cast<std::size_t>(key)]);
 }
 
 // The value line of a key must not be empty: the reader would otherwise take the next key line
@@ -99,32 +141,27 @@ std::string check_value_line(FreeReader& in, int key) {
 }
 
 // The result files named in the settings lie in output/ under plain file names that fit the 50
-// characters of a setting (a longer name would be cut to another name). `written` holds the
-// value lines of the keys: the reader ends an unquoted name at a slash ("a/b.txt" would name "a"),
-// so each name is checked as written.
-constexpr int RESULT_KEYS[] = {RUNOFF, STATS, OPT};
-
-const Text50& result_setting(int key) { return key == RUNOFF ? RUNOFFFILE : key == STATS ? STATSFILE : OPTFILE; }
-
-void check_result_file_names(const std::array<std::string, KEY_COUNT>& written) {
+// characters of a setting (a longer name would be cut to another name), checked as written (the
+// reader would end an unquoted name at a slash: "a/b.txt" would name "a").
+void check_result_file_names(const WrittenNames& names) {
     for (int key : RESULT_KEYS) {
         const std::string_view k = KEYS[static_cast<std::size_t>(key)];
-        std::string name = first_item_as_written(written[static_cast<std::size_t>(key)]);
-        name.erase(name.find_last_not_of(' ') + 1);  // the setting holds no trailing blanks
+        const std::string& name = names[static_cast<std::size_t>(key)];
         if (name.find('\0') != std::string::npos)
             refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" holds a NUL character"));
         if (!is_plain_file_name(name) || name.size() > Text50::length()) {
             refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" (", name,
                                       ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
         }
+        name_setting(key) = name;
     }
     // One file per name: no two of them alike, and none that the program writes by itself.
     for (int a : RESULT_KEYS) {
         const std::string_view ka = KEYS[static_cast<std::size_t>(a)];
-        const std::string name = result_setting(a).str();
+        const std::string name = name_setting(a).str();
         for (int b : RESULT_KEYS) {
             if (b >= a) break;
-            if (result_setting(b) == result_setting(a)) {
+            if (name_setting(b) == name_setting(a)) {
                 refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ", ka,
                                           " in \"defaults.txt\" name the same file output/", name));
             }
@@ -132,6 +169,11 @@ void check_result_file_names(const std::array<std::string, KEY_COUNT>& written) 
         const std::string other = own_output_file(name, OUTPUTTYPE);
         if (!other.empty()) {
             refuse_defaults(free_text("ERROR: ", ka, " in \"defaults.txt\" names output/", name, ", which is ", other));
+        }
+        // A folder of that name would let the whole run go by and then refuse the file.
+        std::error_code ec;
+        if (std::filesystem::is_directory("output/" + name, ec)) {
+            refuse_defaults(free_text("ERROR: ", ka, " in \"defaults.txt\" names output/", name, ", which is a folder"));
         }
     }
 }
@@ -171,13 +213,15 @@ void check_spinup_against_period() {
 
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
-    std::array<std::string, KEY_COUNT> written;  // value lines as written
+    WrittenNames names;
+    for (int key = 0; key < KEY_COUNT; ++key)
+        if (is_name_key(key)) names[static_cast<std::size_t>(key)] = setting_name(key);
     FreeReader in;
     if (!in.open("input/defaults.txt")) {
         // A file that exists but is a folder or cannot be opened is named as such.
-        const std::string& why = in.open_failure();
-        stop_with_error(1, {free_text(why == "does not exist" ? "Defaults file does not exist"
-                                                              : "ERROR: \"input/defaults.txt\" " + why),
+        const OpenFailure& why = in.open_failure();
+        stop_with_error(1, {why.missing() ? free_text("Defaults file does not exist")
+                                          : free_text("ERROR: \"input/defaults.txt\" ", why),
                             free_text("Press key to terminate")});
     }
     for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
@@ -191,7 +235,7 @@ void read_defaults_file() {
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
-        written[static_cast<std::size_t>(key)] = value_line;
+        if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
         found[static_cast<std::size_t>(key)] = true;
     }
     in.close();
@@ -204,9 +248,9 @@ void read_defaults_file() {
                                                  KEYS[static_cast<std::size_t>(key)]);
         stop_with_error(2, {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
-    check_file_names();
+    check_input_file_names(names);
     check_setting_values();
-    check_result_file_names(written);
+    check_result_file_names(names);
 }
 
 }  // namespace talven

@@ -5,7 +5,9 @@ namespace talven {
 // Reads the run settings file "input/defaults.txt" (17 required keys, each key line followed by
 // its value line). A missing file stops with error 1, a missing key with error 2.
 // Flags and counts outside their values stop with error 2 and a line naming the key; so does an
-// empty value line.
+// empty value line, and a file name that is longer than its setting, holds a NUL, leaves the
+// working folder or (for a result file) is no plain file name, names another file of the program
+// or a folder in output/. File names are taken as written, without the blanks around a quoted one.
 void read_defaults_file();
 // SPINUP must leave steps to evaluate: below IDAY, once the simulation period is known.
 void check_spinup_against_period();

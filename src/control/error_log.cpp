@@ -102,21 +102,23 @@ void write_blank_lines(int n) { console_empty_lines(n); }
 
 void write_separator_line() { console_line(" -------------------------------------------------"); }
 
-void check_input_file_exists(const Text50& filename, std::int32_t& file_ok) {
+void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words) {
     file_ok = 1;
     const std::string name = filename.str();
-    std::string why = "does not exist";
-    const int fd = is_safe_relative_name(name) ? open_input_file("input/" + name, why) : -1;
+    // A name that breaks the rule of input names opens nothing and counts as missing.
+    OpenFailure why{OpenFailure::Cause::Missing};
+    const int fd =
+        input_name_fault(name, Text50::length()) == NameFault::None ? open_input_file("input/" + name, why) : -1;
     if (fd >= 0) {
         ::close(fd);
         return;
     }
     console_line("");
-    // A folder of that name is named as such; it is no file to read.
-    if (why == "does not exist") {
-        free_line("ERROR: could not find file!");
-    } else {
-        free_line("ERROR: input/", name, " ", why, "!");
+    // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
+    if (!why.missing()) {
+        free_line("ERROR: the ", words.what, " \"input/", name, "\" ", why);
+    } else if (!words.missing_line.empty()) {
+        free_line(words.missing_line);
     }
     file_ok = 0;
 }

@@ -22,8 +22,16 @@ void put_time_stamp(std::string& out, char date_separator = '.');
 void write_blank_lines(int n);
 // The console separator line " -------------------------------------------------".
 void write_separator_line();
-// file_ok = 1 when input/<name> exists and can be opened; 0 after the message "ERROR: could not find file!".
-void check_input_file_exists(const Text50& filename, std::int32_t& file_ok);
+// What check_input_file_exists writes for a file that cannot be opened: the kind of file in the
+// line that names a folder or a file the system refuses ("ERROR: the data file \"input/q.txt\" is
+// a folder, not a file"), and the line for a missing file (none when empty).
+struct InputFileWords {
+    std::string_view what = "file";
+    std::string_view missing_line = "ERROR: could not find file!";
+};
+// Opens input/<name> as an existing file and closes it again: file_ok = 1 when that succeeds;
+// otherwise file_ok = 0 after an empty line and the line of `words` that says why. Never stops.
+void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words = {});
 
 // A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
 // lines exactly as given), waits for the Enter key when asked and stops with status 1.

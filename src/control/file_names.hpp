@@ -1,6 +1,9 @@
 #pragma once
 // Rules for file names that come from input files or the console: relative, no ".." component,
-// not absolute. Result files are created only inside output/.
+// not absolute, never longer than the setting that holds them. Result files are created only
+// inside output/.
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace talven {
@@ -9,5 +12,23 @@ namespace talven {
 bool is_safe_relative_name(std::string_view name);
 // True for a plain file name: safe and without any folder part.
 bool is_plain_file_name(std::string_view name);
+
+// What is wrong with the name of a file that the program reads from input/ (a name from
+// defaults.txt, MetDefaults.txt or typed at the console). `field` is the number of characters of
+// the setting that holds it: a longer name would be cut to another file's name.
+enum class NameFault { None, Nul, TooLong, Outside };
+NameFault input_name_fault(std::string_view name, std::size_t field);
+// The words that follow "the file name of KEY in FILE " for a fault other than None: "holds a NUL
+// character" (the name itself is not shown), "(<name>) is longer than the 50 characters of its
+// setting", "(<name>) must be relative and must not contain \"..\"".
+std::string name_fault_text(NameFault fault, std::string_view name, std::size_t field);
+
+// The file name that a value line of a settings file gives, as written: its first item (a quoted
+// name whole, an unquoted one up to the first blank, tab or comma, a slash within it kept, so that
+// "sub/prec.txt" is not read as "sub") without the blanks around it that quotes may hold. False
+// for a line whose first item is a lone slash, which ends the read: the setting keeps its value.
+bool settings_file_name(std::string_view line, std::string& name);
+// The same rule for a typed name: the first item as written without the blanks around it.
+std::string file_name_as_written(std::string_view line);
 
 }  // namespace talven

@@ -151,21 +151,40 @@ std::size_t line_limit_for_items(int items) {
     return wide > DEFAULT_LINE_LIMIT ? wide : DEFAULT_LINE_LIMIT;
 }
 
-int open_input_file(const std::string& path, std::string& failure) {
-    failure.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return fd;
-    const int error = fd < 0 ? errno : EISDIR;
-    if (fd >= 0) ::close(fd);
-    if (error == ENOENT) {
-        failure = "does not exist";
-    } else if (error == EISDIR) {
-        failure = "is a folder, not a file";
-    } else {
-        failure = std::string("cannot be opened (") + std::strerror(error) + ")";
+std::string OpenFailure::text() const {
+    switch (cause) {
+        case Cause::None: return {};
+        case Cause::Missing: return "does not exist";
+        case Cause::Folder: return "is a folder, not a file";
+        case Cause::Unreadable: break;
     }
-    return -1;
+    return std::string("cannot be opened (") + std::strerror(system_error) + ")";
+}
+
+int open_input_file(const std::string& path, OpenFailure& failure) {
+    failure = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        failure.cause = error == ENOENT ? OpenFailure::Cause::Missing
+                        : error == EISDIR ? OpenFailure::Cause::Folder
+                                          : OpenFailure::Cause::Unreadable;
+        failure.system_error = error;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        // What the file is cannot be told: the system's reason is given, not a guess.
+        failure = {OpenFailure::Cause::Unreadable, errno};
+        ::close(fd);
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        failure = {OpenFailure::Cause::Folder, EISDIR};
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 FreeReader::FreeReader(std::FILE* stream, std::string name)

@@ -77,10 +77,23 @@ inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
 // per item, twice the longest number with room for its separators; never below the default.
 std::size_t line_limit_for_items(int items);
 
-// Opens an input file for reading (descriptor, or -1 with `failure` saying why: "does not
-// exist", "is a folder, not a file", "cannot be opened (Permission denied)"). A folder is refused
-// here, where it is found, so that no reader takes it for an empty file.
-int open_input_file(const std::string& path, std::string& failure);
+// Why an input file could not be opened for reading: it does not exist, it is a folder, or the
+// system refused it (with the system's error number). Callers decide by the cause; text() is how a
+// message says it.
+struct OpenFailure {
+    enum class Cause { None, Missing, Folder, Unreadable };
+    Cause cause = Cause::None;
+    int system_error = 0;  // errno of an Unreadable file
+
+    bool missing() const { return cause == Cause::Missing; }
+    // "does not exist", "is a folder, not a file", "cannot be opened (Permission denied)"; empty
+    // for None.
+    std::string text() const;
+};
+
+// Opens an input file for reading (descriptor, or -1 with `failure` saying why). A folder is
+// refused here, where it is found, so that no reader takes it for an empty file.
+int open_input_file(const std::string& path, OpenFailure& failure);
 
 class FreeReader {
 public:
@@ -95,8 +108,8 @@ public:
 
     // Opens a file for reading; false when it cannot be opened (open_failure() says why).
     bool open(const std::string& path);
-    // Why the last open failed ("does not exist", "is a folder, not a file", ...).
-    const std::string& open_failure() const { return open_failure_; }
+    // Why the last open failed.
+    const OpenFailure& open_failure() const { return open_failure_; }
     // Reads from the given text (for answers and tests).
     void open_text(std::string_view text, std::string name);
     void close();
@@ -157,7 +170,7 @@ private:
     bool from_text_ = false; // the input is text_
     std::size_t text_pos_ = 0;  // next byte of text_ to go into the buffer
     std::string name_;
-    std::string open_failure_;
+    OpenFailure open_failure_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)

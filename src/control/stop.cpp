@@ -17,7 +17,9 @@ std::mutex& stop_mutex() {
     static std::mutex m;
     return m;
 }
-std::atomic<bool> step_outputs_in_progress{false};
+// Step outputs of a single run: 0 none in progress, 1 in progress with no step written yet, 2 in
+// progress with at least one step written.
+std::atomic<int> step_outputs{0};
 StopHook stop_hook = nullptr;
 
 std::mutex& unwritten_mutex() {
@@ -57,10 +59,15 @@ void record_file_not_written(std::string_view path) {
 
 void set_stop_hook(StopHook hook) { stop_hook = hook; }
 
-void set_step_outputs_in_progress(bool in_progress) { step_outputs_in_progress = in_progress; }
+void set_step_outputs_in_progress(bool in_progress) { step_outputs = in_progress ? 1 : 0; }
+
+void note_step_outputs_written() {
+    int in_progress = 1;
+    step_outputs.compare_exchange_strong(in_progress, 2);
+}
 
 void write_partial_results_note() {
-    if (step_outputs_in_progress.exchange(false)) {
+    if (step_outputs.exchange(0) == 2) {
         free_line("NOTE: the result files in output/ hold only the time steps before this error.");
     }
 }

@@ -15,11 +15,15 @@ class FreeReader;
 // return (it throws to the target's loop). Never installed by the program itself.
 using StopHook = void (*)(int status);
 void set_stop_hook(StopHook hook);
-// While a single run writes its step outputs, an error stop adds a line saying that the result
-// files in output/ hold only the steps before the error.
+// While a single run writes its step outputs, an error stop after the first step written adds a
+// line saying that the result files in output/ hold only the steps before the error (a stop
+// before it, such as a forcing file that cannot be read at the first step, adds nothing: output/
+// then holds nothing of the steps).
 void set_step_outputs_in_progress(bool in_progress);
-// Writes that line once, when step outputs are in progress (the error stops call it before they
-// wait for the Enter key; stop_program calls it for the others).
+// The outputs of a step have been written (called after each step that writes any).
+void note_step_outputs_written();
+// Writes that line once, when a step has been written (the error stops call it before they wait
+// for the Enter key; stop_program calls it for the others).
 void write_partial_results_note();
 // A file that could not be written while the program went on without it (so that a calibration's
 // result is not lost). Every later end of the program names each such file in a closing line on

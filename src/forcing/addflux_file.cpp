@@ -54,12 +54,16 @@ void read_addflux_file() {
 
     const std::string name = ADDFLUXFILE.str();
     FreeReader in;
-    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
-        stop_after_lines({"", free_text("ERROR: could not find file ", ADDFLUXFILE.padded())});
+    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
+        // A folder, or a file the system refuses, is named as such.
+        const OpenFailure& why = in.open_failure();
+        const std::string missing = free_text("ERROR: could not find file ", ADDFLUXFILE.padded());
+        if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
+        stop_after_lines({"", missing, free_text("ERROR: \"input/", name, "\" ", why)});
     }
 
     free_line("read NB and ToNZ_qadd...");
-    if (in.read({}) != ReadStatus::Ok) stop_reading("");
+    if (in.read({}) != ReadStatus::Ok) stop_reading(in.line_number() == 0 ? "ERROR: \"input/" + name + "\" is empty" : "");
     read_series_header(in, {});
     for (int j = 1; j <= NB_COUNT; ++j) {
         read_series_header(in, {item(TONB_QADD(j)), item(TONZ_QADD(j))});

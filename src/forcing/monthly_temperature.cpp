@@ -33,8 +33,8 @@ std::string table_name() {
     stop_after_lines({free_text("ERROR: cannot write ", path)});
 }
 
-[[noreturn]] void stop_opening(const std::string& why = {}) {
-    if (why.empty()) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
+[[noreturn]] void stop_opening(const OpenFailure& why = {}) {
+    if (why.cause == OpenFailure::Cause::None) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
     stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
                       free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in MetDefaults.txt) ", why)});
 }
@@ -108,6 +108,16 @@ void compute_tmmon() {
     read_met_defaults(ascii_or_bin);
     const bool binary = ascii_or_bin == 1;
 
+    // The name as written is checked before a line shows it (a NUL is never shown).
+    const std::string& name = met_file_name(TEMPFILE);
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault != NameFault::None) {
+        const std::string why = free_text("ERROR: the file name of TEMPFILE in MetDefaults.txt ",
+                                          name_fault_text(fault, name, Text50::length()));
+        if (fault == NameFault::Nul) stop_after_lines({why});
+        stop_after_lines({free_text("Error opening ", name), why});
+    }
+
     if (binary) {
         free_line("open and read binary zone values from ");
         free_line(TEMPFILE.padded());
@@ -125,11 +135,6 @@ void compute_tmmon() {
                                           : "value " + std::to_string(k) + " of a record belongs to no zone of the basin")});
     }
 
-    const std::string name = TEMPFILE.str();
-    if (!is_safe_relative_name(name)) {
-        free_line("ERROR: the file name of TEMPFILE in MetDefaults.txt must be relative and must not contain \"..\"");
-        stop_opening();
-    }
     ZoneRecordReader reader;
     if (!reader.open("input/" + name, binary, ZONE_COUNT)) stop_opening(reader.open_failure());
 

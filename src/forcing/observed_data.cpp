@@ -45,15 +45,16 @@ void read_observed_data() {
     free_line("%%%%%%%%%%%%%%% read data %%%%%%%%%%%%%%%");
 
     const std::string name = DATAFILE.str();
-    if (!is_safe_relative_name(name)) {
-        stop_with_error(4, {"", free_text("ERROR: the data file name ", name,
-                                          " must be relative and must not contain \"..\"")});
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault != NameFault::None) {
+        stop_with_error(4, {"", free_text("ERROR: the file name of DATAFILE in \"defaults.txt\" ",
+                                          name_fault_text(fault, name, Text50::length()))});
     }
     FreeReader in;
     if (!in.open("input/" + name)) {
-        const std::string& why = in.open_failure();
-        stop_with_error(4, {"", why == "does not exist" ? free_text("ERROR: could not find file ", name)
-                                                        : free_text("ERROR: the data file \"input/", name, "\" ", why)});
+        const OpenFailure& why = in.open_failure();
+        stop_with_error(4, {"", why.missing() ? free_text("ERROR: could not find file ", name)
+                                              : free_text("ERROR: the data file \"input/", name, "\" ", why)});
     }
 
     // Column list: one "QOBS_n" line per value column, closed by a "####" line.

@@ -45,8 +45,12 @@ void read_qsim_file() {
     qsim_name = "QSim" + (data.size() > 4 ? data.substr(4) : std::string());
     FreeReader in;
     const std::string name = qsim_name.str();
-    if (!is_safe_relative_name(name) || !in.open("input/" + name)) {
-        stop_after_lines({"", free_text("ERROR: could not find file ", qsim_name.padded())});
+    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
+        // A folder, or a file the system refuses, is named as such.
+        const OpenFailure& why = in.open_failure();
+        const std::string missing = free_text("ERROR: could not find file ", qsim_name.padded());
+        if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
+        stop_after_lines({"", missing, free_text("ERROR: \"input/", name, "\" ", why)});
     }
 
     free_line("read NB and ToNZ_QSIM...");

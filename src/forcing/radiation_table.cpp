@@ -1,26 +1,42 @@
 #include "forcing/radiation_table.hpp"
 
+#include <string>
+
 #include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
 
 namespace talven {
 
+namespace {
+
+// Error 12 without waiting for the Enter key: the line of the failure, then what is wrong.
+[[noreturn]] void refuse_table(const std::string& detail) {
+    stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par"), free_text(detail)}, false);
+}
+
+}  // namespace
+
 void read_radiation_matrix(Array2<float>& RADHO) {
     if (RADHO.lower(0) != 1 || RADHO.upper(0) != 12 || RADHO.lower(1) != 1 || RADHO.upper(1) != 24) {
         RADHO.allocate(Bounds{1, 12}, Bounds{1, 24});
     }
     FreeReader in;
-    bool ok = in.open("input/radmat.par");
+    if (!in.open("input/radmat.par")) refuse_table("ERROR: \"input/radmat.par\" " + in.open_failure().text());
     // Row m holds the 24 hour slots of month m side by side, so a record is read straight into it.
-    for (int m = 1; ok && m <= 12; ++m) {
-        ok = in.read_floats(&RADHO(m, 1), 24) == ReadStatus::Ok && in.items_read() == 24;
-    }
-    if (!ok) {
-        // A value that is not a (finite) number is named; a missing file or a short table is not.
-        if (in.error_text().empty()) stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par")}, false);
-        stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par"), free_text("ERROR: ", in.error_text())},
-                        false);
+    for (int m = 1; m <= 12; ++m) {
+        const ReadStatus st = in.read_floats(&RADHO(m, 1), 24);
+        if (st == ReadStatus::Ok && in.items_read() == 24) continue;
+        // A value that is not a (finite) number is named; so is a file that is empty or ends early.
+        if (st == ReadStatus::BadItem) refuse_table("ERROR: " + in.error_text());
+        if (st == ReadStatus::EndOfInput && in.line_number() == 0) refuse_table("ERROR: \"input/radmat.par\" is empty");
+        const std::string record = std::to_string(m);
+        if (st == ReadStatus::EndOfInput) {
+            refuse_table("ERROR: \"input/radmat.par\" ends before record " + record +
+                         " is complete (12 records of 24 values)");
+        }
+        refuse_table("ERROR: record " + record + " of \"input/radmat.par\" is cut short by a slash in line " +
+                     std::to_string(in.line_number()));
     }
 }
 

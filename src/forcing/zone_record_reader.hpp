@@ -28,7 +28,7 @@ public:
     // Opens the file as a byte stream (binary) or as text of records of n values; false when it
     // cannot be opened (open_failure() says why).
     bool open(const std::string& path, bool binary, int n);
-    const std::string& open_failure() const { return open_failure_; }
+    const OpenFailure& open_failure() const { return open_failure_; }
     void close();
     bool is_open() const { return fd_ >= 0 || text_.is_open(); }
     bool binary() const { return binary_; }
@@ -52,7 +52,7 @@ private:
     int fd_ = -1;
     long offset_ = 0;  // byte position in the binary file
     std::string error_;  // last failure of a binary read
-    std::string open_failure_;
+    OpenFailure open_failure_;
     FreeReader text_;
 };
 

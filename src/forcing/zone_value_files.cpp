@@ -32,6 +32,15 @@ enum MetKey { KEY_ASCII_OR_BIN, KEY_PRECFILE, KEY_TEMPFILE, KEY_ETPCONTROL, KEY_
 // Keys in the order in which a key word is tested; a word matches when it begins with the name.
 constexpr std::array<std::string_view, 5> MET_KEYS = {"ASCIIorBIN", "PRECFILE", "TEMPFILE", "ETPCONTROL", "ETPFILE"};
 
+// The file names of the last read of MetDefaults.txt as written there (PRECFILE, TEMPFILE,
+// ETPFILE): a setting holds 50 characters, and a name is checked whole when its file is opened.
+std::array<std::string, 3>& met_names_written() {
+    static std::array<std::string, 3> names;
+    return names;
+}
+
+Text50* const MET_NAME_SETTINGS[3] = {&PRECFILE, &TEMPFILE, &ETPFILE};
+
 MetKey match_met_key(const FixedText<15>& word) {
     const std::string_view w = word.padded();
     for (std::size_t n = 0; n < MET_KEYS.size(); ++n) {
@@ -134,14 +143,20 @@ void reopen_zone_file(ZoneValueFile& f, bool binary) {
     }
 }
 
+// The name as written in MetDefaults.txt must fit its setting and stay inside input/; checked
+// before any line shows it (a NUL is never shown).
+void check_zone_file_name(const ZoneValueFile& f) {
+    const std::string& name = met_file_name(*f.name);
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault == NameFault::None) return;
+    const std::string why = free_text("ERROR: the file name of ", f.setting, " in MetDefaults.txt ",
+                                      name_fault_text(fault, name, Text50::length()));
+    if (fault == NameFault::Nul) stop_with_error(f.read_error, {why});
+    stop_with_error(f.read_error, {free_text("Error opening ", name), why});
+}
+
 void open_zone_file(ZoneValueFile& f, bool binary) {
-    const std::string name = f.name->str();
-    if (!is_safe_relative_name(name)) {
-        stop_with_error(f.read_error, {free_text("Error opening ", name),
-                                       free_text("ERROR: the file name of ", f.setting,
-                                                 " in MetDefaults.txt must be relative and must not contain \"..\"")});
-    }
-    f.path = "input/" + name;
+    f.path = "input/" + f.name->str();
     reopen_zone_file(f, binary);
 }
 
@@ -285,6 +300,7 @@ void begin_run() {
         if (!z.keep_records || i >= z.in_use) z.file[static_cast<std::size_t>(i)].kept.drop();
     }
 
+    for (int i = 0; i < z.in_use; ++i) check_zone_file_name(z.file[static_cast<std::size_t>(i)]);
     if (RUN_MODE == 0) {
         free_line(binary ? "open and read binary zone values from " : "open and read ASCII zone values from ");
         for (int i = 0; i < z.in_use; ++i) free_line(z.file[static_cast<std::size_t>(i)].name->str());
@@ -304,7 +320,15 @@ void check_switch_value(MetKey key, int ascii_or_bin) {
                                        " in MetDefaults.txt must be 0 or 1 (read: ", std::to_string(value), ")")});
 }
 
+const std::string& met_file_name(const Text50& setting) {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (&setting == MET_NAME_SETTINGS[i]) return met_names_written()[i];
+    static const std::string none;
+    return none;
+}
+
 void read_met_defaults(int& ascii_or_bin) {
+    for (std::size_t i = 0; i < 3; ++i) met_names_written()[i] = MET_NAME_SETTINGS[i]->str();
     FreeReader in;
     if (!in.open("input/MetDefaults.txt")) {
         stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
@@ -319,6 +343,14 @@ void read_met_defaults(int& ascii_or_bin) {
         if (key != KEY_NONE && in.next_line_is_blank())
             stop_with_error(13, {"", free_text("ERROR: the value line of ", MET_KEYS[static_cast<std::size_t>(key)],
                                                " in MetDefaults.txt is empty")});
+        // A file name is taken as written on its value line (the setting would cut a longer one).
+        const int name_index = key == KEY_PRECFILE ? 0 : key == KEY_TEMPFILE ? 1 : key == KEY_ETPFILE ? 2 : -1;
+        std::string value_line;
+        if (name_index >= 0) {
+            const long position = in.tell();
+            const long line_number = in.line_number();
+            if (in.read_line(value_line)) in.seek(position, line_number);
+        }
         ReadStatus st = ReadStatus::Ok;
         switch (key) {
             case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;
@@ -331,6 +363,10 @@ void read_met_defaults(int& ascii_or_bin) {
         key_found = true;
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
+        if (name_index >= 0) {
+            std::string& written = met_names_written()[static_cast<std::size_t>(name_index)];
+            if (settings_file_name(value_line, written)) *MET_NAME_SETTINGS[name_index] = written;
+        }
         check_switch_value(key, ascii_or_bin);
     }
     // Without a key line no zone-value file is named: say so, rather than refuse the empty names.

@@ -1,6 +1,9 @@
 #pragma once
 // Meteorological settings and the zone precipitation, temperature and evapotranspiration files.
 
+#include <string>
+
+#include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
 
 namespace talven {
@@ -11,6 +14,10 @@ void read_met_defaults();
 // The same, with the form switch (key "ASCIIorBIN") going to the caller's variable, which keeps
 // its value when the key is missing.
 void read_met_defaults(int& ascii_or_bin);
+// The name of a file setting of MetDefaults.txt (PRECFILE, TEMPFILE or ETPFILE) as the last read
+// found it written there, without the blanks around a quoted name: the name to check before the
+// file is opened, as the setting itself holds only 50 characters. Empty for any other setting.
+const std::string& met_file_name(const Text50& setting);
 
 // Loads the zone values of step ND (1..IDAY, called in this order once per step of every model
 // run) into DATAPZON_B, DATATZON_B and, when ETPCONTROL is 1, DATAEZON_B. Step 1 reads the

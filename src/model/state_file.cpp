@@ -138,12 +138,15 @@ void load_state_variables() {
     if (RUN_MODE == 0) free_line("load statevariables from ", STATE_FILE.padded());
     FreeReader in;
     if (!in.open("input/" + STATE_FILE.str())) {
-        stop_with_error(8, {free_text("Error opening ", STATE_FILE.padded())});
+        stop_with_error(8, {free_text("Error opening ", STATE_FILE.padded()),
+                            free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});
     }
     int last_nb = 0;
     int last_iz = 0;
     const auto skip_line = [&]() {
-        if (in.read(std::span<const FreeItem>{}) != ReadStatus::Ok) refuse_read(last_nb, last_iz);
+        if (in.read(std::span<const FreeItem>{}) == ReadStatus::Ok) return;
+        if (in.line_number() == 0) refuse_read(last_nb, last_iz, "\"input/" + STATE_FILE.str() + "\" is empty");
+        refuse_read(last_nb, last_iz);
     };
 
     // Every zone and every class of the basin must be set exactly once by the file.

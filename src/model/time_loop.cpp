@@ -103,9 +103,13 @@ void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO)
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
 void write_step_outputs(int ND) {
+    bool written = false;
     if (RASTER_FLAG == 1) {
         if (ND == 1) read_zones_for_cells();
-        if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) write_zone_rasters(ND);
+        if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) {
+            write_zone_rasters(ND);
+            written = true;
+        }
     }
     switch (OUTPUTTYPE) {
         case 0:
@@ -126,6 +130,8 @@ void write_step_outputs(int ND) {
             wait_for_enter();
             stop_program(1);
     }
+    // From here on an error stop says that the result files hold only the steps before it.
+    if (written || OUTPUTTYPE != 0) note_step_outputs_written();
 }
 
 // Step ND after its zones: snow transfers, inflows, routing in increasing subbasin number, then

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "basin/parameter_file.hpp"
 #include "basin/topology.hpp"
@@ -19,21 +18,12 @@ namespace talven {
 
 namespace {
 
-// Stops with the error number of the setting's file when that file cannot be read: a missing file
-// with the lines the number has, a folder or a file that cannot be opened with a line that says so.
-void check_input_file(int number, const Text50& name, std::string_view what, std::string_view missing_line) {
-    const std::string path = "input/" + name.str();
-    std::string why;
-    const int fd = open_input_file(path, why);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
-    }
-    if (why == "does not exist") {
-        if (missing_line.empty()) stop_with_error(number, {""});
-        stop_with_error(number, {"", missing_line});
-    }
-    stop_with_error(number, {"", free_text("ERROR: the ", what, " \"", path, "\" ", why)});
+// Stops with the error number of the setting's file when that file cannot be read; the check has
+// written why (a missing file with the line the number has, a folder with a line that says so).
+void require_input_file(int number, const Text50& name, const InputFileWords& words) {
+    std::int32_t file_ok = 0;
+    check_input_file_exists(name, file_ok, words);
+    if (file_ok != 1) stop_with_error(number, {});
 }
 
 std::int32_t read_integer_answer() {
@@ -232,10 +222,10 @@ void set_up_run() {
         stop_with_error(77, {"", free_text("ERROR: input folder does not exist!")});
     }
     read_defaults_file();
-    check_input_file(3, PARAFILE, "parameter file", "");
+    require_input_file(3, PARAFILE, {"parameter file", ""});
     read_parameter_file();
     determine_topology();
-    check_input_file(4, DATAFILE, "data file", free_text("ERROR: could not find data file!"));
+    require_input_file(4, DATAFILE, {"data file", "ERROR: could not find data file!"});
     choose_subbasins();
     ask_simulation_period();
     choose_run_mode_and_sources();

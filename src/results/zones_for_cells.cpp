@@ -186,10 +186,10 @@ void read_zones_for_cells() {
         FreeReader reader;
         if (!reader.open(zones_path)) {
             // The file is named with the setting that names it; a folder is called a folder.
-            const std::string& why = reader.open_failure();
+            const OpenFailure& why = reader.open_failure();
             const std::string what = free_text("ERROR: the zones-for-cells file \"", zones_path,
                                                "\" named by WRITERASTERS in \"defaults.txt\" ", why);
-            if (why == "does not exist")
+            if (why.missing())
                 stop_with_error(20, {free_text(ZONES_FILE.padded(), " file does not exist"), what,
                                      free_text("Press key to terminate")});
             stop_with_error(20, {what, free_text("Press key to terminate")});

@@ -135,6 +135,13 @@ const std::vector<SelectionCase> kCases = {
       " ERROR: the table must be named by a file name of at most 50 characters in the input folder!",
       " ERROR: the table must be named by a file name of at most 50 characters in the input folder!",
       " ERROR: the table must be named by a file name of at most 50 characters in the input folder!"}},
+    {"a typed table name with a NUL is refused as such, not cut to the name before it", "FK", 2,
+     "-4\n" + std::string("s\0el.txt\n", 9) + "-1\n", {{"s", EXAMPLE_TABLE}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"specify name of parameter selection table: ", " ERROR: a file name cannot hold a NUL character!", "",
+      "specify subbasin:"}},
+    {"an empty table selects nothing and is said to be empty", "FK", 2, "-4\nnone.txt\n3\n-1\n", {{"none.txt", ""}},
+     ALL_ZONES, {0}, 2.0f / 5.0f,
+     {" Warning: input/none.txt is empty - nothing selected", " number of selected zones:           0"}},
     {"menu answer outside -6..0 refused", "FK", 2, "-7\n1\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
      {"      0 done:  ERROR: not a valid selection", "      0 done:  ERROR: not a valid selection"}},
 

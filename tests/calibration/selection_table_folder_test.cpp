@@ -21,7 +21,7 @@ TEST(SelectionTableFolder, AFolderIsNamedAndRefused) {
     std::int32_t file_ok = 1;
     console_capture_begin();
     check_input_file_exists(Text50("sel.txt"), file_ok);
-    EXPECT_EQ(console_capture_end(), "\n ERROR: input/sel.txt is a folder, not a file!\n");
+    EXPECT_EQ(console_capture_end(), "\n ERROR: the file \"input/sel.txt\" is a folder, not a file\n");
     EXPECT_EQ(file_ok, 0);
 
     const SelectionTable table = read_selection_table("sel.txt", 3);

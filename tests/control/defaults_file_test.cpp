@@ -68,10 +68,13 @@ std::string defaults_with(const std::string& from, const std::string& to) {
 }
 
 // Reads the defaults text in a scratch folder, expecting the defaults error (error 2, exit status
-// 1) with the line `line` on the console; `name` names the case.
-void expect_defaults_error(const std::string& text, const std::string& line, const std::string& name) {
+// 1) with the line `line` on the console; `name` names the case. `output_folder` is made in
+// output/ first when given.
+void expect_defaults_error(const std::string& text, const std::string& line, const std::string& name,
+                           const std::string& output_folder = "") {
     const auto dir = scratch_folder("defaults-refused");
     write_file(dir / "input" / "defaults.txt", text);
+    if (!output_folder.empty()) std::filesystem::create_directories(dir / "output" / output_folder);
     std::filesystem::current_path(dir);
     EXPECT_EXIT(
         {
@@ -82,6 +85,7 @@ void expect_defaults_error(const std::string& text, const std::string& line, con
         << name;
     const std::string out = talven::testing::read_file(dir / "console.txt");
     EXPECT_NE(out.find(line), std::string::npos) << name << "\n" << out;
+    EXPECT_EQ(out.find('\0'), std::string::npos) << name;  // a refused name is never shown with a NUL
     EXPECT_NE(out.find(" Error in defaults file\n"), std::string::npos) << name;
     const std::string log = talven::testing::read_file(dir / "errorfile.log");
     EXPECT_NE(log.find(" Error #:  2\n"), std::string::npos) << name << log;
@@ -278,5 +282,77 @@ TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
         read_defaults_file();
         const Text50& stored = c.key == "OPTFILE" ? OPTFILE : c.key == "RUNOFFFILE" ? RUNOFFFILE : STATSFILE;
         EXPECT_EQ(stored.str(), c.stored) << c.key << " " << c.value;
+    }
+}
+
+// The input file names of the settings are taken as written, whole: a name longer than its
+// setting (50 characters, 100 for the zones-for-cells file) or holding a NUL would otherwise be cut
+// to another file's name, and is refused naming the key; blanks around a quoted name are no part of
+// it; a name of exactly the setting's length and a name with a folder part are taken as written.
+TEST(DefaultsFile, InputFileNamesTakenWhole) {
+    struct Key {
+        std::string key;
+        std::string lines;  // the key's lines in SHUFFLED_DEFAULTS
+        std::size_t field;
+        const Text50* setting;  // nullptr: ZONES_FILE
+    };
+    const Key keys[] = {{"DATAFILE", "DATAFILE with a name on the key line\ndata.txt\n", 50, &DATAFILE},
+                        {"PARAFILE", "PARAFILE\nparam.par\n", 50, &PARAFILE},
+                        {"WRITERASTERS", "WRITERASTERS\n/\n", 100, nullptr},
+                        {"ADDFLUXFILE", "ADDFLUXFILE\n\"add flux.txt\"\n", 50, &ADDFLUXFILE}};
+    for (const Key& k : keys) {
+        const auto with = [&](const std::string& value) { return defaults_with(k.lines, k.key + "\n" + value + "\n"); };
+        const std::string head = " ERROR: the file name of " + k.key + " in \"defaults.txt\" ";
+        const std::string longer = std::string(k.field, 'A') + "_other.txt";
+        const std::string limit = std::to_string(k.field);
+        expect_defaults_error(with(longer), head + "(" + longer + ") is longer than the " + limit + " characters of its setting",
+                              k.key + " longer");
+        const std::string one_more(k.field + 1, 'B');
+        expect_defaults_error(with("'  " + one_more + "  '"),
+                              head + "(" + one_more + ") is longer than the " + limit + " characters of its setting",
+                              k.key + " one more, quoted");
+        expect_defaults_error(with(std::string("da\0ta.txt", 9)), head + "holds a NUL character", k.key + " NUL");
+        expect_defaults_error(with("'../data.txt'"), head + "(../data.txt) must be relative and must not contain \"..\"",
+                              k.key + " outside");
+
+        struct Taken {
+            std::string value, stored;
+        };
+        const Taken taken[] = {{std::string(k.field, 'C'), std::string(k.field, 'C')},
+                               {"'  my file.txt  '", "my file.txt"},
+                               {"\"  " + std::string(k.field, 'D') + " \"", std::string(k.field, 'D')},
+                               {"sub/file.txt", "sub/file.txt"},
+                               {"file.txt / the slash ends the read", "file.txt"}};
+        for (const Taken& t : taken) {
+            const auto dir = scratch_folder("defaults-input-names");
+            write_file(dir / "input" / "defaults.txt", with(t.value));
+            std::filesystem::current_path(dir);
+            read_defaults_file();
+            EXPECT_EQ(k.setting ? k.setting->str() : ZONES_FILE.str(), t.stored) << k.key << " " << t.value;
+        }
+    }
+}
+
+// Blanks around a quoted result-file name are no part of it, for the checks as for the file; a
+// name of a folder in output/ is refused at once, before the run writes anything.
+TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
+    const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
+    const std::string stats = "STATSFILE\nstats.txt\n";
+    const std::string opt = "OPTFILE\nopt.txt\n";
+    const auto dir = scratch_folder("defaults-result-blanks");
+    write_file(dir / "input" / "defaults.txt", defaults_with(runoff, "RUNOFFFILE\n\"  my runoff.txt  \"\n"));
+    std::filesystem::current_path(dir);
+    read_defaults_file();
+    EXPECT_EQ(RUNOFFFILE.str(), "my runoff.txt");
+
+    expect_defaults_error(defaults_with(stats, "STATSFILE\n'  runoff.txt'\n"),
+                          " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt",
+                          "quoted blanks before a name alike");
+    const std::pair<std::string, std::string> folders[] = {
+        {"RUNOFFFILE", "runoff.txt"}, {"STATSFILE", "stats.txt"}, {"OPTFILE", "opt.txt"}};
+    for (const auto& [key, name] : folders) {
+        expect_defaults_error(SHUFFLED_DEFAULTS,
+                              " ERROR: " + key + " in \"defaults.txt\" names output/" + name + ", which is a folder",
+                              key + " folder", name);
     }
 }

@@ -2,10 +2,13 @@
 // than the reader's pieces, the line limit, and inputs that are no files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "control/free_reader.hpp"
 #include "e2e/run_program.hpp"
@@ -152,13 +155,20 @@ TEST(FreeReaderLines, FoldersAndMissingFilesAreNotOpened) {
     talven::testing::write_file(dir / "empty.txt", "");
     FreeReader r;
     EXPECT_FALSE(r.open((dir / "folder.txt").string()));
-    EXPECT_EQ(r.open_failure(), "is a folder, not a file");
+    EXPECT_EQ(r.open_failure().cause, OpenFailure::Cause::Folder);
     EXPECT_FALSE(r.open((dir / "missing.txt").string()));
-    EXPECT_EQ(r.open_failure(), "does not exist");
+    EXPECT_EQ(r.open_failure().text(), "does not exist");
     ASSERT_TRUE(r.open((dir / "empty.txt").string()));
     std::string line;
     EXPECT_FALSE(r.read_line(line));
-    std::string why;
+    OpenFailure why;
     EXPECT_LT(open_input_file((dir / "folder.txt").string(), why), 0);
-    EXPECT_EQ(why, "is a folder, not a file");
+    EXPECT_EQ(why.text(), "is a folder, not a file");
+    EXPECT_FALSE(why.missing());
+    const int fd = open_input_file((dir / "empty.txt").string(), why);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(why.cause, OpenFailure::Cause::None);
+    if (fd >= 0) ::close(fd);
+    // A refusal by the system keeps the system's reason.
+    EXPECT_EQ((OpenFailure{OpenFailure::Cause::Unreadable, EACCES}).text(), "cannot be opened (Permission denied)");
 }

@@ -210,7 +210,7 @@ TEST(BadInputValues, TheLargestAdditionalInflowKeepsRunoffAndStatisticsFinite) {
 }
 
 // An error stop while a single run writes its step outputs says that the result files hold only
-// the steps before the error; a stop before the run does not.
+// the steps before the error; a stop before the run, or before the first step is written, does not.
 TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
     const std::string note = " NOTE: the result files in output/ hold only the time steps before this error.\n";
     const auto dir = basin_small_copy("cut-results");
@@ -230,4 +230,15 @@ TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
     EXPECT_EQ(b.status, 1);
     EXPECT_EQ(b.out.find("NOTE: the result files"), std::string::npos) << b.out;
     e2e_fs::remove_all(before);
+
+    // A stop in the forcing of the first step comes before any step is written: no note either.
+    const auto first = basin_small_copy("cut-results-first-step");
+    set_default(first, "OUTPUTTYPE", "1");
+    replace_token(first / "input" / "temp.txt", 25, 7, "nan");
+    const ProgramRun f = run_program(first, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.out.find("Error reading temp.txt"), std::string::npos) << f.out;
+    EXPECT_NE(f.out.find("'nan' is not a finite number"), std::string::npos) << f.out;
+    EXPECT_EQ(f.out.find("NOTE: the result files"), std::string::npos) << f.out;
+    e2e_fs::remove_all(first);
 }

@@ -95,6 +95,27 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
     for (const Refusal& c : cases) expect_refused(c);
 }
 
+// Every input that is empty is said to be empty, under the error number of its file (none for the
+// inflow files, whose stops have none), next to the lines its failure has always written.
+TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
+    const auto empty = [](const std::string& name) {
+        return [name](const e2e_fs::path& d) { write_file(input_file(d, name), ""); };
+    };
+    // Subbasin 2 alone, with the QSim discharge of subbasin 1.
+    const std::string with_qsim = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
+    const std::vector<Refusal> cases = {
+        {"empty parameter file", empty("params.txt"), "the file is empty", 0},
+        {"empty data file", empty("QOBS_test.txt"), "ERROR: the data file \"input/QOBS_test.txt\" is empty\n", 0},
+        {"empty radiation table", empty("radmat.par"),
+         " ERROR opening/reading input/radmat.par\n ERROR: \"input/radmat.par\" is empty\n", 12},
+        {"empty state file", empty("statevar.dmp"),
+         " Last IZ            0\n ERROR: \"input/statevar.dmp\" is empty\n", 9, SINGLE_RUN_FROM_STATE},
+        {"empty additional-inflow file", empty("addflux.txt"), " ERROR: \"input/addflux.txt\" is empty\n", 0},
+        {"empty QSim file", empty("QSim_test.txt"), "ERROR: \"input/QSim_test.txt\" is empty\n", 0, with_qsim},
+    };
+    for (const Refusal& c : cases) expect_refused(c);
+}
+
 // A line far longer than any line of its file is refused naming the line, whether it is a value
 // of the settings, a console answer or a row of the parameter file.
 TEST(InputMessages, OverLongLinesAreRefusedNamingTheLine) {

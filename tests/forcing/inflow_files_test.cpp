@@ -119,7 +119,7 @@ TEST(InflowFiles, RefusedFiles) {
     struct Case {
         const char* name;
         bool qsim;
-        std::string text;  // empty: no file; "<empty>": a file without any line
+        std::string text;  // empty: no file; "<empty>": a file without any line; "<folder>": a folder
         std::string console;
     };
     const Case cases[] = {
@@ -131,7 +131,13 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 02:05\n"},
         {"qsim-header-ends", true, "title\n1 2\n", "ends within its header lines"},
         {"add-missing", false, "", "\n ERROR: could not find file addflux.txt" + pad_add + "\n"},
-        {"add-empty", false, "<empty>", "\n ERROR reading addflux.txt" + pad_add + "\n"},
+        {"add-empty", false, "<empty>",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" is empty\n"},
+        {"add-folder", false, "<folder>",
+         "\n ERROR: could not find file addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" is a folder, not a file\n"},
+        {"qsim-empty", true, "<empty>", "ERROR: \"input/QSim_test.txt\" is empty\n"},
+        {"qsim-folder", true, "<folder>",
+         "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" is a folder, not a file\n"},
         {"add-no-start", false, ADD_HEAD + after_start_only, " ERROR finding start date in addflux.txt" + pad_add + "\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
         {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n", "\n ERROR reading addflux.txt" + pad_add + "\n"},
@@ -147,8 +153,11 @@ TEST(InflowFiles, RefusedFiles) {
     };
     for (const Case& c : cases) {
         prepare(std::string("inflow-") + c.name);
-        if (!c.text.empty()) {
-            write_file(c.qsim ? "input/QSim_test.txt" : "input/addflux.txt", c.text == "<empty>" ? "" : c.text);
+        const std::string path = c.qsim ? "input/QSim_test.txt" : "input/addflux.txt";
+        if (c.text == "<folder>") {
+            std::filesystem::create_directories(path);
+        } else if (!c.text.empty()) {
+            write_file(path, c.text == "<empty>" ? "" : c.text);
         }
         if (c.qsim) {
             EXPECT_STOPS(read_qsim_file(), literal(c.console)) << c.name;

@@ -139,3 +139,41 @@ TEST(Tmmon, Refusals) {
         EXPECT_EQ(logged_error_number(), -1) << c.name;
     }
 }
+
+// The temperature file is named as written in MetDefaults.txt: a name longer than the setting's
+// 50 characters (whose first 50 name a file here) or holding a NUL stops naming TEMPFILE, without
+// an error number, as the other failures of the monthly temperatures; blanks around a quoted name
+// are no part of it.
+TEST(Tmmon, TemperatureFileNameAsWritten) {
+    const std::string records = text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3});
+    const std::string cut(50, 't');
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string message;
+    };
+    const Case refused[] = {
+        {"longer", cut + ".dat", " ERROR: the file name of TEMPFILE in MetDefaults.txt (" + cut +
+                                     ".dat) is longer than the 50 characters of its setting\n"},
+        {"nul", std::string("temp\0.dat", 9), " ERROR: the file name of TEMPFILE in MetDefaults.txt holds a NUL character\n"},
+    };
+    for (const Case& c : refused) {
+        prepare(std::string("tmmon-name-") + c.name, false);
+        set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 23, 0));
+        write_file("input/" + cut, records);
+        write_file("input/MetDefaults.txt", "ASCIIorBIN\n0\nTEMPFILE\n" + c.value + "\nETPCONTROL\n0\n");
+        EXPECT_STOPS(compute_tmmon(), literal(c.message)) << c.name;
+        EXPECT_EQ(logged_error_number(), -1) << c.name;
+    }
+
+    prepare("tmmon-name-quoted", false);
+    set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 1, 1, 0, 0));
+    write_file("input/temp.dat", records);
+    write_file("input/MetDefaults.txt", "ASCIIorBIN\n0\nTEMPFILE\n'  temp.dat  '\nETPCONTROL\n0\n");
+    console_capture_begin();
+    console_use_input_text("\n");
+    compute_tmmon();
+    console_capture_end();
+    EXPECT_EQ(TEMPFILE.str(), "temp.dat");
+    EXPECT_EQ(TMMON_B(1, 2, 1), 1.0f);  // zone NZ 1 is (1, 2)
+}

@@ -48,12 +48,20 @@ TEST(Radiation, FailuresStopWithoutWaiting) {
     std::string letter = eleven + row_values(12, 1, 23) + " x\n";
     struct Case {
         const char* name;
-        std::string text;  // empty: no file
+        std::string text;
+        bool file;           // false: no file at all
+        std::string detail;  // the line after the one of the failure: what is wrong
     };
-    const Case cases[] = {{"eleven-rows", eleven}, {"missing-file", ""}, {"letter", letter}};
+    const Case cases[] = {
+        {"eleven-rows", eleven, true, " ERROR: \"input/radmat.par\" ends before record 12 is complete (12 records of 24 values)\n"},
+        {"missing-file", "", false, " ERROR: \"input/radmat.par\" does not exist\n"},
+        {"empty-file", "", true, " ERROR: \"input/radmat.par\" is empty\n"},
+        {"letter", letter, true, " ERROR: line 12, value 24: 'x' cannot be read as a number\n"},
+        {"slash", eleven + "1 2 3 /\n", true, " ERROR: record 12 of \"input/radmat.par\" is cut short by a slash in line 12\n"},
+    };
     for (const Case& c : cases) {
         enter_scratch(std::string("radmat-") + c.name);
-        if (!c.text.empty()) write_file("input/radmat.par", c.text);
+        if (c.file) write_file("input/radmat.par", c.text);
         Array2<float> RADHO(Bounds{1, 12}, Bounds{1, 24});
         // A wait for the Enter key would block here and end the test process by its alarm.
         EXPECT_EXIT(
@@ -62,7 +70,7 @@ TEST(Radiation, FailuresStopWithoutWaiting) {
                 console_input_that_never_answers();
                 read_radiation_matrix(RADHO);
             },
-            ::testing::ExitedWithCode(1), literal(" ERROR opening/reading input/radmat.par\n"))
+            ::testing::ExitedWithCode(1), literal(" ERROR opening/reading input/radmat.par\n" + c.detail))
             << c.name;
         EXPECT_EQ(logged_error_number(), 12) << c.name;
     }

@@ -54,11 +54,12 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
         const char* name;
         float value;
         int run_mode;
-        bool note;  // a run that writes step outputs says that they end before the step
+        bool note;  // a run that has written step outputs says that they end before the step
         int output_level;
     };
     const Case cases[] = {
-        {"infinity-run-mode-0", INF, 0, true, 0},
+        // Output level 0 writes no file step by step: output/ holds nothing to be cut.
+        {"infinity-run-mode-0", INF, 0, false, 0},
         {"nan-run-mode-0-level-1", NaN, 0, true, 1},
         {"nan-run-mode-2", NaN, 2, false, 0},
     };

@@ -471,9 +471,8 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
         ::testing::ExitedWithCode(1), "");
     GTEST_FLAG_SET(death_test_style, style);
     const std::string out = read_text("console.txt");
-    const std::string stop =
-        " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n"
-        " NOTE: the result files in output/ hold only the time steps before this error.\n";
+    // No step was written: no note that the result files hold only the steps before the stop.
+    const std::string stop = " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n";
     ASSERT_GE(out.size(), stop.size()) << out;
     EXPECT_EQ(out.substr(out.size() - stop.size()), stop);
     // Stopped at step 1: only the first progress value was printed, and the message that follows

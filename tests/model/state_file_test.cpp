@@ -170,10 +170,11 @@ namespace {
 
 struct BadFile {
     const char* name;
-    std::string text;  // empty: no file at all
+    std::string text;  // empty: no file at all, unless empty_file
     int error;
     int last_nb, last_iz;
     const char* value_line = nullptr;  // the line that names a refused value
+    bool empty_file = false;           // an empty file in place of none
 };
 
 // Runs the reader in a child process on `text` and returns the console output of the child.
@@ -181,7 +182,7 @@ std::string expect_refused(const BadFile& c) {
     std::filesystem::remove("input/statevar.dmp");
     std::filesystem::remove("console.txt");
     std::filesystem::remove("errorfile.log");
-    if (!c.text.empty()) write_text("input/statevar.dmp", c.text);
+    if (!c.text.empty() || c.empty_file) write_text("input/statevar.dmp", c.text);
     EXPECT_EXIT(
         {
             std::freopen("console.txt", "w", stdout);
@@ -216,6 +217,7 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
 
     const BadFile cases[] = {
         {"missing file", "", 8, 0, 0},
+        {"empty file", "", 9, 0, 0, "\"input/statevar.dmp\" is empty", true},
         {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
          1, 1},
         {"ends after three zone records", first(6), 9, 2, 1},
@@ -256,7 +258,7 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         const std::string log = read_text("errorfile.log");
         EXPECT_NE(log.find(c.error == 8 ? " Error #:  8\n" : " Error #:  9\n"), std::string::npos) << c.name << log;
         if (c.error == 8) {
-            EXPECT_EQ(out, " Error opening " + NAME_FIELD + "\n") << c.name;
+            EXPECT_EQ(out, " Error opening " + NAME_FIELD + "\n ERROR: \"input/statevar.dmp\" does not exist\n") << c.name;
         } else {
             const std::string want = " Error reading " + NAME_FIELD + "\n Last NB " + fmt::free_int(c.last_nb) +
                                      "\n Last IZ " + fmt::free_int(c.last_iz) + "\n";

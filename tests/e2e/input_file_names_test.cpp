@@ -1,0 +1,138 @@
+// File names of defaults.txt and MetDefaults.txt met by the built program in the fixture basin: a
+// name longer than its setting or holding a NUL is refused naming the key, even when the name cut
+// to the setting's length is a file in input/ (which the program would otherwise read); names of
+// exactly the setting's length, quoted with blanks around them, give the results of the plain
+// names; a result-file name of a folder in output/ stops the run before any result is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+// Replaces the value line that follows KEY in input/<file>.
+void set_value(const e2e_fs::path& dir, const std::string& file, const std::string& key, const std::string& value) {
+    const auto path = dir / "input" / file;
+    const std::string text = read_file(path);
+    const auto at = text.find(key + "\n");
+    ASSERT_NE(at, std::string::npos) << file << " " << key;
+    const auto value_start = at + key.size() + 1;
+    const auto value_end = text.find('\n', value_start);
+    write_file(path, text.substr(0, value_start) + value + text.substr(value_end));
+}
+
+// A file name setting of the fixture basin: the settings file and key, the file it names, the
+// length of the setting and the error number of a refused name.
+struct NameKey {
+    std::string file;
+    std::string key;
+    std::string named;
+    std::size_t field;
+    int error;
+};
+
+const std::vector<NameKey> NAME_KEYS = {
+    {"defaults.txt", "DATAFILE", "QOBS_test.txt", 50, 2},
+    {"defaults.txt", "PARAFILE", "params.txt", 50, 2},
+    {"defaults.txt", "WRITERASTERS", "zones_for_cells.txt", 100, 2},
+    {"defaults.txt", "ADDFLUXFILE", "addflux.txt", 50, 2},
+    {"MetDefaults.txt", "PRECFILE", "prec.txt", 50, 14},
+    {"MetDefaults.txt", "TEMPFILE", "temp.txt", 50, 15},
+};
+
+std::string logged_number(const e2e_fs::path& dir) {
+    const std::string log = read_file(dir / "errorfile.log");
+    const auto at = log.find(" Error #: ");
+    return at == std::string::npos ? "" : log.substr(at + 10, 2);
+}
+
+// The text without the lines that name the data, parameter and additional-inflow files (the
+// report headers do).
+std::string without_input_names(const std::string& text) {
+    std::string kept;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t e = text.find('\n', p);
+        e = e == std::string::npos ? text.size() : e + 1;
+        const std::string line = text.substr(p, e - p);
+        const bool names_input = line.starts_with(" data file: ") || line.starts_with(" parameter file: ") ||
+                                 line.starts_with(" addflux file: ");
+        if (!names_input) kept += line;
+        p = e;
+    }
+    return kept;
+}
+
+}  // namespace
+
+TEST(InputFileNames, NamesLongerThanTheirSettingOrWithANulAreRefusedNamingTheKey) {
+    for (const NameKey& k : NAME_KEYS) {
+        const std::string in = k.file == "defaults.txt" ? " in \"defaults.txt\" " : " in MetDefaults.txt ";
+        const std::string head = " ERROR: the file name of " + k.key + in;
+        const std::string cut(k.field, 'A');
+        const std::string longer = cut + "_other.txt";
+        struct Form {
+            std::string value, message;
+        };
+        const Form forms[] = {
+            {longer, head + "(" + longer + ") is longer than the " + std::to_string(k.field) + " characters of its setting\n"},
+            {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n"},
+        };
+        for (const Form& f : forms) {
+            SCOPED_TRACE(k.key + (f.value == longer ? " longer" : " NUL"));
+            const auto dir = basin_small_copy("input-names-refused");
+            // The name cut to the setting would read this file.
+            e2e_fs::copy_file(dir / "input" / k.named, dir / "input" / cut);
+            set_value(dir, k.file, k.key, f.value);
+            const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out << r.err;
+            EXPECT_EQ(r.out.find('\0'), std::string::npos);
+            EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos);
+            EXPECT_EQ(logged_number(dir), (k.error < 10 ? " " : "") + std::to_string(k.error));
+            EXPECT_FALSE(e2e_fs::exists(dir / "output" / "stats.txt"));
+            e2e_fs::remove_all(dir);
+        }
+    }
+}
+
+TEST(InputFileNames, NamesOfTheSettingsLengthQuotedWithBlanksGiveTheResultsOfThePlainNames) {
+    const auto plain = basin_small_copy("input-names-plain");
+    const auto renamed = basin_small_copy("input-names-whole");
+    char letter = 'a';
+    for (const NameKey& k : NAME_KEYS) {
+        const std::string whole = std::string(k.field - 4, letter++) + ".txt";
+        e2e_fs::rename(renamed / "input" / k.named, renamed / "input" / whole);
+        set_value(renamed, k.file, k.key, "'  " + whole + "  '");
+    }
+    const ProgramRun a = run_program(plain, SINGLE_RUN, ONE_THREAD);
+    const ProgramRun b = run_program(renamed, SINGLE_RUN, ONE_THREAD);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    const auto fa = output_files(plain), fb = output_files(renamed);
+    ASSERT_EQ(output_names(plain), output_names(renamed));
+    for (const auto& [name, text] : fa) {
+        EXPECT_TRUE(without_input_names(without_time_stamp(text)) == without_input_names(without_time_stamp(fb.at(name))))
+            << name << " differs";
+    }
+    // The statistics file names the data file as written, whole.
+    EXPECT_NE(fb.at("stats.txt").find(" data file: " + std::string(46, 'a') + ".txt"), std::string::npos);
+}
+
+TEST(InputFileNames, AResultFileNameOfAFolderStopsBeforeAnyResultIsWritten) {
+    const auto dir = basin_small_copy("result-name-folder");
+    e2e_fs::create_directories(dir / "output" / "runoff.txt");
+    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(" ERROR: RUNOFFFILE in \"defaults.txt\" names output/runoff.txt, which is a folder\n"
+                         " Error in defaults file\n"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(logged_number(dir), " 2");
+    EXPECT_TRUE(output_names(dir).empty());
+    e2e_fs::remove_all(dir);
+}
