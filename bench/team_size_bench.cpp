@@ -57,7 +57,7 @@ fs::path small_basin(int zones) {
 // run, outside the timed part, and handed to the run, which then samples nothing itself.
 TeamSettings settings_sampled_now() {
     TeamSettings s;
-    s.processors = affinity_processor_count();
+    s.processors = program_processor_count();
     s.max_threads = s.processors;
     s.dynamic = true;
     s.busy = busy_processors_now(BUSY_SAMPLE_MS);

@@ -1,5 +1,6 @@
 #include "control/busy_processors.hpp"
 
+#include <omp.h>
 #include <time.h>
 
 #include <charconv>
@@ -9,15 +10,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace talven {
 
 namespace {
-
-bool affinity_mask(cpu_set_t& mask) {
-    CPU_ZERO(&mask);
-    return sched_getaffinity(0, sizeof(mask), &mask) == 0;
-}
 
 // The next blank-separated unsigned number of `line` from `pos` on; false at the line end.
 bool next_number(std::string_view line, std::size_t& pos, unsigned long long& value) {
@@ -44,10 +41,27 @@ double process_cpu_seconds() {
 
 }  // namespace
 
-int affinity_processor_count() {
-    cpu_set_t mask;
-    if (!affinity_mask(mask)) return 1;
-    const int n = CPU_COUNT(&mask);
+bool program_processors(cpu_set_t& processors) {
+    CPU_ZERO(&processors);
+    // Places overlap where the user lists them so: a processor counts once.
+    const int places = omp_get_num_places();
+    std::vector<int> ids;
+    for (int place = 0; place < places; ++place) {
+        const int n = omp_get_place_num_procs(place);
+        if (n < 1) continue;
+        ids.assign(static_cast<std::size_t>(n), -1);
+        omp_get_place_proc_ids(place, ids.data());
+        for (const int cpu : ids)
+            if (cpu >= 0 && cpu < CPU_SETSIZE) CPU_SET(cpu, &processors);
+    }
+    if (CPU_COUNT(&processors) > 0) return true;
+    return sched_getaffinity(0, sizeof(processors), &processors) == 0;
+}
+
+int program_processor_count() {
+    cpu_set_t processors;
+    if (!program_processors(processors)) return 1;
+    const int n = CPU_COUNT(&processors);
     return n < 1 ? 1 : n;
 }
 
@@ -100,7 +114,7 @@ double busy_processors_between(const std::vector<ProcessorTimes>& before, const 
 
 int busy_processors_now(int sample_ms) {
     cpu_set_t mask;
-    if (!affinity_mask(mask)) return 0;
+    if (!program_processors(mask)) return 0;
     const auto wall_start = std::chrono::steady_clock::now();
     const double own_start = process_cpu_seconds();
     const std::vector<ProcessorTimes> before = processor_times_of(read_proc_stat(), mask);

@@ -17,7 +17,7 @@ int accepted_thread_request(const char* text);
 // (OMP_NUM_THREADS, or its default: the processor count), at most OMP_THREAD_LIMIT; `dynamic`
 // whether the team may shrink on a busy machine: OMP_DYNAMIC as set, or without it whether
 // OMP_NUM_THREADS is unset or not accepted. At the first call an OMP_NUM_THREADS beyond
-// `processors` (the processors of the affinity mask) is set back to `processors` in the runtime,
+// `processors` (the processors the program may run on) is set back to `processors` in the runtime,
 // which would otherwise reach a number beyond its integers wrapped round.
 struct UserThreads {
     int max_threads = 1;

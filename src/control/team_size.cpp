@@ -50,7 +50,7 @@ int threads_for_work(int work_threads, const TeamSettings& s) {
 TeamSettings team_settings() {
     if (seam_settings != nullptr) return *seam_settings;
     TeamSettings s;
-    s.processors = affinity_processor_count();
+    s.processors = program_processor_count();
     const UserThreads user = user_threads(s.processors);
     s.max_threads = user.max_threads;
     s.dynamic = user.dynamic;

@@ -18,14 +18,15 @@ struct TeamSettings {
                             // at most OMP_THREAD_LIMIT
     bool dynamic = true;    // the team may shrink on a busy machine: OMP_DYNAMIC=true, or neither
                             // OMP_DYNAMIC nor an accepted OMP_NUM_THREADS set
-    int processors = 1;     // processors in the affinity mask of the program
-    int busy = 0;           // processors of the mask that other programs keep busy now
+    int processors = 1;     // processors the program may run on (program_processors(): not
+                            // only the place the runtime binds its first thread to)
+    int busy = 0;           // of these processors, those that other programs keep busy now
 };
 
 // Threads of a run with `simulated_zones` zones in simulated subbasins: one per ZONES_PER_THREAD
-// zones, at most max_threads and the processors of the mask, and when the team is dynamic at most
-// the processors that are not busy, but never for that reason fewer than half of the processors
-// of the mask (rounded up); at least 1.
+// zones, at most max_threads and the processors, and when the team is dynamic at most the
+// processors that are not busy, but never for that reason fewer than half of the processors
+// (rounded up); at least 1.
 int team_size_for(int simulated_zones, const TeamSettings& settings);
 
 // The settings of the environment and the machine (see openmp_environment.hpp; the busy

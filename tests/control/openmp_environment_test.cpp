@@ -15,6 +15,7 @@
 #include <string>
 
 #include "control/busy_processors.hpp"
+#include "control/scoped_processors.hpp"
 #include "control/team_size.hpp"
 #include "model/scoped_environment.hpp"
 #include "model/stop_console.hpp"
@@ -67,9 +68,14 @@ TEST(OpenMPEnvironment, ThreadRequestAsTheRuntimeAcceptsIt) {
 }
 
 // In a child started with the variables: the team limits of the user, and the runtime's own team
-// afterwards (what a parallel region without a team size of its own would ask for).
+// afterwards (what a parallel region without a team size of its own would ask for). The child
+// starts on every processor of this program, also where the runtime has bound the test's thread.
 TEST(OpenMPEnvironmentDeathTest, UserLimitsFromTheVariablesAsTheRuntimeReadsThem) {
-    const int processors = affinity_processor_count();
+    cpu_set_t processor_set;
+    ASSERT_TRUE(program_processors(processor_set));
+    const test::ScopedProcessors whole(processor_set);
+    ASSERT_TRUE(whole.set());
+    const int processors = program_processor_count();
     const std::string all = std::to_string(processors);
     const std::string up_to_3 = std::to_string(std::min(processors, 3));
     const std::string up_to_8 = std::to_string(std::min(processors, 8));
@@ -102,7 +108,7 @@ TEST(OpenMPEnvironmentDeathTest, UserLimitsFromTheVariablesAsTheRuntimeReadsThem
                                      " runtime " + c.runtime_threads + "\n";
         EXPECT_EXIT(
             {
-                const UserThreads user = user_threads(affinity_processor_count());
+                const UserThreads user = user_threads(program_processor_count());
                 std::fprintf(stderr, "max_threads %d dynamic %d runtime %d\n", user.max_threads, user.dynamic ? 1 : 0,
                              omp_get_max_threads());
                 std::exit(0);
