@@ -151,9 +151,10 @@ TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
         const char* expected;
     };
     const std::string zones_head = "write_output:\n1\noutput_path:\nresults/\nraster_header:\n"
-                                   "ncols 1\nnrows 1\nx\ny\nz\nNODATA_value -9999\nw\n---\ntitle\n1 1 1 1\n";
+                                   "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nw\n"
+                                   "---\ntitle\n1 1 1 1\n";
     const Case cases[] = {
-        {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" is missing"},
+        {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" does not exist"},
         {"grid folder", 0, zones_head.c_str(), "the folder \"results/grid/snowfall/\" for the grid files is missing"},
         {"zone table folder", 3, "write_output:\n0\n---\ntitle\n", "the folder \"pln/output/\" for the zone tables is missing"},
     };
