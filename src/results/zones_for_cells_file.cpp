@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <new>
 #include <string_view>
 
 #include "control/file_names.hpp"
@@ -90,6 +91,9 @@ public:
             }
     }
 
+    // Number of the last line read.
+    long line() const { return line_; }
+
     void run() {
         std::string raw;
         while (next(raw)) {
@@ -134,14 +138,17 @@ private:
 
     [[noreturn]] void refuse_beyond_bound() const {
         const std::string zones = std::to_string(zones_) + (zones_ == 1 ? " zone" : " zones");
-        const std::string rows =
-            z_.header_read ? "one table row per zone of the basin (" + zones + ") and cell of the grid (" +
-                                 std::to_string(z_.ncols) + " x " + std::to_string(z_.nrows) + " cells)"
-                           : "without a raster header one table row per zone of the basin (" + zones + ")";
+        const std::string holds =
+            z_.header_read ? "of this basin and grid holds: " + std::to_string(ZONES_FILE_OTHER_LINES) +
+                                 " lines of keys, header and comments, and one table row per zone of the basin (" +
+                                 zones + ") and cell of the grid (" + std::to_string(z_.ncols) + " x " +
+                                 std::to_string(z_.nrows) + " cells)"
+                           : "of this basin holds without a raster header: " + std::to_string(ZONES_FILE_OTHER_LINES) +
+                                 " lines of keys and comments, and one table row per zone of the basin (" + zones + ")";
         refuse(line_, "the file goes on beyond line " + std::to_string(line_bound()) +
-                          ", more than a zones-for-cells file of this basin holds: " +
-                          std::to_string(ZONES_FILE_OTHER_LINES) + " lines of keys and comments and " + rows);
+                          ", the most a zones-for-cells file " + holds);
     }
+
 
     // The next line of the file; false at its end.
     bool next(std::string& raw) {
@@ -253,11 +260,15 @@ private:
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
     z.header_read = false;
     z.table.clear();
+    ZonesScan scan(in, z);
     try {
-        ZonesScan scan(in, z);
         scan.run();
     } catch (const Refused& r) {
         fault = r.fault;
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A table within the bound that this machine cannot hold (under a memory limit).
+        fault = {scan.line(), "not enough memory to hold the table up to this line"};
         return false;
     }
     return true;

@@ -5,9 +5,11 @@
 // number of its file, naming it and saying why; a single run reads a pipe once, as a file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
 #include "e2e/calibration_runs.hpp"
 #include "e2e/child_program.hpp"
@@ -70,17 +72,22 @@ TEST(InputsReadAgain, PipesReadMoreThanOnceAreRefusedBeforeTheirFirstRead) {
     }
 }
 
-// A single run reads each zone-value file once: from a pipe it gives the results of the file.
-TEST(InputsReadAgain, SingleRunReadsAZoneValueFileFromAPipe) {
+// A single run reads the settings and each zone-value file once: from pipes they give the results
+// of the files. The settings readers look at the line after a key and return to it, which a pipe
+// allows only within what has been read of it.
+TEST(InputsReadAgain, SingleRunReadsInputsFromPipes) {
     const auto plain = basin_small_copy("pipe-plain");
     const auto piped = basin_small_copy("pipe-fed");
-    const auto prec = piped / "input" / "prec.txt";
-    const FifoWriter pipe(prec, read_file(prec));
-    ASSERT_TRUE(pipe.made());
+    std::vector<std::unique_ptr<FifoWriter>> pipes;
+    for (const char* name : {"defaults.txt", "MetDefaults.txt", "prec.txt"}) {
+        const auto file = piped / "input" / name;
+        pipes.push_back(std::make_unique<FifoWriter>(file, read_file(file)));
+        ASSERT_TRUE(pipes.back()->made()) << name;
+    }
     const ProgramRun a = run_program(plain, SINGLE_RUN, ONE_THREAD);
     const ProgramRun b = run_program(piped, SINGLE_RUN, ONE_THREAD);
     ASSERT_EQ(a.status, 0) << a.out << a.err;
     ASSERT_EQ(b.status, 0) << b.out << b.err;
-    EXPECT_TRUE(pipe.opened());
+    for (const auto& pipe : pipes) EXPECT_TRUE(pipe->opened());
     expect_same_results(plain, piped);
 }

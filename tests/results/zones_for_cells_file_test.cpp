@@ -90,14 +90,15 @@ TEST(ZonesForCellsBound, LinesUpToTheBoundAreReadOneMoreIsRefused) {
     const Case cases[] = {
         {"grid: at the bound", with_grid, 18, 0, ""},
         {"grid: one row more", with_grid + "1 1 1 1\n", -1, 10019,
-         "the file goes on beyond line 10018, more than a zones-for-cells file of this basin holds: 10000 lines of "
-         "keys and comments and one table row per zone of the basin (3 zones) and cell of the grid (3 x 2 cells)"},
+         "the file goes on beyond line 10018, the most a zones-for-cells file of this basin and grid holds: 10000 "
+         "lines of keys, header and comments, and one table row per zone of the basin (3 zones) and cell of the grid "
+         "(3 x 2 cells)"},
         {"grid: a comment more", "x\n" + with_grid, -1, 10019, "goes on beyond line 10018"},
         {"grid: file_end at the bound", with_grid.substr(with_grid.find('\n') + 1) + "file_end\n", 18, 0, ""},
         {"no grid: at the bound", without_grid, 3, 0, ""},
         {"no grid: one row more", without_grid + "1 2 2 1\n", -1, 10004,
-         "the file goes on beyond line 10003, more than a zones-for-cells file of this basin holds: 10000 lines of "
-         "keys and comments and without a raster header one table row per zone of the basin (3 zones)"},
+         "the file goes on beyond line 10003, the most a zones-for-cells file of this basin holds without a raster "
+         "header: 10000 lines of keys and comments, and one table row per zone of the basin (3 zones)"},
         // Nothing after "file_end" is read, however long.
         {"tail after file_end", "write_output:\n0\n---\ntitle\n1 1 1 1\nfile_end\n" + comments(30000), 1, 0, ""},
     };
