@@ -365,7 +365,9 @@ void read_met_defaults(int& ascii_or_bin) {
 void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
 
 void check_zone_files_readable_again(bool temperature_only, std::string_view reason) {
-    read_met_defaults();
+    // The names of the files; the form switch is left to the readers that use it.
+    int ascii_or_bin = ASCIIorBIN;
+    read_met_defaults(ascii_or_bin);
     ZoneValueFiles& z = zone_files();
     const int in_use = ETPCONTROL == 1 ? 3 : 2;
     for (int i = 0; i < in_use; ++i) {
