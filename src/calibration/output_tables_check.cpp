@@ -1,73 +1,70 @@
 #include "calibration/output_tables_check.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <string_view>
 
 #include "control/console.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
+#include "control/read_again.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zone_rasters.hpp"
+#include "results/zones_for_cells_file.hpp"
 
 namespace talven {
 
 namespace {
 
-std::string_view trimmed_right(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// A line as the zones-for-cells reader looks at it for a key: its first 50 characters without
-// leading and trailing blanks.
-std::string key_of(const std::string& raw) {
-    std::string_view cut = std::string_view(raw).substr(0, 50);
-    const std::size_t first = cut.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(trimmed_right(cut.substr(first)));
-}
-
-void say_missing(const std::string& what) {
+void say_not_ready(const std::string& what) {
     console_line("");
     free_line("ERROR: ", what, " - no model run, back to the menu");
+}
+
+// The zones-for-cells file as the run will read it, by the same reader: false after a line that
+// says why the run could not take it. `z` then holds the grid switch and the output path.
+bool zones_file_ready(ZonesForCells& z) {
+    const std::string name(ZONES_FILE.trimmed());
+    const std::string path = "input/" + name;
+    if (input_name_fault(name, Text100::length()) != NameFault::None) {
+        say_not_ready("the zones-for-cells file \"" + path + "\" is missing");
+        return false;
+    }
+    // This check reads the file, and the run reads it again from its start.
+    const std::string not_again = why_not_readable_again(path);
+    if (!not_again.empty()) {
+        say_not_ready("the zones-for-cells file \"" + path + "\" " + not_again +
+                    ": the output-tables run would read it again after this check");
+        return false;
+    }
+    FreeReader in;
+    if (!in.open(path)) {
+        say_not_ready("the zones-for-cells file \"" + path + "\" " + in.open_failure().text());
+        return false;
+    }
+    z.write_output = RASTER_FLAG;
+    z.output_path = OUTPUT_PATH;
+    z.nd_start = ND_START;
+    z.nd_end = ND_END;
+    ZonesFileFault fault;
+    if (!read_zones_for_cells_file(in, z, fault)) {
+        say_not_ready(zones_fault_text(path, fault));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool output_tables_run_ready() {
     if (RASTER_FLAG == 1) {
-        const std::string name(ZONES_FILE.trimmed());
-        const std::string path = "input/" + name;
-        std::ifstream in;
-        if (input_name_fault(name, Text50::length()) == NameFault::None) in.open(path);
-        if (!in) {
-            say_missing("the zones-for-cells file \"" + path + "\" is missing");
-            return false;
-        }
-        // The two settings that decide which folders the grid files need.
-        int write_output = 1;
-        std::string output_path(OUTPUT_PATH.trimmed());
-        std::string line;
-        std::string previous_key;
-        while (std::getline(in, line)) {
-            if (previous_key.starts_with("write_output:")) {
-                FreeReader reader;
-                reader.open_text(line, path);
-                std::int32_t v = 0;
-                if (reader.read({item(v)}) == ReadStatus::Ok) write_output = v;
-            } else if (previous_key == "output_path:") {
-                output_path = std::string(trimmed_right(std::string_view(line).substr(0, 50)));
-            }
-            previous_key = key_of(line);
-            if (previous_key == "---") break;
-        }
-        if (write_output == 1 && is_safe_relative_name(output_path + "grid")) {
-            const std::string folder = first_missing_grid_folder(output_path);
+        ZonesForCells z;
+        if (!zones_file_ready(z)) return false;
+        // The file says whether grid files are written and under which folder prefix.
+        if (z.write_output == 1) {
+            const std::string folder = first_missing_grid_folder(z.output_path.trimmed());
             if (!folder.empty()) {
-                say_missing("the folder \"" + folder + "\" for the grid files is missing");
+                say_not_ready("the folder \"" + folder + "\" for the grid files is missing");
                 return false;
             }
         }
@@ -75,7 +72,7 @@ bool output_tables_run_ready() {
     if (OUTPUTTYPE == 3) {
         std::error_code ec;
         if (!std::filesystem::is_directory("pln/output/", ec)) {
-            say_missing("the folder \"pln/output/\" for the zone tables is missing");
+            say_not_ready("the folder \"pln/output/\" for the zone tables is missing");
             return false;
         }
     }

@@ -415,6 +415,17 @@ long FreeReader::tell() const { return is_open() ? position_ : -1L; }
 
 bool FreeReader::seek(long position, long line_number) {
     if (position < 0) return false;
+    // Byte k of the buffer is byte position_ - begin_ + k of the input. A position still held
+    // there (the start of the line just read, to which next_line_is_blank returns) is reached in
+    // the buffer, so the return works on every input, a pipe included, that cannot seek.
+    const long held_first = position_ - static_cast<long>(begin_);
+    if (is_open() && position >= held_first && position <= held_first + static_cast<long>(end_)) {
+        begin_ = static_cast<std::size_t>(position - held_first);
+        scan_ = begin_;
+        position_ = position;
+        line_no_ = line_number;
+        return true;
+    }
     if (from_text_) {
         if (static_cast<std::size_t>(position) > text_.size()) return false;
         text_pos_ = static_cast<std::size_t>(position);

@@ -137,7 +137,9 @@ public:
     // still begins at that line.
     bool next_line_is_blank();
     // Byte position of the next line to be read, and a return to such a position (with the line
-    // number that belongs to it); for readers that remember where a record begins.
+    // number that belongs to it); for readers that remember where a record begins. The return to
+    // the start of the line just read always succeeds; any other needs an input that can seek (a
+    // regular file) and is false where it cannot be made.
     long tell() const;
     bool seek(long position, long line_number);
 

@@ -44,9 +44,15 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
 [[noreturn]] void refuse_too_large(FreeReader& in, const RecordStart& start, int j, float v, SeriesFailureHandler fail) {
     RecordDate date;
     float values[MAXNB] = {};
-    in.seek(start.position, start.line);
-    in.read_record(date.f, 5, values, j);
-    std::string text = "ERROR: line " + std::to_string(in.line_number()) + ", value " + std::to_string(5 + j) + ": ";
+    std::string text;
+    if (in.seek(start.position, start.line)) {
+        in.read_record(date.f, 5, values, j);
+        text = "ERROR: line " + std::to_string(in.line_number()) + ", value " + std::to_string(5 + j) + ": ";
+    } else {
+        // An input that cannot seek (a pipe) is not read again: the record is named by its last line.
+        text = "ERROR: the record ending in line " + std::to_string(in.line_number()) + ", value " +
+               std::to_string(5 + j) + ": ";
+    }
     fmt::put_shortest_float(text, v);
     text += " is above ";
     fmt::put_shortest_float(text, LARGEST_INFLOW);

@@ -12,6 +12,7 @@
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
+#include "control/read_again.hpp"
 #include "control/stop.hpp"
 #include "forcing/series_dates.hpp"
 #include "forcing/zone_record_reader.hpp"
@@ -155,8 +156,22 @@ void check_zone_file_name(const ZoneValueFile& f) {
     stop_with_error(f.read_error, {free_text("Error opening ", name), why});
 }
 
+// A file that will be read again from its start must be a regular file (see read_again.hpp):
+// refused with its error number, before it is opened, saying why it is needed again.
+void refuse_unless_readable_again(const ZoneValueFile& f, const std::string& path, std::string_view reason) {
+    const std::string why = why_not_readable_again(path);
+    if (why.empty()) return;
+    stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
+                                   free_text("ERROR: \"", path, "\" (", f.setting, " in MetDefaults.txt) ", why, ": ",
+                                             reason)});
+}
+
+constexpr std::string_view CALIBRATION_READS_AGAIN = "a calibration reads it again for every model run";
+
 void open_zone_file(ZoneValueFile& f, bool binary) {
     f.path = "input/" + f.name->str();
+    // Every run of a calibration opens the file anew and takes it from its start.
+    if (RUN_MODE == 1) refuse_unless_readable_again(f, f.path, CALIBRATION_READS_AGAIN);
     reopen_zone_file(f, binary);
 }
 
@@ -228,6 +243,11 @@ void find_start_record(ZoneValueFile& f) {
         switch (f.reader.read(date, values, ZONE_COUNT)) {
             case ZoneRecordStatus::Ok: break;
             case ZoneRecordStatus::End:
+                // A file without a single byte is named as empty, under the same number.
+                if (f.reader.position() == 0)
+                    stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
+                                                    free_text("ERROR: \"", f.path, "\" (", f.setting,
+                                                              " in MetDefaults.txt) is empty")});
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
             case ZoneRecordStatus::Short:
                 // The file ends inside a record (or a slash cuts one short) before the start record.
@@ -379,6 +399,22 @@ void read_met_defaults(int& ascii_or_bin) {
 }
 
 void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
+
+void check_zone_files_readable_again(bool temperature_only, std::string_view reason) {
+    // The names of the files; the form switch is left to the readers that use it.
+    int ascii_or_bin = ASCIIorBIN;
+    read_met_defaults(ascii_or_bin);
+    ZoneValueFiles& z = zone_files();
+    const int in_use = ETPCONTROL == 1 ? 3 : 2;
+    for (int i = 0; i < in_use; ++i) {
+        const ZoneValueFile& f = z.file[static_cast<std::size_t>(i)];
+        if (temperature_only && f.name != &TEMPFILE) continue;
+        // A name that leads outside input/ is refused by the reader that opens the file.
+        const std::string& name = met_file_name(*f.name);
+        if (input_name_fault(name, Text50::length()) == NameFault::None)
+            refuse_unless_readable_again(f, "input/" + name, reason);
+    }
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Meteorological settings and the zone precipitation, temperature and evapotranspiration files.
 
 #include <string>
+#include <string_view>
 
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
@@ -18,6 +19,12 @@ void read_met_defaults(int& ascii_or_bin);
 // found it written there, without the blanks around a quoted name: the name to check before the
 // file is opened, as the setting itself holds only 50 characters. Empty for any other setting.
 const std::string& met_file_name(const Text50& setting);
+
+// Before a program start that reads zone-value files more than once (a calibration: every file
+// in use in every model run; the monthly temperatures: the temperature file before the run):
+// reads MetDefaults.txt and refuses, with the file's error number (14 to 16) and `reason`, a file
+// in use (with `temperature_only`, the temperature file) that cannot be read again from its start.
+void check_zone_files_readable_again(bool temperature_only, std::string_view reason);
 
 // Loads the zone values of step ND (1..IDAY, called in this order once per step of every model
 // run) into DATAPZON_B, DATATZON_B and, when ETPCONTROL is 1, DATAEZON_B. Step 1 reads the

@@ -8,6 +8,7 @@
 #include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
+#include "program/inputs_read_again.hpp"
 #include "program/setup_dialogue.hpp"
 #include "control/stop.hpp"
 #include "forcing/addflux_file.hpp"
@@ -66,6 +67,7 @@ int main_program() {
     ERROR_NUMBER = 0;
     init_statistics_table();
     set_up_run();
+    check_inputs_read_again();
 
     const long long start_seconds = clock_seconds();
     read_observed_data();

@@ -12,6 +12,7 @@
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "e2e/fifo_writer.hpp"
 #include "model/run_fixture.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
@@ -151,9 +152,10 @@ TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
         const char* expected;
     };
     const std::string zones_head = "write_output:\n1\noutput_path:\nresults/\nraster_header:\n"
-                                   "ncols 1\nnrows 1\nx\ny\nz\nNODATA_value -9999\nw\n---\ntitle\n1 1 1 1\n";
+                                   "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nw\n"
+                                   "---\ntitle\n1 1 1 1\n";
     const Case cases[] = {
-        {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" is missing"},
+        {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" does not exist"},
         {"grid folder", 0, zones_head.c_str(), "the folder \"results/grid/snowfall/\" for the grid files is missing"},
         {"zone table folder", 3, "write_output:\n0\n---\ntitle\n", "the folder \"pln/output/\" for the zone tables is missing"},
     };
@@ -170,6 +172,41 @@ TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
         EXPECT_EQ(OPTMETHOD, "DDS") << c.what;
         EXPECT_EQ(RUN_MODE, 1) << c.what;
     }
+}
+
+// The check reads the zones-for-cells file with the reader of the run: a byte-order mark before
+// "write_output:" and 0 switches the grid files off for both (no grid folder is asked for), a
+// row the run would refuse is named with its line before any run, and a named pipe, which the
+// run could not read again after the check, is refused without being opened.
+TEST_F(SavePrintMenu, OutputTablesCheckReadsTheZonesFileAsTheRunDoes) {
+    OUTPUTTYPE = 0;
+    RASTER_FLAG = 1;
+    write_text("input/zones_for_cells.txt", "\xEF\xBB\xBFwrite_output:\n0\n---\ntitle\n");
+    std::string out = menu("7\n0\n");
+    EXPECT_EQ(count_of(out, " ERROR: "), 0) << out;
+    EXPECT_EQ(count_of(out, TABLES_RUN), 1) << out;
+    EXPECT_EQ(RASTER_FLAG, 0) << "the run took the mark as the check did";
+
+    const std::string back = " - no model run, back to the menu\n";
+    RASTER_FLAG = 1;
+    write_text("input/zones_for_cells.txt", "write_output:\n0\n---\ntitle\n1 1 1 1\n9 1 1 1\n");
+    out = menu("7\n0\n");
+    EXPECT_NE(out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 6: \"9 1 1 1\" names no zone of "
+                       "the basin" + back),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(count_of(out, TABLES_RUN), 0);
+
+    const talven::testing::FifoWriter pipe("input/zones_for_cells.txt", "write_output:\n0\n---\ntitle\n");
+    ASSERT_TRUE(pipe.made());
+    out = menu("7\n0\n");
+    EXPECT_NE(out.find(" ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" is a named pipe, not a regular "
+                       "file: the output-tables run would read it again after this check" + back),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(count_of(out, TABLES_RUN), 0);
+    EXPECT_FALSE(pipe.opened());
+    EXPECT_EQ(RUN_MODE, 1);
 }
 
 // A typed result-file name that another file of the program uses is refused naming that file and

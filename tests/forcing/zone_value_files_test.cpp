@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "forcing/zone_value_files.hpp"
+#include "e2e/fifo_writer.hpp"
 #include "forcing_support.hpp"
 
 using namespace talven;
@@ -377,6 +379,53 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
             << c.name;
         EXPECT_EQ(logged_error_number(), c.error) << c.name;
     }
+}
+
+// A file without a single byte, text or binary, is named as empty under the error number of its
+// missing start date.
+TEST(ZoneValues, EmptyFilesAreNamedAsEmpty) {
+    const struct {
+        bool binary;
+        const char* file;
+        int error;
+        const char* console;
+    } cases[] = {
+        {false, "prec.txt", 17, " start date not found in prec.txt\n ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is empty\n"},
+        {true, "temp.bin", 18, " start date not found in temp.bin\n ERROR: \"input/temp.bin\" (TEMPFILE in MetDefaults.txt) is empty\n"},
+    };
+    for (const auto& c : cases) {
+        prepare(std::string("zone-empty-") + c.file);
+        write_forcing(c.binary, 0);
+        write_file(std::string("input/") + c.file, "");
+        EXPECT_STOPS(read_zone_meteo_step(1), literal(c.console)) << c.file;
+        EXPECT_EQ(logged_error_number(), c.error) << c.file;
+    }
+}
+
+// A named pipe (or a process substitution) gives its records once: a single run reads it, a
+// calibration, which reads the file again for every run, refuses it before opening it.
+TEST(ZoneValues, APipeIsReadOnceAndRefusedInACalibration) {
+    prepare("zone-pipe-single");
+    write_forcing(false, 0);
+    RUN_MODE = 0;
+    {
+        const talven::testing::FifoWriter pipe("input/prec.txt", zone_file(1, 0, false));
+        ASSERT_TRUE(pipe.made());
+        console_capture_begin();
+        run_and_check("single run from a pipe", false);
+        console_capture_end();
+        EXPECT_TRUE(pipe.opened());
+    }
+
+    // No writer: a reader that opened the pipe would wait for one until the hang guard ends it.
+    prepare("zone-pipe-calibration");
+    write_forcing(false, 0);
+    std::filesystem::remove("input/prec.txt");
+    ASSERT_EQ(::mkfifo("input/prec.txt", 0644), 0);
+    EXPECT_STOPS(read_zone_meteo_step(1),
+                 literal(" Error opening prec.txt\n ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is a named "
+                         "pipe, not a regular file: a calibration reads it again for every model run\n"));
+    EXPECT_EQ(logged_error_number(), 14);
 }
 
 TEST(ZoneValues, SettingsThatCannotBeUsed) {

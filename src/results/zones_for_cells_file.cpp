@@ -1,0 +1,283 @@
+#include "results/zones_for_cells_file.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <new>
+#include <string_view>
+
+#include "control/file_names.hpp"
+#include "control/model_data.hpp"
+
+namespace talven {
+
+namespace {
+
+constexpr float SMALLEST_VALUE = 1.1920929E-7f;  // every table value is raised to at least this
+constexpr std::size_t KEY_WIDTH = 50;            // characters of a line that the scan looks at
+
+// A refusal on the way through the file; caught where the read began.
+struct Refused {
+    ZonesFileFault fault;
+};
+
+[[noreturn]] void refuse(long line, std::string what) { throw Refused{{line, std::move(what)}}; }
+
+// A line as the key scan sees it: its first 50 characters without the leading blanks.
+std::string left_adjusted(const std::string& raw) {
+    const std::string cut = raw.substr(0, KEY_WIDTH);
+    const std::size_t first = cut.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : cut.substr(first);
+}
+
+std::string_view without_trailing_blanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool is_key(const std::string& line, std::string_view key) { return without_trailing_blanks(line) == key; }
+
+// What the reader could not take from a piece of a line ("; value 4: '1e39' is not ..."), or
+// nothing when the piece simply ended.
+std::string item_error_text(const FreeReader& reader) {
+    if (reader.bad_item().empty()) return "";
+    return "; value " + std::to_string(reader.items_read() + 1) + ": " + reader.item_error();
+}
+
+// One number in free form from a piece of a line; false when there is none (with what was
+// wrong with the item found, if any, in `why`).
+template <class T>
+bool read_number(std::string_view text, T& v, std::string* why = nullptr) {
+    FreeReader reader;
+    reader.open_text(text, "zones-for-cells line");
+    T x{};
+    if (reader.read({item(x)}) != ReadStatus::Ok) {
+        if (why && !reader.bad_item().empty()) *why = "; " + reader.item_error();
+        return false;
+    }
+    v = x;
+    return true;
+}
+
+// The grid prefix must lead to a folder inside the working folder (symbolic links resolved).
+bool grid_folder_inside_working_folder(const Text50& output_path) {
+    const std::string base = std::string(output_path.trimmed()) + "grid";
+    if (!is_safe_relative_name(base)) return false;
+    std::error_code ec;
+    const std::filesystem::path work = std::filesystem::weakly_canonical(std::filesystem::current_path(ec), ec);
+    if (ec) return false;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(work / base, ec);
+    if (ec) return false;
+    auto w = work.begin();
+    auto t = target.begin();
+    for (; w != work.end(); ++w, ++t)
+        if (t == target.end() || *w != *t) return false;
+    return true;
+}
+
+// One pass over the file: the key scan, the table after the last "---", and the bound.
+class ZonesScan {
+public:
+    ZonesScan(FreeReader& in, ZonesForCells& z) : in_(in), z_(z) {
+        // Zones of the basin: a table row must name one of them.
+        zone_in_use_.assign(static_cast<std::size_t>(MAXZONE) + 1, 0);
+        for (int NB = 1; NB <= NB_COUNT; ++NB)
+            for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+                const int NZ = NZ_B(NB, IZ);
+                if (NZ >= 1 && NZ <= MAXZONE && NZ <= ZONE_COUNT && !zone_in_use_[static_cast<std::size_t>(NZ)]) {
+                    zone_in_use_[static_cast<std::size_t>(NZ)] = 1;
+                    ++zones_;
+                }
+            }
+    }
+
+    // Number of the last line read.
+    long line() const { return line_; }
+
+    void run() {
+        std::string raw;
+        while (next(raw)) {
+            const long L = line_;
+            const std::string key = left_adjusted(raw);
+            if (is_key(key, "file_end")) break;  // the end of the table, and of the read
+            take_row(L, raw);
+            if (key.starts_with("write_output:")) {
+                z_.write_output = int_value(L, "write_output:");
+            } else if (is_key(key, "output_path:")) {
+                z_.output_path = std::string_view(needed(L, 1, "output_path:")).substr(0, Text50::length());
+            } else if (is_key(key, "nd_start:")) {
+                z_.nd_start = int_value(L, "nd_start:");
+            } else if (is_key(key, "nd_end:")) {
+                z_.nd_end = int_value(L, "nd_end:");
+            } else if (is_key(key, "raster_header:")) {
+                read_raster_header(L);
+            } else if (is_key(key, "---")) {
+                // A later separator replaces an earlier one, and the table begins anew.
+                dash_ = L;
+                z_.table.clear();
+                row_fault_ = {};
+            }
+        }
+        if (line_ == 0) refuse(0, "the file is empty");
+        if (dash_ == 0) refuse(0, "the line \"---\" that ends the key section is missing");
+        if (z_.write_output == 1) {
+            if (!z_.header_read) refuse(0, "grid files are to be written, but \"raster_header:\" is missing");
+            if (!grid_folder_inside_working_folder(z_.output_path))
+                refuse(0, "the output path \"" + std::string(z_.output_path.trimmed()) +
+                              "\" must be a relative folder inside the working folder");
+        }
+        if (row_fault_.line > 0) throw Refused{row_fault_};
+    }
+
+private:
+    // The most lines the file may hold with what has been read so far (see the header).
+    long long line_bound() const {
+        const long long cells = z_.header_read ? static_cast<long long>(z_.nrows) * z_.ncols : 1;
+        return std::min<long long>(ZONES_FILE_OTHER_LINES + static_cast<long long>(zones_) * cells, INT_MAX);
+    }
+
+    [[noreturn]] void refuse_beyond_bound() const {
+        const std::string zones = std::to_string(zones_) + (zones_ == 1 ? " zone" : " zones");
+        const std::string holds =
+            z_.header_read ? "of this basin and grid holds: " + std::to_string(ZONES_FILE_OTHER_LINES) +
+                                 " lines of keys, header and comments, and one table row per zone of the basin (" +
+                                 zones + ") and cell of the grid (" + std::to_string(z_.ncols) + " x " +
+                                 std::to_string(z_.nrows) + " cells)"
+                           : "of this basin holds without a raster header: " + std::to_string(ZONES_FILE_OTHER_LINES) +
+                                 " lines of keys and comments, and one table row per zone of the basin (" + zones + ")";
+        refuse(line_, "the file goes on beyond line " + std::to_string(line_bound()) +
+                          ", the most a zones-for-cells file " + holds);
+    }
+
+
+    // The next line of the file; false at its end.
+    bool next(std::string& raw) {
+        if (!in_.read_line(raw)) return false;
+        ++line_;
+        if (line_ > line_bound()) refuse_beyond_bound();
+        return true;
+    }
+
+    // The line `offset` lines after the key on line `key_line`, which the key needs.
+    const std::string& needed(long key_line, int offset, std::string_view key) {
+        if (!next(value_)) {
+            refuse(key_line, "the file ends before the line" + std::string(offset > 1 ? "s" : "") + " that \"" +
+                                 std::string(key) + "\" needs");
+        }
+        take_row(line_, value_);
+        return value_;
+    }
+
+    std::int32_t int_value(long key_line, std::string_view key) {
+        std::int32_t v = 0;
+        if (!read_number(needed(key_line, 1, key), v))
+            refuse(key_line + 1, "the value of \"" + std::string(key) + "\" is not a whole number");
+        return v;
+    }
+
+    // The seven header lines that follow "raster_header:" on line L: the grid size and the
+    // no-data value.
+    void read_raster_header(long L) {
+        std::array<Text50, 7> header;
+        for (int h = 1; h <= 7; ++h) header[static_cast<std::size_t>(h - 1)] = left_adjusted(needed(L, h, "raster_header:"));
+        auto piece = [&](int h, std::size_t first_char) {
+            return header[static_cast<std::size_t>(h - 1)].padded().substr(first_char - 1);
+        };
+        float nodata = 0.0f;
+        std::int32_t ncols = 0, nrows = 0;
+        std::string why;
+        if (!read_number(piece(6, 13), nodata, &why)) refuse(L + 6, "no no-data value after the first 12 characters" + why);
+        if (!read_number(piece(1, 6), ncols)) refuse(L + 1, "no number of columns after the first 5 characters");
+        if (!read_number(piece(2, 6), nrows)) refuse(L + 2, "no number of rows after the first 5 characters");
+        if (ncols < 1) refuse(L + 1, "the grid needs at least one column");
+        if (nrows < 1) refuse(L + 2, "the grid needs at least one row");
+        // The corner coordinates and the cell size are copied into every grid file: each must be a
+        // finite number after its key word, as the 32-bit reals of the grid's values.
+        for (int h = 3; h <= 5; ++h) {
+            std::string word;
+            float value = 0.0f;
+            FreeReader reader;
+            reader.open_text(header[static_cast<std::size_t>(h - 1)].trimmed(), "zones-for-cells line");
+            if (reader.read({item(word), item(value)}) != ReadStatus::Ok || reader.items_read() != 2)
+                refuse(L + h, "no finite number after the key word of the grid header line" + item_error_text(reader));
+        }
+        if (static_cast<long long>(nrows) * ncols >= 0x7fffffffLL) refuse(L + 1, "the grid has too many cells");
+        z_.header = header;
+        z_.nodata = nodata;
+        z_.ncols = ncols;
+        z_.nrows = nrows;
+        z_.header_line = L;
+        z_.header_read = true;
+    }
+
+    // Line L as a row of the table when it lies after the title line of the last "---". The
+    // first row that cannot be taken is kept as the fault of the table: a later "---" may still
+    // begin another table.
+    void take_row(long L, const std::string& raw) {
+        if (dash_ == 0 || L < dash_ + 2 || row_fault_.line > 0) return;
+        float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        row_reader_.open_text(raw, "zones-for-cells line");
+        if (row_reader_.read_floats(v, 4) != ReadStatus::Ok) {
+            row_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
+                                 item_error_text(row_reader_)};
+            return;
+        }
+        if (!(v[3] > 0.0f)) {
+            row_fault_ = {L, "the weight of \"" + raw + "\" must be above 0"};
+            return;
+        }
+        for (float& x : v) x = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;
+        const float zone = v[0];
+        if (!(zone >= 1.0f && zone < static_cast<float>(ZONE_COUNT) + 1.0f && zone < static_cast<float>(MAXZONE) + 1.0f) ||
+            !zone_in_use_[static_cast<std::size_t>(static_cast<int>(zone))]) {
+            row_fault_ = {L, "\"" + raw + "\" names no zone of the basin"};
+            return;
+        }
+        if (z_.header_read) {
+            const float r = v[1], c = v[2];
+            if (!(r >= 1.0f && r <= static_cast<float>(z_.nrows) && c >= 1.0f && c <= static_cast<float>(z_.ncols))) {
+                row_fault_ = {L, "the cell of \"" + raw + "\" lies outside the grid of " + std::to_string(z_.nrows) +
+                                     " rows and " + std::to_string(z_.ncols) + " columns"};
+                return;
+            }
+        }
+        z_.table.insert(z_.table.end(), v, v + 4);
+    }
+
+    FreeReader& in_;
+    ZonesForCells& z_;
+    std::vector<char> zone_in_use_;
+    int zones_ = 0;           // zones of the basin
+    long line_ = 0;           // number of the last line read
+    long dash_ = 0;           // line of the last "---" (0: none yet)
+    ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
+    std::string value_;       // the last line read for a key
+    FreeReader row_reader_;   // reads the numbers of a table row
+};
+
+}  // namespace
+
+bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
+    z.header_read = false;
+    z.table.clear();
+    ZonesScan scan(in, z);
+    try {
+        scan.run();
+    } catch (const Refused& r) {
+        fault = r.fault;
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A table within the bound that this machine cannot hold (under a memory limit).
+        fault = {scan.line(), "not enough memory to hold the table up to this line"};
+        return false;
+    }
+    return true;
+}
+
+std::string zones_fault_text(const std::string& path, const ZonesFileFault& fault) {
+    std::string text = "zones-for-cells file " + path;
+    if (fault.line > 0) text += ", line " + std::to_string(fault.line);
+    return text + ": " + fault.what;
+}
+
+}  // namespace talven

@@ -1,0 +1,71 @@
+#pragma once
+// The one reader of the zones-for-cells file, used by the single run (read_zones_for_cells) and by
+// the check before the output-tables run of a calibration, so that both take a file alike. It
+// reads through the free-form reader (line limit, byte-order mark) in one pass, stops at the line
+// "file_end", and holds no more than a valid file can hold.
+//
+// The file holds a key section ("write_output:", "output_path:", "nd_start:", "nd_end:",
+// "raster_header:" with seven header lines, and any comment lines), the line "---", a title line,
+// the cell table (zone, grid row, grid column, weight per line) and "file_end" (or the end of the
+// file). A later "---" replaces an earlier one: the table is the one after the last "---".
+//
+// Bound: a table row gives one zone's share of one grid cell, so a valid table holds at most one
+// row per zone of the basin and cell of the grid that the raster header states (ncols x nrows);
+// without a raster header (grid files switched off) there is no grid, and at most one row per
+// zone. Besides its table rows a file may hold ZONES_FILE_OTHER_LINES lines of keys, header lines,
+// comments and tables replaced by a later "---". A file that goes on beyond
+//     ZONES_FILE_OTHER_LINES + zones x cells lines     (cells = 1 without a raster header)
+// is refused at the first line beyond it, so an endless or huge file (a damaged file, a device, a
+// pipe that never ends) is refused after a few MB, and what is held stays within that bound.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/fixed_text.hpp"
+#include "control/free_reader.hpp"
+
+namespace talven {
+
+// Lines a zones-for-cells file may hold besides the rows of its table: the keys and the raster
+// header take 16, the separator, the title and "file_end" three; the rest leaves room for
+// comments and for tables above a later "---".
+inline constexpr long ZONES_FILE_OTHER_LINES = 10000;
+
+// What the file says. The settings start as the caller sets them: a key that the file does not
+// hold leaves its value.
+struct ZonesForCells {
+    std::int32_t write_output = 1;  // 1: grid files are written
+    Text50 output_path{"output/"};  // folder prefix of the grid files
+    std::int32_t nd_start = 1;      // window of the steps with grid files
+    std::int32_t nd_end = 2147483647;
+
+    bool header_read = false;       // a raster header was read (the last one counts)
+    long header_line = 0;           // number of its line "raster_header:"
+    std::array<Text50, 7> header;   // the seven header lines, left-adjusted
+    float nodata = 0.0f;
+    std::int32_t ncols = 0;
+    std::int32_t nrows = 0;
+
+    // The table in file order, four values per row (zone, grid row, grid column, weight), each
+    // raised to at least 1.1920929E-7.
+    std::vector<float> table;
+    long rows() const { return static_cast<long>(table.size() / 4); }
+};
+
+// Why a file is refused: the line (0: the file as a whole) and what is wrong.
+struct ZonesFileFault {
+    long line = 0;
+    std::string what;
+};
+
+// Reads the file from `in` (opened by the caller; `path` names it in the messages) up to
+// "file_end" or its end into `z`, and checks it against the basin (the zones of NB_COUNT,
+// IZONE_B, NZ_B) and against the grid it states. False with `fault` when the file is refused;
+// `z` is then incomplete. Sets nothing of the program-wide data.
+bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault);
+
+// "zones-for-cells file input/zones.txt, line 12: <what>" (without the line for line 0).
+std::string zones_fault_text(const std::string& path, const ZonesFileFault& fault);
+
+}  // namespace talven

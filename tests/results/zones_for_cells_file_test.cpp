@@ -1,0 +1,147 @@
+// The one reader of the zones-for-cells file on files at and beyond its bound: at most 10 000
+// lines besides one table row per zone of the basin and cell of the grid (one per zone without a
+// raster header), nothing read after "file_end", an endless device refused after a few MB, and an
+// empty file named as empty.
+#include "results/zones_for_cells_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/model_data.hpp"
+#include "results/grid_settings.hpp"
+#include "results/results_fixture.hpp"
+#include "results/zone_rasters.hpp"
+
+namespace talven {
+namespace {
+
+using test::console_of_failing_call;
+using test::set_basin;
+using test::WorkingFolder;
+
+// A 3 x 2 grid.
+const std::string HEADER =
+    "raster_header:\nncols 3\nnrows 2\nxllcorner 100\nyllcorner 200\ncellsize 50\nNODATA_value -9999\nnone\n";
+
+// Three zones (1 and 2 in subbasin 1, 3 in subbasin 2); grids switched off, so that no grid
+// folder is needed.
+void set_three_zone_basin() {
+    set_basin({{{1.0f, 1.0f}, 2}, {{1.0f}, 0}});
+    RASTER_FLAG = 1;
+    ZONES_FILE = "zones_for_cells.txt";
+    OUTPUT_PATH = "output/";
+    ND_START = 1;
+    ND_END = 2147483647;
+}
+
+std::string comments(long n) {
+    std::string s;
+    for (long k = 0; k < n; ++k) s += "comment\n";
+    return s;
+}
+
+// Every pair of zone and cell of the 3 x 2 grid: 18 rows, each valid.
+std::string full_table() {
+    std::string s;
+    for (int zone = 1; zone <= 3; ++zone)
+        for (int row = 1; row <= 2; ++row)
+            for (int col = 1; col <= 3; ++col)
+                s += std::to_string(zone) + " " + std::to_string(row) + " " + std::to_string(col) + " 1\n";
+    return s;
+}
+
+struct Outcome {
+    bool read = false;
+    ZonesForCells z;
+    ZonesFileFault fault;
+};
+
+Outcome read_path(const std::string& path) {
+    Outcome o;
+    FreeReader in;
+    EXPECT_TRUE(in.open(path)) << path;
+    o.z.write_output = 0;
+    o.read = read_zones_for_cells_file(in, o.z, o.fault);
+    return o;
+}
+
+Outcome read_text(const std::string& text) {
+    talven::testing::write_file("input/zones_for_cells.txt", text);
+    return read_path("input/zones_for_cells.txt");
+}
+
+TEST(ZonesForCellsBound, LinesUpToTheBoundAreReadOneMoreIsRefused) {
+    WorkingFolder folder("zones-bound");
+    set_three_zone_basin();
+    // With the 3 x 2 grid: 10 000 + 3 zones x 6 cells = 10 018 lines. The header, "---", the
+    // title and the 18 rows take 28 of them.
+    const std::string with_grid = comments(10018 - 28) + HEADER + "---\ntitle\n" + full_table();
+    // Without raster header: 10 000 + 3 zones = 10 003 lines; "write_output:" and its value,
+    // "---", the title and three rows take 7.
+    const std::string without_grid = comments(10003 - 7) + "write_output:\n0\n---\ntitle\n1 1 1 1\n2 1 1 1\n3 1 1 1\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        long rows;        // rows read, -1: refused
+        long line;        // line of the refusal
+        std::string message;
+    };
+    const Case cases[] = {
+        {"grid: at the bound", with_grid, 18, 0, ""},
+        {"grid: one row more", with_grid + "1 1 1 1\n", -1, 10019,
+         "the file goes on beyond line 10018, the most a zones-for-cells file of this basin and grid holds: 10000 "
+         "lines of keys, header and comments, and one table row per zone of the basin (3 zones) and cell of the grid "
+         "(3 x 2 cells)"},
+        {"grid: a comment more", "x\n" + with_grid, -1, 10019, "goes on beyond line 10018"},
+        {"grid: file_end at the bound", with_grid.substr(with_grid.find('\n') + 1) + "file_end\n", 18, 0, ""},
+        {"no grid: at the bound", without_grid, 3, 0, ""},
+        {"no grid: one row more", without_grid + "1 2 2 1\n", -1, 10004,
+         "the file goes on beyond line 10003, the most a zones-for-cells file of this basin holds without a raster "
+         "header: 10000 lines of keys and comments, and one table row per zone of the basin (3 zones)"},
+        // Nothing after "file_end" is read, however long.
+        {"tail after file_end", "write_output:\n0\n---\ntitle\n1 1 1 1\nfile_end\n" + comments(30000), 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = read_text(c.text);
+        if (c.rows >= 0) {
+            ASSERT_TRUE(o.read) << c.what << ": " << o.fault.line << " " << o.fault.what;
+            EXPECT_EQ(o.z.rows(), c.rows) << c.what;
+        } else {
+            ASSERT_FALSE(o.read) << c.what;
+            EXPECT_EQ(o.fault.line, c.line) << c.what;
+            EXPECT_NE(o.fault.what.find(c.message), std::string::npos) << c.what << "\n" << o.fault.what;
+        }
+    }
+}
+
+// A device that never ends (random bytes: lines that are no keys) is refused at the first line
+// beyond the bound of a file without raster header, 10 000 + 3 lines.
+TEST(ZonesForCellsBound, EndlessDeviceIsRefusedAtTheBound) {
+    WorkingFolder folder("zones-urandom");
+    set_three_zone_basin();
+    const Outcome o = read_path("/dev/urandom");
+    ASSERT_FALSE(o.read);
+    EXPECT_EQ(o.fault.line, 10004);
+    const std::string text = zones_fault_text("input/zones_for_cells.txt", o.fault);
+    EXPECT_TRUE(text.starts_with("zones-for-cells file input/zones_for_cells.txt, line 10004: the file goes on "
+                                 "beyond line 10003"))
+        << text;
+}
+
+// An empty file is said to be empty, with error 20; the single run then stops as for every
+// other fault of the file.
+TEST(ZonesForCellsBound, EmptyFileIsNamedAsEmpty) {
+    WorkingFolder folder("zones-empty");
+    set_three_zone_basin();
+    talven::testing::write_file("input/zones_for_cells.txt", "");
+    const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+    EXPECT_NE(console.find(" ERROR: zones-for-cells file input/zones_for_cells.txt: the file is empty\n"
+                           " Press key to terminate\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace talven
