@@ -42,10 +42,7 @@ bool zones_file_ready(ZonesForCells& z) {
         say_not_ready("the zones-for-cells file \"" + path + "\" " + in.open_failure().text());
         return false;
     }
-    z.write_output = RASTER_FLAG;
-    z.output_path = OUTPUT_PATH;
-    z.nd_start = ND_START;
-    z.nd_end = ND_END;
+    z = zones_for_cells_from_settings();
     ZonesFileFault fault;
     if (!read_zones_for_cells_file(in, z, fault)) {
         say_not_ready(zones_fault_text(path, fault));

@@ -61,11 +61,7 @@ void read_zones_for_cells() {
     if (!is_safe_relative_name(name))
         refuse({0, "the file name must be a relative name inside input/ without \"..\""});
 
-    ZonesForCells z;
-    z.write_output = RASTER_FLAG;
-    z.output_path = OUTPUT_PATH;
-    z.nd_start = ND_START;
-    z.nd_end = ND_END;
+    ZonesForCells z = zones_for_cells_from_settings();
     {
         FreeReader reader;
         if (!reader.open(zones_path)) {

@@ -8,6 +8,7 @@
 
 #include "control/file_names.hpp"
 #include "control/model_data.hpp"
+#include "results/grid_settings.hpp"
 
 namespace talven {
 
@@ -256,6 +257,15 @@ private:
 };
 
 }  // namespace
+
+ZonesForCells zones_for_cells_from_settings() {
+    ZonesForCells z;
+    z.write_output = RASTER_FLAG;
+    z.output_path = OUTPUT_PATH;
+    z.nd_start = ND_START;
+    z.nd_end = ND_END;
+    return z;
+}
 
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
     z.header_read = false;

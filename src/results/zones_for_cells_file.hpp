@@ -59,6 +59,10 @@ struct ZonesFileFault {
     std::string what;
 };
 
+// The settings as the run starts them: the grid switch, the folder prefix and the step window
+// of the program-wide data, for the file to change.
+ZonesForCells zones_for_cells_from_settings();
+
 // Reads the file from `in` (opened by the caller; `path` names it in the messages) up to
 // "file_end" or its end into `z`, and checks it against the basin (the zones of NB_COUNT,
 // IZONE_B, NZ_B) and against the grid it states. False with `fault` when the file is refused;
