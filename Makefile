@@ -12,12 +12,13 @@ all: build
 
 # Everything: the program, the tests and the benchmarks.
 build:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The program alone (the example and the calibration need nothing else).
+# The program alone (the example and the calibration need nothing else): its configure needs
+# neither GoogleTest nor Google Benchmark. A later `make build` in the same folder adds the rest.
 program:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
 	cmake --build $(BUILD) -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
@@ -43,21 +44,13 @@ fuzz-build:
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 
 # Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
-# kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings. The paths are absolute: the
-# targets work in a scratch folder of their own. First the allocation test of the model arrays
-# under clang's sanitizer.
+# kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
+# $(BUILD_FUZZ)/logs. First the allocation test of the model arrays under clang's sanitizer. The
+# run fails when a target named in FUZZ_TARGETS does not exist, ends with a finding or an error,
+# or made no executions.
 fuzz: fuzz-build
 	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/findings/$$t; \
-	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 $(BUILD_FUZZ)/$${t}_fuzz \
-	    $(abspath $(BUILD_FUZZ))/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t \
-	    -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -artifact_prefix=$(abspath $(BUILD_FUZZ))/findings/$$t/ \
-	    -print_final_stats=1 2>&1 | grep -E "^(stat::number_of_executed_units|==|SUMMARY|ERROR)" || true; \
-	  if ls $(BUILD_FUZZ)/findings/$$t/crash-* $(BUILD_FUZZ)/findings/$$t/timeout-* >/dev/null 2>&1; then \
-	    echo "finding in $$t: $(BUILD_FUZZ)/findings/$$t"; exit 1; fi; \
-	done
+	@bash tools/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # In make test: each target briefly from the committed corpus, so the targets keep building and
 # running.

@@ -88,9 +88,9 @@ Measured run_program_once(const Startup& s) {
         dup2(out, 1);
         dup2(out, 2);
         dup2(report[1], 3);
-        // Only descriptor 3 reaches the launcher; the program gets none of the pipe.
-        if (report[0] != 3) close(report[0]);
-        if (report[1] != 3) close(report[1]);
+        // Only descriptors 0 to 3 reach the launcher; the program gets none of the pipe.
+        for (const int fd : {in, out, report[0], report[1]})
+            if (fd > 3) close(fd);
         execl(s.launcher.c_str(), s.launcher.c_str(), s.program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -20,7 +20,8 @@ Usage:  python3 tools/make_example.py [DATA_FOLDER] [--example-dir DIR]
 
 DATA_FOLDER defaults to ../shared/data/camels_01031500 relative to the project root. The files
 written are the same on every run (no time stamps), so a rebuild changes nothing unless the data
-or this script changed. After writing, the script reads its files back and checks them; it ends
+or this script changed. The script is the one source of every file of example/: a test compares
+the checked-in folder with what it writes. After writing, the script reads its files back and checks them; it ends
 with exit status 1 when a check fails. Python 3 standard library only.
 """
 
@@ -939,22 +940,33 @@ def readme(ex):
         "zone, the start and end records of the period, the 169 parameter columns in order with "
         "169 values per row, zone areas adding up to %s km², the area-weighted mean elevation, "
         "the 17 keys of the settings file and a radiation table of 12 × 24 values. The output is "
-        "the same on every run.\n" % AREA_KM2)
+        "the same on every run. `make test` compares every file of this folder with what the "
+        "script writes (where the data folder is there; else the test is skipped with a message "
+        "saying so), so a file edited by hand fails it.\n" % AREA_KM2)
     return [line + "\n" for line in L]
 
 
 def calibration_section(add):
     add("## Calibration\n")
-    add("`make calibrate` copies `input/` to a scratch folder (`/tmp/talven-calibrate`), runs "
-        "`talven < answers_calibrate.txt` there and prints the Nash–Sutcliffe efficiency (NSE) of "
-        "the saved runoff file for the calibration and the validation years "
+    add("`make calibrate` empties the scratch folder `talven-calibrate` of the system's temporary "
+        "folder (`/tmp/talven-calibrate`, or below `$TMPDIR` when it is set), copies `input/` "
+        "there, runs `talven < answers_calibrate.txt` there (its console output goes to "
+        "`console.txt` in that folder), shows while it runs the model runs done and the best "
+        "objective so far (`OF_opt` of the monitor file `output/%s`: the objective as the method "
+        "minimises it, here the NSE with its sign turned) and prints the Nash–Sutcliffe "
+        "efficiency (NSE) of the saved runoff file for the calibration and the validation years "
         "(`tools/runoff_nse.py`). The answers choose DDS with the absolute modification method, "
         "%d parameters, the NSE of subbasin 1 on water years 1982–1995 as the only objective "
         "(statistic options: evaluation window steps %d to %d; water year 1981 is spin-up), the "
         "default settings (r = 0.2, seed 1976) and %d iterations; then the save and print menu "
         "writes `output/%s` (the best set as a parameter file) and `output/%s` (the runoff of the "
-        "best set over the whole period). A thousand model runs take a few minutes.\n"
-        % (len(CALIBRATION_PARAMETERS), CALIBRATION_FIRST_STEP, CALIBRATION_LAST_STEP,
+        "best set over the whole period). The thousand model runs take about 20 s of processor "
+        "time (18.9 s and 20.3 s in two runs on 13 December); on a machine busy with other work "
+        "(8 processors, load average 20 to 23) the calibration took 60 s and 73 s of wall time. "
+        "Where a processor is free, the wall time is about the processor time. Ctrl-C ends the "
+        "calibration and the script at once (exit status 130); the scratch folder keeps what was "
+        "written until then.\n"
+        % (OPTFILE, len(CALIBRATION_PARAMETERS), CALIBRATION_FIRST_STEP, CALIBRATION_LAST_STEP,
            CALIBRATION_ITERATIONS, CALIBRATED_PARAFILE, CALIBRATED_RUNOFFFILE))
     add("Every parameter takes one value for all five zones. The zones are elevation bands of one "
         "low-relief catchment with the same soils and forest; what differs between them, the "

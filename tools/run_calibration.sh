@@ -5,6 +5,15 @@
 # runoff file on the calibration and the validation water years.
 # Usage: tools/run_calibration.sh path/to/talven
 set -euo pipefail
+# A script that another script starts in the background begins with Ctrl-C (SIGINT) ignored, and
+# a shell cannot catch a signal that it was started with ignored: the script then starts again
+# with the default action of SIGINT, so that Ctrl-C or `kill -INT` ends the calibration in every
+# case.
+if [ -n "$(trap -p INT)" ] && [ -z "${TALVEN_CALIBRATION_RESTARTED:-}" ] &&
+   env --default-signal=INT true 2> /dev/null; then
+  TALVEN_CALIBRATION_RESTARTED=1 exec env --default-signal=INT bash "$0" "$@"
+fi
+unset TALVEN_CALIBRATION_RESTARTED
 talven="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 answers="$root/example/answers_calibrate.txt"
@@ -23,37 +32,74 @@ cd "$work"
 export OMP_NUM_THREADS="${OMP_NUM_THREADS:-1}"
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 
-# The monitor file of the calibration (OPTFILE of defaults.txt) gets one whole row per model run:
-# the step (0 is the run with the start values), the best objective so far (OF_opt, smallest is
-# best) and the objective of this run. Its header holds the maximum number of iterations.
-monitor="$work/output/$(awk '$1 == "OPTFILE" { getline; print $1; exit }' input/defaults.txt)"
+# The monitor file of the calibration gets one whole row per model run: the step (0 is the run
+# with the start values), the best objective so far (OF_opt, smallest is best) and the objective of
+# this run. Its header holds the maximum number of iterations. It is the file of output/ with that
+# header line, whatever its name (OPTFILE of defaults.txt, quoted and with blanks or not, or the
+# name given in the method settings); empty until the program has written the header. Called in
+# the script itself, not in a command substitution, so that the name found is kept.
+monitor=""
+find_monitor() {
+  [ -z "$monitor" ] || return 0
+  local file
+  for file in "$work"/output/*; do
+    if [ -f "$file" ] && grep -q -F -- " - maximum iterations:" "$file" 2>/dev/null; then
+      monitor=$file
+      return 0
+    fi
+  done
+}
 
 # "<step> <OF_opt>" of the last whole row of the monitor file; nothing before the first row. The
 # step counts the model runs of the search (the run with the start values is step 0).
 last_row() {
-  [ -f "$monitor" ] && [ -s "$monitor" ] || return 0
+  [ -n "$monitor" ] && [ -s "$monitor" ] || return 0
   # A last line without its line end is not whole yet.
   if [ -z "$(tail -c 1 "$monitor")" ]; then cat "$monitor"; else head -n -1 "$monitor"; fi |
     awk '$1 ~ /^[0-9]+$/ && NF >= 3 { row = $1 " " $2 } END { if (row != "") print row }'
 }
 
-# Progress on this terminal (one line, rewritten) or, in a log, one line every ten seconds.
+# Progress on this terminal (one line, cleared and rewritten, so no end of a longer earlier text
+# stays behind) or, in a log, one line every ten seconds.
 show_progress() {
   local row=$1 max
   max=$(awk -F: '/maximum iterations:/ { print $2 + 0; exit }' "$monitor")
   local text="model runs done: ${row%% *} of ${max:-?}, best objective so far (OF_opt): ${row#* }"
-  if [ -t 1 ]; then printf '\r%s' "$text"; else echo "$text"; fi
+  if [ -t 1 ]; then printf '\r\033[K%s' "$text"; else echo "$text"; fi
 }
+
+# Ctrl-C (SIGINT) or SIGTERM ends the calibration and the script at once: the program and the
+# script's other jobs are stopped and waited for, so nothing of the calibration goes on after the
+# script has ended. Any other end of the script stops the program too (a background job of a
+# script ignores Ctrl-C). Set before the program starts, so that no signal comes too early.
+stop_jobs() {
+  local jobs_left
+  jobs_left=$(jobs -p)
+  [ -z "$jobs_left" ] || kill $jobs_left 2> /dev/null || true
+  wait 2> /dev/null || true
+}
+interrupted() {
+  trap - INT TERM EXIT
+  stop_jobs
+  if [ -t 1 ]; then printf '\r\033[K'; fi
+  echo "Calibration interrupted; what it wrote is in $work" >&2
+  exit "$1"
+}
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
+trap stop_jobs EXIT
 
 echo "Calibrating in $work (console output in $work/console.txt)"
 "$talven" < "$answers" > "$work/console.txt" &
 pid=$!
-# A background job of a script ignores Ctrl-C: the calibration ends with the script.
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 shown="" seconds=0
 while kill -0 "$pid" 2>/dev/null; do
-  sleep 1
+  # Waiting in the wait builtin, not in a sleep run in the foreground: a signal to the script
+  # ends the wait at once.
+  sleep 1 &
+  wait "$!" || true
   seconds=$((seconds + 1))
+  find_monitor
   row=$(last_row)
   if [ -n "$row" ] && [ "$row" != "$shown" ] && { [ -t 1 ] || [ $((seconds % 10)) -eq 0 ]; }; then
     show_progress "$row"
@@ -62,7 +108,8 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 status=0
 wait "$pid" || status=$?
-trap - EXIT
+trap - INT TERM EXIT
+find_monitor
 row=$(last_row)
 if [ -n "$row" ] && [ "$row" != "$shown" ]; then show_progress "$row"; fi
 if [ -t 1 ] && [ -n "$shown$row" ]; then echo; fi

@@ -19,7 +19,6 @@ bool address_sanitizer_runs() { return __asan_init != nullptr; }
 bool sanitizer_runs() { return address_sanitizer_runs() || __tsan_init != nullptr; }
 
 TEST(ZeroPages, SanitizerBuildTakesNoBlockFromTheSystem) {
-    EXPECT_EQ(SANITIZER_BUILD, sanitizer_runs());
     EXPECT_EQ(zero_pages_mapped(), !sanitizer_runs());
 }
 

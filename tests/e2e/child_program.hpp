@@ -56,17 +56,22 @@ public:
             ::close(err_pipe[0]);
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
             const int in = ::open(".answers", O_RDONLY);
-            int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = -1;
             if (console == ConsoleOut::PipeWithoutReader) {
                 int out_pipe[2];
                 if (::pipe(out_pipe) != 0) ::_exit(121);
                 ::close(out_pipe[0]);
                 out = out_pipe[1];
+            } else {
+                out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             }
             if (in < 0 || out < 0) ::_exit(121);
             ::dup2(in, 0);
             ::dup2(out, 1);
             ::dup2(err_pipe[1], 2);
+            // The program gets descriptors 0, 1 and 2 alone.
+            for (const int fd : {in, out, err_pipe[1]})
+                if (fd > 2) ::close(fd);
             if (console == ConsoleOut::Closed) ::close(1);
             // The program itself must deal with the signals of the file-size limit and of a pipe
             // without reader: the child starts with their default action (end of the process), as
