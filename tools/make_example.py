@@ -600,8 +600,8 @@ CALIBRATION_NOTES = [
     "sets, without a new search, already gave 0.815 and 0.780. With the routing in the "
     "calibration, `TAB4` and `TAB5` go to about 1 h and 0 h: daily flows of a 771 km² catchment "
     "need no zone-to-zone delay.\n",
-    "Physically doubtful: the calibration lowers the all-snow threshold `SNOWTRT` to its bound of "
-    "-5 °C, the all-rain threshold `RAINTRT` to 1.8 °C and cuts snowfall by 16 % (`SNOWCOR` 0.84). "
+    "Physically doubtful: the calibration lowers the all-snow threshold `SNOWTRT` to -4.8 °C, near "
+    "its bound of -5 °C, the all-rain threshold `RAINTRT` to 1.8 °C and cuts snowfall by 16 % (`SNOWCOR` 0.84). "
     "Of the corrected precipitation 18 % falls as snow, against 28 % with the example's "
     "thresholds and the data set's 29 %, and the total precipitation drops by 3 %; the "
     "simulated runoff of the calibration years is 6 % below the observed (statistic BETA "
@@ -905,8 +905,9 @@ def readme(ex):
     add("`input/%s` holds `write_output:` 0, an empty cell table and no raster header, so no "
         "grid file is written. To write grids, set it to 1, add a `raster_header:` block of seven "
         "lines and a cell table, restrict the step window with `nd_start:` and `nd_end:` (a run "
-        "writes 12 files per step) and create the folders `output/grid/...` that the grid files "
-        "need.\n" % ZONESFILE)
+        "writes 12 files per step) and create the twelve folders of the grid files in "
+        "`output/grid/`: `snowfall`, `MELT`, `SWE`, `Sublimation`, `EVAPOAkt`, `SoilMoist`, "
+        "`SurFlow`, `InterFlow`, `GWnew`, `EVAPOPot`, `Prec` and `LT`.\n" % ZONESFILE)
 
     add("## Console answers\n")
     add("`answers.txt`, one answer per line:\n")
@@ -977,8 +978,9 @@ def calibration_section(add):
         "correction, temperature spread), the soil (storage, recharge, evapotranspiration limit, "
         "drainage) and the runoff reservoirs with the zone routing. Glacier, diversion, lake and "
         "snow-pack density parameters play no part here; the bounds are physically plausible "
-        "ranges (the console shows the catalogue bounds as defaults; only `KBF` goes above its "
-        "catalogue bound of 10000 h).\n")
+        "ranges (the console shows the catalogue bounds as defaults; only two go beyond them: `KBF` "
+        "from 500 to 20000 h against the catalogue's 1000 to 10000 h, and `H2` up to 100 mm "
+        "against the catalogue's 50 mm).\n")
     add("| parameter | ID | bounds | role | start | calibrated |")
     add("|---|---|---|---|---|---|")
     starts = dict((name, value) for name, value, _ in PARAMETERS)
