@@ -138,18 +138,24 @@ inline bool has_time_stamp(const std::string& line) {
     return false;
 }
 
-// The text without its lines that carry the clock time of the run.
-inline std::string without_time_stamp(const std::string& text) {
+// The text without the lines (each with its line end) for which `drop` is true.
+template <class Drop>
+std::string without_lines(const std::string& text, Drop drop) {
     std::string kept;
     std::size_t p = 0;
     while (p < text.size()) {
         std::size_t e = text.find('\n', p);
         e = e == std::string::npos ? text.size() : e + 1;
         const std::string line = text.substr(p, e - p);
-        if (!has_time_stamp(line)) kept += line;
+        if (!drop(line)) kept += line;
         p = e;
     }
     return kept;
+}
+
+// The text without its lines that carry the clock time of the run.
+inline std::string without_time_stamp(const std::string& text) {
+    return without_lines(text, [](const std::string& line) { return has_time_stamp(line); });
 }
 
 // The result files whose header carries the clock time: runoff file, statistics file and the

@@ -53,18 +53,10 @@ std::string logged_number(const e2e_fs::path& dir) {
 // The text without the lines that name the data, parameter and additional-inflow files (the
 // report headers do).
 std::string without_input_names(const std::string& text) {
-    std::string kept;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find('\n', p);
-        e = e == std::string::npos ? text.size() : e + 1;
-        const std::string line = text.substr(p, e - p);
-        const bool names_input = line.starts_with(" data file: ") || line.starts_with(" parameter file: ") ||
-                                 line.starts_with(" addflux file: ");
-        if (!names_input) kept += line;
-        p = e;
-    }
-    return kept;
+    return without_lines(text, [](const std::string& line) {
+        return line.starts_with(" data file: ") || line.starts_with(" parameter file: ") ||
+               line.starts_with(" addflux file: ");
+    });
 }
 
 }  // namespace
