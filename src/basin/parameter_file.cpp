@@ -13,6 +13,7 @@
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
+#include "control/read_again.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -61,6 +62,13 @@ void read_parameter_file() {
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%");
     const std::string path = "input/" + PARAFILE.str();
+    // The file is read three times: its rows are counted, then stored, then copied to output/. A
+    // named pipe or a device would give its rows only to the first read (a second open of a pipe
+    // would wait for a writer for ever).
+    const std::string not_again = why_not_readable_again(path);
+    if (!not_again.empty())
+        stop_with_message("ERROR: the parameter file \"" + path + "\" " + not_again +
+                          ": the program reads it more than once (its rows are counted before they are stored)");
 
     ParameterScan scan;
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -292,4 +293,19 @@ TEST(ElementSelection, StartValuesAreSummedZoneNumberByZoneNumber) {
     ParameterVector P_MSTART = make_parameter_vector();
     select("SPARE1", 2, "-1\n", P_MSTART);
     EXPECT_EQ(P_MSTART(SLOT), 1.0f / 5.0f);
+}
+
+// A named pipe given as the table is refused before it is opened (the check and the reading would
+// open it twice, and the second open would wait for a writer for ever); the menu is shown again.
+TEST(ElementSelection, TableGivenAsPipeIsRefusedWithoutOpeningIt) {
+    WorkingFolder wf("element-selection-pipe");
+    load_selection_basin();
+    ASSERT_EQ(::mkfifo("input/pipe.txt", 0644), 0);
+    ParameterVector P_MSTART = make_parameter_vector();
+    const std::string out = select("FK", 2, "-4\npipe.txt\n-1\n", P_MSTART);
+    EXPECT_NE(out.find("specify name of parameter selection table: \n ERROR: input/pipe.txt is a named pipe, not a "
+                       "regular file - the table is opened twice, to check it and to read it!\n\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(N_PARAMETERS(SLOT), 5);
 }

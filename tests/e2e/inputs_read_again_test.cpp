@@ -72,6 +72,31 @@ TEST(InputsReadAgain, PipesReadMoreThanOnceAreRefusedBeforeTheirFirstRead) {
     }
 }
 
+// Every start reads the parameter file more than once (its rows are counted, then stored): a pipe
+// in its place is refused before its rows are read instead of waiting for a second writer.
+TEST(InputsReadAgain, ParameterFileGivenAsPipeIsRefused) {
+    const auto dir = basin_small_copy("read-again-parameters");
+    const std::string name = default_value(dir, "PARAFILE");
+    const auto file = dir / "input" / name;
+    ASSERT_TRUE(e2e_fs::exists(file)) << name;
+    FifoWriter pipe(file, read_file(file));
+    ASSERT_TRUE(pipe.made());
+    ChildProgram child(dir, SINGLE_RUN, 0, ConsoleOut::File);
+    ASSERT_TRUE(child.started());
+    const int status = child.finish(HANG_GUARD_SECONDS);
+    const std::string out = read_file(dir / ".stdout") + child.err();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("ERROR: the parameter file \"input/" + name + "\" is a named pipe, not a regular file: the "
+                       "program reads it more than once"),
+              std::string::npos)
+        << out;
+    // The set-up's check that the file exists opens it once; no row is read from it.
+    EXPECT_EQ(out.find("loading parameters"), std::string::npos) << out;
+    EXPECT_FALSE(e2e_fs::exists(dir / "output" / "parameters.txt"));
+    e2e_fs::remove_all(dir);
+}
+
 // A single run reads the settings and each zone-value file once: from pipes they give the results
 // of the files. The settings readers look at the line after a key and return to it, which a pipe
 // allows only within what has been read of it.
