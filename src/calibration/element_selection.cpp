@@ -16,7 +16,6 @@
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
-#include "control/read_again.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -188,15 +187,6 @@ private:
             free_line(fault == NameFault::Nul
                           ? "ERROR: a file name cannot hold a NUL character!"
                           : "ERROR: the table must be named by a file name of at most 50 characters in the input folder!");
-            write_blank_lines(1);
-            return Next::Menu;
-        }
-        // The table is opened to check it and again to read it: a named pipe or a device would
-        // give its rows only to the check.
-        const std::string not_again = why_not_readable_again("input/" + name);
-        if (!not_again.empty()) {
-            write_blank_lines(1);
-            free_line("ERROR: input/", name, " ", not_again, " - the table is opened twice, to check it and to read it!");
             write_blank_lines(1);
             return Next::Menu;
         }

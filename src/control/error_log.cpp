@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "control/console.hpp"
@@ -106,9 +107,16 @@ void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, cons
     file_ok = 1;
     const std::string name = filename.str();
     // A name that breaks the rule of input names opens nothing and counts as missing.
+    const bool valid_name = input_name_fault(name, Text50::length()) == NameFault::None;
+    const std::string path = "input/" + name;
+    // A named pipe that may be read is not opened here: the open would wait for its writer, and
+    // the pipe gives its bytes to one reader only, the one that reads it next. (Without the right
+    // to read it, the open below fails at once and says so.)
+    struct stat st {};
+    if (valid_name && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && ::access(path.c_str(), R_OK) == 0)
+        return;
     OpenFailure why{OpenFailure::Cause::Missing};
-    const int fd =
-        input_name_fault(name, Text50::length()) == NameFault::None ? open_input_file("input/" + name, why) : -1;
+    const int fd = valid_name ? open_input_file(path, why) : -1;
     if (fd >= 0) {
         ::close(fd);
         return;

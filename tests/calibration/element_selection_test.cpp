@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sys/stat.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "calibration/element_selection.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "e2e/fifo_writer.hpp"
 
 using namespace talven;
 using namespace talven::testing;
@@ -295,17 +295,16 @@ TEST(ElementSelection, StartValuesAreSummedZoneNumberByZoneNumber) {
     EXPECT_EQ(P_MSTART(SLOT), 1.0f / 5.0f);
 }
 
-// A named pipe given as the table is refused before it is opened (the check and the reading would
-// open it twice, and the second open would wait for a writer for ever); the menu is shown again.
-TEST(ElementSelection, TableGivenAsPipeIsRefusedWithoutOpeningIt) {
+// A named pipe given as the table is read like a file: the check that it exists does not open it,
+// so its one reader is the reading of the table.
+TEST(ElementSelection, TableGivenAsPipeIsRead) {
     WorkingFolder wf("element-selection-pipe");
     load_selection_basin();
-    ASSERT_EQ(::mkfifo("input/pipe.txt", 0644), 0);
+    FifoWriter pipe("input/pipe.txt", EXAMPLE_TABLE);
+    ASSERT_TRUE(pipe.made());
     ParameterVector P_MSTART = make_parameter_vector();
-    const std::string out = select("FK", 2, "-4\npipe.txt\n-1\n", P_MSTART);
-    EXPECT_NE(out.find("specify name of parameter selection table: \n ERROR: input/pipe.txt is a named pipe, not a "
-                       "regular file - the table is opened twice, to check it and to read it!\n\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(N_PARAMETERS(SLOT), 5);
+    const std::string out = select("FK", 2, "-4\npipe.txt\n3\n0\n", P_MSTART);
+    EXPECT_NE(out.find(" number of selected zones:           3\n"), std::string::npos) << out;
+    EXPECT_TRUE(pipe.opened());
+    EXPECT_EQ(N_PARAMETERS(SLOT), 3);
 }

@@ -73,7 +73,7 @@ TEST(InputsReadAgain, PipesReadMoreThanOnceAreRefusedBeforeTheirFirstRead) {
 }
 
 // Every start reads the parameter file more than once (its rows are counted, then stored): a pipe
-// in its place is refused before its rows are read instead of waiting for a second writer.
+// in its place is refused before it is opened instead of waiting for a second writer.
 TEST(InputsReadAgain, ParameterFileGivenAsPipeIsRefused) {
     const auto dir = basin_small_copy("read-again-parameters");
     const std::string name = default_value(dir, "PARAFILE");
@@ -91,20 +91,23 @@ TEST(InputsReadAgain, ParameterFileGivenAsPipeIsRefused) {
                        "program reads it more than once"),
               std::string::npos)
         << out;
-    // The set-up's check that the file exists opens it once; no row is read from it.
-    EXPECT_EQ(out.find("loading parameters"), std::string::npos) << out;
+    // Not even the set-up's check that the file exists opens it.
+    EXPECT_FALSE(pipe.opened());
     EXPECT_FALSE(e2e_fs::exists(dir / "output" / "parameters.txt"));
     e2e_fs::remove_all(dir);
 }
 
-// A single run reads the settings and each zone-value file once: from pipes they give the results
-// of the files. The settings readers look at the line after a key and return to it, which a pipe
-// allows only within what has been read of it.
+// A single run reads the settings, the data file and each zone-value file once: from pipes they
+// give the results of the files. The settings readers look at the line after a key and return to
+// it, which a pipe allows only within what has been read of it; the set-up's check that the data
+// file exists does not open a pipe.
 TEST(InputsReadAgain, SingleRunReadsInputsFromPipes) {
     const auto plain = basin_small_copy("pipe-plain");
     const auto piped = basin_small_copy("pipe-fed");
     std::vector<std::unique_ptr<FifoWriter>> pipes;
-    for (const char* name : {"defaults.txt", "MetDefaults.txt", "prec.txt"}) {
+    const std::string data_file = default_value(piped, "DATAFILE");
+    for (const std::string& name : {std::string("defaults.txt"), std::string("MetDefaults.txt"), std::string("prec.txt"),
+                                   data_file}) {
         const auto file = piped / "input" / name;
         pipes.push_back(std::make_unique<FifoWriter>(file, read_file(file)));
         ASSERT_TRUE(pipes.back()->made()) << name;
