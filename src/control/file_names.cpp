@@ -37,7 +37,9 @@ std::string name_fault_text(NameFault fault, std::string_view name, std::size_t 
         case NameFault::TooLong:
             return "(" + std::string(name) + ") is longer than the " + std::to_string(field) +
                    " characters of its setting";
-        case NameFault::Outside: return "(" + std::string(name) + ") must be relative and must not contain \"..\"";
+        case NameFault::Outside:
+            return "(" + std::string(name) +
+                   ") must be a relative name inside the working folder, without a colon or a \"..\" folder part";
     }
     return {};
 }

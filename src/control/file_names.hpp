@@ -20,7 +20,8 @@ enum class NameFault { None, Nul, TooLong, Outside };
 NameFault input_name_fault(std::string_view name, std::size_t field);
 // The words that follow "the file name of KEY in FILE " for a fault other than None: "holds a NUL
 // character" (the name itself is not shown), "(<name>) is longer than the 50 characters of its
-// setting", "(<name>) must be relative and must not contain \"..\"".
+// setting", "(<name>) must be a relative name inside the working folder, without a colon or a
+// \"..\" folder part".
 std::string name_fault_text(NameFault fault, std::string_view name, std::size_t field);
 
 // The file name that a value line of a settings file gives, as written: its first item (a quoted

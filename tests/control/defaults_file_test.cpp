@@ -312,7 +312,8 @@ TEST(DefaultsFile, InputFileNamesTakenWhole) {
                               head + "(" + one_more + ") is longer than the " + limit + " characters of its setting",
                               k.key + " one more, quoted");
         expect_defaults_error(with(std::string("da\0ta.txt", 9)), head + "holds a NUL character", k.key + " NUL");
-        expect_defaults_error(with("'../data.txt'"), head + "(../data.txt) must be relative and must not contain \"..\"",
+        expect_defaults_error(with("'../data.txt'"), head + "(../data.txt) must be a relative name inside the working folder, without a "
+                                     "colon or a \"..\" folder part",
                               k.key + " outside");
 
         struct Taken {
