@@ -14,6 +14,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "e2e/run_program.hpp"
+#include "results/grid_settings.hpp"
 #include "results/output_quantities.hpp"
 
 namespace talven::test {
@@ -80,6 +81,17 @@ inline void set_basin(const std::vector<TestSubbasin>& subbasins) {
     }
     ZONE_COUNT = NZ;
     SC_FLAG = 0;
+}
+
+// Two subbasins with zones 1, 2 (subbasin 1) and 3 (subbasin 2), and the grid settings of a run
+// that reads input/zones_for_cells.txt and writes grid files below output/ at every step.
+inline void set_three_zone_grid_basin() {
+    set_basin({{{1.0f, 1.0f}, 2}, {{1.0f}, 0}});
+    RASTER_FLAG = 1;
+    ZONES_FILE = "zones_for_cells.txt";
+    OUTPUT_PATH = "output/";
+    ND_START = 1;
+    ND_END = 2147483647;
 }
 
 // Sets step ND of the time axis.

@@ -38,12 +38,7 @@ const std::string HEADER =
 
 // Two subbasins with zones 1, 2 (subbasin 1) and 3 (subbasin 2).
 void set_grid_basin() {
-    set_basin({{{1.0f, 1.0f}, 2}, {{1.0f}, 0}});
-    RASTER_FLAG = 1;
-    ZONES_FILE = "zones_for_cells.txt";
-    OUTPUT_PATH = "output/";
-    ND_START = 1;
-    ND_END = 2147483647;
+    test::set_three_zone_grid_basin();
     IDAY = 3;
 }
 

@@ -17,23 +17,11 @@ namespace talven {
 namespace {
 
 using test::console_of_failing_call;
-using test::set_basin;
 using test::WorkingFolder;
 
 // A 3 x 2 grid.
 const std::string HEADER =
     "raster_header:\nncols 3\nnrows 2\nxllcorner 100\nyllcorner 200\ncellsize 50\nNODATA_value -9999\nnone\n";
-
-// Three zones (1 and 2 in subbasin 1, 3 in subbasin 2); grids switched off, so that no grid
-// folder is needed.
-void set_three_zone_basin() {
-    set_basin({{{1.0f, 1.0f}, 2}, {{1.0f}, 0}});
-    RASTER_FLAG = 1;
-    ZONES_FILE = "zones_for_cells.txt";
-    OUTPUT_PATH = "output/";
-    ND_START = 1;
-    ND_END = 2147483647;
-}
 
 std::string comments(long n) {
     std::string s;
@@ -73,7 +61,7 @@ Outcome read_text(const std::string& text) {
 
 TEST(ZonesForCellsBound, LinesUpToTheBoundAreReadOneMoreIsRefused) {
     WorkingFolder folder("zones-bound");
-    set_three_zone_basin();
+    test::set_three_zone_grid_basin();
     // With the 3 x 2 grid: 10 000 + 3 zones x 6 cells = 10 018 lines. The header, "---", the
     // title and the 18 rows take 28 of them.
     const std::string with_grid = comments(10018 - 28) + HEADER + "---\ntitle\n" + full_table();
@@ -119,7 +107,7 @@ TEST(ZonesForCellsBound, LinesUpToTheBoundAreReadOneMoreIsRefused) {
 // beyond the bound of a file without raster header, 10 000 + 3 lines.
 TEST(ZonesForCellsBound, EndlessDeviceIsRefusedAtTheBound) {
     WorkingFolder folder("zones-urandom");
-    set_three_zone_basin();
+    test::set_three_zone_grid_basin();
     const Outcome o = read_path("/dev/urandom");
     ASSERT_FALSE(o.read);
     EXPECT_EQ(o.fault.line, 10004);
@@ -133,7 +121,7 @@ TEST(ZonesForCellsBound, EndlessDeviceIsRefusedAtTheBound) {
 // other fault of the file.
 TEST(ZonesForCellsBound, EmptyFileIsNamedAsEmpty) {
     WorkingFolder folder("zones-empty");
-    set_three_zone_basin();
+    test::set_three_zone_grid_basin();
     talven::testing::write_file("input/zones_for_cells.txt", "");
     const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
     EXPECT_NE(console.find(" ERROR: zones-for-cells file input/zones_for_cells.txt: the file is empty\n"
