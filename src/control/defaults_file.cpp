@@ -133,10 +133,8 @@ std::string check_value_line(FreeReader& in, int key) {
         refuse_defaults(free_text("ERROR: the value line of ", KEYS[static_cast<std::size_t>(key)],
                                   " in \"defaults.txt\" is empty"));
     }
-    const long position = in.tell();
-    const long line_number = in.line_number();
     std::string line;
-    if (in.read_line(line)) in.seek(position, line_number);
+    in.peek_line(line);
     return line;
 }
 

@@ -411,6 +411,18 @@ bool FreeReader::next_line_is_blank() {
     return blank;
 }
 
+bool FreeReader::peek_line(std::string& line) {
+    const long position = tell();
+    const long line_number = line_no_;
+    line.clear();
+    if (!read_line(line)) {
+        line.clear();
+        return false;
+    }
+    seek(position, line_number);
+    return true;
+}
+
 long FreeReader::tell() const { return is_open() ? position_ : -1L; }
 
 bool FreeReader::seek(long position, long line_number) {

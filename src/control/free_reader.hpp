@@ -136,6 +136,9 @@ public:
     // and take its items from the lines after it (for a key file, the next key). The next read
     // still begins at that line.
     bool next_line_is_blank();
+    // The next whole line as read_line gives it, without taking it: the next read still begins at
+    // that line (on every input, a pipe included). False, with `line` empty, at the end of the input.
+    bool peek_line(std::string& line);
     // Byte position of the next line to be read, and a return to such a position (with the line
     // number that belongs to it); for readers that remember where a record begins. The return to
     // the start of the line just read always succeeds; any other needs an input that can seek (a

@@ -366,11 +366,7 @@ void read_met_defaults(int& ascii_or_bin) {
         // A file name is taken as written on its value line (the setting would cut a longer one).
         const int name_index = key == KEY_PRECFILE ? 0 : key == KEY_TEMPFILE ? 1 : key == KEY_ETPFILE ? 2 : -1;
         std::string value_line;
-        if (name_index >= 0) {
-            const long position = in.tell();
-            const long line_number = in.line_number();
-            if (in.read_line(value_line)) in.seek(position, line_number);
-        }
+        if (name_index >= 0) in.peek_line(value_line);
         ReadStatus st = ReadStatus::Ok;
         switch (key) {
             case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;

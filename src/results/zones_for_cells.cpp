@@ -58,7 +58,7 @@ void index_cells(long n) {
 void read_zones_for_cells() {
     const std::string name(ZONES_FILE.trimmed());
     zones_path = "input/" + name;
-    if (!is_safe_relative_name(name))
+    if (input_name_fault(name, Text100::length()) != NameFault::None)
         refuse({0, "the file name must be a relative name inside input/ without \"..\""});
 
     ZonesForCells z = zones_for_cells_from_settings();
