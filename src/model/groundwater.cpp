@@ -10,8 +10,8 @@
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
 #include "control/stop.hpp"
+#include "control/zone_positions.hpp"
 #include "model/kept_exp.hpp"
-#include "model/zone_row.hpp"
 
 namespace talven {
 

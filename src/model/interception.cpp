@@ -4,8 +4,9 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
 #include "control/stop.hpp"
+#include "control/zone_positions.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -39,12 +40,12 @@ void compute_interception(int NB, int IZ, int ND) {
     const ZoneRow z(NB, IZ);
     const int NM = NMONTH(ND);
     // The parentheses keep the name apart from the INTMAX_C macro of <cstdint>.
-    const float intmax = z.month(INTMAX_M, (INTMAX_C), NM);
+    const float intmax = month_value(INTMAX_M, INTMAX_C, z, NM);
     const float prain = z(PRAINZON_B);
 
     float F = 1.0f;
-    const float dry = z.month(DAYSDRY_M, DAYSDRY_B, NM);
-    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (z.month(DAYSWET_M, DAYSWET_B, NM) + dry), 1.0f);
+    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, z, NM);
+    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (month_value(DAYSWET_M, DAYSWET_B, z, NM) + dry), 1.0f);
 
     const float P1 = (prain * 0.5f) + z(BWIZON_B);
     const float Q1 = std::max(P1 - F * intmax, 0.0f);

@@ -5,6 +5,7 @@
 // zone; the slices are walked with stride 1. Valid only inside a model run: outside one (and
 // for any other month) the zone routines read the monthly arrays themselves.
 #include "control/indexed_array.hpp"
+#include "control/zone_positions.hpp"
 
 namespace talven {
 
@@ -22,6 +23,10 @@ extern int SLICE_MONTH;
 // Value of zone (NB, IZ) in month NM: from the slice when it holds that month.
 inline float month_value(const Array2<float>& slice, const Array3<float>& monthly, int NB, int IZ, int NM) {
     return SLICE_MONTH == NM ? slice(NB, IZ) : monthly(NB, IZ, NM);
+}
+// The same for the zone at position z, reached there without the index arithmetic.
+inline float month_value(const Array2<float>& slice, const Array3<float>& monthly, const ZoneRow& z, int NM) {
+    return SLICE_MONTH == NM ? z(slice) : monthly(z.NB(), z.IZ(), NM);
 }
 
 // At the start and at the end of a run: the slices hold no month (the parameters may change

@@ -4,7 +4,8 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -46,10 +47,10 @@ void compute_potential_et(int NB, int IZ, int ND) {
     const float rdt = RDT(ND);
 
     // Wet share of the month.
-    const float dry = z.month(DAYSDRY_M, DAYSDRY_B, NM);
+    const float dry = month_value(DAYSDRY_M, DAYSDRY_B, z, NM);
     float fw = 1.0f;
     if (dry > 0.0f) {
-        const float wet = z.month(DAYSWET_M, DAYSWET_B, NM);
+        const float wet = month_value(DAYSWET_M, DAYSWET_B, z, NM);
         fw = wet / (wet + dry);
     }
 
@@ -70,7 +71,7 @@ void compute_potential_et(int NB, int IZ, int ND) {
         E = (GBFAK[NM - 1] * 17.6f) * static_cast<float>(q);
     }
 
-    const float etp0 = E * z.month(ETSYSCOR_M, ETSYSCOR_B, NM);
+    const float etp0 = E * month_value(ETSYSCOR_M, ETSYSCOR_B, z, NM);
     z(ETP0ZON_B) = etp0;
 
     // Reduction on the wet share of the step: the precipitation intensity relative to the

@@ -4,8 +4,8 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "control/zone_positions.hpp"
 #include "model/kept_exp.hpp"
-#include "model/zone_row.hpp"
 
 namespace talven {
 

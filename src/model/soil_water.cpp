@@ -5,7 +5,8 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -20,7 +21,7 @@ void compute_soil_water(int NB, int IZ, int ND) {
     const int NM = NMONTH(ND);
 
     // The monthly vegetation factor turns the remaining demand into the demand on the soil.
-    const float etpr = z(ETPRZON_B) * z.month(ETVEGCOR_M, ETVEGCOR_C, NM);
+    const float etpr = z(ETPRZON_B) * month_value(ETVEGCOR_M, ETVEGCOR_C, z, NM);
     z(ETPRZON_B) = etpr;
 
     float etag;

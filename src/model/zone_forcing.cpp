@@ -2,7 +2,8 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
+#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -15,9 +16,9 @@ void compute_zone_forcing(int NB, int IZ, int ND) {
     const ZoneParameterRow zp(z(NZ_B));
     const int NM = NMONTH(ND);
 
-    const float T = z(DATATZON_B) + z.month(TCOR_M, TCOR_B, NM);
+    const float T = z(DATATZON_B) + month_value(TCOR_M, TCOR_B, z, NM);
     z(TZON_B) = T;
-    const float P = z(DATAPZON_B) * z.month(PCOR_M, PCOR_B, NM);
+    const float P = z(DATAPZON_B) * month_value(PCOR_M, PCOR_B, z, NM);
     z(PZON_B) = P;
     z(NZON_B) = z(DATANZON_B);
 

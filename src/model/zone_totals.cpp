@@ -1,7 +1,7 @@
 #include "model/zone_totals.hpp"
 
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
 
 namespace talven {
 

@@ -5,7 +5,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
 #include "snow/hydrological_year.hpp"
 
 namespace talven {

@@ -7,7 +7,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
-#include "model/zone_row.hpp"
+#include "control/zone_positions.hpp"
 #include "snow/hydrological_year.hpp"
 #include "snow/snow_class_step.hpp"
 #include "snow/snow_classes.hpp"

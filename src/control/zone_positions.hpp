@@ -1,6 +1,6 @@
 #pragma once
-// The entries of one zone in the program-wide arrays, for the routines of the zone chain and the
-// routing.
+// The entries of one zone in the program-wide arrays, for the routines of the zone chain, the snow
+// and glacier routines and the routing.
 //
 // Every zone array (NB 1:MAXNB, IZ 1:MAXIZ) has the same shape, so zone (NB, IZ) lies at one
 // position in all of them; the routing arrays (NB 1:MAXNB, IZ 1:MAXZONE) are wider and hold it at
@@ -19,7 +19,6 @@
 
 #include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
-#include "model/month_slices.hpp"
 
 namespace talven {
 
@@ -44,7 +43,7 @@ public:
         return *entry(a);
     }
 
-protected:
+private:
     template <class A>
     auto entry(A& a) const -> decltype(a.data()) {
         auto* p = a.data() + at_;
@@ -63,16 +62,7 @@ protected:
 };
 
 // Zone (NB, IZ) in the zone arrays.
-class ZoneRow : public ArrayPosition2<MAXIZ> {
-public:
-    using ArrayPosition2::ArrayPosition2;
-
-    // Value of month NM of a monthly zone parameter: from the month's slice when the slices hold
-    // NM (the rule of month_value), else from the monthly array itself.
-    float month(const Array2<float>& slice, const Array3<float>& monthly, int NM) const {
-        return SLICE_MONTH == NM ? *entry(slice) : monthly(NB_, IZ_, NM);
-    }
-};
+using ZoneRow = ArrayPosition2<MAXIZ>;
 
 // Zone (NB, IZ) in the routing arrays (BW4ZON_B, QAB4ZON_T, QZU4ZON_T, QZU4ZONSTART_T,
 // QZU4ZONEND_T, QABOLD).
