@@ -30,10 +30,8 @@ void specify_objectives();
 void specify_method_settings(CalibrationPass& pass);
 // Step 6: opens the monitor file and writes its header.
 void write_monitor_header(const CalibrationPass& pass);
-// Steps 7 and 8: start message, initial run (row 0) and the chosen method. False when the initial
-// run cannot be improved on (a NaN objective); the monitor file is then closed and the pass starts
-// again.
-bool run_initial_and_method(CalibrationPass& pass);
+// Steps 7 and 8, the initial run and the chosen method, belong to the driver of the pass, which
+// stands above the methods.
 // Step 9: the result report (console, then monitor file).
 void write_optimization_report(const MethodName& method, const ParameterVector& P_INI,
                                const ParameterVector& P_OPT);

@@ -2,13 +2,13 @@
 
 #include <omp.h>
 
-#include "calibration/optimization_menu.hpp"
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "program/inputs_read_again.hpp"
+#include "program/optimization_menu.hpp"
 #include "program/setup_dialogue.hpp"
 #include "control/stop.hpp"
 #include "forcing/addflux_file.hpp"

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "calibration/optimization_menu.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "control/store_check.hpp"
 #include "model/run_fixture.hpp"
 #include "model/run_model.hpp"
+#include "program/optimization_menu.hpp"
 
 using namespace talven;
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "basin/zone_parameters.hpp"
-#include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_file.hpp"
 #include "calibration/pass_dialogue.hpp"
 #include "control/model_data.hpp"
@@ -19,6 +18,7 @@
 #include "model/run_fixture.hpp"
 #include "model/run_model.hpp"
 #include "model/stop_console.hpp"
+#include "program/initial_run.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/evaluation_fixture.hpp"
 

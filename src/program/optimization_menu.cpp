@@ -1,7 +1,7 @@
 // The calibration job: the start of the calibration, the passes with their steps in order, the
 // work after the method (best set applied, report, monitor file closed, save and print menu) and
 // the final menu, whose quit choice ends the program.
-#include "calibration/optimization_menu.hpp"
+#include "program/optimization_menu.hpp"
 
 #include <cstdint>
 
@@ -16,6 +16,7 @@
 #include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "program/initial_run.hpp"
 
 namespace talven {
 

@@ -1,10 +1,11 @@
 // The start of the optimization of a pass: the start vector becomes the initial and the best
 // parameter set, the model is run once with it (the initial run), its objective values become the
 // initial and the best values, row 0 is written, and the chosen method is called.
+#include "program/initial_run.hpp"
+
 #include <cmath>
 #include <string>
 
-#include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_file.hpp"
 #include "calibration/monitor_header.hpp"
 #include "control/console.hpp"
