@@ -1,9 +1,6 @@
 #include "control/error_log.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -8,7 +8,6 @@
 
 #include "control/console.hpp"
 #include "control/file_names.hpp"
-#include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/own_output_files.hpp"

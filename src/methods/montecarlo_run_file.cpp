@@ -7,6 +7,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -21,10 +22,11 @@ namespace {
 }  // namespace
 
 void make_montecarlo_run_folder() {
+    const std::string folder = output_path(MONTECARLO_FOLDER_NAME);
     std::error_code ec;
-    std::filesystem::create_directory(MONTECARLO_RUN_FOLDER, ec);
-    if (std::filesystem::is_directory(MONTECARLO_RUN_FOLDER, ec)) return;
-    stop_with_message(std::string("ERROR: cannot create the folder \"") + MONTECARLO_RUN_FOLDER +
+    std::filesystem::create_directory(folder, ec);
+    if (std::filesystem::is_directory(folder, ec)) return;
+    stop_with_message("ERROR: cannot create the folder \"" + folder +
                       "\" for the Monte Carlo run files" + (ec ? ": " + ec.message() : std::string()));
 }
 
@@ -32,7 +34,7 @@ std::string montecarlo_run_file_name(int run) {
     // Run numbers count from 1.
     int digits = 5;
     for (int v = run / 100000; v > 0; v /= 10) ++digits;
-    std::string name = std::string(MONTECARLO_RUN_FOLDER) + "/MC_var_";
+    std::string name = output_path(MONTECARLO_FOLDER_NAME) + "/MC_var_";
     fmt::put_im(name, run, digits, 5);
     name += ".txt";
     return name;

@@ -3,12 +3,7 @@
 // simulated area-mean snow depth of every objective's subbasin at every step of the period.
 #include <string>
 
-#include "control/own_output_files.hpp"
-
 namespace talven {
-
-// The folder of the run files.
-inline const std::string MONTECARLO_RUN_FOLDER = output_path(MONTECARLO_FOLDER_NAME);
 
 // Creates output/res when it does not exist yet; when there is no such folder afterwards (it
 // cannot be created, or a file of that name is in the way) the program stops with status 1 and a

@@ -4,6 +4,7 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -41,8 +42,9 @@ std::string pareto_front_row_text(const FrontRow& row) {
 }
 
 void list_pareto_front(std::span<const FrontRow> rows) {
+    const std::string path = output_path(PARETO_NAME);
     OutputFile file;
-    const bool file_open = file.open(PARETO_FILE, false, record_write_failure);
+    const bool file_open = file.open(path, false, record_write_failure);
     auto both = [&](const std::string& text) {
         console_line(text);
         if (file_open) file.line(text);
@@ -53,9 +55,9 @@ void list_pareto_front(std::span<const FrontRow> rows) {
     for (const FrontRow& row : rows) both(pareto_front_row_text(row));
     // The choice goes on from the console listing, so the calibration's result is not lost; the
     // program ends with status 1 naming the file.
-    if (!file_open) record_file_not_written(PARETO_FILE);
+    if (!file_open) record_file_not_written(path);
     if (!file_open || !file.close())
-        free_line("ERROR: cannot write the file \"", PARETO_FILE, "\"; the front is listed above only.");
+        free_line("ERROR: cannot write the file \"", path, "\"; the front is listed above only.");
 }
 
 int ask_front_choice(std::string_view name, int upper, const std::function<bool(int)>& accept,

@@ -8,12 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/own_output_files.hpp"
-
 namespace talven {
-
-// The file of the listing.
-inline const std::string PARETO_FILE = output_path(PARETO_NAME);
 
 // One listed set: its label (the archive member or particle number), its statistic values
 // (OF_NUM values, the untransformed statistics) and its parameter values (P_NUM values).

@@ -4,13 +4,9 @@
 #include <string>
 
 #include "control/output_file.hpp"
-#include "control/own_output_files.hpp"
 #include "methods/sce_routines.hpp"
 
 namespace talven {
-
-// The report file of the SCE search.
-inline const std::string SCE_REPORT_FILE = output_path(SCE_REPORT_NAME);
 
 // The label of parameter j: "  X1" .. "  X9", " X10" .. " X20".
 std::string sce_parameter_label(int j);

@@ -10,6 +10,7 @@
 #include "calibration/calibration_data.hpp"
 #include "control/console.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "methods/sce_report.hpp"
 #include "methods/sce_routines.hpp"
@@ -26,9 +27,10 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
                 int maximum, int KSTOP, float PECNTO, std::int32_t& RNG_SEED, int NGS, int M, int Q,
                 int steps, int& end_code, ParameterVector& P_VAL, ParameterVector& P_LCSTR,
                 ParameterVector& P_UCSTR, ParameterVector& P_OPT, ParameterVector& P_MSTART) {
+    const std::string report_path = output_path(SCE_REPORT_NAME);
     OutputFile report;
-    if (!report.open(SCE_REPORT_FILE, false, record_write_failure))
-        stop_with_message(std::string("ERROR: cannot create the file \"") + SCE_REPORT_FILE + "\"");
+    if (!report.open(report_path, false, record_write_failure))
+        stop_with_message("ERROR: cannot create the file \"" + report_path + "\"");
 
     Array2<float> X = make_sce_table();
     Array1<float> XF(Bounds{1, SCE_MAXPOINT});
@@ -71,7 +73,7 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
         // The search is done: its result goes on to the report and the save menu, and the program
         // ends with status 1 naming the file.
         if (!report.close())
-            free_line("ERROR: cannot write the file \"", SCE_REPORT_FILE, "\"; the calibration goes on without it.");
+            free_line("ERROR: cannot write the file \"", report_path, "\"; the calibration goes on without it.");
     };
 
     if (evaluations >= maximum) {
