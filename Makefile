@@ -37,8 +37,10 @@ test-checked:
 	cd $(BUILD_SAN) && OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 # Fuzz targets of the readers (clang with libFuzzer, sanitizers and checked indices) and the
-# allocation test of the model arrays with clang's sanitizer; skipped where clang is missing.
+# allocation test of the model arrays with clang's sanitizer; first a check that clang++ can link
+# a libFuzzer target, which fails with the reason.
 fuzz-build:
+	@reason=$$(bash tools/fuzz_toolchain.sh) || { echo "the fuzz targets cannot be built: $$reason" >&2; exit 1; }
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTALVEN_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
@@ -46,19 +48,22 @@ fuzz-build:
 # Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
 # kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
 # $(BUILD_FUZZ)/logs. First the allocation test of the model arrays under clang's sanitizer. The
-# run fails when a target named in FUZZ_TARGETS does not exist, ends with a finding or an error,
-# or made no executions.
-fuzz: fuzz-build
+# run fails before building when FUZZ_SECONDS is not a whole number of seconds, and fails when a
+# target named in FUZZ_TARGETS does not exist, ends with a finding or an error, or made no
+# executions, or when a finding of an earlier run is still kept (named as such).
+fuzz:
+	@bash tools/run_fuzz.sh --check-time $(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory fuzz-build
 	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
 	@bash tools/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # In make test: each target briefly from the committed corpus, so the targets keep building and
-# running.
+# running; skipped, with the reason, where clang++ is missing or cannot link a libFuzzer target.
 test-fuzz:
-	@if command -v clang++ >/dev/null 2>&1; then \
+	@if reason=$$(bash tools/fuzz_toolchain.sh); then \
 	  $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10; \
 	else \
-	  echo "fuzz targets skipped: clang++ is not installed"; \
+	  echo "fuzz targets skipped: $$reason"; \
 	fi
 
 example: program

@@ -13,6 +13,9 @@
 #
 # BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
 # the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
+# REGRESSION_THREADS lists the thread counts (default "1 2 8"): every run below is made once per
+# count, and the results of every count must be those of the first; a baseline holds the runs of
+# the counts it was recorded with, so check compares only with one recorded with the same counts.
 #
 # The runs:
 #   example        the bundled example basin at output levels 0 to 3 (level 3 with the zone tables)
@@ -24,9 +27,13 @@
 #                  the zone tables, and run mode 2 over two months
 #   daily          the same basin with daily steps, two years at level 2
 #   *-team-*       the hourly, daily and fixture basins loaded and run inside the basin writer on
-#                  exactly 1, 2 and 8 threads, with the discharge of every step kept in
+#                  exactly the count's threads, with the discharge of every step kept in
 #                  output/qsim.bin (and in calibration runs the snow depths in output/snowdepth.bin)
-# each with 1, 2 and 8 threads. Checksums are per run and file; the lines that carry the clock
+# The program runs are started with OMP_NUM_THREADS set to the count: the synthetic basin (4800
+# zones) runs on that many threads (no more than the processors), the example and the fixture
+# basin (5 zones each) on one thread whatever is asked, by the program's team rule (a basin of
+# fewer than 64 zones runs on one thread); only the runs inside the basin writer put the fixture
+# basin on a team. Checksums are per run and file; the lines that carry the clock
 # time of the run are dropped from the runoff, statistics and runoff-depth files and from the
 # console output, as is the console's "Time elapsed" line.
 set -euo pipefail

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the readers, each for the given time, from the committed corpus and the
-# corpus kept in the build folder. Fails when a target named does not exist (before any target
-# runs), when a target ends with a finding or an error, or when it made no executions: a run that
-# fuzzed nothing is no pass.
+# corpus kept in the build folder; each target sets the longest input it is given itself, just
+# above the bounds of its reader. Fails before any target runs when the time is not a whole number
+# of seconds or a target named does not exist; fails when a target ends with a finding or an
+# error, or when it made no executions: a run that fuzzed nothing is no pass. A finding stays in
+# the findings folder until it is removed, and fails every later run too: the message tells the
+# findings of this run from those left there by an earlier one.
 # Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET...
+#        tools/run_fuzz.sh --check-time SECONDS   (the time alone: make checks it before building)
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET..." >&2
   exit 2
 fi
+# libFuzzer takes 0 as no limit and reads no more than an int: 1 to 999999999 seconds.
+if ! [[ "$2" =~ ^[1-9][0-9]{0,8}$ ]]; then
+  echo "the fuzzing time must be a whole number of seconds from 1 to 999999999 (FUZZ_SECONDS), not '$2'" >&2
+  exit 2
+fi
+[ "$1" != --check-time ] || exit 0
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Absolute paths: the targets work in a scratch folder of their own.
 build="$(cd "$1" && pwd)"
@@ -32,20 +42,38 @@ if [ -n "$unknown" ]; then
   exit 1
 fi
 
+# The findings of a target: the inputs that crashed, hung or ran out of memory, as libFuzzer keeps
+# them ("${@:2}": further tests of find).
+findings() {
+  find "$build/findings/$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \) \
+       "${@:2}" | LC_ALL=C sort
+}
 mkdir -p "$build/logs"
+# Findings written after this mark are this run's; those there before were left by an earlier run.
+started="$build/logs/.run-started"
+: > "$started"
+earlier=()
 for t in "$@"; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
+  mapfile -t -O "${#earlier[@]}" earlier < <(findings "$t")
+done
+if [ ${#earlier[@]} -gt 0 ]; then
+  echo "findings left by an earlier run (they fail this run too; remove each once its fault is mended):"
+  printf '  %s\n' "${earlier[@]}"
+fi
+for t in "$@"; do
   log="$build/logs/$t.log"
   echo "fuzzing $t for $seconds s"
   status=0
   ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
     "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
-    -max_total_time="$seconds" -max_len=8192 -artifact_prefix="$build/findings/$t/" \
+    -max_total_time="$seconds" -artifact_prefix="$build/findings/$t/" \
     -print_final_stats=1 > "$log" 2>&1 || status=$?
   grep -E "^(stat::number_of_executed_units|==|SUMMARY|ERROR)" "$log" || true
-  if compgen -G "$build/findings/$t/crash-*" > /dev/null || compgen -G "$build/findings/$t/timeout-*" > /dev/null ||
-     compgen -G "$build/findings/$t/oom-*" > /dev/null; then
-    echo "finding in $t: $build/findings/$t" >&2
+  mapfile -t new < <(findings "$t" -newer "$started")
+  if [ ${#new[@]} -gt 0 ]; then
+    echo "finding of this run in $t (its output is in $log):" >&2
+    printf '  %s\n' "${new[@]}" >&2
     exit 1
   fi
   if [ "$status" -ne 0 ]; then
@@ -59,3 +87,8 @@ for t in "$@"; do
     exit 1
   fi
 done
+if [ ${#earlier[@]} -gt 0 ]; then
+  echo "no finding in this run, but the findings left by an earlier run are still there:" >&2
+  printf '  %s\n' "${earlier[@]}" >&2
+  exit 1
+fi

@@ -1,5 +1,5 @@
-// The free-form reader on arbitrary text: every read ends, and every number it accepts is a finite
-// value of its type.
+// The free-form reader on arbitrary text: every read ends, every number it accepts is a finite
+// value of its type, and a line beyond the line limit stops the read (inputs reach the limit).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "control/fixed_text.hpp"
 #include "control/free_reader.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 using namespace talven;
 
@@ -22,6 +23,13 @@ void check_finite(double v) {
 
 }  // namespace
 
+// Inputs reach the line limit, and a stop for a line beyond it ends only the current input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::set_max_len(argc, argv, DEFAULT_LINE_LIMIT + fuzz::BEYOND_BOUND);
+    set_stop_hook(fuzz::throw_stop);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
@@ -34,34 +42,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)parse_int(text, i);
 
     // Reads of every kind over the whole text, as the input files and answers are read.
-    FreeReader reader;
-    reader.open_text(text, "fuzz");
-    for (int read = 0; read < 10000; ++read) {
-        std::int32_t n = 0;
-        float x = 0.0f;
-        double y = 0.0;
-        std::string word;
-        FixedText<12> fixed;
-        ReadStatus st;
-        switch (read % 4) {
-            case 0: st = reader.read({item(n), item(x), item(word)}); break;
-            case 1: {
-                float values[7] = {};
-                st = reader.read_floats(values, 7);
-                for (int k = 0; k < reader.items_read() && k < 7; ++k) check_finite(values[k]);
-                break;
+    fuzz::run_reader([&] {
+        FreeReader reader;
+        reader.open_text(text, "fuzz");
+        for (int read = 0; read < 10000; ++read) {
+            std::int32_t n = 0;
+            float x = 0.0f;
+            double y = 0.0;
+            std::string word;
+            FixedText<12> fixed;
+            ReadStatus st;
+            switch (read % 4) {
+                case 0: st = reader.read({item(n), item(x), item(word)}); break;
+                case 1: {
+                    float values[7] = {};
+                    st = reader.read_floats(values, 7);
+                    for (int k = 0; k < reader.items_read() && k < 7; ++k) check_finite(values[k]);
+                    break;
+                }
+                case 2: {
+                    std::int32_t date[5] = {};
+                    float values[3] = {};
+                    st = reader.read_record(date, 5, values, 3);
+                    for (int k = 5; k < reader.items_read() && k < 8; ++k) check_finite(values[k - 5]);
+                    break;
+                }
+                default: st = reader.read({item(fixed), item(y)}); break;
             }
-            case 2: {
-                std::int32_t date[5] = {};
-                float values[3] = {};
-                st = reader.read_record(date, 5, values, 3);
-                for (int k = 5; k < reader.items_read() && k < 8; ++k) check_finite(values[k - 5]);
-                break;
-            }
-            default: st = reader.read({item(fixed), item(y)}); break;
+            if (st == ReadStatus::Ok && read % 4 == 0 && reader.items_read() >= 2) check_finite(x);
+            if (st == ReadStatus::EndOfInput) break;
         }
-        if (st == ReadStatus::Ok && read % 4 == 0 && reader.items_read() >= 2) check_finite(x);
-        if (st == ReadStatus::EndOfInput) break;
-    }
+    });
     return 0;
 }

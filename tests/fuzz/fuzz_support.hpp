@@ -1,15 +1,18 @@
 #pragma once
 // What the fuzz targets share: a scratch working folder with input/ and output/, one thread, the
-// console captured, and every stop of the program turned into an exception that ends only the
-// current input (the readers end the program on bad input, which is the expected outcome).
+// console captured, every stop of the program turned into an exception that ends only the
+// current input (the readers end the program on bad input, which is the expected outcome), and
+// the longest input the fuzzer may make.
 #include <omp.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "basin/parameter_file.hpp"
 #include "basin/topology.hpp"
@@ -18,6 +21,23 @@
 #include "control/stop.hpp"
 
 namespace talven::fuzz {
+
+// Room beyond a bound in bytes: a line end, a carriage return before it, a byte-order mark.
+inline constexpr std::size_t BEYOND_BOUND = 16;
+
+// Called from a target's LLVMFuzzerInitialize: gives libFuzzer -max_len=`bytes` (the longest
+// input it makes), set by each target just above the bounds its reader exists to enforce, so
+// that inputs reach them. Put before the flags of the command line: a -max_len given there wins.
+inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
+    static std::string flag;
+    static std::vector<char*> args;
+    flag = "-max_len=" + std::to_string(bytes);
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), flag.data());
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+}
 
 struct Stopped {
     int status;

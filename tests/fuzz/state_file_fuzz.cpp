@@ -8,6 +8,12 @@
 
 using namespace talven;
 
+// Inputs reach the reader's line limit.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::set_max_len(argc, argv, DEFAULT_LINE_LIMIT + fuzz::BEYOND_BOUND);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::prepare_process(true);
     fuzz::write_text_file("input/statevar.dmp", std::string(reinterpret_cast<const char*>(data), size));

@@ -1,0 +1,134 @@
+// tools/run_fuzz.sh (make fuzz) with stand-ins for the fuzz targets, and the fuzz step of make
+// test with a stand-in for clang++, so that neither needs clang: the time the script is given,
+// the findings it reports, and the step skipped where libFuzzer's runtime is missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "tools/child_command.hpp"
+
+namespace talven::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A build folder whose one fuzz target, free_reader, is a stand-in script: it notes that it ran,
+// runs `body` (with $prefix, the folder its findings go to) and ends with libFuzzer's closing
+// statistics.
+struct FuzzBuild {
+    explicit FuzzBuild(const std::string& body = "") {
+        dir = scratch_folder("fuzz-script");
+        build = dir / "build-fuzz";
+        fs::create_directories(build);
+        write_file(build / "free_reader_fuzz",
+                   "#!/usr/bin/env bash\ntouch '" + ran().string() +
+                       "'\nfor a in \"$@\"; do case $a in -artifact_prefix=*) prefix=${a#-artifact_prefix=};; esac; "
+                       "done\n" +
+                       body + "echo 'stat::number_of_executed_units: 12'\n");
+        fs::permissions(build / "free_reader_fuzz", fs::perms::owner_all);
+    }
+    CommandResult run(const std::string& seconds) const {
+        return run_command({"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(), build.string(),
+                            seconds, "free_reader"},
+                           {}, 120);
+    }
+    fs::path ran() const { return dir / "target-ran"; }
+    fs::path finding(const std::string& name) const { return build / "findings" / "free_reader" / name; }
+
+    fs::path dir;
+    fs::path build;
+};
+
+TEST(FuzzScript, RefusesATimeThatIsNotAWholeNumberOfSecondsBeforeAnyTargetRuns) {
+    // 0 would fuzz without end (libFuzzer's "no limit"); ten digits are beyond its int.
+    for (const std::string seconds : {"abc", "", "10s", "1.5", "0", "-5", " 10", "1e3", "9999999999"}) {
+        SCOPED_TRACE("time '" + seconds + "'");
+        const FuzzBuild b;
+        const CommandResult r = b.run(seconds);
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("whole number of seconds"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("not '" + seconds + "'"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(b.ran())) << "the target ran:\n" << r.output;
+    }
+}
+
+TEST(FuzzScript, TellsTheFindingsOfThisRunFromThoseLeftByAnEarlierOne) {
+    struct Case {
+        const char* what;
+        bool earlier;  // a finding is left from an earlier run
+        bool made;     // the target makes a finding in this run
+        int status;
+    };
+    const Case cases[] = {
+        {"no finding", false, false, 0},
+        {"a finding of an earlier run only", true, false, 1},
+        {"a finding of this run beside one of an earlier run", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FuzzBuild b(c.made ? "printf x > \"${prefix}crash-new\"\n" : "");
+        if (c.earlier) write_file(b.finding("crash-old"), "y");
+        const CommandResult r = b.run("3");
+        ASSERT_EQ(r.status, c.status) << r.output;
+        EXPECT_TRUE(fs::exists(b.ran())) << r.output;
+        const std::string earlier_head = "findings left by an earlier run";
+        const std::string this_run_head = "finding of this run in free_reader";
+        EXPECT_EQ(r.output.find(earlier_head) != std::string::npos, c.earlier) << r.output;
+        EXPECT_EQ(r.output.find(this_run_head) != std::string::npos, c.made) << r.output;
+        if (c.earlier) {
+            // The earlier finding is named under its own head, before the target runs.
+            const std::size_t head = r.output.find(earlier_head);
+            const std::size_t named = r.output.find(b.finding("crash-old").string());
+            EXPECT_LT(head, named) << r.output;
+            EXPECT_LT(named, r.output.find("fuzzing free_reader")) << r.output;
+        }
+        if (c.made) {
+            // The finding of this run is named as such, and the earlier one is not among them.
+            const std::string after = r.output.substr(r.output.find(this_run_head));
+            EXPECT_NE(after.find(b.finding("crash-new").string()), std::string::npos) << r.output;
+            EXPECT_EQ(after.find("crash-old"), std::string::npos) << r.output;
+        }
+        if (c.earlier && !c.made) {
+            EXPECT_NE(r.output.find("no finding in this run"), std::string::npos) << r.output;
+        }
+    }
+}
+
+TEST(FuzzStep, WithoutLibFuzzersRuntimeMakeTestSkipsItWithTheReasonAndMakeFuzzFails) {
+    // A clang++ that compiles but cannot link a libFuzzer target, as where libFuzzer's runtime
+    // is not installed.
+    const fs::path dir = scratch_folder("fuzz-step");
+    const std::string missing =
+        "/usr/bin/ld: cannot find /usr/lib/llvm/lib/clang/lib/linux/libclang_rt.fuzzer-x86_64.a: No such file or "
+        "directory";
+    write_file(dir / "bin" / "clang++", "#!/bin/sh\necho '" + missing + "' >&2\nexit 1\n");
+    fs::permissions(dir / "bin" / "clang++", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    // The test may itself run under make: its settings are not passed on.
+    const std::vector<std::string> env = {"PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
+                                          "MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    const fs::path build = dir / "build-fuzz";
+    struct Case {
+        const char* target;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{"test-fuzz", 0, "fuzz targets skipped: clang++ cannot link a libFuzzer target"},
+                          Case{"fuzz", 2, "the fuzz targets cannot be built: clang++ cannot link a libFuzzer target"}}) {
+        SCOPED_TRACE(c.target);
+        const CommandResult r = run_command(
+            {"make", "-C", TALVEN_SOURCE_DIR, "--no-print-directory", c.target, "BUILD_FUZZ=" + build.string()}, env,
+            300);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(missing), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(build)) << "the fuzz build began:\n" << r.output;
+    }
+}
+
+}  // namespace
+}  // namespace talven::testing
