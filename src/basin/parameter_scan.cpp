@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "control/console.hpp"
+#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -94,14 +95,25 @@ std::string parameter_row_text(const ParameterScan& scan, int row) {
     return s + ":";
 }
 
+namespace {
+
+// An empty parameter file (nothing but blanks): error 3, the error of the parameter file.
+[[noreturn]] void refuse_empty_parameter_file(const ParameterScan& scan) {
+    stop_with_error(3, {"", free_text(parameter_row_text(scan, 0)), free_text("the file is empty"),
+                        free_text("program terminated")});
+}
+
+}  // namespace
+
 void read_parameter_header(FreeReader& file, ParameterScan& scan) {
     std::string title;
-    if (!file.read_line(title)) refuse_parameter_file({parameter_row_text(scan, 0), "the file is empty"});
+    if (!file.read_line(title)) refuse_empty_parameter_file(scan);
 
     std::vector<FreeItem> names;
     names.reserve(KNOWN_COLUMNS);
     for (int k = 1; k <= PARAM_COLUMNS; ++k) names.push_back(item(COLUMN_NAMES(k)));
-    file.read(std::span<const FreeItem>(names));
+    const ReadStatus names_read = file.read(std::span<const FreeItem>(names));
+    if (names_read == ReadStatus::EndOfInput && file.ends_empty()) refuse_empty_parameter_file(scan);
     if (file.items_read() < PARAM_COLUMNS)
         refuse_parameter_file({parameter_row_text(scan, 0), "the column-name line holds " + int_text(file.items_read()) +
                                                                 " names; it must hold all 169 names"});

@@ -184,9 +184,9 @@ private:
         const NameFault fault = input_name_fault(name, Text50::length());
         if (fault != NameFault::None || !is_plain_file_name(name)) {
             write_blank_lines(1);
-            free_line(fault == NameFault::Nul
-                          ? "ERROR: a file name cannot hold a NUL character!"
-                          : "ERROR: the table must be named by a file name of at most 50 characters in the input folder!");
+            free_line(fault == NameFault::Nul     ? "ERROR: a file name cannot hold a NUL character!"
+                      : fault == NameFault::Empty ? "ERROR: the name of the table is empty!"
+                                                  : "ERROR: the table must be named by a file name of at most 50 bytes in the input folder!");
             write_blank_lines(1);
             return Next::Menu;
         }

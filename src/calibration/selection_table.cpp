@@ -50,7 +50,7 @@ SelectionTable read_selection_table(const std::string& name, int K) {
         return table;
     }
     std::string line;
-    if (!file.read_line(line)) return table;  // an empty file: nothing selected
+    if (!file.read_line(line) || file.ends_empty()) return table;  // an empty file: nothing selected
     if (K > MOST_COLUMNS) {
         refuse(table, short_columns_text(path, 1, K));
         return table;

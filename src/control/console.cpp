@@ -124,6 +124,12 @@ std::string read_name_answer() {
     for (;;) {
         const std::string line = read_answer_line();
         if (line.find_first_not_of(" \t,") == std::string::npos) continue;
+        // A name whose quote is not closed cannot be read as a name (it is not taken up to the
+        // line end): like any answer that cannot be read, it ends the run.
+        if (first_item_quote_left_open(line)) {
+            stop_with_message("ERROR: cannot read \"" + input().name() + "\": line " + std::to_string(input().line_number()) +
+                              ": the name " + std::string(OPEN_QUOTE_TEXT));
+        }
         // Blanks around a quoted name are no part of it: the checks, the existence question and
         // the write all see the name without them.
         return file_name_as_written(line);

@@ -116,7 +116,6 @@ using WrittenNames = std::array<std::string, KEY_COUNT>;
 void check_input_file_names(const WrittenNames& names) {
     for (int key : INPUT_NAME_KEYS) {
         const std::string& name = names[static_cast<std::size_t>(key)];
-        if (name.empty()) continue;
         const NameFault fault = input_name_fault(name, name_field(key));
         if (fault != NameFault::None) {
             refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)],
@@ -230,17 +229,22 @@ void read_defaults_file() {
         const int key = match_key(key_text);
         if (key < 0) continue;
         const std::string value_line = check_value_line(in, key);
+        if (is_name_key(key) && first_item_quote_left_open(value_line)) {
+            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)],
+                                      " in \"defaults.txt\" ", OPEN_QUOTE_TEXT));
+        }
         st = read_value(in, key);
         if (st == ReadStatus::EndOfInput) break;
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
         if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
         found[static_cast<std::size_t>(key)] = true;
     }
+    const bool empty = in.ends_empty();
     in.close();
     for (int key = 0; key < KEY_COUNT; ++key) {
         if (found[static_cast<std::size_t>(key)]) continue;
-        // The first key not read is named; a file without a line is called empty.
-        const std::string what = in.line_number() == 0
+        // The first key not read is named; a file of nothing but blanks is called empty.
+        const std::string what = empty
                                      ? free_text("ERROR: \"input/defaults.txt\" is empty")
                                      : free_text("ERROR: \"defaults.txt\" gives no value of the key ",
                                                  KEYS[static_cast<std::size_t>(key)]);

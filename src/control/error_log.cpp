@@ -15,29 +15,32 @@
 
 namespace talven {
 
-std::string error_message_line(int number) {
-    const std::string data(DATAFILE.trimmed());
+std::string error_message_line(int number, std::optional<std::string_view> file_name) {
+    // The file of the message: as given, else as its setting holds it.
+    const auto named = [&](std::string_view setting) { return std::string(file_name ? *file_name : setting); };
+    const std::string data = named(DATAFILE.trimmed());
+    const std::string data_padded = named(DATAFILE.padded());
     switch (number) {
         case 1: return " \"defaults.txt\" does not exist - check input folder";
         case 2: return " Error in \"defaults.txt\" - check file";
         case 3: return " Parameterfile does not exist - check input folder";
         case 4: return " Discharge Datafile \"" + data + "\" does not exist - check input folder";
         case 5: return " Error in \"" + data + "\" - check file";
-        case 6: return " Error: cannot find start date in \"" + std::string(DATAFILE.padded()) + "\" - check file";
-        case 7: return " Error: cannot find end date in \"" + std::string(DATAFILE.padded()) + "\" - check file";
+        case 6: return " Error: cannot find start date in \"" + data_padded + "\" - check file";
+        case 7: return " Error: cannot find end date in \"" + data_padded + "\" - check file";
         case 8: return " Error opening input - \"statevar.dmp\" - check input folder";
         case 9: return " Error in \"statevar.dmp\" - check file in input folder";
         case 10: return " Error opening output - \"statevar.dmp\" - check folder";
         case 11: return " Error writing output \"statevar.dmp\" - check calculation settings";
         case 12: return " Error in \"radmat.par\" - check file/input folder";
         case 13: return " Error opening \"MetDefaults.txt\" - check file in input folder";
-        case 14: return " Error in opening/reading \"" + PRECFILE.str() + "\" - check file";
-        case 15: return " Error in opening/reading \"" + TEMPFILE.str() + "\" - check file";
-        case 16: return " Error in opening/reading \"" + ETPFILE.str() + "\" - check file";
-        case 17: return " can not find start date in \"" + PRECFILE.str() + "\" - check file";
-        case 18: return " can not find start date in \"" + TEMPFILE.str() + "\" - check file";
-        case 19: return " can not find start date in \"" + ETPFILE.str() + "\" - check file";
-        case 20: return " Error in opening/reading \"" + ZONES_FILE.str() + "\" - check file";
+        case 14: return " Error in opening/reading \"" + named(PRECFILE.trimmed()) + "\" - check file";
+        case 15: return " Error in opening/reading \"" + named(TEMPFILE.trimmed()) + "\" - check file";
+        case 16: return " Error in opening/reading \"" + named(ETPFILE.trimmed()) + "\" - check file";
+        case 17: return " can not find start date in \"" + named(PRECFILE.trimmed()) + "\" - check file";
+        case 18: return " can not find start date in \"" + named(TEMPFILE.trimmed()) + "\" - check file";
+        case 19: return " can not find start date in \"" + named(ETPFILE.trimmed()) + "\" - check file";
+        case 20: return " Error in opening/reading \"" + named(ZONES_FILE.trimmed()) + "\" - check file";
         case 77: return " input folder does not exist!";
         case 88: return " output folder does not exist!";
         default: return {};
@@ -61,7 +64,7 @@ void put_time_stamp(std::string& out, char date_separator) {
     fmt::put_i(out, DATE_VALUES(1), 4);
 }
 
-void write_error_log() {
+void write_error_log(std::optional<std::string_view> file_name) {
     get_date_time_values(DATE_VALUES);
     std::string text;
     text += PROJECTINFO.trimmed();
@@ -75,7 +78,7 @@ void write_error_log() {
         fmt::put_i(text, ERROR_NUMBER, 12);
         text += '\n';
     }
-    const std::string message = error_message_line(ERROR_NUMBER);
+    const std::string message = error_message_line(ERROR_NUMBER, file_name);
     if (!message.empty()) {
         text += message;
         text += '\n';
@@ -128,13 +131,28 @@ void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, cons
     file_ok = 0;
 }
 
-void stop_with_error(int number, std::initializer_list<std::string_view> console_lines, bool wait) {
-    ERROR_NUMBER = number;
-    write_error_log();
+namespace {
+
+[[noreturn]] void stop_after_log(std::initializer_list<std::string_view> console_lines, bool wait) {
     for (std::string_view line : console_lines) console_line(line);
     write_partial_results_note();
     if (wait) wait_for_enter();
     stop_program(1);
+}
+
+}  // namespace
+
+void stop_with_error(int number, std::initializer_list<std::string_view> console_lines, bool wait) {
+    ERROR_NUMBER = number;
+    write_error_log();
+    stop_after_log(console_lines, wait);
+}
+
+void stop_with_error_naming(int number, std::string_view name_as_written,
+                            std::initializer_list<std::string_view> console_lines) {
+    ERROR_NUMBER = number;
+    write_error_log(name_as_written);
+    stop_after_log(console_lines, true);
 }
 
 }  // namespace talven

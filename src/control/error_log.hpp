@@ -2,6 +2,7 @@
 // The error log "errorfile.log" and the small console and file helpers that many routines share.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@
 namespace talven {
 
 // Rewrites "errorfile.log" in the working folder for the current ERROR_NUMBER. No console output.
-// If the log cannot be written, its content goes to standard error instead.
-void write_error_log();
+// If the log cannot be written, its content goes to standard error instead. `file_name`, when
+// given, is the name that the message shows in place of the setting's (see error_message_line).
+void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);
 // Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled); the parameter file
@@ -37,8 +39,13 @@ void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, cons
 // lines exactly as given), waits for the Enter key when asked and stops with status 1.
 [[noreturn]] void stop_with_error(int number, std::initializer_list<std::string_view> console_lines,
                                   bool wait = true);
+// The same for a file name that is refused: the log names the file as written, not as its setting
+// holds it (a longer name cut to the setting's length is the name of another file).
+[[noreturn]] void stop_with_error_naming(int number, std::string_view name_as_written,
+                                         std::initializer_list<std::string_view> console_lines);
 
-// The message line that the log writes for a failure number (empty when the number has none).
-std::string error_message_line(int number);
+// The message line that the log writes for a failure number (empty when the number has none). A
+// message that names a file names it by its setting, or by `file_name` when that is given.
+std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt);
 
 }  // namespace talven

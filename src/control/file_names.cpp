@@ -23,6 +23,7 @@ bool is_plain_file_name(std::string_view name) {
 }
 
 NameFault input_name_fault(std::string_view name, std::size_t field) {
+    if (name.empty()) return NameFault::Empty;
     // A NUL first: the system would end the name there, at another file's name.
     if (name.find('\0') != std::string_view::npos) return NameFault::Nul;
     if (name.size() > field) return NameFault::TooLong;
@@ -33,10 +34,10 @@ NameFault input_name_fault(std::string_view name, std::size_t field) {
 std::string name_fault_text(NameFault fault, std::string_view name, std::size_t field) {
     switch (fault) {
         case NameFault::None: break;
+        case NameFault::Empty: return "is empty";
         case NameFault::Nul: return "holds a NUL character";
         case NameFault::TooLong:
-            return "(" + std::string(name) + ") is longer than the " + std::to_string(field) +
-                   " characters of its setting";
+            return "(" + std::string(name) + ") is longer than the " + std::to_string(field) + " bytes of its setting";
         case NameFault::Outside:
             return "(" + std::string(name) +
                    ") must be a relative name inside the working folder, without a colon or a \"..\" folder part";
@@ -46,8 +47,8 @@ std::string name_fault_text(NameFault fault, std::string_view name, std::size_t 
 
 std::string file_name_as_written(std::string_view line) {
     std::string name = first_item_as_written(line);
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
     return name;
 }
 

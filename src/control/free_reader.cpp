@@ -119,12 +119,13 @@ bool is_number_out_of_range(std::string_view t) {
 inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 // The quoted item that begins at line[p] (an apostrophe or a double quote) into `text`: a doubled
-// quote stands for one, the item ends at the closing quote or at the line end. Returns the
-// position after it.
-std::size_t take_quoted(std::string_view line, std::size_t p, std::string& text) {
+// quote stands for one, the item ends at the closing quote or at the line end (then `closed` is
+// false). Returns the position after it.
+std::size_t take_quoted(std::string_view line, std::size_t p, std::string& text, bool* closed = nullptr) {
     const std::size_t len = line.size();
     const char q = line[p++];
     text.clear();
+    if (closed) *closed = false;
     while (p < len) {
         if (line[p] == q) {
             if (p + 1 < len && line[p + 1] == q) {
@@ -132,6 +133,7 @@ std::size_t take_quoted(std::string_view line, std::size_t p, std::string& text)
                 p += 2;
                 continue;
             }
+            if (closed) *closed = true;
             return p + 1;
         }
         text.push_back(line[p++]);
@@ -204,6 +206,7 @@ bool FreeReader::open(const std::string& path) {
     name_ = path;
     line_no_ = 0;
     position_ = 0;
+    ended_ = text_met_ = false;
     return true;
 }
 
@@ -215,6 +218,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     name_ = std::move(name);
     line_no_ = 0;
     position_ = 0;
+    ended_ = text_met_ = false;
 }
 
 void FreeReader::close() {
@@ -280,7 +284,10 @@ bool FreeReader::next_line(std::string_view& line) {
         }
         const std::size_t n = fill_buffer();
         if (n == 0) {
-            if (begin_ == end_) return false;
+            if (begin_ == end_) {
+                ended_ = true;
+                return false;
+            }
             stop = end_;  // a last line without a line end
             break;
         }
@@ -297,6 +304,7 @@ bool FreeReader::next_line(std::string_view& line) {
     position_ += static_cast<long>(taken);
     line = std::string_view(buffer_ + first, len);
     if (input_start && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (!text_met_) text_met_ = line.find_first_not_of(" \t\r") != std::string_view::npos;
     ++line_no_;
     return true;
 }
@@ -400,6 +408,13 @@ ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int
     });
 }
 
+bool FreeReader::ends_empty() {
+    std::string_view line;
+    while (!text_met_ && !ended_ && next_line(line)) {
+    }
+    return !text_met_ && ended_;
+}
+
 bool FreeReader::next_line_is_blank() {
     const long position = tell();
     const long line_number = line_no_;
@@ -436,6 +451,7 @@ bool FreeReader::seek(long position, long line_number) {
         scan_ = begin_;
         position_ = position;
         line_no_ = line_number;
+        ended_ = false;
         return true;
     }
     if (from_text_) {
@@ -447,6 +463,7 @@ bool FreeReader::seek(long position, long line_number) {
     reset_buffer();
     position_ = position;
     line_no_ = line_number;
+    ended_ = false;
     return true;
 }
 
@@ -460,6 +477,15 @@ std::string first_item_as_written(std::string_view line) {
     }
     line.remove_prefix(start);
     return std::string(line.substr(0, line.find_first_of(" \t,")));
+}
+
+bool first_item_quote_left_open(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t,");
+    if (start == std::string_view::npos || (line[start] != '\'' && line[start] != '"')) return false;
+    std::string text;
+    bool closed = false;
+    take_quoted(line, start, text, &closed);
+    return !closed;
 }
 
 }  // namespace talven

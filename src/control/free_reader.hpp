@@ -57,6 +57,8 @@ enum class ReadStatus {
 // comma (a slash included, which a free-form read would take as the end of the read and so cut
 // "a/b.txt" to "a"). Empty for an empty line.
 std::string first_item_as_written(std::string_view line);
+// True when that first item begins with a quote that the line does not close.
+bool first_item_quote_left_open(std::string_view line);
 
 // Parses one number from a token; false when the token is not such a number.
 bool parse_int(std::string_view token, std::int32_t& v);
@@ -148,6 +150,12 @@ public:
 
     // Number of the last line read (1 = first line).
     long line_number() const { return line_no_; }
+    // The one test of an empty input: true when the input holds nothing but blanks, tabs and line
+    // ends (after a byte-order mark at its start, if any), as a file of zero bytes holds nothing.
+    // For a reader about to refuse its input, where a read met the end of the input or a blank
+    // line stood where the layout has text: it reads on over the lines that hold only blanks and
+    // tabs (taking them) and is false at the first line that holds more.
+    bool ends_empty();
     const std::string& name() const { return name_; }
     // Description of the last failure ("line 12: 'abc' cannot be read as a number"; "line 12,
     // value 7: ..." when the read asked for more than one item).
@@ -178,6 +186,8 @@ private:
     OpenFailure open_failure_;
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
+    bool ended_ = false;     // a line was asked for at the end of the input
+    bool text_met_ = false;  // a line with more than blanks and tabs has been taken
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
     int items_read_ = 0;

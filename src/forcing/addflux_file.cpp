@@ -16,7 +16,6 @@ namespace talven {
 namespace {
 
 [[noreturn]] void stop_reading(const std::string& detail) {
-    if (detail.empty()) stop_after_lines({"", free_text("ERROR reading ", ADDFLUXFILE.padded())});
     stop_after_lines({"", free_text("ERROR reading ", ADDFLUXFILE.padded()), free_text(detail)});
 }
 
@@ -63,7 +62,7 @@ void read_addflux_file() {
     }
 
     free_line("read NB and ToNZ_qadd...");
-    if (in.read({}) != ReadStatus::Ok) stop_reading(in.line_number() == 0 ? "ERROR: \"input/" + name + "\" is empty" : "");
+    read_series_header(in, {});
     read_series_header(in, {});
     for (int j = 1; j <= NB_COUNT; ++j) {
         read_series_header(in, {item(TONB_QADD(j)), item(TONZ_QADD(j))});

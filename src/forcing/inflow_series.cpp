@@ -99,7 +99,7 @@ void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items) {
     const ReadStatus st = in.read(items);
     if (st == ReadStatus::Ok) return;
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
-    if (in.line_number() == 0) stop_with_message("ERROR: \"" + in.name() + "\" is empty");
+    if (in.ends_empty()) stop_with_message("ERROR: \"" + in.name() + "\" is empty");
     stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
 }
 

@@ -29,6 +29,12 @@ int column_subbasin(const std::string& line) {
     return parse_int(digits, n) ? n : 0;
 }
 
+// An empty data file (nothing but blanks) gives no column order: error 5, named as empty.
+[[noreturn]] void refuse_empty(const FreeReader& in) {
+    stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!"),
+                        free_text("ERROR: the data file \"", in.name(), "\" is empty")});
+}
+
 // A record that is no complete set of numbers ends the program (no error number).
 void check_record(const FreeReader& in, ReadStatus st, int items) {
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
@@ -63,9 +69,10 @@ void read_observed_data() {
     int pos_qobs[MAXNB + 1] = {};
     int columns = 0;
     std::string line;
-    if (!in.read_line(line)) stop_with_message("ERROR: the data file \"" + in.name() + "\" is empty");
+    if (!in.read_line(line)) refuse_empty(in);
     for (;;) {
         if (!in.read_line(line)) {
+            if (in.ends_empty()) refuse_empty(in);
             stop_with_message("ERROR: the data file \"" + in.name() +
                               "\" ends before the line #### that closes its column list");
         }
@@ -85,6 +92,7 @@ void read_observed_data() {
         } else if (line.compare(0, 4, "####") == 0) {
             break;
         } else {
+            if (in.ends_empty()) refuse_empty(in);
             stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!")});
         }
     }

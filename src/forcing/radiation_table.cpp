@@ -29,7 +29,7 @@ void read_radiation_matrix(Array2<float>& RADHO) {
         if (st == ReadStatus::Ok && in.items_read() == 24) continue;
         // A value that is not a (finite) number is named; so is a file that is empty or ends early.
         if (st == ReadStatus::BadItem) refuse_table("ERROR: " + in.error_text());
-        if (st == ReadStatus::EndOfInput && in.line_number() == 0) refuse_table("ERROR: \"input/radmat.par\" is empty");
+        if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_table("ERROR: \"input/radmat.par\" is empty");
         const std::string record = std::to_string(m);
         if (st == ReadStatus::EndOfInput) {
             refuse_table("ERROR: \"input/radmat.par\" ends before record " + record +

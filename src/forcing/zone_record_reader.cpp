@@ -33,6 +33,7 @@ bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     if (binary) {
         fd_ = open_input_file(path, open_failure_);
         offset_ = 0;
+        binary_ended_ = false;
         return fd_ >= 0;
     }
     // A text record of five date fields and n values may fill one long line.
@@ -84,6 +85,7 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
         }
     }
     offset_ += static_cast<long>(got);
+    binary_ended_ = got < want;
     if (got == 0) return ZoneRecordStatus::End;
     if (got < want) return ZoneRecordStatus::Short;
     if constexpr (std::endian::native == std::endian::big) {
@@ -108,6 +110,7 @@ bool ZoneRecordReader::seek(long position, long line) {
     if (binary_) {
         if (fd_ < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
         offset_ = position;
+        binary_ended_ = false;
         return true;
     }
     return text_.seek(position, line);

@@ -36,6 +36,10 @@ public:
     // Reads the next record: its date and n values into values[0..n-1].
     ZoneRecordStatus read(RecordDate& date, float* values, int n);
 
+    // True, after a read met the end of the file, when the file is empty: a binary file of zero
+    // bytes, a text file of nothing but blanks and blank lines (FreeReader::ends_empty).
+    bool ends_empty() { return binary_ ? binary_ended_ && offset_ == 0 : text_.ends_empty(); }
+
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }
@@ -51,6 +55,7 @@ private:
     bool binary_ = false;
     int fd_ = -1;
     long offset_ = 0;  // byte position in the binary file
+    bool binary_ended_ = false;  // a binary read met the end of the file
     std::string error_;  // last failure of a binary read
     OpenFailure open_failure_;
     FreeReader text_;

@@ -144,16 +144,17 @@ void reopen_zone_file(ZoneValueFile& f, bool binary) {
     }
 }
 
-// The name as written in MetDefaults.txt must fit its setting and stay inside input/; checked
-// before any line shows it (a NUL is never shown).
+// The name as written in MetDefaults.txt must not be empty, must fit its setting and stay inside
+// input/; checked before any line shows it (a NUL is never shown on the console). The log names
+// the file as written.
 void check_zone_file_name(const ZoneValueFile& f) {
     const std::string& name = met_file_name(*f.name);
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault == NameFault::None) return;
     const std::string why = free_text("ERROR: the file name of ", f.setting, " in MetDefaults.txt ",
                                       name_fault_text(fault, name, Text50::length()));
-    if (fault == NameFault::Nul) stop_with_error(f.read_error, {why});
-    stop_with_error(f.read_error, {free_text("Error opening ", name), why});
+    if (fault == NameFault::Nul || fault == NameFault::Empty) stop_with_error_naming(f.read_error, name, {why});
+    stop_with_error_naming(f.read_error, name, {free_text("Error opening ", name), why});
 }
 
 // A file that will be read again from its start must be a regular file (see read_again.hpp):
@@ -243,8 +244,8 @@ void find_start_record(ZoneValueFile& f) {
         switch (f.reader.read(date, values, ZONE_COUNT)) {
             case ZoneRecordStatus::Ok: break;
             case ZoneRecordStatus::End:
-                // A file without a single byte is named as empty, under the same number.
-                if (f.reader.position() == 0)
+                // An empty file is named as such, under the same number.
+                if (f.reader.ends_empty())
                     stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
                                                     free_text("ERROR: \"", f.path, "\" (", f.setting,
                                                               " in MetDefaults.txt) is empty")});
@@ -367,6 +368,9 @@ void read_met_defaults(int& ascii_or_bin) {
         const int name_index = key == KEY_PRECFILE ? 0 : key == KEY_TEMPFILE ? 1 : key == KEY_ETPFILE ? 2 : -1;
         std::string value_line;
         if (name_index >= 0) in.peek_line(value_line);
+        if (first_item_quote_left_open(value_line))
+            stop_with_error(13, {"", free_text("ERROR: the file name of ", MET_KEYS[static_cast<std::size_t>(key)],
+                                               " in MetDefaults.txt ", OPEN_QUOTE_TEXT)});
         ReadStatus st = ReadStatus::Ok;
         switch (key) {
             case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;
@@ -388,7 +392,7 @@ void read_met_defaults(int& ascii_or_bin) {
     // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
     if (!key_found) {
         stop_with_error(13, {"", free_text("ERROR: \"input/MetDefaults.txt\" ",
-                                           in.line_number() == 0 ? "is empty"
+                                           in.ends_empty() ? "is empty"
                                                                  : "holds none of the keys ASCIIorBIN, PRECFILE, "
                                                                    "TEMPFILE, ETPCONTROL, ETPFILE")});
     }

@@ -46,8 +46,10 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
 }
 
 // Error 9 after a failed read of a record: the reader's description of a value that is not a
-// (finite) number, nothing more for a record that is missing or cut short.
-[[noreturn]] void refuse_record(const FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
+// (finite) number, nothing more for a record that is missing or cut short; an empty file (nothing
+// but blanks) is named as such, with no zone read.
+[[noreturn]] void refuse_record(FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
+    if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, "\"input/" + STATE_FILE.str() + "\" is empty");
     refuse_read(last_nb, last_iz, st == ReadStatus::BadItem ? in.error_text() : std::string());
 }
 
@@ -144,9 +146,8 @@ void load_state_variables() {
     int last_nb = 0;
     int last_iz = 0;
     const auto skip_line = [&]() {
-        if (in.read(std::span<const FreeItem>{}) == ReadStatus::Ok) return;
-        if (in.line_number() == 0) refuse_read(last_nb, last_iz, "\"input/" + STATE_FILE.str() + "\" is empty");
-        refuse_read(last_nb, last_iz);
+        const ReadStatus st = in.read(std::span<const FreeItem>{});
+        if (st != ReadStatus::Ok) refuse_record(in, st, last_nb, last_iz);
     };
 
     // Every zone and every class of the basin must be set exactly once by the file.

@@ -119,7 +119,7 @@ public:
                 row_fault_ = {};
             }
         }
-        if (line_ == 0) refuse(0, "the file is empty");
+        if (in_.ends_empty()) refuse(0, "the file is empty");
         if (dash_ == 0) refuse(0, "the line \"---\" that ends the key section is missing");
         if (z_.write_output == 1) {
             if (!z_.header_read) refuse(0, "grid files are to be written, but \"raster_header:\" is missing");

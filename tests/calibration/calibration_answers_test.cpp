@@ -36,12 +36,30 @@ TEST(CalibrationAnswers, OnlyLowerCaseYIsYes) {
 }
 
 TEST(CalibrationAnswers, NumbersAndWords) {
-    console_use_input_text("\n  -6 rest of the line\n2.5e1\n'my table.txt'\nplain.txt 7\n");
+    console_use_input_text("\n  -6 rest of the line\n2.5e1\n'my table.txt'\nplain.txt 7\n\t\" \tsel.txt\t \"\n");
     EXPECT_EQ(read_whole_number(), -6);  // blank lines are passed over
     EXPECT_EQ(read_real_number(), 25.0f);
     EXPECT_EQ(read_name_answer(), "my table.txt");
     EXPECT_EQ(read_name_answer(), "plain.txt");
+    EXPECT_EQ(read_name_answer(), "sel.txt");  // blanks and tabs around a quoted name alike
     console_use_standard_input();
+}
+
+// A typed name whose quote is not closed cannot be read as a name (taken up to the line end it
+// would name another file, "unterminated" for "\"unterminated"): like every answer that cannot be
+// read, it ends the run, at every name prompt (they all read their name here).
+TEST(CalibrationAnswers, NameWhoseQuoteIsNotClosedStops) {
+    test::ThreadsafeDeathTests style;
+    for (const char* typed : {"\"unterminated\n", "\n  'my table.txt\n", "'it''s\n"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EXIT(
+            {
+                console_use_input_text(typed);
+                read_name_answer();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), "cannot read \"console input\": line [12]: the name opens a quote that its line does not close");
+    }
 }
 
 namespace {

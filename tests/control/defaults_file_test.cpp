@@ -305,11 +305,11 @@ TEST(DefaultsFile, InputFileNamesTakenWhole) {
         const std::string head = " ERROR: the file name of " + k.key + " in \"defaults.txt\" ";
         const std::string longer = std::string(k.field, 'A') + "_other.txt";
         const std::string limit = std::to_string(k.field);
-        expect_defaults_error(with(longer), head + "(" + longer + ") is longer than the " + limit + " characters of its setting",
+        expect_defaults_error(with(longer), head + "(" + longer + ") is longer than the " + limit + " bytes of its setting",
                               k.key + " longer");
         const std::string one_more(k.field + 1, 'B');
         expect_defaults_error(with("'  " + one_more + "  '"),
-                              head + "(" + one_more + ") is longer than the " + limit + " characters of its setting",
+                              head + "(" + one_more + ") is longer than the " + limit + " bytes of its setting",
                               k.key + " one more, quoted");
         expect_defaults_error(with(std::string("da\0ta.txt", 9)), head + "holds a NUL character", k.key + " NUL");
         expect_defaults_error(with("'../data.txt'"), head + "(../data.txt) must be a relative name inside the working folder, without a "
@@ -332,6 +332,31 @@ TEST(DefaultsFile, InputFileNamesTakenWhole) {
             EXPECT_EQ(k.setting ? k.setting->str() : ZONES_FILE.str(), t.stored) << k.key << " " << t.value;
         }
     }
+}
+
+// A quoted file name whose closing quote is missing is refused naming the key, for input and
+// result files alike: taken up to the line end it would name another file. Other values keep
+// their reading (a title may leave its quote open).
+TEST(DefaultsFile, FileNamesWhoseQuoteIsNotClosed) {
+    const std::pair<std::string, std::string> keys[] = {
+        {"DATAFILE", "DATAFILE with a name on the key line\ndata.txt\n"}, {"PARAFILE", "PARAFILE\nparam.par\n"},
+        {"WRITERASTERS", "WRITERASTERS\n/\n"},   {"ADDFLUXFILE", "ADDFLUXFILE\n\"add flux.txt\"\n"},
+        {"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"}, {"STATSFILE", "STATSFILE\nstats.txt\n"},
+        {"OPTFILE", "OPTFILE\nopt.txt\n"}};
+    for (const auto& [key, lines] : keys) {
+        for (const std::string value : {"\"unterminated", "  'my file.txt"}) {
+            expect_defaults_error(defaults_with(lines, key + "\n" + value + "\n"),
+                                  " ERROR: the file name of " + key +
+                                      " in \"defaults.txt\" opens a quote that its line does not close",
+                                  key + " " + value);
+        }
+    }
+    const auto dir = scratch_folder("defaults-open-title");
+    write_file(dir / "input" / "defaults.txt",
+               defaults_with("'Upper basin test'\n", "'Upper basin test\n"));
+    std::filesystem::current_path(dir);
+    read_defaults_file();
+    EXPECT_EQ(PROJECTINFO.str(), "Upper basin test");
 }
 
 // Blanks around a quoted result-file name are no part of it, for the checks as for the file; a

@@ -72,6 +72,57 @@ TEST(FreeReaderLines, ByteOrderMarkAtTheStartIsPassedOver) {
     }
 }
 
+// An input of nothing but a byte-order mark, blanks, tabs and line ends is empty, as one of zero
+// bytes is, wherever the reader that is about to refuse it stands: at the end of the input, or on
+// a blank line where its layout has text. One byte of anything else, anywhere, makes it no empty
+// input; so does a line already taken, whatever the reader passes over after it.
+TEST(FreeReaderLines, EmptyInputs) {
+    struct Case {
+        std::string text;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"", true},
+        {BOM, true},
+        {"\n", true},
+        {BOM + "\n \t \n\r\n\t\n   ", true},
+        {"\n\n\n  x\n", false},
+        {BOM + "\n\n,\n", false},
+        {"\n\n/\n", false},
+        {"\xEF\xBB\n", false},
+        {std::string("\n\0\n", 3), false},
+        {"\n\n" + BOM + "\n", false},
+        {"7\n\n\n", false},
+    };
+    for (const Case& c : cases) {
+        // Met at the end of the input by a read of one item.
+        FreeReader at_end;
+        at_end.open_text(c.text, "t");
+        std::string item_text;
+        if (at_end.read({item(item_text)}) == ReadStatus::EndOfInput) {
+            EXPECT_EQ(at_end.ends_empty(), c.empty) << "at the end: " << c.text;
+        } else {
+            EXPECT_FALSE(c.empty) << c.text;
+            EXPECT_FALSE(at_end.ends_empty()) << "after an item: " << c.text;
+        }
+        // Asked on the first line, before the end is met: the reader reads on.
+        FreeReader first_line;
+        first_line.open_text(c.text, "t");
+        std::string line;
+        first_line.read_line(line);
+        EXPECT_EQ(first_line.ends_empty(), c.empty) << "on line 1: " << c.text;
+    }
+    // From a file as from a text.
+    const auto dir = talven::testing::scratch_folder("free-reader-empty");
+    talven::testing::write_file(dir / "blank.txt", BOM + "  \n\t\n\n");
+    FreeReader file;
+    ASSERT_TRUE(file.open((dir / "blank.txt").string()));
+    std::int32_t a = 0;
+    ASSERT_EQ(file.read({item(a)}), ReadStatus::EndOfInput);
+    EXPECT_TRUE(file.ends_empty());
+    EXPECT_EQ(file.line_number(), 3);
+}
+
 // A record line of many thousand values (a zone-value record of a large basin) is longer than
 // one piece of the input: its values, the lines around it and their numbers come out whole.
 TEST(FreeReaderLines, LinesLongerThanOnePieceOfTheInput) {

@@ -233,11 +233,13 @@ TEST(FixedText, PadCutAndCompare) {
     EXPECT_TRUE(t == "ab  ");
 }
 
-// A file name as written: the slash that would end a free-form read stays in the name.
+// A file name as written: the slash that would end a free-form read stays in the name; a quote
+// that the line does not close is told (a doubled quote is a quote of the text, not its end).
 TEST(FreeReader, FirstItemAsWritten) {
     struct Case {
         std::string line;
         std::string item;
+        bool quote_left_open = false;
     };
     const Case cases[] = {
         {"", ""},
@@ -249,9 +251,18 @@ TEST(FreeReader, FirstItemAsWritten) {
         {"'my file.txt' more", "my file.txt"},
         {"\"q/r.txt\",x", "q/r.txt"},
         {"'it''s.txt'", "it's.txt"},
-        {"'unclosed name", "unclosed name"},
+        {"''", ""},
+        {"\"'x.txt\"", "'x.txt"},
+        {"'unclosed name", "unclosed name", true},
+        {" \t\"unclosed 'name'", "unclosed 'name'", true},
+        {"'it''", "it'", true},
+        {"'", "", true},
+        {"it's.txt 'x", "it's.txt"},
         {"/", "/"},
         {std::string("n\0l.txt x", 9), std::string("n\0l.txt", 7)},
     };
-    for (const Case& c : cases) EXPECT_EQ(talven::first_item_as_written(c.line), c.item) << c.line;
+    for (const Case& c : cases) {
+        EXPECT_EQ(talven::first_item_as_written(c.line), c.item) << c.line;
+        EXPECT_EQ(talven::first_item_quote_left_open(c.line), c.quote_left_open) << c.line;
+    }
 }

@@ -1,6 +1,8 @@
 // File names of defaults.txt and MetDefaults.txt met by the built program in the fixture basin: a
-// name longer than its setting or holding a NUL is refused naming the key, even when the name cut
-// to the setting's length is a file in input/ (which the program would otherwise read); names of
+// name longer than its setting, holding a NUL or empty is refused naming the key, even when the
+// name cut to the setting's length is a file in input/ (which the program would otherwise read),
+// and errorfile.log names a refused name of MetDefaults.txt as written; a quoted name whose
+// closing quote is missing is refused, at a prompt as in the settings files; names of
 // exactly the setting's length, quoted with blanks around them, give the results of the plain
 // names; a result-file name of a folder in output/ stops the run before any result is written.
 #include <gtest/gtest.h>
@@ -61,21 +63,33 @@ std::string without_input_names(const std::string& text) {
 
 }  // namespace
 
-TEST(InputFileNames, NamesLongerThanTheirSettingOrWithANulAreRefusedNamingTheKey) {
+TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingTheKey) {
     for (const NameKey& k : NAME_KEYS) {
-        const std::string in = k.file == "defaults.txt" ? " in \"defaults.txt\" " : " in MetDefaults.txt ";
+        const bool met = k.file == "MetDefaults.txt";
+        const std::string in = met ? " in MetDefaults.txt " : " in \"defaults.txt\" ";
         const std::string head = " ERROR: the file name of " + k.key + in;
         const std::string cut(k.field, 'A');
         const std::string longer = cut + "_other.txt";
+        // 26 letters of two bytes each: longer than a setting of 50 bytes.
+        std::string two_byte_letters;
+        for (int n = 0; n < 26; ++n) two_byte_letters += "\xC3\xA9";
         struct Form {
             std::string value, message;
+            std::string logged;  // the name in the log of a MetDefaults.txt name
         };
-        const Form forms[] = {
-            {longer, head + "(" + longer + ") is longer than the " + std::to_string(k.field) + " characters of its setting\n"},
-            {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n"},
+        const std::string bytes = " bytes of its setting\n";
+        std::vector<Form> forms = {
+            {longer, head + "(" + longer + ") is longer than the " + std::to_string(k.field) + bytes, longer},
+            {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n", std::string("QOBS\0test.txt", 13)},
+            {"\"\"", head + "is empty\n", ""},
+            {"' \t '", head + "is empty\n", ""},
         };
+        // A lone slash keeps the setting: empty for every setting but WRITERASTERS, which has a name.
+        if (k.key != "WRITERASTERS") forms.push_back({"/", head + "is empty\n", ""});
+        if (k.field == 50)
+            forms.push_back({two_byte_letters, head + "(" + two_byte_letters + ") is longer than the 50" + bytes, two_byte_letters});
         for (const Form& f : forms) {
-            SCOPED_TRACE(k.key + (f.value == longer ? " longer" : " NUL"));
+            SCOPED_TRACE(k.key + " " + f.value);
             const auto dir = basin_small_copy("input-names-refused");
             // The name cut to the setting would read this file.
             e2e_fs::copy_file(dir / "input" / k.named, dir / "input" / cut);
@@ -86,6 +100,13 @@ TEST(InputFileNames, NamesLongerThanTheirSettingOrWithANulAreRefusedNamingTheKey
             EXPECT_EQ(r.out.find('\0'), std::string::npos);
             EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos);
             EXPECT_EQ(logged_number(dir), (k.error < 10 ? " " : "") + std::to_string(k.error));
+            if (met) {
+                EXPECT_NE(read_file(dir / "errorfile.log").find(" Error in opening/reading \"" + f.logged + "\" - check file\n"),
+                          std::string::npos)
+                    << read_file(dir / "errorfile.log");
+            }
+            // An empty name opens nothing: no line names it.
+            EXPECT_EQ(r.out.find("Error opening \n"), std::string::npos);
             EXPECT_FALSE(e2e_fs::exists(dir / "output" / "stats.txt"));
             e2e_fs::remove_all(dir);
         }

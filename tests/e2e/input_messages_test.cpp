@@ -60,7 +60,7 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
     const std::vector<Refusal> cases = {
         {"empty defaults file", [](const auto& d) { write_file(input_file(d, "defaults.txt"), ""); },
          " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
-        {"defaults file of blank lines", [](const auto& d) { write_file(input_file(d, "defaults.txt"), "\n  \n"); },
+        {"defaults file without a key", [](const auto& d) { write_file(input_file(d, "defaults.txt"), "\n notes\n"); },
          " ERROR: \"defaults.txt\" gives no value of the key PROJECTINFO\n", 2},
         {"defaults file ending at a key", [](const auto& d) {
              const std::string text = read_file(input_file(d, "defaults.txt"));
@@ -95,25 +95,44 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
     for (const Refusal& c : cases) expect_refused(c);
 }
 
-// Every input that is empty is said to be empty, under the error number of its file (none for the
-// inflow files, whose stops have none), next to the lines its failure has always written.
+// Every input that holds nothing but a byte-order mark, blanks, tabs and line ends is said to be
+// empty, as one of zero bytes is, under the error number of its file (the data file's is that of
+// its column order; none for the inflow files, whose stops have none), next to the lines its
+// failure has always written.
 TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
-    const auto empty = [](const std::string& name) {
-        return [name](const e2e_fs::path& d) { write_file(input_file(d, name), ""); };
+    struct EmptyInput {
+        const char* file;
+        std::string message;
+        int error_number;
+        std::string answers = SINGLE_RUN;
     };
     // Subbasin 2 alone, with the QSim discharge of subbasin 1.
     const std::string with_qsim = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
-    const std::vector<Refusal> cases = {
-        {"empty parameter file", empty("params.txt"), "the file is empty", 0},
-        {"empty data file", empty("QOBS_test.txt"), "ERROR: the data file \"input/QOBS_test.txt\" is empty\n", 0},
-        {"empty radiation table", empty("radmat.par"),
-         " ERROR opening/reading input/radmat.par\n ERROR: \"input/radmat.par\" is empty\n", 12},
-        {"empty state file", empty("statevar.dmp"),
-         " Last IZ            0\n ERROR: \"input/statevar.dmp\" is empty\n", 9, SINGLE_RUN_FROM_STATE},
-        {"empty additional-inflow file", empty("addflux.txt"), " ERROR: \"input/addflux.txt\" is empty\n", 0},
-        {"empty QSim file", empty("QSim_test.txt"), "ERROR: \"input/QSim_test.txt\" is empty\n", 0, with_qsim},
+    const std::vector<EmptyInput> inputs = {
+        {"defaults.txt", " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+        {"MetDefaults.txt", "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
+        {"params.txt", "\n ERROR in parameter file \"params.txt\":\n the file is empty\n program terminated\n", 3},
+        {"QOBS_test.txt",
+         " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: the data file \"input/QOBS_test.txt\" is empty\n",
+         5},
+        {"radmat.par", " ERROR opening/reading input/radmat.par\n ERROR: \"input/radmat.par\" is empty\n", 12},
+        {"statevar.dmp", " Last NB            0\n Last IZ            0\n ERROR: \"input/statevar.dmp\" is empty\n", 9,
+         SINGLE_RUN_FROM_STATE},
+        {"prec.txt", " start date not found in prec.txt\n ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is empty\n",
+         17},
+        {"zones_for_cells.txt", " ERROR: zones-for-cells file input/zones_for_cells.txt: the file is empty\n", 20},
+        {"addflux.txt", "ERROR: \"input/addflux.txt\" is empty\n", 0},
+        {"QSim_test.txt", "ERROR: \"input/QSim_test.txt\" is empty\n", 0, with_qsim},
     };
-    for (const Refusal& c : cases) expect_refused(c);
+    const std::string forms[] = {"", BOM, "\n", BOM + "\n  \t\n\r\n\t \n   "};
+    for (const EmptyInput& in : inputs) {
+        for (const std::string& text : forms) {
+            const std::string name = std::string(in.file) + " of " + std::to_string(text.size()) + " bytes";
+            const std::string file = in.file;
+            expect_refused({name.c_str(), [&](const e2e_fs::path& d) { write_file(input_file(d, file), text); },
+                            in.message, in.error_number, in.answers});
+        }
+    }
 }
 
 // A line far longer than any line of its file is refused naming the line, whether it is a value

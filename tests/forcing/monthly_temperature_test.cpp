@@ -154,7 +154,7 @@ TEST(Tmmon, TemperatureFileNameAsWritten) {
     };
     const Case refused[] = {
         {"longer", cut + ".dat", " ERROR: the file name of TEMPFILE in MetDefaults.txt (" + cut +
-                                     ".dat) is longer than the 50 characters of its setting\n"},
+                                     ".dat) is longer than the 50 bytes of its setting\n"},
         {"nul", std::string("temp\0.dat", 9), " ERROR: the file name of TEMPFILE in MetDefaults.txt holds a NUL character\n"},
     };
     for (const Case& c : refused) {

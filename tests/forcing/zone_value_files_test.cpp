@@ -464,6 +464,17 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
         EXPECT_EQ(logged_error_number(), 13) << key;
     }
 
+    // A quoted file name whose closing quote is missing is refused naming its key, even that of a
+    // file not in use (the evapotranspiration file without ETPCONTROL 1).
+    for (const char* key : {"PRECFILE", "TEMPFILE", "ETPFILE"}) {
+        prepare("met-open-quote");
+        write_file("input/MetDefaults.txt", std::string("ETPCONTROL\n0\n") + key + "\n\t'prec.txt\n");
+        EXPECT_STOPS(read_zone_meteo_step(1), literal(std::string("\n ERROR: the file name of ") + key +
+                                                      " in MetDefaults.txt opens a quote that its line does not close\n"))
+            << key;
+        EXPECT_EQ(logged_error_number(), 13) << key;
+    }
+
     prepare("met-outside");
     write_file("input/MetDefaults.txt", "PRECFILE\n'../prec.txt'\nTEMPFILE\ntemp.txt\n");
     write_file("./prec.txt", zone_file(1, 0, false));
