@@ -213,8 +213,9 @@ private:
         // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
         // a table without a 1 in its column.
         if (!table.has_header() && !table.refused()) free_line("Warning: input/", name, " is empty - nothing selected");
-        // The zones are marked as the rows come, here first: a table refused at a later row
-        // selects nothing. The count grows per row, so a repeated row counts each time.
+        // The zones are marked as the rows come, in a set of the table's own that the selection
+        // takes only when the whole table has been read: a table refused at a later row selects
+        // nothing. The count grows per row, so a repeated row counts each time.
         Array2<unsigned char> chosen(Bounds{1, MAXNB}, Bounds{1, MAXIZ});
         int count = 0;
         SelectionRow row;

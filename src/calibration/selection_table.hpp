@@ -17,7 +17,7 @@
 namespace talven {
 
 // Rows of a table below its header: twenty times the 5049 zones of the largest basin, so a table
-// of every zone, even with its rows repeated, fits; reading this many takes well under a second.
+// of every zone fits even with its rows repeated many times.
 inline constexpr long SELECTION_TABLE_ROWS = 100000;
 
 struct SelectionRow {
