@@ -22,10 +22,9 @@ namespace {
 Text50 ask_file_name() {
     for (;;) {
         console_prompt("         name of new parameter file: ");
-        Text50 name;
-        if (!read_result_name_answer(name)) continue;
-        const NameAnswer answer = ask_result_file_use(name.str());
-        if (answer == NameAnswer::Write) return name;
+        const std::string name = read_name_answer();
+        const NameAnswer answer = ask_result_file_use(name);
+        if (answer == NameAnswer::Write) return Text50(name);
         // A name that cannot be used has had its own message from the name check.
         if (answer == NameAnswer::AnotherName) free_line("parameter file already exists, please change name");
     }

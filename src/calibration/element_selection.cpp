@@ -15,6 +15,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
+#include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 
@@ -207,35 +208,40 @@ private:
         std::array<int, 13> NM_SELECTOR{};
         if (monthly_) NM_SELECTOR = ask_table_months();
 
-        const SelectionTable table = read_selection_table(name, K);
-        if (table.has_header) free_line("read parameter selector from column named ", table.column_name);
+        SelectionTableReader table(name, K);
+        if (table.has_header()) free_line("read parameter selector from column named ", table.column_name());
         // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
         // a table without a 1 in its column.
-        if (!table.has_header && !table.refused) free_line("Warning: input/", name, " is empty - nothing selected");
-        if (table.refused) {
-            write_blank_lines(1);
-            free_line(table.refusal);
-            write_blank_lines(1);
-            return Next::Menu;
-        }
+        if (!table.has_header() && !table.refused()) free_line("Warning: input/", name, " is empty - nothing selected");
+        // The zones are marked as the rows come, in a set of the table's own that the selection
+        // takes only when the whole table has been read: a table refused at a later row selects
+        // nothing. The count grows per row, so a repeated row counts each time.
+        Array2<unsigned char> chosen(Bounds{1, MAXNB}, Bounds{1, MAXIZ});
         int count = 0;
-        for (const SelectionRow& row : table.rows) {
+        SelectionRow row;
+        while (table.next_row(row)) {
             if (row.NB < 1 || row.NB > NB_COUNT || row.IZ < 1 || row.IZ > IZONE_B(row.NB)) {
                 warn_outside_basin(name, row);
                 continue;
             }
             if (row.selector != 1) continue;
+            chosen(row.NB, row.IZ) = 1;
             if (!monthly_) {
-                P_USED(I_, row.NB, row.IZ, 0) = 1;
                 ++count;
                 continue;
             }
-            for (int NM = 1; NM <= 12; ++NM)
-                if (NM_SELECTOR[static_cast<std::size_t>(NM)] == 1) {
-                    P_USED(I_, row.NB, row.IZ, NM) = 1;
-                    ++count;
-                }
+            for (int NM = 1; NM <= 12; ++NM) count += NM_SELECTOR[static_cast<std::size_t>(NM)];
         }
+        if (table.refused()) {
+            write_blank_lines(1);
+            free_line(table.refusal());
+            write_blank_lines(1);
+            return Next::Menu;
+        }
+        const auto in_table = [&](int NB, int IZ) { return chosen(NB, IZ) == 1; };
+        if (!monthly_) mark_zones(I_, 0, 0, in_table);
+        for (int NM = 1; NM <= 12; ++NM)
+            if (monthly_ && NM_SELECTOR[static_cast<std::size_t>(NM)] == 1) mark_zones(I_, NM, NM, in_table);
         free_line(monthly_ ? "number of selected parameters:" : "number of selected zones:", count);
         write_blank_lines(1);
         return monthly_ ? Next::Finish : Next::Menu;

@@ -4,10 +4,8 @@
 // starts from the defaults.
 #include "calibration/method_settings.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,10 +13,8 @@
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
-#include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
-#include "control/own_output_files.hpp"
 #include "control/result_name_question.hpp"
 
 namespace talven {
@@ -97,35 +93,13 @@ T ask_value(std::string_view prompt, Test valid, std::string_view error) {
     }
 }
 
-// True when output/<name> can be written (created when it does not exist; an existing file is
-// left as it is until the monitor file replaces it).
-bool can_write_output_file(const std::string& name) {
-    std::FILE* f = std::fopen(output_path(name).c_str(), "ab");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
-}
-
-// The monitor-file name typed by the user: a plain file name of at most 50 characters that no
-// other file of the program is written under, created as a new empty file; an existing file is
-// replaced only when the user says so.
+// The monitor-file name typed by the user, held to the rule of result names; an existing file
+// is replaced only when the user says so.
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
         const std::string name = read_name_answer();
-        if (name.find('\0') != std::string::npos) {
-            console_line("");
-            free_line("ERROR: a file name cannot hold a NUL character!");
-            console_line("");
-            continue;
-        }
-        if (name.size() > OPTFILE.length() || !is_plain_file_name(name)) {
-            console_line("");
-            free_line("ERROR: the monitor file needs a plain file name of at most 50 characters!");
-            console_line("");
-            continue;
-        }
-        if (ask_result_file_use(name, TypedResult::Monitor) != NameAnswer::Write) continue;
+        if (ask_result_file_use(name, NamedResult::Monitor) != NameAnswer::Write) continue;
         OPTFILE = name;
         return;
     }
@@ -135,18 +109,7 @@ void ask_monitor_file_name() {
 // written to and that no other file of the calibration is written under; otherwise the user is
 // told so now, before any model run, and names another file.
 void ensure_monitor_file_can_be_written() {
-    const std::string name = OPTFILE.str();
-    const std::string other = own_output_file(name, OUTPUTTYPE);
-    std::string refusal;
-    if (!other.empty())
-        refusal = "ERROR: output/" + name + " is " + other + "! Specify another name!";
-    else if (!is_plain_file_name(name) || !can_write_output_file(name))
-        refusal = "ERROR: the file output/" + name + " cannot be created! Specify another name!";
-    if (refusal.empty()) return;
-    console_line("");
-    free_line(refusal);
-    console_line("");
-    ask_monitor_file_name();
+    if (!result_name_can_be_used(OPTFILE.str(), NamedResult::Monitor)) ask_monitor_file_name();
 }
 
 // The questions of the method; true when the user confirms the settings with "y".

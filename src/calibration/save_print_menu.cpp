@@ -37,14 +37,15 @@ void show_menu() {
     console_prompt("  specify option for save and print: ");
 }
 
-// Asks for a result file name until it can be written under output/. A name longer than the 50
-// characters the name holds is refused, since cutting it would write a file of another name.
+// Asks for a result file name until it can be written under output/; the name is checked whole
+// before the setting takes it.
 void ask_result_file_name(Text50& name) {
     std::int32_t again = 1;
     while (again == 1) {
         console_prompt("                name of output file: ");
-        if (!read_result_name_answer(name)) continue;
-        check_output_file_name(name, again);
+        const std::string typed = read_name_answer();
+        check_output_file_name(typed, again);
+        if (again == 0) name = typed;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "control/format.hpp"
-#include "control/free_reader.hpp"
 
 namespace talven {
 
@@ -15,82 +15,98 @@ constexpr std::size_t LINE_LENGTH = 5000;
 constexpr int MOST_COLUMNS = static_cast<int>(LINE_LENGTH / 2);
 constexpr std::size_t NAME_LENGTH = 50;
 
-std::string short_columns_text(const std::string& path, long line, int K) {
+std::string line_text(const std::string& path, long line) {
     std::string text = "ERROR: line ";
     fmt::put_i_min(text, line);
-    text += " of " + path + " has fewer than ";
+    return text + " of " + path;
+}
+
+std::string short_columns_text(const std::string& path, long line, int K) {
+    std::string text = line_text(path, line) + " has fewer than ";
     fmt::put_i_min(text, K);
-    text += " columns!";
-    return text;
+    return text + " columns!";
 }
 
 std::string not_whole_numbers_text(const std::string& path, long line, int K) {
-    std::string text = "ERROR: line ";
-    fmt::put_i_min(text, line);
-    text += " of " + path + ": columns 1 to ";
+    std::string text = line_text(path, line) + ": columns 1 to ";
     fmt::put_i_min(text, K);
-    text += " must hold whole numbers!";
-    return text;
+    return text + " must hold whole numbers!";
 }
 
-void refuse(SelectionTable& table, std::string message) {
-    table.refused = true;
-    table.refusal = std::move(message);
-    table.rows.clear();
+std::string too_many_rows_text(const std::string& path, long line) {
+    std::string text = line_text(path, line) + ": a parameter selection table holds at most ";
+    fmt::put_i_min(text, SELECTION_TABLE_ROWS);
+    return text + " rows!";
 }
 
 }  // namespace
 
-SelectionTable read_selection_table(const std::string& name, int K) {
-    SelectionTable table;
-    const std::string path = "input/" + name;
-    FreeReader file;
-    if (!file.open(path)) {
-        refuse(table, "ERROR: could not read " + path + ": it " + file.open_failure().text() + "!");
-        return table;
+SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_("input/" + name), K_(K) {
+    if (!file_.open(path_)) {
+        refuse("ERROR: could not read " + path_ + ": it " + file_.open_failure().text() + "!");
+        return;
     }
     std::string line;
-    if (!file.read_line(line) || file.ends_empty()) return table;  // an empty file: nothing selected
-    if (K > MOST_COLUMNS) {
-        refuse(table, short_columns_text(path, 1, K));
-        return table;
+    if (!file_.read_line(line) || file_.ends_empty()) {  // an empty file: nothing selected
+        ended_ = true;
+        return;
     }
-
+    if (K_ > MOST_COLUMNS) {
+        refuse(short_columns_text(path_, 1, K_));
+        return;
+    }
     // Header: the first K names; the K-th names the selector.
-    std::vector<std::string> names(static_cast<std::size_t>(K));
+    std::vector<std::string> names(static_cast<std::size_t>(K_));
     std::vector<FreeItem> name_items;
     for (std::string& n : names) name_items.push_back(item(n));
     FreeReader header;
-    header.open_text(std::string_view(line).substr(0, LINE_LENGTH), path);
+    header.open_text(std::string_view(line).substr(0, LINE_LENGTH), path_);
     header.read(name_items);
-    if (header.items_read() < K) {
-        refuse(table, short_columns_text(path, 1, K));
-        return table;
+    if (header.items_read() < K_) {
+        refuse(short_columns_text(path_, 1, K_));
+        return;
     }
-    table.has_header = true;
-    table.column_name = names.back().substr(0, NAME_LENGTH);
+    has_header_ = true;
+    column_name_ = names.back().substr(0, NAME_LENGTH);
+    values_.resize(static_cast<std::size_t>(K_));
+    for (std::int32_t& v : values_) value_items_.push_back(item(v));
+}
 
-    // Rows: NB, IZ, ..., the selector in column K.
-    std::vector<std::int32_t> values(static_cast<std::size_t>(K));
-    std::vector<FreeItem> value_items;
-    for (std::int32_t& v : values) value_items.push_back(item(v));
-    while (file.read_line(line)) {
-        const long line_number = file.line_number();
-        FreeReader row;
-        row.open_text(std::string_view(line).substr(0, LINE_LENGTH), path);
-        const ReadStatus status = row.read(value_items);
-        if (row.items_read() == 0 && status != ReadStatus::BadItem) break;  // an empty line ends the table
-        if (status == ReadStatus::BadItem) {
-            refuse(table, not_whole_numbers_text(path, line_number, K));
-            return table;
-        }
-        if (row.items_read() < K) {
-            refuse(table, short_columns_text(path, line_number, K));
-            return table;
-        }
-        table.rows.push_back({line_number, values[0], values[1], values.back()});
+bool SelectionTableReader::next_row(SelectionRow& row) {
+    if (refused_ || ended_) return false;
+    std::string line;
+    if (!file_.read_line(line)) {
+        ended_ = true;
+        return false;
     }
-    return table;
+    const long line_number = file_.line_number();
+    FreeReader text;
+    text.open_text(std::string_view(line).substr(0, LINE_LENGTH), path_);
+    const ReadStatus status = text.read(value_items_);
+    if (text.items_read() == 0 && status != ReadStatus::BadItem) {  // an empty line ends the table
+        ended_ = true;
+        return false;
+    }
+    if (status == ReadStatus::BadItem) {
+        refuse(not_whole_numbers_text(path_, line_number, K_));
+        return false;
+    }
+    if (text.items_read() < K_) {
+        refuse(short_columns_text(path_, line_number, K_));
+        return false;
+    }
+    if (++rows_ > SELECTION_TABLE_ROWS) {
+        refuse(too_many_rows_text(path_, line_number));
+        return false;
+    }
+    row = {line_number, values_[0], values_[1], values_.back()};
+    return true;
+}
+
+void SelectionTableReader::refuse(std::string message) {
+    refused_ = true;
+    refusal_ = std::move(message);
+    file_.close();
 }
 
 }  // namespace talven

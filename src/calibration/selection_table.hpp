@@ -3,10 +3,22 @@
 // parameter drives it. Line 1 holds column names; every further line holds a subbasin NB, a zone
 // IZ and further columns, in free form; the value 1 in the selector column K (3 or more) selects
 // the zone. The table ends at the end of the file or at the first empty line.
+//
+// The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
+// however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
+// repeated counted each time: a longer one (a pipe that never ends) is refused at its first row
+// beyond that.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "control/free_reader.hpp"
+
 namespace talven {
+
+// Rows of a table below its header: twenty times the 5049 zones of the largest basin, so a table
+// of every zone fits even with its rows repeated many times.
+inline constexpr long SELECTION_TABLE_ROWS = 100000;
 
 struct SelectionRow {
     long line;     // line number in the file
@@ -15,17 +27,39 @@ struct SelectionRow {
     int selector;  // value of column K
 };
 
-struct SelectionTable {
-    bool refused = false;     // the table cannot be used; `refusal` names file and line
-    std::string refusal;      // the message of a refused table
-    bool has_header = false;  // false for an empty file
-    std::string column_name;  // name of column K in the header (at most 50 characters)
-    std::vector<SelectionRow> rows;
-};
+class SelectionTableReader {
+public:
+    // Opens "input/" + name and reads the header with selector column K (3 or more).
+    SelectionTableReader(const std::string& name, int K);
 
-// Reads "input/" + name with selector column K (3 or more). A line (header or row) with fewer
-// than K columns, or a row whose first K columns are not all whole numbers, refuses the whole
-// table. Only the first 5000 characters of a line are read.
-SelectionTable read_selection_table(const std::string& name, int K);
+    // The table cannot be used; refusal() names the file and the line. A header or row with fewer
+    // than K columns, a row whose first K columns are not all whole numbers, and a row beyond
+    // SELECTION_TABLE_ROWS refuse the whole table. Only the first 5000 characters of a line are read.
+    bool refused() const { return refused_; }
+    const std::string& refusal() const { return refusal_; }
+    // False for an empty file.
+    bool has_header() const { return has_header_; }
+    // The name of column K in the header (at most 50 characters).
+    const std::string& column_name() const { return column_name_; }
+
+    // The next row; false at the end of the table or when the table is refused at this row.
+    bool next_row(SelectionRow& row);
+
+private:
+    void refuse(std::string message);
+
+    std::string path_;
+    int K_;
+    FreeReader file_;
+    long rows_ = 0;
+    bool refused_ = false;
+    bool has_header_ = false;
+    bool ended_ = false;
+    std::string refusal_;
+    std::string column_name_;
+    // The first K columns of the row being read: NB, IZ, ..., the selector in column K.
+    std::vector<std::int32_t> values_;
+    std::vector<FreeItem> value_items_;
+};
 
 }  // namespace talven

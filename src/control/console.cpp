@@ -136,17 +136,6 @@ std::string read_name_answer() {
     }
 }
 
-bool read_result_name_answer(Text50& name) {
-    const std::string typed = read_name_answer();
-    if (typed.size() > Text50::length()) {
-        console_line("");
-        free_line("ERROR: a result file name has at most 50 characters - give another name");
-        return false;
-    }
-    name = typed;
-    return true;
-}
-
 void wait_for_enter() {
     console_flush();
     std::string line;

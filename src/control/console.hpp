@@ -90,10 +90,6 @@ std::string read_answer_line();
 // not blank) without the blanks around it that quotes may hold ("'keep.txt '" is "keep.txt");
 // the end of console input stops the program with an input error.
 std::string read_name_answer();
-// A result file name typed at the console, as written. A name longer than the 50 characters a
-// name holds is refused with a message and false (cutting it would name another file), for the
-// caller to ask again.
-bool read_result_name_answer(Text50& name);
 // Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.
 void wait_for_enter();
 

@@ -1,7 +1,6 @@
 #include "control/defaults_file.hpp"
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "control/own_output_files.hpp"
+#include "control/result_file_names.hpp"
 
 namespace talven {
 
@@ -137,40 +137,25 @@ std::string check_value_line(FreeReader& in, int key) {
     return line;
 }
 
-// The result files named in the settings lie in output/ under plain file names that fit the 50
-// characters of a setting (a longer name would be cut to another name), checked as written (the
-// reader would end an unquoted name at a slash: "a/b.txt" would name "a").
+// The result files named in the settings are held to the rule of result names, checked as
+// written (the reader would end an unquoted name at a slash: "a/b.txt" would name "a"), and name
+// one file each.
 void check_result_file_names(const WrittenNames& names) {
     for (int key : RESULT_KEYS) {
-        const std::string_view k = KEYS[static_cast<std::size_t>(key)];
         const std::string& name = names[static_cast<std::size_t>(key)];
-        if (name.find('\0') != std::string::npos)
-            refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" holds a NUL character"));
-        if (!is_plain_file_name(name) || name.size() > Text50::length()) {
-            refuse_defaults(free_text("ERROR: the file name of ", k, " in \"defaults.txt\" (", name,
-                                      ") must be a plain file name of at most 50 characters in output/ (no \"/\", \"\\\", \":\")"));
-        }
+        const std::string fault = result_name_fault(name, NamedResult::Setting);
+        if (!fault.empty())
+            refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(key)], " in \"defaults.txt\": ", fault));
         name_setting(key) = name;
     }
-    // One file per name: no two of them alike, and none that the program writes by itself.
     for (int a : RESULT_KEYS) {
-        const std::string_view ka = KEYS[static_cast<std::size_t>(a)];
-        const std::string name = name_setting(a).str();
         for (int b : RESULT_KEYS) {
             if (b >= a) break;
             if (name_setting(b) == name_setting(a)) {
-                refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ", ka,
-                                          " in \"defaults.txt\" name the same file output/", name));
+                refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ",
+                                          KEYS[static_cast<std::size_t>(a)], " in \"defaults.txt\" name the same file ",
+                                          output_path(name_setting(a).str())));
             }
-        }
-        const std::string other = own_output_file(name, OUTPUTTYPE);
-        if (!other.empty()) {
-            refuse_defaults(free_text("ERROR: ", ka, " in \"defaults.txt\" names output/", name, ", which is ", other));
-        }
-        // A folder of that name would let the whole run go by and then refuse the file.
-        std::error_code ec;
-        if (std::filesystem::is_directory("output/" + name, ec)) {
-            refuse_defaults(free_text("ERROR: ", ka, " in \"defaults.txt\" names output/", name, ", which is a folder"));
         }
     }
 }

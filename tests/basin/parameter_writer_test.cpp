@@ -175,12 +175,16 @@ TEST(ParameterWriter, ExistingOrUnusableNamesAreAskedAgain) {
     EXPECT_EQ(lines_of(read_file("output/exists.txt")).size(), 7u);
 
     // A name that leaves output/ is refused and asked again, quoted or not (an unquoted slash
-    // stays in the name instead of cutting it to "sub"); so is a name longer than 50 characters,
+    // stays in the name instead of cutting it to "sub"); so is a name longer than 50 bytes,
     // which cut would name another file.
-    const std::string refused = "\n ERROR: a result file name must be a plain file name inside output/ - give another name\n";
+    const auto refused = [](const std::string& name) {
+        return "\n ERROR: a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
+               "(read: " + name + ") - give another name\n";
+    };
     out = save_parameters("'../escape.txt'\n'sub/x.txt'\nsub/x.txt\n" + std::string(51, 'p') + "\nsafe.txt\n");
-    EXPECT_EQ(out, std::string(PROMPT) + refused + PROMPT + refused + PROMPT + refused + PROMPT +
-                       "\n ERROR: a result file name has at most 50 characters - give another name\n" + PROMPT +
+    EXPECT_EQ(out, std::string(PROMPT) + refused("../escape.txt") + PROMPT + refused("sub/x.txt") + PROMPT +
+                       refused("sub/x.txt") + PROMPT + "\n ERROR: a result file name has at most 50 bytes (read: " +
+                       std::string(51, 'p') + ", 51 bytes) - give another name\n" + PROMPT +
                        " save parameter values in file...\n");
     EXPECT_FALSE(std::filesystem::exists("escape.txt"));
     EXPECT_FALSE(std::filesystem::exists("output/sub"));

@@ -13,6 +13,7 @@
 #include "basin/zone_parameters.hpp"
 #include "calibration/calibration_data.hpp"
 #include "calibration/element_selection.hpp"
+#include "calibration/selection_table.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "e2e/fifo_writer.hpp"
@@ -61,6 +62,13 @@ struct SelectionCase {
 };
 
 const std::vector<Zone> ALL_ZONES = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}};
+
+// A table whose rows are `row` n times, below the header "NB IZ SEL".
+std::string table_of(const std::string& row, long n) {
+    std::string text = "NB IZ SEL\n";
+    for (long k = 0; k < n; ++k) text += row;
+    return text;
+}
 const std::vector<int> ALL_MONTHS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 // Kind 2 (FK) and kind 3 (TCOR). Subbasin 2 is not simulated in every case.
@@ -143,6 +151,22 @@ const std::vector<SelectionCase> kCases = {
     {"an empty table selects nothing and is said to be empty", "FK", 2, "-4\nnone.txt\n3\n-1\n", {{"none.txt", ""}},
      ALL_ZONES, {0}, 2.0f / 5.0f,
      {" Warning: input/none.txt is empty - nothing selected", " number of selected zones:           0"}},
+    {"a table refused at a later row selects none of its earlier rows", "FK", 2, "-4\nlate.txt\n3\n-2\n8\n0\n",
+     {{"late.txt", "NB IZ SEL\n1 2 1\n2 2 1\n1 3 x\n"}}, {{1, 1}}, {0}, 0.125f,
+     {" ERROR: line 4 of input/late.txt: columns 1 to 3 must hold whole numbers!", "",
+      "specify class [0=done]:  number of selected zones:           1"}},
+    {"a table of as many rows as a table may hold, one row repeated, counts every row", "FK", 2,
+     "-4\nfull.txt\n3\n0\n", {{"full.txt", table_of("2 1 1\n", SELECTION_TABLE_ROWS)}}, {{2, 1}}, {0}, 0.5f,
+     {" number of selected zones:      " + std::to_string(SELECTION_TABLE_ROWS)}},
+    {"one row more refuses the table naming its line", "FK", 2, "-4\nover.txt\n3\n-2\n8\n0\n",
+     {{"over.txt", table_of("2 1 1\n", SELECTION_TABLE_ROWS + 1)}}, {{1, 1}}, {0}, 0.125f,
+     {"", " ERROR: line " + std::to_string(SELECTION_TABLE_ROWS + 2) +
+              " of input/over.txt: a parameter selection table holds at most " + std::to_string(SELECTION_TABLE_ROWS) +
+              " rows!",
+      "", "specify subbasin:"}},
+    {"monthly: a repeated row counts its months each time", "TCOR", 3, "-4\nrep.txt\n3\n3\n0\n",
+     {{"rep.txt", "NB IZ SEL\n1 2 1\n1 2 1\n"}}, {{1, 2}}, {3}, 2.1875f,
+     {" number of selected parameters:           2"}},
     {"menu answer outside -6..0 refused", "FK", 2, "-7\n1\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
      {"      0 done:  ERROR: not a valid selection", "      0 done:  ERROR: not a valid selection"}},
 

@@ -197,13 +197,17 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     const std::string answers = "3\ny\n..\na/b.txt\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
     const std::string out = settings(pass, answers);
     const std::string name_prompt = "   name of file: ";
-    const std::string plain_error =
-        "\n ERROR: the monitor file needs a plain file name of at most 50 characters!\n\n";
+    const auto not_plain = [](const std::string& name) {
+        return "\n ERROR: a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
+               "(read: " + name + ") - give another name\n";
+    };
+    const std::string too_long = "\n ERROR: a result file name has at most 50 bytes (read: " + long_name +
+                                 ", 51 bytes) - give another name\n";
     const std::string exists = "\n Warning: this file already exists!\n\n   overwrite existing file [1]\n"
                                "   specify other file name [2]: ";
     const std::string expected = TITLE + MENU + "* Specify file for monitoring optimization? [h=help] [y/n]: " +
-                                 name_prompt + plain_error + name_prompt + plain_error + name_prompt + plain_error +
-                                 name_prompt + exists +
+                                 name_prompt + not_plain("..") + name_prompt + not_plain("a/b.txt") + name_prompt +
+                                 too_long + name_prompt + exists +
                                  name_prompt + exists + CONFIRM_HEAD + file_line("old.txt") + CONFIRM_TAIL + MAXITER;
     EXPECT_EQ(out, expected);
     EXPECT_EQ(OPTFILE, "old.txt");
@@ -257,28 +261,42 @@ TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
     EXPECT_EQ(OPTFILE, "monitor.txt");
 }
 
-TEST(MethodSettings, DefaultNameThatCannotBeCreatedIsReportedAndAskedAgain) {
+// A default name that cannot be used is refused in the words of a typed one and asked for.
+TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     test::ScratchFolder folder("settings-bad-default");
     fs::create_directories("output/taken");
-    for (const char* bad : {"taken", "../up.txt"}) {
-        SCOPED_TRACE(bad);
-        set_up("DDS", bad);
+    // A link into a folder that does not exist: a name that passes every check of the name but
+    // whose file cannot be made.
+    fs::create_symlink("../nowhere/gone.txt", "output/gone.txt");
+    struct Case {
+        const char* name;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"taken", "output/taken is a folder"},
+        {"../up.txt", "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
+                      "(read: ../up.txt)"},
+        {"gone.txt", "cannot create file output/gone.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_up("DDS", c.name);
         CalibrationPass pass;
         const std::string out = settings(pass, "1\nfresh.txt\n2\n");
-        EXPECT_EQ(out, TITLE + MENU + "\n ERROR: the file output/" + bad +
-                           " cannot be created! Specify another name!\n\n   name of file: " + MAXITER);
+        EXPECT_EQ(out, TITLE + MENU + "\n ERROR: " + c.refusal + " - give another name\n   name of file: " + MAXITER);
         EXPECT_EQ(OPTFILE, "fresh.txt");
         EXPECT_TRUE(fs::exists("output/fresh.txt"));
         fs::remove("output/fresh.txt");
     }
     EXPECT_FALSE(fs::exists("up.txt"));
+    EXPECT_FALSE(fs::exists("nowhere"));
 }
 
-// A name under which the program writes another file is refused and asked again, typed or
-// from the defaults file: the Pareto listing, the SCE report, the folder of the Monte Carlo run
-// files, the files written at start, the state file and the result files of the save menu's
-// output-table run at the output level in use. A
-// typed NUL is refused as such. Nothing is created under a refused name.
+// A name under which the program writes another file is refused and asked again, typed or from
+// the defaults file, in the same words: the Pareto listing, the SCE report, the folder of the
+// Monte Carlo run files, the files written at start, the state file and the result files of the
+// save menu's output-table run at the output level in use. A typed NUL is refused as such.
+// Nothing is created under a refused name.
 TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
     using namespace std::string_literals;
     struct Case {
@@ -317,8 +335,7 @@ TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
         // From the defaults file.
         set_up("DDS", c.name.c_str());
         out = settings(pass, "1\nfresh.txt\n7\n");
-        const std::string refused = "\n ERROR: output/" + c.name + " is " + c.what + "! Specify another name!\n\n";
-        EXPECT_EQ(out, TITLE + MENU + refused + "   name of file: " + MAXITER);
+        EXPECT_EQ(out, TITLE + MENU + typed_refusal + "   name of file: " + MAXITER);
         EXPECT_EQ(OPTFILE, "fresh.txt");
         EXPECT_FALSE(fs::exists("output/" + c.name));
     }
@@ -338,7 +355,8 @@ TEST(MethodSettings, NameOfAnotherFileOfTheCalibrationIsRefused) {
     set_up("DDS");
     CalibrationPass pass;
     const std::string out = settings(pass, "3\nn\nn\ny\nop\0t.txt\nopt.txt\ny\n7\n"s);
-    EXPECT_NE(out.find("   name of file: \n ERROR: a file name cannot hold a NUL character!\n\n   name of file: "),
+    EXPECT_NE(out.find("   name of file: \n ERROR: a result file name cannot hold a NUL character - give another name\n"
+                       "   name of file: "),
               std::string::npos)
         << out;
     EXPECT_EQ(OPTFILE, "opt.txt");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calibration/calibration_pass.hpp"
+#include "calibration/method_settings.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "e2e/fifo_writer.hpp"
@@ -137,7 +138,8 @@ TEST_F(SavePrintMenu, NameOutsideOutputOrTooLongIsRefusedAndAskedAgain) {
         menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\nsub/stats.txt\n" + long_name + "\nstats_ok.txt\n0\n");
     EXPECT_EQ(count_of(out, "                name of output file: "), 5);
     EXPECT_FALSE(std::filesystem::exists("output/sub"));
-    EXPECT_NE(out.find(" ERROR: a result file name has at most 50 characters"), std::string::npos);
+    EXPECT_NE(out.find(" ERROR: a result file name has at most 50 bytes (read: " + long_name + ", 51 bytes)"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("output/" + long_name.substr(0, 50)));
     EXPECT_FALSE(std::filesystem::exists("stats_outside.txt"));
     EXPECT_TRUE(std::filesystem::exists("output/stats_ok.txt"));
@@ -267,4 +269,41 @@ TEST_F(SavePrintMenu, QuotedNamesWithBlanksAroundThem) {
         made.push_back(entry.path().filename().string());
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::string>{"keep.txt", "new stats.txt", "params.txt"}));
+}
+
+// A typed result name that cannot be used gets the same words wherever it is typed: the runoff,
+// statistics and parameter files of the save menu and the monitor file of a pass refuse a name of
+// 51 characters, a NUL and a folder alike, and ask again.
+TEST_F(SavePrintMenu, RefusedNamesGetTheWordsOfTheMonitorDialogue) {
+    using namespace std::string_literals;
+    std::filesystem::create_directories("output/afolder");
+    const std::string long_name(51, 'a');
+    const std::string refused_names = long_name + "\n" + "x\0y.txt\n"s + "afolder\n";
+    const std::string refusals[] = {
+        "\n ERROR: a result file name has at most 50 bytes (read: " + long_name + ", 51 bytes) - give another name\n",
+        "\n ERROR: a result file name cannot hold a NUL character - give another name\n",
+        "\n ERROR: output/afolder is a folder - give another name\n"};
+
+    const std::string saved =
+        menu("1\n" + refused_names + "p.txt\n3\n" + refused_names + "r.txt\n5\n" + refused_names + "s.txt\n0\n");
+    OPTMETHOD = "DDS";  // the save menu's run with the best set left "none"
+    OPTFILE_DEFAULT = "monitor.txt";
+    // DDS settings: the perturbation size and the seed kept, the monitor file typed.
+    console_use_input_text("3\nn\nn\ny\n" + refused_names + "m.txt\ny\n7\n");
+    console_capture_begin();
+    CalibrationPass pass;
+    specify_method_settings(pass);
+    const std::string monitor = console_capture_end();
+
+    for (const std::string& refusal : refusals) {
+        EXPECT_EQ(count_of(saved, "         name of new parameter file: " + refusal), 1) << refusal << saved;
+        EXPECT_EQ(count_of(saved, "                name of output file: " + refusal), 2) << refusal << saved;
+        EXPECT_EQ(count_of(monitor, "   name of file: " + refusal), 1) << refusal << monitor;
+    }
+    EXPECT_EQ(OPTFILE.str(), "m.txt");
+    EXPECT_EQ(RUNOFFFILE.str(), "r.txt");
+    EXPECT_EQ(STATSFILE.str(), "s.txt");
+    EXPECT_TRUE(std::filesystem::exists("output/p.txt"));
+    for (const std::string& cut : {long_name.substr(0, 50), "x"s})
+        EXPECT_FALSE(std::filesystem::exists("output/" + cut)) << cut;
 }

@@ -24,9 +24,11 @@ TEST(SelectionTableFolder, AFolderIsNamedAndRefused) {
     EXPECT_EQ(console_capture_end(), "\n ERROR: the file \"input/sel.txt\" is a folder, not a file\n");
     EXPECT_EQ(file_ok, 0);
 
-    const SelectionTable table = read_selection_table("sel.txt", 3);
-    EXPECT_TRUE(table.refused);
-    EXPECT_EQ(table.refusal, "ERROR: could not read input/sel.txt: it is a folder, not a file!");
+    SelectionTableReader table("sel.txt", 3);
+    EXPECT_TRUE(table.refused());
+    EXPECT_EQ(table.refusal(), "ERROR: could not read input/sel.txt: it is a folder, not a file!");
+    SelectionRow row;
+    EXPECT_FALSE(table.next_row(row));
 
     std::filesystem::current_path(before);
 }

@@ -190,8 +190,8 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
 }
 
 // The three result-file names (runoff, statistics, monitor file) are checked alike, as written: a
-// folder part, "..", a colon, a NUL or more than the 50 characters a setting holds is refused
-// naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
+// folder part, "..", a colon, an empty name, a NUL or more than the 50 bytes a setting holds is
+// refused naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
 // another one).
 TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
     struct Key {
@@ -203,22 +203,25 @@ TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
                         {"OPTFILE", "OPTFILE\nopt.txt\n"}};
     struct Form {
         std::string value;  // as written in the file
-        std::string shown;  // as the message names it
+        std::string fault;  // the words of the refusal after the key
     };
-    const Form forms[] = {{"a/b.txt", "a/b.txt"},      {"'a/b.txt'", "a/b.txt"}, {"/r.txt", "/r.txt"},
-                          {"a\\b.txt", "a\\b.txt"},    {"c:r.txt", "c:r.txt"},   {"..", ".."},
-                          {"'../r.txt'", "../r.txt"},  {"r.txt/", "r.txt/"},     {"''", ""},
-                          {std::string(51, 'r'), std::string(51, 'r')}};
+    const std::string plain = "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" (read: ";
+    const Form forms[] = {{"a/b.txt", plain + "a/b.txt)"},
+                          {"'a/b.txt'", plain + "a/b.txt)"},
+                          {"/r.txt", plain + "/r.txt)"},
+                          {"a\\b.txt", plain + "a\\b.txt)"},
+                          {"c:r.txt", plain + "c:r.txt)"},
+                          {"..", plain + "..)"},
+                          {"'../r.txt'", plain + "../r.txt)"},
+                          {"r.txt/", plain + "r.txt/)"},
+                          {"''", "a result file name cannot be empty"},
+                          {std::string(51, 'r'), "a result file name has at most 50 bytes (read: " + std::string(51, 'r') + ", 51 bytes)"},
+                          {std::string("r\0.txt", 6), "a result file name cannot hold a NUL character"}};
     for (const Key& k : keys) {
         for (const Form& f : forms) {
             expect_defaults_error(defaults_with(k.line, k.key + "\n" + f.value + "\n"),
-                                  " ERROR: the file name of " + k.key + " in \"defaults.txt\" (" + f.shown +
-                                      ") must be a plain file name of at most 50 characters in output/",
-                                  k.key + " " + f.value);
+                                  " ERROR: " + k.key + " in \"defaults.txt\": " + f.fault, k.key + " " + f.value);
         }
-        expect_defaults_error(defaults_with(k.line, k.key + "\n" + std::string("r\0.txt\n", 7)),
-                              " ERROR: the file name of " + k.key + " in \"defaults.txt\" holds a NUL character",
-                              k.key + " NUL");
     }
 }
 
@@ -237,20 +240,20 @@ TEST(DefaultsFile, ResultFileNamesThatNameAnotherFile) {
         {stats, "STATSFILE\nrunoff.txt\n", " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt"},
         {opt, "OPTFILE\n'stats.txt'\n", " ERROR: STATSFILE and OPTFILE in \"defaults.txt\" name the same file output/stats.txt"},
         {runoff, "RUNOFFFILE\nopt.txt\n", " ERROR: RUNOFFFILE and OPTFILE in \"defaults.txt\" name the same file output/opt.txt"},
-        {runoff, "RUNOFFFILE\nstatevar.dmp\n", " ERROR: RUNOFFFILE in \"defaults.txt\" names output/statevar.dmp, which is the state file"},
+        {runoff, "RUNOFFFILE\nstatevar.dmp\n", " ERROR: RUNOFFFILE in \"defaults.txt\": output/statevar.dmp is the state file"},
         {stats, "STATSFILE\nparameters.txt\n",
-         " ERROR: STATSFILE in \"defaults.txt\" names output/parameters.txt, which is the copy of the parameter file"},
-        {opt, "OPTFILE\ntopology.txt\n", " ERROR: OPTFILE in \"defaults.txt\" names output/topology.txt, which is the topology file"},
+         " ERROR: STATSFILE in \"defaults.txt\": output/parameters.txt is the copy of the parameter file"},
+        {opt, "OPTFILE\ntopology.txt\n", " ERROR: OPTFILE in \"defaults.txt\": output/topology.txt is the topology file"},
         {runoff, "RUNOFFFILE\nTALVEN.runoffB\n",
-         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/TALVEN.runoffB, which is the binary runoff file"},
+         " ERROR: RUNOFFFILE in \"defaults.txt\": output/TALVEN.runoffB is the binary runoff file"},
         {stats, "STATSFILE\nPareto.txt\n",
-         " ERROR: STATSFILE in \"defaults.txt\" names output/Pareto.txt, which is the listing of the Pareto front"},
+         " ERROR: STATSFILE in \"defaults.txt\": output/Pareto.txt is the listing of the Pareto front"},
         {runoff, "RUNOFFFILE\nTALVEN.prec\n",
-         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/TALVEN.prec, which is a result file of a model run at output level 2"},
+         " ERROR: RUNOFFFILE in \"defaults.txt\": output/TALVEN.prec is a result file of a model run at output level 2"},
         {opt, "OPTFILE\nvar_MET.txt\n",
-         " ERROR: OPTFILE in \"defaults.txt\" names output/var_MET.txt, which is a result file of a model run at output level 2"},
+         " ERROR: OPTFILE in \"defaults.txt\": output/var_MET.txt is a result file of a model run at output level 2"},
         {stats, "STATSFILE\nTMMON_calc_200101-201012.txt\n",
-         " ERROR: STATSFILE in \"defaults.txt\" names output/TMMON_calc_200101-201012.txt, which is the table of monthly mean temperatures"},
+         " ERROR: STATSFILE in \"defaults.txt\": output/TMMON_calc_200101-201012.txt is the table of monthly mean temperatures"},
     };
     for (const Case& c : cases) expect_defaults_error(defaults_with(c.from, c.to), c.line, c.to);
 }
@@ -378,7 +381,7 @@ TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
         {"RUNOFFFILE", "runoff.txt"}, {"STATSFILE", "stats.txt"}, {"OPTFILE", "opt.txt"}};
     for (const auto& [key, name] : folders) {
         expect_defaults_error(SHUFFLED_DEFAULTS,
-                              " ERROR: " + key + " in \"defaults.txt\" names output/" + name + ", which is a folder",
+                              " ERROR: " + key + " in \"defaults.txt\": output/" + name + " is a folder",
                               key + " folder", name);
     }
 }

@@ -21,7 +21,7 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
 
     // A new name: accepted silently, an empty file is left behind.
     console_capture_begin();
-    check_output_file_name(Text50("new.txt"), again);
+    check_output_file_name("new.txt", again);
     EXPECT_EQ(console_capture_end(), "");
     EXPECT_EQ(again, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "output" / "new.txt"));
@@ -34,7 +34,7 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
     for (const Case c : {Case{"1\n", 0}, Case{"2\n", 1}, Case{"0\n", 1}, Case{"3\n", 1}, Case{"-1\n", 1}}) {
         console_use_input_text(c.answer);
         console_capture_begin();
-        check_output_file_name(Text50("new.txt"), again);
+        check_output_file_name("new.txt", again);
         const std::string out = console_capture_end();
         EXPECT_EQ(again, c.again) << c.answer;
         const std::string question =
@@ -46,7 +46,7 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
     // A name outside output/ is refused and asked again.
     for (const char* bad : {"../x.txt", "/tmp/x.txt", "sub/x.txt"}) {
         console_capture_begin();
-        check_output_file_name(Text50(bad), again);
+        check_output_file_name(bad, again);
         console_capture_end();
         EXPECT_EQ(again, 1) << bad;
     }
@@ -61,7 +61,7 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
     for (const Refusal r : {Refusal{"runs", "\n ERROR: output/runs is a folder - give another name\n"},
                             Refusal{"statevar.dmp", "\n ERROR: output/statevar.dmp is the state file - give another name\n"}}) {
         console_capture_begin();
-        check_output_file_name(Text50(r.name), again);
+        check_output_file_name(r.name, again);
         EXPECT_EQ(console_capture_end(), r.message);
         EXPECT_EQ(again, 1) << r.name;
     }
@@ -76,14 +76,14 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
     OPTFILE = "opt.txt";
     RUN_MODE = 1;
     console_capture_begin();
-    check_output_file_name(Text50("opt.txt"), again);
+    check_output_file_name("opt.txt", again);
     EXPECT_EQ(console_capture_end(), "\n ERROR: output/opt.txt is the monitor file of this calibration - give another name\n");
     EXPECT_EQ(again, 1);
     EXPECT_EQ(talven::testing::read_file(dir / "output" / "opt.txt"), "monitor rows\n");
     RUN_MODE = 0;
     console_use_input_text("1\n");
     console_capture_begin();
-    check_output_file_name(Text50("opt.txt"), again);
+    check_output_file_name("opt.txt", again);
     EXPECT_NE(console_capture_end().find("Warning: this file already exists!"), std::string::npos);
     EXPECT_EQ(again, 0);
     RUN_MODE = run_mode;

@@ -141,7 +141,7 @@ TEST(InputFileNames, AResultFileNameOfAFolderStopsBeforeAnyResultIsWritten) {
     e2e_fs::create_directories(dir / "output" / "runoff.txt");
     const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(" ERROR: RUNOFFFILE in \"defaults.txt\" names output/runoff.txt, which is a folder\n"
+    EXPECT_NE(r.out.find(" ERROR: RUNOFFFILE in \"defaults.txt\": output/runoff.txt is a folder\n"
                          " Error in defaults file\n"),
               std::string::npos)
         << r.out << r.err;

@@ -104,9 +104,10 @@ TEST(Startup, ResultFileNamesNamingOneFileStopBeforeAnyResult) {
         {"STATSFILE\nstats.txt\n", "STATSFILE\nrunoff.txt\n",
          " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt\n"},
         {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\ntopology.txt\n",
-         " ERROR: RUNOFFFILE in \"defaults.txt\" names output/topology.txt, which is the topology file\n"},
+         " ERROR: RUNOFFFILE in \"defaults.txt\": output/topology.txt is the topology file\n"},
         {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\na/b.txt\n",
-         " ERROR: the file name of RUNOFFFILE in \"defaults.txt\" (a/b.txt) must be a plain file name"},
+         " ERROR: RUNOFFFILE in \"defaults.txt\": a result file name must be a plain file name inside output/, without "
+         "\"/\", \"\\\" or \":\" (read: a/b.txt)\n"},
     };
     for (const Case& c : cases) {
         const auto dir = fixture_copy("basin_small", "start-result-names");

@@ -1,0 +1,34 @@
+#include "control/result_file_names.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "control/file_names.hpp"
+#include "control/model_data.hpp"
+#include "control/own_output_files.hpp"
+
+namespace talven {
+
+std::string result_name_fault(std::string_view name, NamedResult whose) {
+    const std::string shown(name);
+    if (name.empty()) return "a result file name cannot be empty";
+    // A NUL first: the system would end the name there, at another file's name.
+    if (name.find('\0') != std::string_view::npos) return "a result file name cannot hold a NUL character";
+    if (name.size() > RESULT_NAME_BYTES)
+        return "a result file name has at most " + std::to_string(RESULT_NAME_BYTES) + " bytes (read: " + shown +
+               ", " + std::to_string(name.size()) + " bytes)";
+    if (!is_plain_file_name(name))
+        return "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" (read: " +
+               shown + ")";
+    // In a calibration the monitor file of the pass is its log: no saved result replaces it.
+    if (whose == NamedResult::Saved && RUN_MODE == 1 && !OPTFILE.blank() && OPTFILE == shown)
+        return output_path(name) + " is the monitor file of this calibration";
+    const std::string other = own_output_file(name, OUTPUTTYPE);
+    if (!other.empty()) return output_path(name) + " is " + other;
+    // A folder of that name cannot be written: a run would go by and then fail to write it.
+    std::error_code ec;
+    if (std::filesystem::is_directory(output_path(name), ec)) return output_path(name) + " is a folder";
+    return {};
+}
+
+}  // namespace talven

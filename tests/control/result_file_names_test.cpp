@@ -1,0 +1,73 @@
+// The rule of result-file names: what is wrong with a name, in the words every caller shows, and
+// which names pass.
+#include "control/result_file_names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
+
+using namespace talven;
+using namespace std::string_literals;
+
+TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
+    const auto dir = talven::testing::scratch_folder("result-names");
+    std::filesystem::create_directories(dir / "output" / "runs");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const std::int32_t run_mode = RUN_MODE;
+    const std::int32_t level = OUTPUTTYPE;
+    const Text50 monitor = OPTFILE;
+    RUN_MODE = 1;
+    OUTPUTTYPE = 1;
+    OPTFILE = "opt.txt";
+
+    const std::string plain = "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\"";
+    // 26 two-byte letters: 26 characters, 52 bytes.
+    std::string accents;
+    for (int k = 0; k < 26; ++k) accents += "\xc3\xa9";
+    struct Case {
+        std::string name;
+        NamedResult whose;
+        std::string fault;  // empty: the name can be used
+    };
+    const Case cases[] = {
+        {"", NamedResult::Saved, "a result file name cannot be empty"},
+        {"op\0t.txt"s, NamedResult::Saved, "a result file name cannot hold a NUL character"},
+        // A NUL is named before the length, so the name is never shown.
+        {std::string(60, 'n') + "\0"s, NamedResult::Setting, "a result file name cannot hold a NUL character"},
+        {std::string(51, 'a'), NamedResult::Monitor,
+         "a result file name has at most 50 bytes (read: " + std::string(51, 'a') + ", 51 bytes)"},
+        {accents, NamedResult::Saved, "a result file name has at most 50 bytes (read: " + accents + ", 52 bytes)"},
+        {std::string(50, 'a'), NamedResult::Saved, ""},
+        {"../x.txt", NamedResult::Saved, plain + " (read: ../x.txt)"},
+        {"sub/x.txt", NamedResult::Monitor, plain + " (read: sub/x.txt)"},
+        {"sub\\x.txt", NamedResult::Setting, plain + " (read: sub\\x.txt)"},
+        {"c:x.txt", NamedResult::Saved, plain + " (read: c:x.txt)"},
+        {".", NamedResult::Saved, plain + " (read: .)"},
+        {"..", NamedResult::Saved, plain + " (read: ..)"},
+        {"..x.txt", NamedResult::Saved, ""},
+        // The monitor file of the calibration is refused to a saved result only.
+        {"opt.txt", NamedResult::Saved, "output/opt.txt is the monitor file of this calibration"},
+        {"opt.txt", NamedResult::Monitor, ""},
+        {"opt.txt", NamedResult::Setting, ""},
+        {"statevar.dmp", NamedResult::Monitor, "output/statevar.dmp is the state file"},
+        {"TALVEN.prec", NamedResult::Setting, "output/TALVEN.prec is a result file of a model run at output level 1"},
+        {"var_MET.txt", NamedResult::Saved, ""},  // written from output level 2 on
+        {"runs", NamedResult::Saved, "output/runs is a folder"},
+        {"runs", NamedResult::Setting, "output/runs is a folder"},
+        {"my runs.txt", NamedResult::Saved, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_name_fault(c.name, c.whose), c.fault) << c.name;
+    // Outside a calibration the monitor file is a name like any other.
+    RUN_MODE = 0;
+    EXPECT_EQ(result_name_fault("opt.txt", NamedResult::Saved), "");
+
+    RUN_MODE = run_mode;
+    OUTPUTTYPE = level;
+    OPTFILE = monitor;
+    std::filesystem::current_path(before);
+}

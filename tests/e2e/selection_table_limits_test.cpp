@@ -1,0 +1,54 @@
+// A parameter selection table that never ends, given as a pipe in a calibration of the built
+// program: the table is refused at its first row beyond the rows a table may hold, naming the
+// line, the element menu comes again, and the pass goes on to its normal end; all under an
+// address-space limit that keeping the rows would break (the old reader held 20 million rows in
+// 770 MB and ended with std::bad_alloc), and well within the hang guard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+
+#include "calibration/selection_table.hpp"
+#include "control/sanitizer_build.hpp"
+#include "e2e/calibration_runs.hpp"
+#include "e2e/child_program.hpp"
+#include "e2e/e2e_basins.hpp"
+#include "e2e/fifo_writer.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+// 1 GiB; a build with AddressSanitizer reserves its shadow memory far beyond any such limit.
+constexpr long ADDRESS_SPACE = talven::SANITIZER_BUILD ? 0 : 1L << 30;
+constexpr int HANG_GUARD_SECONDS = 300;
+
+}  // namespace
+
+TEST(SelectionTableLimits, EndlessTableIsRefusedNamingTheLineAndTheMenuComesAgain) {
+    const auto dir = basin_small_copy("selection-endless");
+    FifoWriter pipe(dir / "input" / "endless.txt", "NB IZ SEL\n", "1 1 1\n");
+    ASSERT_TRUE(pipe.made());
+    // DDS on FK: the endless table, then every zone between 0.2 and 0.8; NSE of subbasin 1; the
+    // default settings and no iteration after the initial run.
+    const std::string answers = CALIBRATION_SETUP + "3\n1\n1\n14\n-4\nendless.txt\n3\n-1\n0.2\n0.8\ny\n" +
+                                "1\n1\n1\n0\ny\n" + "1\n0\n" + SAVE_NOTHING_AND_QUIT;
+    ChildProgram child(dir, answers, 0, ConsoleOut::File, ADDRESS_SPACE);
+    ASSERT_TRUE(child.started());
+    const int status = child.finish(HANG_GUARD_SECONDS);
+    const std::string out = read_file(dir / ".stdout");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << child.err();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << child.err();
+    EXPECT_EQ(child.err(), "");
+    // Line 1 is the header, lines 2 to ROWS + 1 the rows the table may hold.
+    const long rows = talven::SELECTION_TABLE_ROWS;
+    const std::string refusal = " read parameter selector from column named SEL\n\n ERROR: line " + std::to_string(rows + 2) +
+                                " of input/endless.txt: a parameter selection table holds at most " +
+                                std::to_string(rows) + " rows!\n\nspecify subbasin:\n";
+    EXPECT_NE(out.find(refusal), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("number of selected zones:"), std::string::npos);
+    // The menu's "all" then chose the 5 zones of the basin.
+    EXPECT_NE(out.find(" number of selected parameters:           5\n"), std::string::npos);
+    EXPECT_TRUE(pipe.opened());
+    e2e_fs::remove_all(dir);
+}
