@@ -41,7 +41,6 @@ std::array<std::string, 3>& met_names_written() {
 
 Text50* const MET_NAME_SETTINGS[3] = {&PRECFILE, &TEMPFILE, &ETPFILE};
 
-
 // ---- The zone-value files of a model run ------------------------------------------------------
 
 // Where the start record of a file was found in an earlier run; valid while the file, its size
