@@ -8,6 +8,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
+#include "control/key_file.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "control/own_output_files.hpp"
@@ -18,7 +19,6 @@ namespace talven {
 namespace {
 
 constexpr int KEY_COUNT = 17;
-constexpr int MAX_KEY_LINES = 200;
 
 // The keys in the order in which a key text is tested against them.
 constexpr std::array<std::string_view, KEY_COUNT> KEYS = {
@@ -28,18 +28,11 @@ constexpr std::array<std::string_view, KEY_COUNT> KEYS = {
 
 enum Key { PROJECT, DATA, PARA, KL, NCL, OUTTYPE, START, END, SPIN, SCFLAG, RUNOFF, STATS, OPT, RASTERS, OUTCTRL, ADDCONT, ADDFILE };
 
-int match_key(const FixedText<15>& key_text) {
-    const std::string_view k = key_text.padded();
-    for (int n = 0; n < KEY_COUNT; ++n) {
-        const std::string_view name = KEYS[static_cast<std::size_t>(n)];
-        if (n == OPT) {
-            // OPTFILE only as the whole item: a key text of OPTFILE and a further character is no key.
-            if (k.substr(0, 9) == "OPTFILE  ") return n;
-            continue;
-        }
-        if (k.substr(0, name.size()) == name) return n;
-    }
-    return -1;
+int match_key(std::string_view k) {
+    // OPTFILE only as the whole item: a key text of OPTFILE and a further character is no key.
+    if (k.substr(0, 9) == "OPTFILE  ") return OPT;
+    const int key = key_by_beginning(k, KEYS);
+    return key == OPT ? -1 : key;
 }
 
 ReadStatus read_value(FreeReader& in, int key) {
@@ -125,18 +118,6 @@ void check_input_file_names(const WrittenNames& names) {
     for (int key : INPUT_NAME_KEYS) set_name(key, names[static_cast<std::size_t>(key)]);
 }
 
-// The value line of a key must not be empty: the reader would otherwise take the next key line
-// as the value. Returns the line as written (empty at the end of the file).
-std::string check_value_line(FreeReader& in, int key) {
-    if (in.next_line_is_blank()) {
-        refuse_defaults(free_text("ERROR: the value line of ", KEYS[static_cast<std::size_t>(key)],
-                                  " in \"defaults.txt\" is empty"));
-    }
-    std::string line;
-    in.peek_line(line);
-    return line;
-}
-
 // The result files named in the settings are held to the rule of result names, checked as
 // written (the reader would end an unquoted name at a slash: "a/b.txt" would name "a"), and name
 // one file each.
@@ -206,25 +187,15 @@ void read_defaults_file() {
                                           : free_text("ERROR: \"input/defaults.txt\" ", why),
                             free_text("Press key to terminate")});
     }
-    for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
-        // The key text is cleared first, so a line that begins with a slash is no key.
-        FixedText<15> key_text;
-        ReadStatus st = in.read({item(key_text)});
-        if (st == ReadStatus::EndOfInput) break;
-        const int key = match_key(key_text);
-        if (key < 0) continue;
-        const std::string value_line = check_value_line(in, key);
-        if (is_name_key(key) && first_item_quote_left_open(value_line)) {
-            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)],
-                                      " in \"defaults.txt\" ", OPEN_QUOTE_TEXT));
-        }
-        st = read_value(in, key);
-        if (st == ReadStatus::EndOfInput) break;
-        if (st == ReadStatus::BadItem) stop_with_read_error(in);
-        if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
-        found[static_cast<std::size_t>(key)] = true;
-    }
+    const KeyFile file{"\"defaults.txt\"", KEYS, match_key, read_value,
+                       [&](int key, const std::string& value_line) {
+                           if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
+                           found[static_cast<std::size_t>(key)] = true;
+                       },
+                       refuse_defaults, is_name_key};
+    const KeyFileEnd end = read_key_file(in, file);
     const bool empty = in.ends_empty();
+    if (!end.warning.empty()) console_line(end.warning);
     in.close();
     for (int key = 0; key < KEY_COUNT; ++key) {
         if (found[static_cast<std::size_t>(key)]) continue;

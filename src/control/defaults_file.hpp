@@ -3,7 +3,8 @@
 namespace talven {
 
 // Reads the run settings file "input/defaults.txt" (17 required keys, each key line followed by
-// its value line). A missing file stops with error 1, a missing key with error 2.
+// its value line), through the reader of key files (key_file.hpp). A missing file stops with
+// error 1, a missing key or a file longer than a key file may be with error 2.
 // Flags and counts outside their values stop with error 2 and a line naming the key; so does an
 // empty value line, and a file name that is longer than its setting, holds a NUL, leaves the
 // working folder or (for a result file) is no plain file name, names another file of the program

@@ -199,6 +199,7 @@ FreeReader::~FreeReader() {
 
 bool FreeReader::open(const std::string& path) {
     close();
+    beyond_line_bound_ = false;
     const int fd = open_input_file(path, open_failure_);
     if (fd < 0) return false;
     fd_ = fd;
@@ -212,6 +213,7 @@ bool FreeReader::open(const std::string& path) {
 
 void FreeReader::open_text(std::string_view text, std::string name) {
     close();
+    beyond_line_bound_ = false;
     text_.assign(text);
     from_text_ = true;
     text_pos_ = 0;
@@ -292,6 +294,10 @@ bool FreeReader::next_line(std::string_view& line) {
             break;
         }
         end_ += n;
+    }
+    if (line_bound_ > 0 && line_no_ >= line_bound_) {
+        beyond_line_bound_ = true;  // the line stays untaken
+        return false;
     }
     const std::size_t first = begin_;
     const std::size_t taken = stop < end_ ? stop + 1 - begin_ : stop - begin_;

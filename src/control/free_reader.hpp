@@ -118,6 +118,11 @@ public:
     bool is_open() const { return fd_ >= 0 || from_text_; }
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
     void set_line_limit(std::size_t characters) { line_limit_ = characters; }
+    // Most lines taken from this input, blank lines included (0, the start value: no bound). A
+    // line beyond them is not taken: reads end there as at the end of the input, and
+    // beyond_line_bound() then tells the caller, who refuses the input in its own words.
+    void set_line_bound(long lines) { line_bound_ = lines; }
+    bool beyond_line_bound() const { return beyond_line_bound_; }
 
     // One free-form read of the given items.
     ReadStatus read(std::initializer_list<FreeItem> items);
@@ -190,6 +195,8 @@ private:
     bool text_met_ = false;  // a line with more than blanks and tabs has been taken
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
+    long line_bound_ = 0;
+    bool beyond_line_bound_ = false;
     int items_read_ = 0;
     std::string error_;
     std::string bad_item_;

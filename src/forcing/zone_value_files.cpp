@@ -11,6 +11,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
+#include "control/key_file.hpp"
 #include "control/model_data.hpp"
 #include "control/read_again.hpp"
 #include "control/stop.hpp"
@@ -20,8 +21,6 @@
 namespace talven {
 
 namespace {
-
-constexpr int MAX_KEY_LINES = 200;
 
 // Memory the records of a calibration period may take, all zone-value files together.
 constexpr std::size_t PERIOD_RECORDS_BUDGET = std::size_t{256} << 20;
@@ -41,14 +40,6 @@ std::array<std::string, 3>& met_names_written() {
 }
 
 Text50* const MET_NAME_SETTINGS[3] = {&PRECFILE, &TEMPFILE, &ETPFILE};
-
-MetKey match_met_key(const FixedText<15>& word) {
-    const std::string_view w = word.padded();
-    for (std::size_t n = 0; n < MET_KEYS.size(); ++n) {
-        if (w.substr(0, MET_KEYS[n].size()) == MET_KEYS[n]) return static_cast<MetKey>(n);
-    }
-    return KEY_NONE;
-}
 
 // ---- The zone-value files of a model run ------------------------------------------------------
 
@@ -330,16 +321,18 @@ void begin_run() {
     for (int i = 0; i < z.in_use; ++i) open_zone_file(z.file[static_cast<std::size_t>(i)], binary);
 }
 
-}  // namespace
+[[noreturn]] void refuse_met_defaults(const std::string& line) { stop_with_error(13, {"", line}); }
 
 // The two switches select a file form and a source: a value read other than 0 and 1 is a typing
 // error, refused with the key named.
 void check_switch_value(MetKey key, int ascii_or_bin) {
     const int value = key == KEY_ASCII_OR_BIN ? ascii_or_bin : key == KEY_ETPCONTROL ? ETPCONTROL : 0;
     if (value == 0 || value == 1) return;
-    stop_with_error(13, {"", free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)],
-                                       " in MetDefaults.txt must be 0 or 1 (read: ", std::to_string(value), ")")});
+    refuse_met_defaults(free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)],
+                                  " in MetDefaults.txt must be 0 or 1 (read: ", std::to_string(value), ")"));
 }
+
+}  // namespace
 
 const std::string& met_file_name(const Text50& setting) {
     for (std::size_t i = 0; i < 3; ++i)
@@ -355,42 +348,39 @@ void read_met_defaults(int& ascii_or_bin) {
         stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
                              free_text("ERROR: \"input/MetDefaults.txt\" ", in.open_failure())});
     }
-    bool key_found = false;
-    for (int pass = 0; pass < MAX_KEY_LINES; ++pass) {
-        FixedText<15> word;
-        if (in.read({item(word)}) == ReadStatus::EndOfInput) break;
-        const MetKey key = match_met_key(word);
-        // An empty value line would make the reader take the next key line as the value.
-        if (key != KEY_NONE && in.next_line_is_blank())
-            stop_with_error(13, {"", free_text("ERROR: the value line of ", MET_KEYS[static_cast<std::size_t>(key)],
-                                               " in MetDefaults.txt is empty")});
+    const auto read_value = [&](FreeReader& r, int key) {
+        switch (static_cast<MetKey>(key)) {
+            case KEY_ASCII_OR_BIN: return r.read({item(ascii_or_bin)});
+            case KEY_PRECFILE: return r.read({item(PRECFILE)});
+            case KEY_TEMPFILE: return r.read({item(TEMPFILE)});
+            case KEY_ETPCONTROL: return r.read({item(ETPCONTROL)});
+            case KEY_ETPFILE: return r.read({item(ETPFILE)});
+            case KEY_NONE: break;
+        }
+        return ReadStatus::Ok;
+    };
+    const auto take = [&](int key, const std::string& value_line) {
         // A file name is taken as written on its value line (the setting would cut a longer one).
         const int name_index = key == KEY_PRECFILE ? 0 : key == KEY_TEMPFILE ? 1 : key == KEY_ETPFILE ? 2 : -1;
-        std::string value_line;
-        if (name_index >= 0) in.peek_line(value_line);
-        if (first_item_quote_left_open(value_line))
-            stop_with_error(13, {"", free_text("ERROR: the file name of ", MET_KEYS[static_cast<std::size_t>(key)],
-                                               " in MetDefaults.txt ", OPEN_QUOTE_TEXT)});
-        ReadStatus st = ReadStatus::Ok;
-        switch (key) {
-            case KEY_ASCII_OR_BIN: st = in.read({item(ascii_or_bin)}); break;
-            case KEY_PRECFILE: st = in.read({item(PRECFILE)}); break;
-            case KEY_TEMPFILE: st = in.read({item(TEMPFILE)}); break;
-            case KEY_ETPCONTROL: st = in.read({item(ETPCONTROL)}); break;
-            case KEY_ETPFILE: st = in.read({item(ETPFILE)}); break;
-            case KEY_NONE: continue;
-        }
-        key_found = true;
-        if (st == ReadStatus::EndOfInput) break;
-        if (st == ReadStatus::BadItem) stop_with_read_error(in);
         if (name_index >= 0) {
             std::string& written = met_names_written()[static_cast<std::size_t>(name_index)];
             if (settings_file_name(value_line, written)) *MET_NAME_SETTINGS[name_index] = written;
         }
-        check_switch_value(key, ascii_or_bin);
+        check_switch_value(static_cast<MetKey>(key), ascii_or_bin);
+    };
+    const KeyFile file{"MetDefaults.txt", MET_KEYS,
+                       [](std::string_view key_text) { return key_by_beginning(key_text, MET_KEYS); }, read_value,
+                       take, refuse_met_defaults,
+                       [](int key) { return key == KEY_PRECFILE || key == KEY_TEMPFILE || key == KEY_ETPFILE; }};
+    const KeyFileEnd end = read_key_file(in, file);
+    // Read again by every model run of a calibration: a warning is said once.
+    static std::string warning_said;
+    if (!end.warning.empty() && end.warning != warning_said) {
+        console_line(end.warning);
+        warning_said = end.warning;
     }
     // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
-    if (!key_found) {
+    if (!end.key_line) {
         stop_with_error(13, {"", free_text("ERROR: \"input/MetDefaults.txt\" ",
                                            in.ends_empty() ? "is empty"
                                                                  : "holds none of the keys ASCIIorBIN, PRECFILE, "

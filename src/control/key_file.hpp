@@ -1,0 +1,61 @@
+#pragma once
+// The one reader of the key files, input/defaults.txt and input/MetDefaults.txt: a setting is a
+// key line, whose first item names the key, and the value line after it. Lines whose first item is
+// no key (comments) are passed over; blank lines are passed over as the free-form reader does. A
+// key given twice takes the value of its last key line.
+//
+// Only the first KEY_LINES_LOOKED_AT lines that are not blank are looked at for a key (the value
+// lines of the keys taken do not count); the rest of the file is read only to say whether it holds
+// a key line that was never reached. A file that ends before the value of a key is read to its
+// end likewise. Either is said in one warning line; the keys concerned are not taken.
+//
+// The whole file is bounded: more than KEY_FILE_LINES lines, blank and comment lines included (a
+// damaged file, a device, a pipe of endless blank lines), is refused at the line after them.
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "control/free_reader.hpp"
+
+namespace talven {
+
+inline constexpr int KEY_LINES_LOOKED_AT = 200;
+inline constexpr long KEY_FILE_LINES = 10000;
+
+// The number of the first of `keys` that the key text begins with (PRECFILE_X names PRECFILE);
+// -1 for none.
+int key_by_beginning(std::string_view key_text, std::span<const std::string_view> keys);
+
+// What one key file is: its keys and how its values are read and taken, in the words of its caller.
+struct KeyFile {
+    // The file as its messages name it ("\"defaults.txt\"", "MetDefaults.txt").
+    std::string_view shown_name;
+    // The key names by number.
+    std::span<const std::string_view> keys;
+    // The number of the key that the first item of a line names (in its 15 characters, padded
+    // with blanks); -1 for none.
+    std::function<int(std::string_view key_text)> match;
+    // Reads the value of a key from the value line on (a free-form read into its setting).
+    std::function<ReadStatus(FreeReader& in, int key)> read_value;
+    // A key whose value has been read, with its value line as written (for a file name).
+    std::function<void(int key, const std::string& value_line)> take;
+    // Stops the program with the file's numbered error, `line` among the lines its errors write.
+    // Never returns.
+    void (*refuse)(const std::string& line);
+    // Whether a key names a file: its value line must close every quote it opens.
+    std::function<bool(int key)> names_file;
+};
+
+struct KeyFileEnd {
+    bool key_line = false;  // a key line was found, whether or not its value could be read
+    std::string warning;    // a console line naming a key that was not taken; empty when none
+};
+
+// Reads the open key file to its end (or to the first KEY_LINES_LOOKED_AT key lines and then to
+// its end). A file name whose quote is left open on its value line, an empty value line of a key (the read would take the next key line as its value) and
+// a file beyond KEY_FILE_LINES are refused with the file's error; a value that is not a number
+// where one is expected stops with the reader's read error.
+KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file);
+
+}  // namespace talven

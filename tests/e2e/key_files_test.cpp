@@ -1,0 +1,92 @@
+// The key files met by the built program in the fixture basin: a pipe of endless blank lines as
+// defaults.txt or MetDefaults.txt is refused at its line 10 001 under the error number of its
+// file; a key line the reader never reaches, and a key on the last line without its value, are
+// said at the run, which otherwise gives the results of the file without them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+
+#include "e2e/child_program.hpp"
+#include "e2e/e2e_basins.hpp"
+#include "e2e/fifo_writer.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+constexpr int HANG_GUARD_SECONDS = 300;
+
+long count_lines(const std::string& text) {
+    long n = 0;
+    for (const char c : text) n += c == '\n';
+    return n;
+}
+
+std::string repeated(const std::string& line, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += line;
+    return s;
+}
+
+}  // namespace
+
+TEST(KeyFiles, EndlessBlankLinesAreRefused) {
+    struct Case {
+        const char* file;
+        std::string message;
+        int error_number;
+    };
+    const Case cases[] = {
+        {"defaults.txt", " ERROR: \"defaults.txt\" has more than 10000 lines, more than a key file may hold\n", 2},
+        {"MetDefaults.txt", " ERROR: MetDefaults.txt has more than 10000 lines, more than a key file may hold\n", 13},
+    };
+    for (const Case& c : cases) {
+        const auto dir = basin_small_copy("key-file-endless");
+        FifoWriter pipe(dir / "input" / c.file, "", "\n");
+        ASSERT_TRUE(pipe.made()) << c.file;
+        ChildProgram child(dir, SINGLE_RUN, 0, ConsoleOut::File);
+        ASSERT_TRUE(child.started()) << c.file;
+        const int status = child.finish(HANG_GUARD_SECONDS);
+        const std::string all = read_file(dir / ".stdout") + child.err();
+        ASSERT_TRUE(WIFEXITED(status)) << c.file << ": ended by signal " << WTERMSIG(status) << "\n" << all;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.file << "\n" << all;
+        EXPECT_NE(all.find(c.message), std::string::npos) << c.file << "\n" << all;
+        const std::string log = read_file(dir / "errorfile.log");
+        EXPECT_NE(log.find(" Error #: " + std::string(c.error_number < 10 ? " " : "") + std::to_string(c.error_number) + "\n"),
+                  std::string::npos)
+            << c.file << "\n" << log;
+        e2e_fs::remove_all(dir);
+    }
+}
+
+// defaults.txt gets 200 comment lines and then a key that would change the run (SPINUP); the
+// MetDefaults.txt a key on its last line without a value line. Each is said in one warning line;
+// neither key is taken, so the results are those of the files as they were.
+TEST(KeyFiles, KeysNotReadAreSaidAtTheRun) {
+    const auto plain = basin_small_copy("key-file-plain");
+    const auto changed = basin_small_copy("key-file-warned");
+    const auto defaults = changed / "input" / "defaults.txt";
+    const auto met = changed / "input" / "MetDefaults.txt";
+    const std::string defaults_text = read_file(defaults);
+    const std::string met_text = read_file(met);
+    write_file(defaults, defaults_text + repeated("! note\n", 200) + "SPINUP\n5\n");
+    write_file(met, met_text + "ETPCONTROL\n");
+    const ProgramRun a = run_program(plain, SINGLE_RUN, ONE_THREAD);
+    const ProgramRun b = run_program(changed, SINGLE_RUN, ONE_THREAD);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    // The key after the file's lines and the 200 comment lines.
+    const std::string key_unread = " Warning: the key SPINUP on line " + std::to_string(count_lines(defaults_text) + 201) +
+                                   " of \"defaults.txt\" is not read: keys are looked for on the first 200 lines only "
+                                   "(blank lines and value lines not counted)\n";
+    const std::string value_missing = " Warning: MetDefaults.txt ends before the value of the key ETPCONTROL on line " +
+                                      std::to_string(count_lines(met_text) + 1) + "\n";
+    for (const std::string& warning : {key_unread, value_missing}) {
+        const auto at = b.out.find(warning);
+        EXPECT_NE(at, std::string::npos) << warning << b.out;
+        EXPECT_EQ(b.out.find(warning, at + 1), std::string::npos) << "said twice: " << warning;
+        EXPECT_EQ(a.out.find(" Warning: "), std::string::npos) << a.out;
+    }
+    expect_same_results(plain, changed);
+}
