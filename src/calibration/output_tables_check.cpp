@@ -4,7 +4,6 @@
 #include <string>
 
 #include "control/console.hpp"
-#include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/read_again.hpp"
@@ -24,12 +23,8 @@ void say_not_ready(const std::string& what) {
 // The zones-for-cells file as the run will read it, by the same reader: false after a line that
 // says why the run could not take it. `z` then holds the grid switch and the output path.
 bool zones_file_ready(ZonesForCells& z) {
-    const std::string name(ZONES_FILE.trimmed());
-    const std::string path = "input/" + name;
-    if (input_name_fault(name, Text100::length()) != NameFault::None) {
-        say_not_ready("the zones-for-cells file \"" + path + "\" is missing");
-        return false;
-    }
+    // The name was checked where it was read (WRITERASTERS of defaults.txt).
+    const std::string path = "input/" + std::string(ZONES_FILE.trimmed());
     // This check reads the file, and the run reads it again from its start.
     const std::string not_again = why_not_readable_again(path);
     if (!not_again.empty()) {

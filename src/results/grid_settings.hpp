@@ -6,10 +6,19 @@
 
 namespace talven {
 
+// Capacities of the grid output. A grid holds at most GRID_CELL_CAPACITY cells (ncols x nrows, such
+// as 4000 x 2500) and the cell table at most CELL_TABLE_CAPACITY rows; a raster header or a table
+// beyond them is refused. The largest file taken is held in about 260 MB: 8 bytes per cell (the
+// grid and the start of each cell's rows in the index) and at most 36 bytes per table row at a
+// time (the rows as read, then the table, its work values and its index). Every grid row and
+// column number up to the capacity is exact as a 32-bit real.
+inline constexpr long GRID_CELL_CAPACITY = 10000000;
+inline constexpr long CELL_TABLE_CAPACITY = 5000000;
+
 extern Text50 OUTPUT_PATH;                // folder prefix of every grid file name; "output/" at start
 extern Array1<Text50> RASTER_HEADER;      // the seven header lines of a grid file (1:7), left-adjusted
 extern float NODATA_VALUE;                // value of the cells that no table row covers
-extern bool RASTER_HEADER_READ;           // true once a raster header has been read
+extern bool RASTER_HEADER_READ;           // true once a raster header has been read and its grid made
 extern int RASTER_NROWS;                  // grid rows (from header line 2)
 extern int RASTER_NCOLS;                  // grid columns (from header line 1)
 extern Array2<float> STATES_RASTER;       // the grid being written (row 1:nrows, column 1:ncols)

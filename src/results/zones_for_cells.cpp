@@ -1,16 +1,14 @@
 // The zones-for-cells file at step 1 of a single run: read by the one reader of the file
 // (zones_for_cells_file.hpp) and taken into the grid settings and tables. A fault stops the
 // program with error 20 and a message that names the file and the line.
-#include <cstdint>
-#include <exception>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
-#include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
+#include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zone_rasters.hpp"
 #include "results/zones_for_cells_file.hpp"
@@ -25,41 +23,44 @@ std::string zones_path;  // "input/" + the file name, for messages
     stop_with_error(20, {free_text("ERROR: " + zones_fault_text(zones_path, fault)), free_text("Press key to terminate")});
 }
 
-// Index of the table rows by cell, in table order (a counting sort keeps the order).
-void index_cells(long n) {
-    const int ncols = RASTER_NCOLS;
-    const int ncells = RASTER_NROWS * ncols;
-    std::vector<int> cell_of(static_cast<std::size_t>(n) + 1, 0);
-    CELL_START.allocate(Bounds{1, ncells + 1});
-    int covered = 0;
-    for (long k = 1; k <= n; ++k) {
-        const float r = CELLS_FOR_STATES(k, ROWS), c = CELLS_FOR_STATES(k, COLS);
-        const int ri = static_cast<int>(r), ci = static_cast<int>(c);
-        if (static_cast<float>(ri) != r || static_cast<float>(ci) != c) continue;  // not a whole cell
-        const int id = (ri - 1) * ncols + ci;
-        cell_of[static_cast<std::size_t>(k)] = id;
-        CELL_START(id + 1) += 1;
-        ++covered;
+// The table rows into CELLS_FOR_STATES and their work values, each row given back by the reader's
+// copy as it is taken.
+void take_table(ZonesForCells& z) {
+    const long n = z.rows();
+    try {
+        CELLS_FOR_STATES.allocate(Bounds{1, static_cast<int>(n)}, Bounds{1, 4});
+        COMPUTATION_MASK.allocate(Bounds{1, static_cast<int>(n)});
+    } catch (const std::bad_alloc&) {
+        refuse({z.table_line + n - 1, "not enough memory to hold the table up to this line"});
     }
-    CELL_START(1) = 1;
-    for (int id = 1; id <= ncells; ++id) CELL_START(id + 1) += CELL_START(id);
-    CELL_TABLE_ROWS.allocate(Bounds{1, covered});
-    std::vector<int> next(static_cast<std::size_t>(ncells) + 1, 0);
-    for (int id = 1; id <= ncells; ++id) next[static_cast<std::size_t>(id)] = CELL_START(id);
     for (long k = 1; k <= n; ++k) {
-        const int id = cell_of[static_cast<std::size_t>(k)];
-        if (id == 0) continue;
-        CELL_TABLE_ROWS(next[static_cast<std::size_t>(id)]++) = static_cast<int>(k);
+        for (int col = 1; col <= 4; ++col) CELLS_FOR_STATES(k, col) = z.table.front()[static_cast<std::size_t>(col - 1)];
+        z.table.pop_front();
+    }
+}
+
+// The grid of the raster header and the index of the table's n rows by cell.
+void make_grid(const ZonesForCells& z, long n) {
+    long outside = 0;
+    try {
+        STATES_RASTER.allocate(Bounds{1, RASTER_NROWS}, Bounds{1, RASTER_NCOLS});
+        outside = index_cells(n);
+    } catch (const std::bad_alloc&) {
+        refuse({z.header_line + 1, "not enough memory for a grid of this size and its index"});
+    }
+    // The reader has checked every row against the grid; this guards the index all the same.
+    if (outside > 0) {
+        refuse({z.table_line + outside - 1, cell_outside_grid_text(CELLS_FOR_STATES(outside, ROWS),
+                                                                   CELLS_FOR_STATES(outside, COLS), RASTER_NROWS,
+                                                                   RASTER_NCOLS)});
     }
 }
 
 }  // namespace
 
 void read_zones_for_cells() {
-    const std::string name(ZONES_FILE.trimmed());
-    zones_path = "input/" + name;
-    if (input_name_fault(name, Text100::length()) != NameFault::None)
-        refuse({0, "the file name must be a relative name inside input/ without \"..\""});
+    // The name was checked where it was read (WRITERASTERS of defaults.txt).
+    zones_path = "input/" + std::string(ZONES_FILE.trimmed());
 
     ZonesForCells z = zones_for_cells_from_settings();
     {
@@ -83,26 +84,17 @@ void read_zones_for_cells() {
     ND_START = z.nd_start;
     ND_END = z.nd_end;
     RASTER_HEADER_READ = false;
-    if (z.header_read) {
-        for (int h = 1; h <= 7; ++h) RASTER_HEADER(h) = z.header[static_cast<std::size_t>(h - 1)].trimmed();
-        NODATA_VALUE = z.nodata;
-        RASTER_NCOLS = z.ncols;
-        RASTER_NROWS = z.nrows;
-        try {
-            STATES_RASTER.allocate(Bounds{1, RASTER_NROWS}, Bounds{1, RASTER_NCOLS});
-        } catch (const std::exception&) {
-            refuse({z.header_line + 1, "not enough memory for a grid of this size"});
-        }
-        RASTER_HEADER_READ = true;
-    }
-
+    // A run that writes no grid file keeps nothing of the grid or of its table; one that does has
+    // a raster header (the reader refuses a file without).
+    if (RASTER_FLAG != 1) return;
+    for (int h = 1; h <= 7; ++h) RASTER_HEADER(h) = z.header[static_cast<std::size_t>(h - 1)].trimmed();
+    NODATA_VALUE = z.nodata;
+    RASTER_NCOLS = z.ncols;
+    RASTER_NROWS = z.nrows;
     const long n = z.rows();
-    CELLS_FOR_STATES.allocate(Bounds{1, static_cast<int>(n)}, Bounds{1, 4});
-    COMPUTATION_MASK.allocate(Bounds{1, static_cast<int>(n)});
-    for (long k = 1; k <= n; ++k)
-        for (int col = 1; col <= 4; ++col)
-            CELLS_FOR_STATES(k, col) = z.table[static_cast<std::size_t>((k - 1) * 4 + (col - 1))];
-    if (RASTER_HEADER_READ) index_cells(n);
+    take_table(z);
+    make_grid(z, n);
+    RASTER_HEADER_READ = true;
 }
 
 }  // namespace talven

@@ -1,13 +1,16 @@
 #include "results/zones_for_cells_file.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "control/file_names.hpp"
+#include "control/format.hpp"
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
+#include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
 
 namespace talven {
@@ -29,6 +32,11 @@ std::string left_adjusted(const std::string& raw) {
     const std::string cut = raw.substr(0, KEY_WIDTH);
     const std::size_t first = cut.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : cut.substr(first);
+}
+
+// "1 row", "3 rows".
+std::string count_of(long long n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string_view without_trailing_blanks(std::string_view s) {
@@ -76,10 +84,15 @@ bool grid_folder_inside_working_folder(const Text50& output_path) {
     return true;
 }
 
-// One pass over the file: the key scan, the table after the last "---", and the bound.
+// One pass over the file: the key scan, the table after the last "---", and the bounds.
 class ZonesScan {
 public:
-    ZonesScan(FreeReader& in, ZonesForCells& z) : in_(in), z_(z) {
+    ZonesScan(FreeReader& in, ZonesForCells& z) : in_(in), z_(z) {}
+
+    // Number of the line being read or taken.
+    long line() const { return working_line_; }
+
+    void run() {
         // Zones of the basin: a table row must name one of them.
         zone_in_use_.assign(static_cast<std::size_t>(MAXZONE) + 1, 0);
         for (int NB = 1; NB <= NB_COUNT; ++NB)
@@ -90,12 +103,6 @@ public:
                     ++zones_;
                 }
             }
-    }
-
-    // Number of the last line read.
-    long line() const { return line_; }
-
-    void run() {
         std::string raw;
         while (next(raw)) {
             const long L = line_;
@@ -116,6 +123,7 @@ public:
                 // A later separator replaces an earlier one, and the table begins anew.
                 dash_ = L;
                 z_.table.clear();
+                z_.table_line = L + 2;
                 row_fault_ = {};
             }
         }
@@ -127,33 +135,45 @@ public:
                 refuse(0, "the output path \"" + std::string(z_.output_path.trimmed()) +
                               "\" must be a relative folder inside the working folder");
         }
+        // The rows taken lie before the first row that could not be taken.
+        finish_table();
         if (row_fault_.line > 0) throw Refused{row_fault_};
     }
 
 private:
-    // The most lines the file may hold with what has been read so far (see the header).
-    long long line_bound() const {
+    // Table rows that the basin and the grid allow: one per zone and cell, within the capacity.
+    long long table_bound() const {
         const long long cells = z_.header_read ? static_cast<long long>(z_.nrows) * z_.ncols : 1;
-        return std::min<long long>(ZONES_FILE_OTHER_LINES + static_cast<long long>(zones_) * cells, INT_MAX);
+        return std::min<long long>(static_cast<long long>(zones_) * cells, CELL_TABLE_CAPACITY);
     }
 
+    // The most lines the file may hold with what has been read so far (see the header).
+    long long line_bound() const { return ZONES_FILE_OTHER_LINES + table_bound(); }
+
     [[noreturn]] void refuse_beyond_bound() const {
-        const std::string zones = std::to_string(zones_) + (zones_ == 1 ? " zone" : " zones");
+        const std::string zones = count_of(zones_, "zone");
+        const std::string rows =
+            table_bound() == CELL_TABLE_CAPACITY
+                ? "a table of at most " + std::to_string(CELL_TABLE_CAPACITY) + " rows"
+                : z_.header_read ? "one table row per zone of the basin (" + zones + ") and cell of the grid (" +
+                                       std::to_string(z_.ncols) + " x " + std::to_string(z_.nrows) + " cells)"
+                                 : "one table row per zone of the basin (" + zones + ")";
         const std::string holds =
             z_.header_read ? "of this basin and grid holds: " + std::to_string(ZONES_FILE_OTHER_LINES) +
-                                 " lines of keys, header and comments, and one table row per zone of the basin (" +
-                                 zones + ") and cell of the grid (" + std::to_string(z_.ncols) + " x " +
-                                 std::to_string(z_.nrows) + " cells)"
+                                 " lines of keys, header and comments, and " + rows
                            : "of this basin holds without a raster header: " + std::to_string(ZONES_FILE_OTHER_LINES) +
-                                 " lines of keys and comments, and one table row per zone of the basin (" + zones + ")";
+                                 " lines of keys and comments, and " + rows;
         refuse(line_, "the file goes on beyond line " + std::to_string(line_bound()) +
                           ", the most a zones-for-cells file " + holds);
     }
 
-
     // The next line of the file; false at its end.
     bool next(std::string& raw) {
-        if (!in_.read_line(raw)) return false;
+        working_line_ = line_ + 1;
+        if (!in_.read_line(raw)) {
+            working_line_ = line_;
+            return false;
+        }
         ++line_;
         if (line_ > line_bound()) refuse_beyond_bound();
         return true;
@@ -202,7 +222,13 @@ private:
             if (reader.read({item(word), item(value)}) != ReadStatus::Ok || reader.items_read() != 2)
                 refuse(L + h, "no finite number after the key word of the grid header line" + item_error_text(reader));
         }
-        if (static_cast<long long>(nrows) * ncols >= 0x7fffffffLL) refuse(L + 1, "the grid has too many cells");
+        const long long cells = static_cast<long long>(nrows) * ncols;
+        if (cells > GRID_CELL_CAPACITY) {
+            refuse(ncols > GRID_CELL_CAPACITY ? L + 1 : L + 2,
+                   "the grid of " + count_of(ncols, "column") + " and " + count_of(nrows, "row") + " has " +
+                       count_of(cells, "cell") + ", more than the " + std::to_string(GRID_CELL_CAPACITY) +
+                       " that a grid may hold");
+        }
         z_.header = header;
         z_.nodata = nodata;
         z_.ncols = ncols;
@@ -213,12 +239,16 @@ private:
 
     // Line L as a row of the table when it lies after the title line of the last "---". The
     // first row that cannot be taken is kept as the fault of the table: a later "---" may still
-    // begin another table.
+    // begin another table. Its cell is checked when the grid is known, at the end of the read.
     void take_row(long L, const std::string& raw) {
         if (dash_ == 0 || L < dash_ + 2 || row_fault_.line > 0) return;
-        float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (z_.rows() == CELL_TABLE_CAPACITY) {
+            refuse(L, "the table has more rows than the " + std::to_string(CELL_TABLE_CAPACITY) +
+                          " that a cell table may hold");
+        }
+        std::array<float, 4> v{0.0f, 0.0f, 0.0f, 0.0f};
         row_reader_.open_text(raw, "zones-for-cells line");
-        if (row_reader_.read_floats(v, 4) != ReadStatus::Ok) {
+        if (row_reader_.read_floats(v.data(), 4) != ReadStatus::Ok) {
             row_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
                                  item_error_text(row_reader_)};
             return;
@@ -227,22 +257,25 @@ private:
             row_fault_ = {L, "the weight of \"" + raw + "\" must be above 0"};
             return;
         }
-        for (float& x : v) x = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;
         const float zone = v[0];
         if (!(zone >= 1.0f && zone < static_cast<float>(ZONE_COUNT) + 1.0f && zone < static_cast<float>(MAXZONE) + 1.0f) ||
             !zone_in_use_[static_cast<std::size_t>(static_cast<int>(zone))]) {
             row_fault_ = {L, "\"" + raw + "\" names no zone of the basin"};
             return;
         }
-        if (z_.header_read) {
-            const float r = v[1], c = v[2];
-            if (!(r >= 1.0f && r <= static_cast<float>(z_.nrows) && c >= 1.0f && c <= static_cast<float>(z_.ncols))) {
-                row_fault_ = {L, "the cell of \"" + raw + "\" lies outside the grid of " + std::to_string(z_.nrows) +
-                                     " rows and " + std::to_string(z_.ncols) + " columns"};
-                return;
-            }
+        z_.table.push_back(v);
+    }
+
+    // Every row of the table lies on the grid that stands at the end of the read (the first that
+    // does not is refused at its line); then each value is raised to at least SMALLEST_VALUE.
+    void finish_table() {
+        long L = z_.table_line;
+        for (std::array<float, 4>& v : z_.table) {
+            if (z_.header_read && !cell_inside_grid(v[1], v[2], z_.nrows, z_.ncols))
+                refuse(L, cell_outside_grid_text(v[1], v[2], z_.nrows, z_.ncols));
+            for (float& x : v) x = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;
+            ++L;
         }
-        z_.table.insert(z_.table.end(), v, v + 4);
     }
 
     FreeReader& in_;
@@ -250,6 +283,7 @@ private:
     std::vector<char> zone_in_use_;
     int zones_ = 0;           // zones of the basin
     long line_ = 0;           // number of the last line read
+    long working_line_ = 0;   // number of the line being read or taken
     long dash_ = 0;           // line of the last "---" (0: none yet)
     ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
     std::string value_;       // the last line read for a key
@@ -270,18 +304,30 @@ ZonesForCells zones_for_cells_from_settings() {
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
     z.header_read = false;
     z.table.clear();
+    z.table_line = 0;
     ZonesScan scan(in, z);
     try {
         scan.run();
     } catch (const Refused& r) {
         fault = r.fault;
+        z.table.clear();
         return false;
     } catch (const std::bad_alloc&) {
-        // A table within the bound that this machine cannot hold (under a memory limit).
-        fault = {scan.line(), "not enough memory to hold the table up to this line"};
+        // A file within the capacities that this machine cannot hold (under a memory limit); the
+        // rows read are given back, so that the refusal can be said.
+        z.table.clear();
+        fault = {scan.line(), "not enough memory to read the file up to this line"};
         return false;
     }
     return true;
+}
+
+std::string cell_outside_grid_text(float r, float c, int nrows, int ncols) {
+    std::string text = "the cell at grid row ";
+    fmt::put_shortest_float(text, r);
+    text += ", column ";
+    fmt::put_shortest_float(text, c);
+    return text + " lies outside the grid of " + count_of(nrows, "row") + " and " + count_of(ncols, "column");
 }
 
 std::string zones_fault_text(const std::string& path, const ZonesFileFault& fault) {

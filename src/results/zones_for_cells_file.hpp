@@ -9,23 +9,27 @@
 // the cell table (zone, grid row, grid column, weight per line) and "file_end" (or the end of the
 // file). A later "---" replaces an earlier one: the table is the one after the last "---".
 //
-// Bound: a table row gives one zone's share of one grid cell, so a valid table holds at most one
+// Bounds: a table row gives one zone's share of one grid cell, so a valid table holds at most one
 // row per zone of the basin and cell of the grid that the raster header states (ncols x nrows);
 // without a raster header (grid files switched off) there is no grid, and at most one row per
 // zone. Besides its table rows a file may hold ZONES_FILE_OTHER_LINES lines of keys, header lines,
 // comments and tables replaced by a later "---". A file that goes on beyond
-//     ZONES_FILE_OTHER_LINES + zones x cells lines     (cells = 1 without a raster header)
-// is refused at the first line beyond it, so an endless or huge file (a damaged file, a device, a
-// pipe that never ends) is refused after a few MB, and what is held stays within that bound.
+//     ZONES_FILE_OTHER_LINES + min(zones x cells, CELL_TABLE_CAPACITY) lines
+// (cells = 1 without a raster header) is refused at the first line beyond it, a raster header of
+// more than GRID_CELL_CAPACITY cells at its line, and a table of more than CELL_TABLE_CAPACITY rows
+// at its first row past them (grid_settings.hpp), so an endless or huge file (a damaged file, a
+// device, a pipe that never ends) is refused with what is held within those capacities. Memory
+// that the system does not give is a refusal of the file at the line being read.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "control/fixed_text.hpp"
-#include "control/free_reader.hpp"
 
 namespace talven {
+
+class FreeReader;
 
 // Lines a zones-for-cells file may hold besides the rows of its table: the keys and the raster
 // header take 16, the separator, the title and "file_end" three; the rest leaves room for
@@ -48,9 +52,10 @@ struct ZonesForCells {
     std::int32_t nrows = 0;
 
     // The table in file order, four values per row (zone, grid row, grid column, weight), each
-    // raised to at least 1.1920929E-7.
-    std::vector<float> table;
-    long rows() const { return static_cast<long>(table.size() / 4); }
+    // raised to at least 1.1920929E-7; its rows stand on the lines from table_line on, one a line.
+    std::deque<std::array<float, 4>> table;
+    long table_line = 0;
+    long rows() const { return static_cast<long>(table.size()); }
 };
 
 // Why a file is refused: the line (0: the file as a whole) and what is wrong.
@@ -65,11 +70,16 @@ ZonesForCells zones_for_cells_from_settings();
 
 // Reads the file from `in` (opened by the caller; `path` names it in the messages) up to
 // "file_end" or its end into `z`, and checks it against the basin (the zones of NB_COUNT,
-// IZONE_B, NZ_B) and against the grid it states. False with `fault` when the file is refused;
-// `z` is then incomplete. Sets nothing of the program-wide data.
+// IZONE_B, NZ_B) and its table against the grid that the file states when the read ends (a raster
+// header after rows of the table, or a second one, changes the grid those rows lie on). False
+// with `fault` when the file is refused; `z` is then incomplete. Sets nothing of the program-wide
+// data.
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault);
 
 // "zones-for-cells file input/zones.txt, line 12: <what>" (without the line for line 0).
 std::string zones_fault_text(const std::string& path, const ZonesFileFault& fault);
+
+// "the cell at grid row 3, column 1 lies outside the grid of 2 rows and 3 columns"
+std::string cell_outside_grid_text(float r, float c, int nrows, int ncols);
 
 }  // namespace talven

@@ -1,17 +1,52 @@
-// The zones-for-cells file of the fixture basin on arbitrary text: read or refused, never a
-// crash, a hang or a grid of absurd size.
+// The zones-for-cells file of the fixture basin on arbitrary text, through the reader and the cell
+// index of the grid: read or refused, never a crash, a hang or a grid of absurd size, and the index
+// of a file taken holds each table row of a whole cell once, in its own cell, in table order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "control/free_reader.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zone_rasters.hpp"
 #include "results/zones_for_cells_file.hpp"
 
 using namespace talven;
+
+namespace {
+
+// The cell of table row k on the grid, 0 when its grid row or column is not a whole number.
+long cell_of(long k) {
+    const float r = CELLS_FOR_STATES(k, ROWS), c = CELLS_FOR_STATES(k, COLS);
+    if (!(r >= 1.0f && r <= static_cast<float>(RASTER_NROWS) && c >= 1.0f && c <= static_cast<float>(RASTER_NCOLS)))
+        std::abort();  // a row off the grid was taken
+    if (static_cast<float>(static_cast<int>(r)) != r || static_cast<float>(static_cast<int>(c)) != c) return 0;
+    return (static_cast<long>(r) - 1) * RASTER_NCOLS + static_cast<long>(c);
+}
+
+void check_cell_index() {
+    const long n = CELLS_FOR_STATES.allocated() ? CELLS_FOR_STATES.upper(0) : 0;
+    const long ncells = static_cast<long>(RASTER_NROWS) * RASTER_NCOLS;
+    long whole = 0;
+    for (long k = 1; k <= n; ++k)
+        if (cell_of(k) != 0) ++whole;
+    if (CELL_START(1) != 1 || CELL_START(static_cast<int>(ncells) + 1) != whole + 1) std::abort();
+    for (long id = 1; id <= ncells; ++id) {
+        const int first = CELL_START(static_cast<int>(id)), end = CELL_START(static_cast<int>(id) + 1);
+        if (end < first) std::abort();
+        long previous = 0;
+        for (int p = first; p < end; ++p) {
+            const long k = CELL_TABLE_ROWS(p);
+            if (k <= previous || k > n || cell_of(k) != id) std::abort();
+            previous = k;
+        }
+    }
+}
+
+}  // namespace
 
 // Inputs reach both bounds of the file: a line beyond the reader's line limit, and a file that
 // goes on beyond its line bound (ZONES_FILE_OTHER_LINES lines and one per zone of the basin and
@@ -30,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZONES_FILE = "zones_for_cells.txt";
     RASTER_FLAG = 1;
     OUTPUT_PATH = "output/";
-    fuzz::run_reader([] { read_zones_for_cells(); });
+    const bool stopped = fuzz::run_reader([] { read_zones_for_cells(); });
+    if (!stopped && RASTER_HEADER_READ) check_cell_index();
     return 0;
 }

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "control/model_data.hpp"
+#include "control/sanitizer_build.hpp"
 #include "results/grid_settings.hpp"
 #include "results/results_fixture.hpp"
 
@@ -115,6 +120,24 @@ TEST(ZonesForCells, SwitchedOffNeedsNoHeader) {
     EXPECT_FALSE(RASTER_HEADER_READ);
 }
 
+// A run whose file writes no grid holds neither the grid nor its table, header or not; the file is
+// still read and checked whole.
+TEST(ZonesForCells, SwitchedOffHoldsNoGrid) {
+    WorkingFolder folder("zones-off-grid");
+    set_grid_basin();
+    write_zones_file("write_output:\n0\n" + HEADER + "---\ntitle\n1 1 1 1\n2 2 3 1\nfile_end\n");
+    read_zones_for_cells();
+    EXPECT_EQ(RASTER_FLAG, 0);
+    EXPECT_FALSE(RASTER_HEADER_READ);
+    for (const bool held : {STATES_RASTER.allocated(), CELLS_FOR_STATES.allocated(), COMPUTATION_MASK.allocated(),
+                            CELL_START.allocated(), CELL_TABLE_ROWS.allocated()})
+        EXPECT_FALSE(held);
+
+    write_zones_file("write_output:\n0\n" + HEADER + "---\ntitle\n1 1 1 1\n2 3 3 1\nfile_end\n");
+    const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+    EXPECT_NE(console.find("line 14: the cell at grid row 3, column 3 lies outside"), std::string::npos) << console;
+}
+
 struct Refusal {
     const char* what;
     std::string text;  // file content; empty = no file
@@ -128,8 +151,18 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         {"missing file", "", "zones_for_cells.txt" + std::string(81, ' ') + " file does not exist"},
         {"no separator", HEADER + "title\n1 1 1 1\n", "line \"---\" that ends the key section is missing"},
         {"no header while grids are written", "---\ntitle\n1 1 1 1\n", "\"raster_header:\" is missing"},
-        {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n", "line 11: the cell of \"1 3 1 1\" lies outside the grid"},
-        {"column 0", HEADER + "---\ntitle\n1 1 1 1\n1 1 0 1\n", "line 12: the cell of \"1 1 0 1\" lies outside"},
+        {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n",
+         "line 11: the cell at grid row 3, column 1 lies outside the grid of 2 rows and 3 columns"},
+        {"column 0", HEADER + "---\ntitle\n1 1 1 1\n1 1 0 1\n", "line 12: the cell at grid row 1, column 0 lies outside"},
+        // The table is checked against the grid that stands at the end of the file: a raster header
+        // after "---" (its lines are rows of the table too) or a second, smaller one.
+        {"header after the table",
+         "write_output:\n1\n---\nraster_header:\n1 1 1 1 1\n1 1 1 1 1\n1 9 9 1\n1 1 1 1\n1 1 1 1\n"
+         "1 1 1 1 1 1 -9999\n1 1 1 1\nfile_end\n",
+         "line 7: the cell at grid row 9, column 9 lies outside the grid of 1 row and 1 column"},
+        {"two headers", HEADER + "---\nraster_header:\n1 1 1 1 1\n1 1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n"
+                                 "1 1 1 1 1 1 -9999\n1 1 1 1\n3 2 3 1\nfile_end\n",
+         "line 18: the cell at grid row 2, column 3 lies outside the grid of 1 row and 1 column"},
         {"zone 0", HEADER + "---\ntitle\n0 1 1 1\n", "line 11: \"0 1 1 1\" names no zone of the basin"},
         {"zone beyond the basin", HEADER + "---\ntitle\n4 1 1 1\n", "names no zone of the basin"},
         {"short row", HEADER + "---\ntitle\n1 1 1\n", "line 11: a table row needs four numbers"},
@@ -165,6 +198,49 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
         EXPECT_NE(console.find(c.message), std::string::npos) << c.what << "\n" << console;
         EXPECT_NE(console.find(" Press key to terminate"), std::string::npos) << c.what;
+        EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos) << c.what;
+    }
+}
+
+// Memory that the system does not give, under an address-space limit a few MB above what the test
+// holds: the grid of 4000 x 2500 cells (80 MB with its index) and a table of 1 000 000 rows (16 MB
+// as read) are refused with error 20 at a line of the file, not ended by std::bad_alloc.
+TEST(ZonesForCells, MemoryThatIsNotGivenIsError20AtALine) {
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer build reserves its shadow memory beyond any address-space limit";
+    WorkingFolder folder("zones-no-memory");
+    set_grid_basin();
+    struct Case {
+        const char* what;
+        std::string ncols, nrows;
+        long rows;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"grid", "4000", "2500", 1, "line 2: not enough memory for a grid of this size and its index"},
+        {"table", "1000", "400", 1000000, "not enough memory to read the file up to this line"},
+    };
+    for (const Case& c : cases) {
+        fs::remove("errorfile.log");
+        {
+            std::ofstream out("input/zones_for_cells.txt");
+            out << "raster_header:\nncols " << c.ncols << "\nnrows " << c.nrows
+                << "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nnone\n---\ntitle\n";
+            for (long k = 0; k < c.rows; ++k) out << "1 1 1 1\n";
+        }
+        const std::string console = console_of_failing_call([] {
+            // What this process holds now, and 4 MB more.
+            std::ifstream statm("/proc/self/statm");
+            long pages = 0;
+            statm >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (4L << 20);
+            const rlimit as{limit, limit};
+            setrlimit(RLIMIT_AS, &as);
+            read_zones_for_cells();
+        });
+        EXPECT_NE(console.find(" ERROR: zones-for-cells file input/zones_for_cells.txt"), std::string::npos)
+            << c.what << "\n" << console;
+        EXPECT_NE(console.find(c.message), std::string::npos) << c.what << "\n" << console;
+        EXPECT_NE(console.find("not enough memory"), std::string::npos) << c.what << "\n" << console;
         EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos) << c.what;
     }
 }

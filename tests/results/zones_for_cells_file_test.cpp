@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "results/grid_settings.hpp"
 #include "results/results_fixture.hpp"
@@ -95,6 +96,43 @@ TEST(ZonesForCellsBound, LinesUpToTheBoundAreReadOneMoreIsRefused) {
         if (c.rows >= 0) {
             ASSERT_TRUE(o.read) << c.what << ": " << o.fault.line << " " << o.fault.what;
             EXPECT_EQ(o.z.rows(), c.rows) << c.what;
+        } else {
+            ASSERT_FALSE(o.read) << c.what;
+            EXPECT_EQ(o.fault.line, c.line) << c.what;
+            EXPECT_NE(o.fault.what.find(c.message), std::string::npos) << c.what << "\n" << o.fault.what;
+        }
+    }
+}
+
+// A grid holds at most 10 000 000 cells: a header beyond is refused at the line that takes it past
+// them, the columns alone at theirs; at the capacity it is read (and, grids switched off, held by
+// nobody).
+TEST(ZonesForCellsBound, GridUpToItsCapacityIsReadOneCellMoreIsRefused) {
+    WorkingFolder folder("zones-grid-capacity");
+    test::set_three_zone_grid_basin();
+    auto file = [](const std::string& ncols, const std::string& nrows) {
+        return "write_output:\n0\nraster_header:\nncols " + ncols + "\nnrows " + nrows +
+               "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nnone\n---\ntitle\n3 2500 4000 1\n";
+    };
+    struct Case {
+        const char* what;
+        std::string ncols, nrows;
+        long line;  // of the refusal; 0: read
+        std::string message;
+    };
+    const Case cases[] = {
+        {"4000 x 2500 cells", "4000", "2500", 0, ""},
+        {"one row more", "4000", "2501", 5,
+         "the grid of 4000 columns and 2501 rows has 10004000 cells, more than the 10000000 that a grid may hold"},
+        {"columns beyond the capacity", "10000001", "1", 4, "the grid of 10000001 columns and 1 row has"},
+        {"the largest grid of a 32-bit count", "2147483647", "2147483647", 4, "has 4611686014132420609 cells"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = read_text(file(c.ncols, c.nrows));
+        if (c.line == 0) {
+            ASSERT_TRUE(o.read) << c.what << ": " << o.fault.line << " " << o.fault.what;
+            EXPECT_EQ(o.z.ncols * static_cast<long>(o.z.nrows), 10000000L) << c.what;
+            EXPECT_EQ(o.z.rows(), 1) << c.what;
         } else {
             ASSERT_FALSE(o.read) << c.what;
             EXPECT_EQ(o.fault.line, c.line) << c.what;
