@@ -39,6 +39,8 @@ public:
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }
+    // After a read that met the end of the file: the file holds nothing at all (it is empty).
+    bool held_nothing() const { return position() == 0; }
     bool seek(long position, long line);
 
     // What went wrong in the last read ("line 3: 'abc' cannot be read as a number",
