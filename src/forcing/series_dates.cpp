@@ -65,15 +65,7 @@ bool is_earlier(const RecordDate& a, const RecordDate& b) {
     return false;
 }
 
-RecordDate period_start() {
-    RecordDate d;
-    d.f[0] = START_YEAR;
-    d.f[1] = START_MONTH;
-    d.f[2] = START_DAY;
-    d.f[3] = START_HOUR;
-    d.f[4] = START_MINUTE;
-    return d;
-}
+RecordDate period_start() { return RecordDate{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}}; }
 
 }  // namespace
 
