@@ -70,9 +70,14 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     RecordDate date;
     float values[MAXNB] = {};
     RecordStart start;
+    StartRecordSearch search;
     for (;;) {
         if (!read_one(in, date, values, fail, start)) fail_and_stop(fail, SeriesFailure::StartMissing, "");
-        if (is_period_start(date)) break;
+        const StartRecordSearch::Verdict found = search.take(date);
+        if (found == StartRecordSearch::Verdict::Start) break;
+        if (found == StartRecordSearch::Verdict::Ended) {
+            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_ended(in.line_number()));
+        }
     }
     free_line("read data...");
     int missing = 0;

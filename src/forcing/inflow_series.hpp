@@ -25,7 +25,8 @@ inline constexpr float LARGEST_INFLOW = 1.0e15f;
 void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
 
 enum class SeriesFailure {
-    StartMissing,  // the file ends before a record with the start date
+    StartMissing,  // the file ends before a record with the start date, or a record before it
+                   // ends the search (StartRecordSearch; the detail names it)
     EndMissing,    // the file ends before the record of the last step
     BadRecord,     // a record holds something that is not a number, or is cut short by a slash
     TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW

@@ -43,24 +43,37 @@ std::string table_name() {
     stop_after_lines({free_text("Error reading ", TEMPFILE.str()), free_text(detail)});
 }
 
+[[noreturn]] void stop_without_start(const std::string& detail) {
+    stop_after_lines({free_text("start date not found in ", TEMPFILE.str()), free_text(detail)});
+}
+
 // Adds the corrected temperatures of every record of the period to the monthly sums (by
 // subbasin, zone and month) and counts the records of each month.
 void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&month_count)[13]) {
     float* values = &READDATA_RZV(1);
     RecordDate date;
     bool in_period = false;
+    StartRecordSearch search;
     for (;;) {
         switch (reader.read(date, values, ZONE_COUNT)) {
             case ZoneRecordStatus::Ok: break;
             case ZoneRecordStatus::End:
-                if (!in_period) {
-                    stop_after_lines({free_text("start date not found in ", TEMPFILE.str())});
-                }
-                return;  // the means cover the records read so far
+                if (in_period) return;  // the means cover the records read so far
+                // An empty file is named as such, as the model run names it.
+                if (reader.ends_empty())
+                    stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in MetDefaults.txt) is empty");
+                stop_after_lines({free_text("start date not found in ", TEMPFILE.str())});
             case ZoneRecordStatus::Short: stop_reading("ERROR: a record is incomplete (end of the file or a slash)");
             case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
         }
-        if (!in_period && !is_period_start(date)) continue;
+        if (!in_period) {
+            switch (search.take(date)) {
+                case StartRecordSearch::Verdict::Start: break;
+                case StartRecordSearch::Verdict::Before: continue;
+                case StartRecordSearch::Verdict::Ended:
+                    stop_without_start(search.why_ended(reader.binary() ? 0 : reader.line()));
+            }
+        }
         in_period = true;
         const int m = date.f[1];
         if (m < 1 || m > 12) {

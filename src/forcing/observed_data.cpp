@@ -110,11 +110,17 @@ void read_observed_data() {
     free_line("find start date...");
     RecordDate date;
     float input[MAX_COLUMNS] = {};
+    StartRecordSearch search;
     for (;;) {
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
         if (st == ReadStatus::EndOfInput) stop_with_error(6, {free_text("ERROR: cannot find start date!")});
         check_record(in, st, 5 + columns);
-        if (is_period_start(date)) break;
+        const StartRecordSearch::Verdict found = search.take(date);
+        if (found == StartRecordSearch::Verdict::Start) break;
+        if (found == StartRecordSearch::Verdict::Ended) {
+            stop_with_error(6, {free_text("ERROR: cannot find start date!"),
+                                free_text(search.why_ended(in.line_number()))});
+        }
     }
 
     // One step per record up to and including the record with the end date.

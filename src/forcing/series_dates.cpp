@@ -46,6 +46,68 @@ std::string date_text(const RecordDate& d) {
     return s;
 }
 
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool is_calendar_date(const RecordDate& d) {
+    static constexpr int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = d.f[1];
+    if (month < 1 || month > 12) return false;
+    const int days = DAYS[month - 1] + (month == 2 && is_leap_year(d.f[0]) ? 1 : 0);
+    return d.f[2] >= 1 && d.f[2] <= days && d.f[3] >= 0 && d.f[3] <= 23 && d.f[4] >= 0 && d.f[4] <= 59;
+}
+
+namespace {
+
+// a lies before b (field by field from the year down: the order of calendar dates).
+bool is_earlier(const RecordDate& a, const RecordDate& b) {
+    for (int i = 0; i < 5; ++i)
+        if (a.f[i] != b.f[i]) return a.f[i] < b.f[i];
+    return false;
+}
+
+RecordDate period_start() { return RecordDate{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}}; }
+
+}  // namespace
+
+StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
+    ++records_;
+    if (is_period_start(d)) return Verdict::Start;
+    if (!is_calendar_date(d)) {
+        fault_ = Fault::NoCalendarDate;
+    } else if (records_ > 1 && is_earlier(d, previous_)) {
+        fault_ = Fault::GoesBack;
+    } else if (is_earlier(period_start(), d)) {
+        fault_ = Fault::AfterStart;
+    }
+    last_ = d;
+    if (fault_ != Fault::None) return Verdict::Ended;
+    previous_ = d;
+    return Verdict::Before;
+}
+
+std::string StartRecordSearch::why_ended(long line) const {
+    std::string s = "ERROR: record " + std::to_string(records_);
+    if (line > 0) s += " (ending in line " + std::to_string(line) + ")";
+    switch (fault_) {
+        case Fault::NoCalendarDate:
+            // Fields as read: a field far outside its range would not fit the layout of a date.
+            s += " carries the date fields";
+            for (const std::int32_t v : last_.f) {
+                s += ' ';
+                fmt::put_i_min(s, v);
+            }
+            return s + ", which are no calendar date";
+        case Fault::GoesBack:
+            return s + " carries the date " + date_text(last_) + ", before the date " + date_text(previous_) +
+                   " of the record before it";
+        case Fault::AfterStart:
+            return s + " carries the date " + date_text(last_) + ", after the start date " +
+                   date_text(period_start()) + " that no record before it carries";
+        case Fault::None: break;
+    }
+    return s;
+}
+
 int first_flat_index_without_zone() {
     if (ZONE_COUNT < 1 || ZONE_COUNT > MAXZONE - 1) return -1;
     for (int k = 1; k <= ZONE_COUNT; ++k) {

@@ -24,6 +24,41 @@ RecordDate step_date(int ND);
 // A date as "2000-10-01 00:00" for messages.
 std::string date_text(const RecordDate& d);
 
+// Gregorian leap year: divisible by 4 and not by 100, or divisible by 400.
+bool is_leap_year(int year);
+// The five fields form a date of the Gregorian calendar: month 1..12, a day of that month
+// (29 February in leap years only), hour 0..23, minute 0..59; any year.
+bool is_calendar_date(const RecordDate& d);
+
+// The search for the start record of a series file (zone values, data, QSim and additional
+// inflows), records read one after the other from the file's beginning. A series runs forward in
+// time: every record before the start record carries a calendar date, none earlier than the
+// record before it (a date repeated, as the hour at the end of summer time, is taken). A record
+// that breaks this ends the search, and so does one dated after the start date, as the records
+// after it may not go back to the start. Bytes that are no series (NUL bytes, random bytes) end
+// the search at their first record, however long the file.
+class StartRecordSearch {
+public:
+    enum class Verdict {
+        Start,   // the record carries the start date of the period
+        Before,  // a record before the start record: the search goes on
+        Ended,   // no start record can follow: why_ended() says why
+    };
+    // Takes the date of the next record of the file (record 1 first).
+    Verdict take(const RecordDate& d);
+    // After Ended: the record and why it ends the search, as a console line ("ERROR: record 3
+    // carries the date 1999-12-31 00:00, before the date 2000-01-01 00:00 of the record before
+    // it"); `line` > 0 adds the line of a text file in which the record ends.
+    std::string why_ended(long line = 0) const;
+
+private:
+    enum class Fault { None, NoCalendarDate, GoesBack, AfterStart };
+    long records_ = 0;
+    RecordDate previous_;
+    RecordDate last_;
+    Fault fault_ = Fault::None;
+};
+
 // Every flat zone index k = 1..ZONE_COUNT names a zone of the basin (NB_NZ, IZ_NZ within
 // NB_COUNT and IZONE_B); 0 when all do, else the first k that does not; -1 when ZONE_COUNT
 // itself lies outside 1..5049.

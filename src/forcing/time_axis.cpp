@@ -10,8 +10,6 @@ namespace talven {
 
 namespace {
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 int days_of_year(int year) { return is_leap_year(year) ? 366 : 365; }
 
 // Day of the year (1 January = 1) by the integer formula of the calendar.

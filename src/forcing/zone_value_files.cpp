@@ -204,7 +204,8 @@ RecordDate take_kept_record(ZoneValueFile& f, int ND) {
 // Reads the start record of a file into its record array. When the file and its start record are
 // those of an earlier run, the kept records of the period are taken if there are any, else the
 // start record is read from its remembered byte position; otherwise the file is searched from its
-// beginning, every record before the start record read in full and dropped.
+// beginning, every record before the start record read in full and dropped, as long as the
+// records read as a series (StartRecordSearch).
 void find_start_record(ZoneValueFile& f) {
     float* values = &(*f.record)(1);
     RecordDate date;
@@ -229,6 +230,7 @@ void find_start_record(ZoneValueFile& f) {
         reopen_zone_file(f, binary);
     }
     f.kept.drop();  // kept records belong to the remembered start record only
+    StartRecordSearch search;
     for (;;) {
         const long position = f.reader.position();
         const long line = f.reader.line();
@@ -248,7 +250,13 @@ void find_start_record(ZoneValueFile& f) {
                                  free_text("ERROR: a record before the start date is incomplete (end of the file or a slash)")});
             case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
         }
-        if (!is_period_start(date)) continue;
+        switch (search.take(date)) {
+            case StartRecordSearch::Verdict::Start: break;
+            case StartRecordSearch::Verdict::Before: continue;
+            case StartRecordSearch::Verdict::Ended:
+                stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
+                                                free_text(search.why_ended(binary ? 0 : f.reader.line()))});
+        }
         f.found_start = 1;
         if (have_stat) {
             f.memo = StartMemo{true, f.path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, date,

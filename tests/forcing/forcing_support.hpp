@@ -83,7 +83,7 @@ inline void set_period(const RecordDate& s, const RecordDate& e) {
     END_MINUTE = e.f[4];
 }
 
-// The date `minutes` after d, by the Gregorian calendar.
+// The date `minutes` after d (before it for a negative count), by the Gregorian calendar.
 inline RecordDate add_minutes(RecordDate d, long minutes) {
     auto month_days = [](int y, int m) {
         static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -91,6 +91,16 @@ inline RecordDate add_minutes(RecordDate d, long minutes) {
         return m == 2 && leap ? 29 : days[m - 1];
     };
     long total = d.f[3] * 60L + d.f[4] + minutes;
+    while (total < 0) {
+        total += 1440;
+        if (--d.f[2] < 1) {
+            if (--d.f[1] < 1) {
+                d.f[1] = 12;
+                --d.f[0];
+            }
+            d.f[2] = month_days(d.f[0], d.f[1]);
+        }
+    }
     while (total >= 1440) {
         total -= 1440;
         if (++d.f[2] > month_days(d.f[0], d.f[1])) {

@@ -138,6 +138,16 @@ TEST(InflowFiles, RefusedFiles) {
         {"qsim-folder", true, "<folder>",
          "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" is a folder, not a file\n"},
         {"add-no-start", false, ADD_HEAD + after_start_only, " ERROR finding start date in addflux.txt" + pad_add + "\n"},
+        // A record before the start record that no series can hold ends the search, named.
+        {"qsim-record-after-the-start", true, QSIM_HEAD + after_start_only,
+         " ERROR: cannot find start date!\n ERROR: record 1 (ending in line 7) carries the date 2000-10-01 01:00, after "
+         "the start date 2000-10-01 00:00 that no record before it carries\n"},
+        {"qsim-records-going-back", true, QSIM_HEAD + "2000 9 30 23 0 1 2 3\n2000 9 30 22 0 1 2 3\n" + RECORDS,
+         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 8) carries the date 2000-09-30 22:00, "
+         "before the date 2000-09-30 23:00 of the record before it\n"},
+        {"add-no-calendar-date", false, ADD_HEAD + "2000 9 31 0 0 1 2 3\n" + RECORDS,
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 (ending in line 8) carries the date "
+         "fields 2000 9 31 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
         {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n", "\n ERROR reading addflux.txt" + pad_add + "\n"},
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},

@@ -140,6 +140,38 @@ TEST(Tmmon, Refusals) {
     }
 }
 
+// The search for the start date says when the file is empty, and ends at a record before the
+// start that no series holds, text or binary.
+TEST(Tmmon, EmptyFileAndRecordsThatAreNoSeries) {
+    const std::string empty = " start date not found in temp.dat\n ERROR: \"input/temp.dat\" (TEMPFILE in MetDefaults.txt) is empty\n";
+    const std::vector<float> v = {1, 2, 3};
+    struct Case {
+        const char* name;
+        bool binary;
+        std::string content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty-text", false, "", empty},
+        {"empty-binary", true, "", empty},
+        {"nul-bytes", true, std::string(2 * 8 * 4, '\0') + record(true, date_of(2000, 1, 1, 0, 0), v),
+         " start date not found in temp.dat\n ERROR: record 1 carries the date fields 0 0 0 0 0, which are no calendar"
+         " date\n"},
+        {"going-back", false,
+         record(false, date_of(1999, 12, 31, 12, 0), v) + record(false, date_of(1999, 12, 31, 6, 0), v) +
+             record(false, date_of(2000, 1, 1, 0, 0), v),
+         " start date not found in temp.dat\n ERROR: record 2 (ending in line 2) carries the date 1999-12-31 06:00, before"
+         " the date 1999-12-31 12:00 of the record before it\n"},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("tmmon-series-") + c.name, c.binary);
+        set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 23, 0));
+        write_file("input/temp.dat", c.content);
+        EXPECT_STOPS(compute_tmmon(), literal(c.message)) << c.name;
+        EXPECT_EQ(logged_error_number(), -1) << c.name;
+    }
+}
+
 // The temperature file is named as written in MetDefaults.txt: a name longer than the setting's
 // 50 characters (whose first 50 name a file here) or holding a NUL stops naming TEMPFILE, without
 // an error number, as the other failures of the monthly temperatures; blanks around a quoted name

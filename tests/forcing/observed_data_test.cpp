@@ -32,7 +32,7 @@ TEST(ObservedData, ColumnsInListOrderAndTheStepsOfThePeriod) {
         "QOBS_3\n"
         "QOBS_1\n"
         "#### records follow\n"
-        "2001 1 1 5 0 1.0 1.0\n"             // before the start; dates need not be in order
+        "2000 12 31 23 0 1.0 1.0\n"          // before the start, in order; an hour may repeat
         "2000 12 31 23 0 1.0 1.0\n"
         "2001 1 1 0 0 5.5 7.25\n"            // start record
         "2001 1 1 1 0\n"                     // a record over two lines
@@ -106,7 +106,17 @@ TEST(ObservedData, NumberedFailures) {
         {"no-number", "title\nQOBS_x\n####\n", 0, 5, "QOBS_x"},
         {"simulated-without-column", head + "2001 1 1 0 0 1\n", 1, 5,
          " ERROR: no QOBS data for subbasin            2!\n program terminated\n\n\n"},
-        {"no-start", head + "2001 1 1 1 0 1\n2001 1 1 2 0 1\n", 0, 6, " ERROR: cannot find start date!\n"},
+        {"no-start", head + "2000 12 31 23 0 1\n", 0, 6, " ERROR: cannot find start date!\n"},
+        // A record before the start record that no series can hold ends the search.
+        {"record-after-the-start", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2001 1 1 0 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 5) carries the date 2001-01-01 01:00, after "
+         "the start date 2001-01-01 00:00 that no record before it carries\n"},
+        {"records-going-back", head + "2000 12 31 22 0 1\n2000 12 31\n21 0 1\n2001 1 1 0 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 6) carries the date 2000-12-31 21:00, "
+         "before the date 2000-12-31 22:00 of the record before it\n"},
+        {"no-calendar-date", head + "2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: record 1 (ending in line 4) carries the date fields 2000 12 32 0 0, "
+         "which are no calendar date\n"},
         // hourly records, but the end minute is 30: the whole file is read
         {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n", 0, 7,
          " ERROR: cannot find end date!\n"},
