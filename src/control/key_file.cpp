@@ -71,7 +71,7 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
         }
         std::string value_line;
         in.peek_line(value_line);
-        if (file.names_file(key) && first_item_quote_left_open(value_line)) {
+        if (file.names_file && file.names_file(key) && first_item_quote_left_open(value_line)) {
             refuse(file, free_text("ERROR: the file name of ", key_name(file, key), " in ", file.shown_name, " ",
                                    OPEN_QUOTE_TEXT));
         }

@@ -43,7 +43,7 @@ struct KeyFile {
     // Stops the program with the file's numbered error, `line` among the lines its errors write.
     // Never returns.
     void (*refuse)(const std::string& line);
-    // Whether a key names a file: its value line must close every quote it opens.
+    // Whether a key names a file: its value line must close every quote it opens (none when empty).
     std::function<bool(int key)> names_file;
 };
 
