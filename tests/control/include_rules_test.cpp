@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,20 +43,32 @@ struct Include {
     std::string text;    // the included file as written
 };
 
+// The file named by a project include line (# include "folder/file.hpp", blanks allowed around
+// the #); empty for any other line.
+std::string included_file(const std::string& line) {
+    const auto skip_blanks = [&](std::size_t at) { return line.find_first_not_of(" \t", at); };
+    std::size_t at = skip_blanks(0);
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = skip_blanks(at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = skip_blanks(at + 7);
+    if (at == std::string::npos || line[at] != '"') return {};
+    const std::size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
 // The project includes ("folder/file.hpp") of every source file of one folder of src/ and its
 // subfolders. An include without a folder is found beside the including file: its own folder.
 std::vector<Include> includes_of(const std::string& folder) {
-    static const std::regex project_include(R"(^\s*#\s*include\s*"([^"]+)\")");
     const fs::path src = fs::path(TALVEN_SOURCE_DIR) / "src";
     std::vector<Include> found;
     for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path());
         std::string line;
-        std::smatch m;
         while (std::getline(in, line)) {
-            if (!std::regex_search(line, m, project_include)) continue;
-            const std::string text = m[1];
+            const std::string text = included_file(line);
+            if (text.empty()) continue;
             const std::size_t slash = text.find('/');
             found.push_back({fs::relative(entry.path(), src).string(),
                              slash == std::string::npos ? folder : text.substr(0, slash), text});
