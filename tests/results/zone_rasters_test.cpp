@@ -125,6 +125,11 @@ TEST(ZonesForCells, SwitchedOffNeedsNoHeader) {
 TEST(ZonesForCells, SwitchedOffHoldsNoGrid) {
     WorkingFolder folder("zones-off-grid");
     set_grid_basin();
+    // Nothing held from an earlier test of this process.
+    STATES_RASTER.allocate(Bounds{1, 0}, Bounds{1, 0});
+    CELLS_FOR_STATES.allocate(Bounds{1, 0}, Bounds{1, 4});
+    for (Array1<float>* a : {&COMPUTATION_MASK}) a->allocate(Bounds{1, 0});
+    for (Array1<int>* a : {&CELL_START, &CELL_TABLE_ROWS}) a->allocate(Bounds{1, 0});
     write_zones_file("write_output:\n0\n" + HEADER + "---\ntitle\n1 1 1 1\n2 2 3 1\nfile_end\n");
     read_zones_for_cells();
     EXPECT_EQ(RASTER_FLAG, 0);
