@@ -76,11 +76,14 @@ StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
         fault_ = Fault::NoCalendarDate;
     } else if (records_ > 1 && is_earlier(d, previous_)) {
         fault_ = Fault::GoesBack;
+    } else if (records_ > 1 && previous_repeated_ && !is_earlier(previous_, d)) {
+        fault_ = Fault::ThirdTime;
     } else if (is_earlier(period_start(), d)) {
         fault_ = Fault::AfterStart;
     }
     last_ = d;
     if (fault_ != Fault::None) return Verdict::Ended;
+    previous_repeated_ = records_ > 1 && !is_earlier(previous_, d);
     previous_ = d;
     return Verdict::Before;
 }
@@ -100,6 +103,8 @@ std::string StartRecordSearch::why_ended(long line) const {
         case Fault::GoesBack:
             return s + " carries the date " + date_text(last_) + ", before the date " + date_text(previous_) +
                    " of the record before it";
+        case Fault::ThirdTime:
+            return s + " carries the date " + date_text(last_) + " of the two records before it";
         case Fault::AfterStart:
             return s + " carries the date " + date_text(last_) + ", after the start date " +
                    date_text(period_start()) + " that no record before it carries";

@@ -33,8 +33,8 @@ bool is_calendar_date(const RecordDate& d);
 // The search for the start record of a series file (zone values, data, QSim and additional
 // inflows), records read one after the other from the file's beginning. A series runs forward in
 // time: every record before the start record carries a calendar date, none earlier than the
-// record before it (a date repeated, as the hour at the end of summer time, is taken). A record
-// that breaks this ends the search, and so does one dated after the start date, as the records
+// record before it (a date repeated once, as the hour at the end of summer time, is taken; a date
+// carried by three records in a row is no series). A record that breaks this ends the search, and so does one dated after the start date, as the records
 // after it may not go back to the start. Bytes that are no series (NUL bytes, random bytes) end
 // the search at their first record, however long the file.
 class StartRecordSearch {
@@ -52,9 +52,10 @@ public:
     std::string why_ended(long line = 0) const;
 
 private:
-    enum class Fault { None, NoCalendarDate, GoesBack, AfterStart };
+    enum class Fault { None, NoCalendarDate, GoesBack, ThirdTime, AfterStart };
     long records_ = 0;
     RecordDate previous_;
+    bool previous_repeated_ = false;  // the record before carries the date of the one before it
     RecordDate last_;
     Fault fault_ = Fault::None;
 };
