@@ -199,7 +199,7 @@ FreeReader::~FreeReader() {
 
 bool FreeReader::open(const std::string& path) {
     close();
-    beyond_line_bound_ = false;
+    line_fault_ = LineFault::None;
     const int fd = open_input_file(path, open_failure_);
     if (fd < 0) return false;
     fd_ = fd;
@@ -213,7 +213,7 @@ bool FreeReader::open(const std::string& path) {
 
 void FreeReader::open_text(std::string_view text, std::string name) {
     close();
-    beyond_line_bound_ = false;
+    line_fault_ = LineFault::None;
     text_.assign(text);
     from_text_ = true;
     text_pos_ = 0;
@@ -249,14 +249,28 @@ std::size_t FreeReader::fill_buffer() {
     }
 }
 
-void FreeReader::refuse_long_line() const {
-    stop_with_message("ERROR: line " + std::to_string(line_no_ + 1) + " of \"" + name_ + "\" is longer than " +
-                      std::to_string(line_limit_) +
-                      " characters, far longer than any line of this input - check the file");
+std::string FreeReader::line_fault_text(LineFault fault) const {
+    if (fault == LineFault::BeyondBound) {
+        return "ERROR: \"" + name_ + "\" goes on beyond line " + std::to_string(line_bound_) +
+               ", more lines than the program reads from this input - check the file";
+    }
+    return "ERROR: line " + std::to_string(line_no_ + 1) + " of \"" + name_ + "\" is longer than " +
+           std::to_string(line_limit_) + " characters, far longer than any line of this input - check the file";
+}
+
+void FreeReader::plain_refusal(LineFault fault) const { stop_with_message(line_fault_text(fault)); }
+
+bool FreeReader::refuse_line(LineFault fault) {
+    line_fault_ = fault;
+    if (!refusal_) plain_refusal(fault);
+    refusal_(*this, fault);
+    // The refusal returned: the reads end here, and no later read takes a line of this input.
+    ended_ = true;
+    return false;
 }
 
 bool FreeReader::next_line(std::string_view& line) {
-    if (!is_open()) return false;
+    if (!is_open() || line_fault_ != LineFault::None) return false;
     // The input is read in large pieces into a buffer kept between calls (long zone-value records
     // are read on the serial path of every time step), and a line is looked at where it stands.
     // The buffer grows only while a line is still within the limit.
@@ -269,7 +283,7 @@ bool FreeReader::next_line(std::string_view& line) {
             break;
         }
         scan_ = end_;
-        if (end_ - begin_ > line_limit_ + 1) refuse_long_line();  // room for a carriage return
+        if (end_ - begin_ > line_limit_ + 1) return refuse_line(LineFault::TooLong);  // room for a carriage return
         if (begin_ > 0) {
             // Move the start of the line to the front of the buffer.
             std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
@@ -295,15 +309,12 @@ bool FreeReader::next_line(std::string_view& line) {
         }
         end_ += n;
     }
-    if (line_bound_ > 0 && line_no_ >= line_bound_) {
-        beyond_line_bound_ = true;  // the line stays untaken
-        return false;
-    }
+    if (line_no_ >= line_bound_) return refuse_line(LineFault::BeyondBound);  // the line stays untaken
     const std::size_t first = begin_;
     const std::size_t taken = stop < end_ ? stop + 1 - begin_ : stop - begin_;
     std::size_t len = stop - begin_;
     if (len > 0 && buffer_[first + len - 1] == '\r') --len;
-    if (len > line_limit_) refuse_long_line();
+    if (len > line_limit_) return refuse_line(LineFault::TooLong);
     begin_ += taken;
     scan_ = begin_;
     const bool input_start = position_ == 0;
@@ -418,7 +429,8 @@ bool FreeReader::ends_empty() {
     std::string_view line;
     while (!text_met_ && !ended_ && next_line(line)) {
     }
-    return !text_met_ && ended_;
+    // Reads ended by a line not taken leave the rest of the input unseen: not empty.
+    return !text_met_ && ended_ && line_fault_ == LineFault::None;
 }
 
 bool FreeReader::next_line_is_blank() {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -75,6 +76,17 @@ bool holds_as_float(double v);
 // (169 columns of numbers of up to 127 characters each take about 22 000 characters), the data
 // files and the console answers.
 inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
+// Most lines read from one input unless its reader sets another bound: blank lines, comment lines,
+// the lines looked at ahead and those passed over by the test for an empty input all count. A
+// capacity of the program, far above any input a basin needs (a series file of a century of
+// 10-minute records before its start, one record per line with a blank line between records,
+// holds about 10.6 million lines), and small enough that an endless input (a pipe of blank lines,
+// a device) is refused within seconds.
+inline constexpr long INPUT_LINE_BOUND = 20'000'000;
+
+// A line that the reader does not take: longer than its line limit, or beyond its line bound.
+enum class LineFault { None, TooLong, BeyondBound };
+
 // Line limit for files whose records grow with the basin (one value per zone): 256 characters
 // per item, twice the longest number with room for its separators; never below the default.
 std::size_t line_limit_for_items(int items);
@@ -118,11 +130,26 @@ public:
     bool is_open() const { return fd_ >= 0 || from_text_; }
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
     void set_line_limit(std::size_t characters) { line_limit_ = characters; }
-    // Most lines taken from this input, blank lines included (0, the start value: no bound). A
-    // line beyond them is not taken: reads end there as at the end of the input, and
-    // beyond_line_bound() then tells the caller, who refuses the input in its own words.
+    // Most lines taken from this input, counted from its first line (blank lines, comment lines
+    // and the lines looked at ahead included); INPUT_LINE_BOUND until set. A reader that asks for
+    // more than its own share (the console, per prompt) moves the bound on from line_number().
     void set_line_bound(long lines) { line_bound_ = lines; }
-    bool beyond_line_bound() const { return beyond_line_bound_; }
+    long line_bound() const { return line_bound_; }
+    // What happens at a line that is not taken (too long, or beyond the bound). Without a refusal
+    // set, the program stops with a message that names the input and the line (plain_refusal).
+    // A reader that refuses its input in its own words (an error number of its file, a menu
+    // shown again) sets one: it is called with the fault, and when it returns, the reads end
+    // there as at the end of the input and line_fault() tells the caller. Kept over open/close.
+    using LineRefusal = std::function<void(const FreeReader&, LineFault)>;
+    void set_line_refusal(LineRefusal refuse) { refusal_ = std::move(refuse); }
+    // The fault that ended the reads of this input (None while none did); reset by open.
+    LineFault line_fault() const { return line_fault_; }
+    bool beyond_line_bound() const { return line_fault_ == LineFault::BeyondBound; }
+    // The message of the plain stop at such a line ("ERROR: \"input/x.txt\" goes on beyond line
+    // 20000000, more lines than the program reads from one input - check the file"), for a
+    // refusal that adds words of its own.
+    std::string line_fault_text(LineFault fault) const;
+    [[noreturn]] void plain_refusal(LineFault fault) const;
 
     // One free-form read of the given items.
     ReadStatus read(std::initializer_list<FreeItem> items);
@@ -159,7 +186,8 @@ public:
     // ends (after a byte-order mark at its start, if any), as a file of zero bytes holds nothing.
     // For a reader about to refuse its input, where a read met the end of the input or a blank
     // line stood where the layout has text: it reads on over the lines that hold only blanks and
-    // tabs (taking them) and is false at the first line that holds more.
+    // tabs (taking them) and is false at the first line that holds more, and when the reads
+    // ended at a line not taken (a refusal that returned).
     bool ends_empty();
     const std::string& name() const { return name_; }
     // Description of the last failure ("line 12: 'abc' cannot be read as a number"; "line 12,
@@ -181,7 +209,8 @@ private:
     // bytes, 0 at the end of the input. A failure of the input stops the program.
     std::size_t fill_buffer();
     void reset_buffer() { begin_ = end_ = scan_ = 0; }
-    [[noreturn]] void refuse_long_line() const;
+    // A line not taken: the refusal, or the plain stop; false (the reads end) when the refusal returns.
+    bool refuse_line(LineFault fault);
 
     int fd_ = -1;            // input descriptor (-1: none, or the text of open_text)
     bool owned_ = false;     // the descriptor was opened here and is closed here
@@ -195,8 +224,9 @@ private:
     bool text_met_ = false;  // a line with more than blanks and tabs has been taken
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
-    long line_bound_ = 0;
-    bool beyond_line_bound_ = false;
+    long line_bound_ = INPUT_LINE_BOUND;
+    LineFault line_fault_ = LineFault::None;
+    LineRefusal refusal_;
     int items_read_ = 0;
     std::string error_;
     std::string bad_item_;

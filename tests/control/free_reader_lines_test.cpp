@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -222,4 +223,94 @@ TEST(FreeReaderLines, FoldersAndMissingFilesAreNotOpened) {
     if (fd >= 0) ::close(fd);
     // A refusal by the system keeps the system's reason.
     EXPECT_EQ((OpenFailure{OpenFailure::Cause::Unreadable, EACCES}).text(), "cannot be opened (Permission denied)");
+}
+
+// The line bound counts every line read: blank lines passed over inside a read, the lines looked
+// at ahead and those taken by the test for an empty input. Without a refusal of its own the
+// input is refused plainly, naming it and the bound; a refusal that returns ends the reads there,
+// and the input is then neither ended cleanly nor empty.
+TEST(FreeReaderLines, LineBoundCountsEveryLine) {
+    // Six lines: two numbers and four blank lines, read under bounds of 5 and 6 lines.
+    const std::string text = "1\n\n\n\n\n2\n";
+    const auto read_two = [&](long bound) {
+        FreeReader r;
+        r.set_line_bound(bound);
+        r.open_text(text, "sample");
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        const ReadStatus first = r.read({item(a)});
+        const ReadStatus second = r.read({item(b)});
+        return std::pair{first == ReadStatus::Ok && second == ReadStatus::Ok, b};
+    };
+    EXPECT_EQ(read_two(6), (std::pair{true, 2}));
+    EXPECT_EXIT(read_two(5), ::testing::ExitedWithCode(1),
+                "ERROR: \"sample\" goes on beyond line 5, more lines than the program reads from this input");
+
+    // Blank lines only: the test for an empty input counts them too.
+    struct Case {
+        const char* what;
+        std::string text;
+        bool empty;
+        LineFault fault;
+    };
+    const Case cases[] = {
+        {"blank lines within the bound", "\n \n\t\n", true, LineFault::None},
+        {"blank lines beyond the bound", "\n\n\n\n", false, LineFault::BeyondBound},
+        {"text beyond the bound", "\n\n\nx\n", false, LineFault::BeyondBound},
+        {"text within the bound", "\nx\n", false, LineFault::None},
+    };
+    for (const Case& c : cases) {
+        FreeReader r;
+        r.set_line_bound(3);
+        int refusals = 0;
+        r.set_line_refusal([&](const FreeReader&, LineFault f) {
+            ++refusals;
+            EXPECT_EQ(f, LineFault::BeyondBound) << c.what;
+        });
+        r.open_text(c.text, "sample");
+        EXPECT_EQ(r.ends_empty(), c.empty) << c.what;
+        EXPECT_EQ(r.line_fault(), c.fault) << c.what;
+        EXPECT_EQ(refusals, c.fault == LineFault::None ? 0 : 1) << c.what;
+        // Nothing more is taken from an input whose reads ended at a line not taken.
+        std::string line;
+        if (c.fault != LineFault::None) {
+            EXPECT_FALSE(r.read_line(line)) << c.what;
+        }
+    }
+
+    // A look ahead counts the line it looks at: at the bound there is none to look at.
+    {
+        FreeReader r;
+        r.set_line_bound(1);
+        r.set_line_refusal([](const FreeReader&, LineFault) {});
+        r.open_text("a\nb\n", "sample");
+        std::string line;
+        ASSERT_TRUE(r.read_line(line));
+        EXPECT_FALSE(r.peek_line(line));
+        EXPECT_TRUE(r.beyond_line_bound());
+    }
+    // Every input starts with the program's bound, which a century of 10-minute records before
+    // the start, each followed by a blank line, stays within.
+    FreeReader r;
+    EXPECT_EQ(r.line_bound(), INPUT_LINE_BOUND);
+    EXPECT_GT(INPUT_LINE_BOUND, 2L * (36525L * 144L + 50000L));
+}
+
+// A line far too long, under a refusal of the reader's own, ends the reads instead of stopping
+// the program; the refusal is told which fault it was.
+TEST(FreeReaderLines, LongLineUnderOwnRefusalEndsTheReads) {
+    FreeReader r;
+    r.set_line_limit(10);
+    LineFault seen = LineFault::None;
+    r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; });
+    r.open_text("1\n" + std::string(50, 'x') + "\n3\n", "sample");
+    std::int32_t a = 0;
+    ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
+    EXPECT_EQ(r.read({item(a)}), ReadStatus::EndOfInput);
+    EXPECT_EQ(seen, LineFault::TooLong);
+    EXPECT_EQ(r.line_fault(), LineFault::TooLong);
+    EXPECT_FALSE(r.ends_empty());
+    EXPECT_EQ(r.line_fault_text(LineFault::TooLong),
+              "ERROR: line 2 of \"sample\" is longer than 10 characters, far longer than any line of this input - "
+              "check the file");
 }
