@@ -67,6 +67,15 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         stop_with_message("ERROR: inflow series read before the time axis and the subbasins are known");
     }
     table.fill(0.0f);
+    // A line beyond the reader's bound (blank lines included) ends the records as the end of the
+    // file would, in the file's words: no start date, or no end date once the start record is
+    // read. A line longer than the reader's limit keeps the reader's stop.
+    bool in_period = false;
+    in.set_line_refusal([&in_period, fail](const FreeReader& r, LineFault fault) {
+        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
+        fail_and_stop(fail, in_period ? SeriesFailure::EndMissing : SeriesFailure::StartMissing,
+                      r.line_fault_text(fault));
+    });
     RecordDate date;
     float values[MAXNB] = {};
     RecordStart start;
@@ -76,9 +85,10 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
-            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_ended(in.line_number()));
+            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_ended(in.name(), in.line_number()));
         }
     }
+    in_period = true;
     free_line("read data...");
     int missing = 0;
     for (int t = 1;; ++t) {
@@ -97,6 +107,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
                           "ERROR: the record of " + step_text(t + 1) + " carries the date " + date_text(date));
         }
     }
+    in.set_line_refusal(nullptr);
     return missing;
 }
 

@@ -53,6 +53,13 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
     float* values = &READDATA_RZV(1);
     RecordDate date;
     bool in_period = false;
+    // A line of a text file beyond the reader's bound (blank lines included) is refused in the
+    // words of the part being read; a line longer than the reader's limit keeps the reader's stop.
+    reader.set_line_refusal([&in_period](const FreeReader& r, LineFault fault) {
+        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
+        if (!in_period) stop_without_start(r.line_fault_text(fault));
+        stop_reading(r.line_fault_text(fault));
+    });
     StartRecordSearch search;
     for (;;) {
         switch (reader.read(date, values, ZONE_COUNT)) {
@@ -71,7 +78,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 case StartRecordSearch::Verdict::Start: break;
                 case StartRecordSearch::Verdict::Before: continue;
                 case StartRecordSearch::Verdict::Ended:
-                    stop_without_start(search.why_ended(reader.binary() ? 0 : reader.line()));
+                    stop_without_start(search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
             }
         }
         in_period = true;

@@ -63,6 +63,18 @@ void read_observed_data() {
                                               : free_text("ERROR: the data file \"input/", name, "\" ", why)});
     }
 
+    // A line beyond the reader's bound (blank lines included) is refused under the error of the
+    // part of the file being read: the column list (5), the search for the start record (6), the
+    // records of the period (7). A line longer than the reader's limit keeps the reader's stop.
+    int part_error = 5;
+    in.set_line_refusal([&part_error](const FreeReader& r, LineFault fault) {
+        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
+        const char* heading = part_error == 5   ? "ERROR: cannot read order of data in input file (Qobs)!"
+                              : part_error == 6 ? "ERROR: cannot find start date!"
+                                                : "ERROR: cannot find end date!";
+        stop_with_error(part_error, {free_text(heading), free_text(r.line_fault_text(fault))});
+    });
+
     // Column list: one "QOBS_n" line per value column, closed by a "####" line.
     free_line("read order of data...");
     int check_data_q[MAXNB + 1] = {};
@@ -108,6 +120,7 @@ void read_observed_data() {
 
     // Start record: the first record with the start date of the period.
     free_line("find start date...");
+    part_error = 6;
     RecordDate date;
     float input[MAX_COLUMNS] = {};
     StartRecordSearch search;
@@ -119,12 +132,13 @@ void read_observed_data() {
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
             stop_with_error(6, {free_text("ERROR: cannot find start date!"),
-                                free_text(search.why_ended(in.line_number()))});
+                                free_text(search.why_ended(in.name(), in.line_number()))});
         }
     }
 
     // One step per record up to and including the record with the end date.
     free_line("read data...");
+    part_error = 7;
     int ND = 1;
     for (;;) {
         NYEAR(ND) = date.f[0];

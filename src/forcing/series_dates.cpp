@@ -56,61 +56,43 @@ bool is_calendar_date(const RecordDate& d) {
     return d.f[2] >= 1 && d.f[2] <= days && d.f[3] >= 0 && d.f[3] <= 23 && d.f[4] >= 0 && d.f[4] <= 59;
 }
 
-namespace {
-
-// a lies before b (field by field from the year down: the order of calendar dates).
-bool is_earlier(const RecordDate& a, const RecordDate& b) {
-    for (int i = 0; i < 5; ++i)
-        if (a.f[i] != b.f[i]) return a.f[i] < b.f[i];
-    return false;
-}
-
-RecordDate period_start() { return RecordDate{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}}; }
-
-}  // namespace
-
 StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
     ++records_;
     if (is_period_start(d)) return Verdict::Start;
     if (!is_calendar_date(d)) {
         fault_ = Fault::NoCalendarDate;
-    } else if (records_ > 1 && is_earlier(d, previous_)) {
-        fault_ = Fault::GoesBack;
-    } else if (records_ > 1 && previous_repeated_ && !is_earlier(previous_, d)) {
-        fault_ = Fault::ThirdTime;
-    } else if (is_earlier(period_start(), d)) {
-        fault_ = Fault::AfterStart;
+    } else if (records_ > START_SEARCH_RECORDS) {
+        fault_ = Fault::BeyondCapacity;
     }
+    if (fault_ == Fault::None) return Verdict::Before;
     last_ = d;
-    if (fault_ != Fault::None) return Verdict::Ended;
-    previous_repeated_ = records_ > 1 && !is_earlier(previous_, d);
-    previous_ = d;
-    return Verdict::Before;
+    return Verdict::Ended;
 }
 
-std::string StartRecordSearch::why_ended(long line) const {
-    std::string s = "ERROR: record " + std::to_string(records_);
-    if (line > 0) s += " (ending in line " + std::to_string(line) + ")";
+std::string StartRecordSearch::why_ended(std::string_view file, long line) const {
+    const std::string record = "ERROR: record " + std::to_string(records_) +
+                               (line > 0 ? " (ending in line " + std::to_string(line) + ")" : std::string()) + " of \"" +
+                               std::string(file) + "\"";
     switch (fault_) {
-        case Fault::NoCalendarDate:
+        case Fault::NoCalendarDate: {
             // Fields as read: a field far outside its range would not fit the layout of a date.
-            s += " carries the date fields";
+            std::string s = record + " carries the date fields";
             for (const std::int32_t v : last_.f) {
                 s += ' ';
                 fmt::put_i_min(s, v);
             }
             return s + ", which are no calendar date";
-        case Fault::GoesBack:
-            return s + " carries the date " + date_text(last_) + ", before the date " + date_text(previous_) +
-                   " of the record before it";
-        case Fault::ThirdTime:
-            return s + " carries the date " + date_text(last_) + " of the two records before it";
-        case Fault::AfterStart:
-            return s + " carries the date " + date_text(last_) + ", after the start date " +
-                   date_text(period_start()) + " that no record before it carries";
+        }
+        case Fault::BeyondCapacity: {
+            const RecordDate start{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}};
+            std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " + date_text(start) +
+                            " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
+            if (line > 0) s += " (read to line " + std::to_string(line) + ")";
+            return s + ", more records before the start than the program reads - check the file";
+        }
         case Fault::None: break;
     }
-    return s;
+    return record;
 }
 
 int first_flat_index_without_zone() {

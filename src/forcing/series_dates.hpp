@@ -30,32 +30,34 @@ bool is_leap_year(int year);
 // (29 February in leap years only), hour 0..23, minute 0..59; any year.
 bool is_calendar_date(const RecordDate& d);
 
+// Most records read before the start record of a series file: a capacity of the program, above
+// a century of 10-minute records (36 525 days x 144 = 5 259 600 records), and small enough that
+// an endless input (a pipe of records stepping forward, or going round two dates) ends in seconds.
+inline constexpr long START_SEARCH_RECORDS = 6'000'000;
+
 // The search for the start record of a series file (zone values, data, QSim and additional
-// inflows), records read one after the other from the file's beginning. A series runs forward in
-// time: every record before the start record carries a calendar date, none earlier than the
-// record before it (a date repeated once, as the hour at the end of summer time, is taken; a date
-// carried by three records in a row is no series). A record that breaks this ends the search, and so does one dated after the start date, as the records
-// after it may not go back to the start. Bytes that are no series (NUL bytes, random bytes) end
-// the search at their first record, however long the file.
+// inflows), records read one after the other from the file's beginning. Every record carries a
+// calendar date; the records before the start record need not be in order (the hour repeated at
+// the end of summer time may go back). A record whose date is no calendar date ends the search, so
+// bytes that are no series (NUL bytes, random bytes) end it at their first record, however long
+// the file; and so does a record beyond the first START_SEARCH_RECORDS that is not the start record.
 class StartRecordSearch {
 public:
     enum class Verdict {
         Start,   // the record carries the start date of the period
         Before,  // a record before the start record: the search goes on
-        Ended,   // no start record can follow: why_ended() says why
+        Ended,   // no start record is taken after it: why_ended() says why
     };
     // Takes the date of the next record of the file (record 1 first).
     Verdict take(const RecordDate& d);
-    // After Ended: the record and why it ends the search, as a console line ("ERROR: record 3
-    // carries the date 1999-12-31 00:00, before the date 2000-01-01 00:00 of the record before
-    // it"); `line` > 0 adds the line of a text file in which the record ends.
-    std::string why_ended(long line = 0) const;
+    // After Ended: the record and why it ends the search, as a console line naming the file
+    // ("ERROR: record 3 of \"input/q.txt\" carries the date fields 2000 2 30 0 0, which are no
+    // calendar date"); `line` > 0 adds the line of a text file in which the record ends.
+    std::string why_ended(std::string_view file, long line = 0) const;
 
 private:
-    enum class Fault { None, NoCalendarDate, GoesBack, ThirdTime, AfterStart };
+    enum class Fault { None, NoCalendarDate, BeyondCapacity };
     long records_ = 0;
-    RecordDate previous_;
-    bool previous_repeated_ = false;  // the record before carries the date of the one before it
     RecordDate last_;
     Fault fault_ = Fault::None;
 };

@@ -32,8 +32,8 @@ std::string longer_line(const std::string& file) {
 }
 
 std::string not_a_date(const std::string& file) {
-    return " start date not found in " + file + "\n ERROR: record 1 carries the date fields 0 0 0 0 0, which are no "
-           "calendar date\n";
+    return " start date not found in " + file + "\n ERROR: record 1 of \"input/" + file +
+           "\" carries the date fields 0 0 0 0 0, which are no calendar date\n";
 }
 
 std::string a_device(const std::string& file) {

@@ -109,6 +109,35 @@ TEST(InflowFiles, AdditionalInflowsAreNeverNegative) {
     EXPECT_EQ(TONZ_QADD(3), 2);
 }
 
+// Records before the start record need not be in order (one dated after the start, dates going
+// back): both files give the tables of the same file without them.
+TEST(InflowFiles, RecordsBeforeTheStartInAnyOrder) {
+    const std::string any_order = "2000 10 1 1 0 7 7 7\n2000 9 30 23 0 7 7 7\n2000 9 30 22 0 7 7 7\n";
+    for (const bool qsim : {true, false}) {
+        Array2<float>& table = qsim ? QSIMINFLOW : QADDINFLOW;
+        const std::string path = qsim ? "input/QSim_test.txt" : "input/addflux.txt";
+        const std::string head = qsim ? QSIM_HEAD : ADD_HEAD;
+        float plain[3][4] = {};
+        for (const bool with_records : {false, true}) {
+            prepare(std::string("inflow-any-order-") + (qsim ? "qsim-" : "add-") + (with_records ? "with" : "without"));
+            write_file(path, head + (with_records ? any_order : "") + RECORDS);
+            console_capture_begin();
+            qsim ? read_qsim_file() : read_addflux_file();
+            console_capture_end();
+            for (int j = 1; j <= 3; ++j) {
+                for (int t = 1; t <= 4; ++t) {
+                    if (with_records) {
+                        EXPECT_EQ(table(j, t), plain[j - 1][t - 1]) << path << " " << j << " " << t;
+                    } else {
+                        plain[j - 1][t - 1] = table(j, t);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(plain[2][3], 6.0f) << path;  // the end record as read
+    }
+}
+
 TEST(InflowFiles, RefusedFiles) {
     const std::string pad_add = std::string(50 - 11, ' ');
     const std::string pad_qsim = std::string(50 - 13, ' ');
@@ -138,16 +167,14 @@ TEST(InflowFiles, RefusedFiles) {
         {"qsim-folder", true, "<folder>",
          "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" is a folder, not a file\n"},
         {"add-no-start", false, ADD_HEAD + after_start_only, " ERROR finding start date in addflux.txt" + pad_add + "\n"},
-        // A record before the start record that no series can hold ends the search, named.
-        {"qsim-record-after-the-start", true, QSIM_HEAD + after_start_only,
-         " ERROR: cannot find start date!\n ERROR: record 1 (ending in line 7) carries the date 2000-10-01 01:00, after "
-         "the start date 2000-10-01 00:00 that no record before it carries\n"},
-        {"qsim-records-going-back", true, QSIM_HEAD + "2000 9 30 23 0 1 2 3\n2000 9 30 22 0 1 2 3\n" + RECORDS,
-         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 8) carries the date 2000-09-30 22:00, "
-         "before the date 2000-09-30 23:00 of the record before it\n"},
+        // A record before the start record whose date is no calendar date ends the search, named.
         {"add-no-calendar-date", false, ADD_HEAD + "2000 9 31 0 0 1 2 3\n" + RECORDS,
-         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 (ending in line 8) carries the date "
-         "fields 2000 9 31 0 0, which are no calendar date\n"},
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 (ending in line 8) of "
+         "\"input/addflux.txt\" carries the date fields 2000 9 31 0 0, which are no calendar date\n"},
+        {"qsim-no-calendar-date-after-records-going-back", true,
+         QSIM_HEAD + "2000 10 1 1 0 1 2 3\n2000 9 30 23 0 1 2 3\n2000 2 30 0 0 1 2 3\n" + RECORDS,
+         " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 9) of \"input/QSim_test.txt\" carries the "
+         "date fields 2000 2 30 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
         {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n", "\n ERROR reading addflux.txt" + pad_add + "\n"},
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},

@@ -89,6 +89,50 @@ TEST(ObservedData, RepeatedColumnBlanksInTheNumberAndColumnsBeyondTheBasin) {
     EXPECT_EQ(RDT(1), 24.0f);
 }
 
+// Records before the start record need not be in order: a 15-minute file whose hour repeated at
+// the end of summer time goes back, with a record dated after the start among them, gives the
+// steps of the same file without those records.
+TEST(ObservedData, RecordsBeforeTheStartInAnyOrder) {
+    const std::string head = "observed discharge\nQOBS_1\n####\n";
+    const std::string period =
+        "1980 9 30 23 45 9.0\n"
+        "1980 10 1 0 0 1.5\n"  // start record
+        "1980 10 1 0 15 2.5\n"
+        "1980 10 1 0 30 3.5\n"
+        "1980 10 1 0 45 4.5\n"
+        "1980 10 1 1 0 5.5\n";  // end record
+    const std::string going_back =
+        "1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"  // summer time
+        "1980 9 30 1 0 9.0\n1980 9 30 1 15 9.0\n1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"
+        "1980 10 2 0 0 9.0\n"  // dated after the start
+        "1980 9 30 23 30 9.0\n";
+    float step_hours[5] = {};
+    for (const bool with_records : {false, true}) {
+        const std::string label = with_records ? "with the records going back" : "without them";
+        enter_scratch(with_records ? "qobs-any-order" : "qobs-in-order");
+        set_basin({1});
+        set_period(date_of(1980, 10, 1, 0, 0), date_of(1980, 10, 1, 1, 0));
+        write_data(head + (with_records ? going_back : "") + period);
+        console_capture_begin();
+        read_observed_data();
+        console_capture_end();
+        ASSERT_EQ(IDAY, 5) << label;
+        for (int ND = 1; ND <= 5; ++ND) {
+            EXPECT_EQ(QOBS_T(1, ND), 0.5f + static_cast<float>(ND)) << label << " step " << ND;
+            EXPECT_EQ(NYEAR(ND), 1980) << label;
+            EXPECT_EQ(NMONTH(ND), 10) << label;
+            EXPECT_EQ(NDAY(ND), 1) << label;
+            EXPECT_EQ(NHOUR(ND) * 60 + NMINUTE(ND), (ND - 1) * 15) << label << " step " << ND;
+            if (with_records) {
+                EXPECT_EQ(RDT(ND), step_hours[ND - 1]) << label << " step " << ND;
+            } else {
+                step_hours[ND - 1] = RDT(ND);
+                EXPECT_NEAR(RDT(ND), 0.25f, 1e-6f) << label << " step " << ND;
+            }
+        }
+    }
+}
+
 TEST(ObservedData, NumberedFailures) {
     struct Case {
         const char* name;
@@ -107,16 +151,10 @@ TEST(ObservedData, NumberedFailures) {
         {"simulated-without-column", head + "2001 1 1 0 0 1\n", 1, 5,
          " ERROR: no QOBS data for subbasin            2!\n program terminated\n\n\n"},
         {"no-start", head + "2000 12 31 23 0 1\n", 0, 6, " ERROR: cannot find start date!\n"},
-        // A record before the start record that no series can hold ends the search.
-        {"record-after-the-start", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 5) carries the date 2001-01-01 01:00, after "
-         "the start date 2001-01-01 00:00 that no record before it carries\n"},
-        {"records-going-back", head + "2000 12 31 22 0 1\n2000 12 31\n21 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 2 (ending in line 6) carries the date 2000-12-31 21:00, "
-         "before the date 2000-12-31 22:00 of the record before it\n"},
-        {"no-calendar-date", head + "2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 1 (ending in line 4) carries the date fields 2000 12 32 0 0, "
-         "which are no calendar date\n"},
+        // A record before the start record whose date is no calendar date ends the search.
+        {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 6) of \"input/QOBS_test.txt\" carries the "
+         "date fields 2000 12 32 0 0, which are no calendar date\n"},
         // hourly records, but the end minute is 30: the whole file is read
         {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n", 0, 7,
          " ERROR: cannot find end date!\n"},

@@ -1,6 +1,6 @@
 // The dates of series records: what a calendar date is, and the search for the start record
-// that every series file shares (records in order, a repeated date taken, the search ended by a
-// record that no series before its start record can hold).
+// that every series file shares (records before the start in any order, the search ended by a
+// record that carries no calendar date or by the capacity of records before the start).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +38,7 @@ TEST(SeriesDates, CalendarDates) {
 }
 
 // Each case: the records of a file in order; the search stops at the last one, with the start
-// record or with the line that says why no start record can follow.
+// record or with the line that says why no start record is taken.
 TEST(SeriesDates, StartRecordSearch) {
     using Verdict = StartRecordSearch::Verdict;
     const RecordDate start = date_of(2000, 10, 1, 0, 0);
@@ -60,32 +60,31 @@ TEST(SeriesDates, StartRecordSearch) {
           start},
          Verdict::Start,
          ""},
-        // A pipe that repeats one date would never end: the third record of a date ends the search.
-        {"date-three-times",
-         {date_of(2000, 9, 30, 1, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0)},
-         Verdict::Ended,
-         "ERROR: record 4 carries the date 2000-09-30 02:00 of the two records before it"},
-        {"two-hours-repeated-apart",
-         {date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 3, 0), date_of(2000, 9, 30, 3, 0),
+        // 15-minute records: the repeated hour goes back to 01:00 after 01:45.
+        {"quarter-hours-going-back",
+         {date_of(2000, 9, 30, 1, 30), date_of(2000, 9, 30, 1, 45), date_of(2000, 9, 30, 1, 0),
+          date_of(2000, 9, 30, 1, 15), date_of(2000, 9, 30, 1, 30), start},
+         Verdict::Start,
+         ""},
+        {"one-date-many-times",
+         {date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0),
           start},
          Verdict::Start,
          ""},
+        {"going-back-a-year", {date_of(2000, 1, 1, 0, 0), date_of(1999, 12, 31, 23, 0), start}, Verdict::Start, ""},
+        // Daily records at noon, and then the start record.
+        {"dated-after-the-start", {date_of(2000, 9, 30, 12, 0), date_of(2000, 10, 1, 12, 0), start}, Verdict::Start, ""},
         {"nul-bytes", {date_of(0, 0, 0, 0, 0)}, Verdict::Ended,
-         "ERROR: record 1 carries the date fields 0 0 0 0 0, which are no calendar date"},
+         "ERROR: record 1 of \"input/q.bin\" carries the date fields 0 0 0 0 0, which are no calendar date"},
         {"far-outside-every-field", {date_of(2000, 9, 30, 0, 0), date_of(-2000000000, 123456789, 7, 99, -5)},
-         Verdict::Ended, "ERROR: record 2 carries the date fields -2000000000 123456789 7 99 -5, which are no calendar date"},
-        {"no-leap-day", {date_of(1999, 2, 28, 0, 0), date_of(1999, 2, 29, 0, 0)}, Verdict::Ended,
-         "ERROR: record 2 carries the date fields 1999 2 29 0 0, which are no calendar date"},
-        {"goes-back",
-         {date_of(2000, 9, 30, 22, 0), date_of(2000, 9, 30, 23, 0), date_of(2000, 9, 30, 21, 30)},
          Verdict::Ended,
-         "ERROR: record 3 carries the date 2000-09-30 21:30, before the date 2000-09-30 23:00 of the record before it"},
-        {"goes-back-a-year", {date_of(2000, 1, 1, 0, 0), date_of(1999, 12, 31, 23, 0)}, Verdict::Ended,
-         "ERROR: record 2 carries the date 1999-12-31 23:00, before the date 2000-01-01 00:00 of the record before it"},
-        // Daily records at noon: the start at midnight lies between two of them.
-        {"after-the-start", {date_of(2000, 9, 30, 12, 0), date_of(2000, 10, 1, 12, 0)}, Verdict::Ended,
-         "ERROR: record 2 carries the date 2000-10-01 12:00, after the start date 2000-10-01 00:00 that no record "
-         "before it carries"},
+         "ERROR: record 2 of \"input/q.bin\" carries the date fields -2000000000 123456789 7 99 -5, which are no "
+         "calendar date"},
+        {"no-leap-day", {date_of(1999, 2, 28, 0, 0), date_of(1999, 2, 29, 0, 0)}, Verdict::Ended,
+         "ERROR: record 2 of \"input/q.bin\" carries the date fields 1999 2 29 0 0, which are no calendar date"},
+        {"no-calendar-date-after-one-going-back", {date_of(2000, 9, 30, 23, 0), date_of(2000, 9, 30, 22, 0),
+          date_of(2000, 9, 31, 0, 0)}, Verdict::Ended,
+         "ERROR: record 3 of \"input/q.bin\" carries the date fields 2000 9 31 0 0, which are no calendar date"},
     };
     for (const auto& c : cases) {
         set_period(start, date_of(2000, 10, 2, 0, 0));
@@ -94,7 +93,7 @@ TEST(SeriesDates, StartRecordSearch) {
             ASSERT_EQ(search.take(c.records[r]), Verdict::Before) << c.name << " record " << r + 1;
         ASSERT_EQ(search.take(c.records.back()), c.last) << c.name;
         if (c.last == Verdict::Ended) {
-            EXPECT_EQ(search.why_ended(), c.why) << c.name;
+            EXPECT_EQ(search.why_ended("input/q.bin"), c.why) << c.name;
         }
     }
 
@@ -102,8 +101,68 @@ TEST(SeriesDates, StartRecordSearch) {
     set_period(start, date_of(2000, 10, 2, 0, 0));
     StartRecordSearch text;
     ASSERT_EQ(text.take(date_of(2000, 9, 30, 0, 0)), Verdict::Before);
-    ASSERT_EQ(text.take(date_of(2000, 9, 29, 0, 0)), Verdict::Ended);
-    EXPECT_EQ(text.why_ended(7),
-              "ERROR: record 2 (ending in line 7) carries the date 2000-09-29 00:00, before the date 2000-09-30 00:00 "
-              "of the record before it");
+    ASSERT_EQ(text.take(date_of(2000, 9, 30, 24, 0)), Verdict::Ended);
+    EXPECT_EQ(text.why_ended("input/q.txt", 7),
+              "ERROR: record 2 (ending in line 7) of \"input/q.txt\" carries the date fields 2000 9 30 24 0, which are "
+              "no calendar date");
+}
+
+namespace {
+
+// The date ten minutes after d.
+RecordDate ten_minutes_on(RecordDate d) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if ((d.f[4] += 10) < 60) return d;
+    d.f[4] = 0;
+    if (++d.f[3] < 24) return d;
+    d.f[3] = 0;
+    if (++d.f[2] <= days[d.f[1] - 1] + (d.f[1] == 2 && is_leap_year(d.f[0]) ? 1 : 0)) return d;
+    d.f[2] = 1;
+    if (++d.f[1] <= 12) return d;
+    d.f[1] = 1;
+    ++d.f[0];
+    return d;
+}
+
+}  // namespace
+
+// A century of 10-minute records before the start (36 525 days x 144 records) is taken; the
+// search takes at most START_SEARCH_RECORDS records before the start record, however they go.
+TEST(SeriesDates, StartRecordSearchCapacity) {
+    using Verdict = StartRecordSearch::Verdict;
+    const RecordDate start = date_of(2000, 10, 1, 0, 0);
+    set_period(start, date_of(2000, 10, 2, 0, 0));
+
+    StartRecordSearch century;
+    long before = 0;
+    RecordDate d = date_of(1900, 10, 1, 0, 0);
+    Verdict v = Verdict::Before;
+    while ((v = century.take(d)) == Verdict::Before) {
+        ++before;
+        d = ten_minutes_on(d);
+    }
+    EXPECT_EQ(v, Verdict::Start);
+    EXPECT_EQ(before, 5'259'600);
+
+    // Two dates going round: the start record may follow the last record within the capacity;
+    // any other record after it ends the search.
+    const RecordDate round[2] = {date_of(1999, 1, 1, 0, 0), date_of(1998, 1, 1, 0, 0)};
+    for (const bool start_comes : {true, false}) {
+        StartRecordSearch search;
+        for (long r = 0; r < START_SEARCH_RECORDS; ++r) {
+            if (search.take(round[r % 2]) != Verdict::Before) {
+                ADD_FAILURE() << "record " << r + 1 << " ended the search";
+                break;
+            }
+        }
+        if (start_comes) {
+            EXPECT_EQ(search.take(start), Verdict::Start);
+            continue;
+        }
+        ASSERT_EQ(search.take(round[0]), Verdict::Ended);
+        EXPECT_EQ(search.why_ended("input/q.txt", 6000004),
+                  "ERROR: \"input/q.txt\" holds no record of the start date 2000-10-01 00:00 within its first 6000000 "
+                  "records (read to line 6000004), more records before the start than the program reads - check the "
+                  "file");
+    }
 }

@@ -330,9 +330,13 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     };
     std::string cut_before_start = zone_file(2, 99, true);
     cut_before_start.resize(static_cast<std::size_t>(49) * (5 + ZONES) * 4 + 30);
-    // Records before the start record that no series holds: NUL bytes, a date that goes back.
+    // Records before the start record whose dates are no calendar dates: NUL bytes, a 31 September
+    // after a record that goes back.
     const std::string nul_records(static_cast<std::size_t>(3) * (5 + ZONES) * 4, '\0');
-    const std::string going_back = text_record(date_of(2000, 9, 2, 0, 0), record_values(2, 0)) + zone_file(2, 99, false);
+    const std::string no_calendar_date = text_record(date_of(2000, 9, 2, 0, 0), record_values(2, 0)) +
+                                         text_record(date_of(2000, 9, 1, 0, 0), record_values(2, 0)) +
+                                         text_record(date_of(2000, 9, 31, 0, 0), record_values(2, 0)) +
+                                         zone_file(2, 99, false);
     const Case cases[] = {
         {"title-line", false, 0, "prec.txt", title, 14, " Error reading prec.txt\n"},
         {"temperature-without-start", false, 0, "temp.txt", zone_file(2, 0, false).substr(zone_file(2, 0, false).find('\n') + 1),
@@ -366,11 +370,11 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " start date not found in temp.bin\n ERROR: a record before the start date is incomplete (end of the file or a"
          " slash)\n"},
         {"nul-bytes-before-the-start", true, 0, "prec.bin", nul_records + zone_file(1, 0, true), 17,
-         " start date not found in prec.bin\n ERROR: record 1 carries the date fields 0 0 0 0 0, which are no calendar"
-         " date\n"},
-        {"records-going-back-before-the-start", false, 0, "temp.txt", going_back, 18,
-         " start date not found in temp.txt\n ERROR: record 2 (ending in line 2) carries the date 2000-09-01 00:00,"
-         " before the date 2000-09-02 00:00 of the record before it\n"},
+         " start date not found in prec.bin\n ERROR: record 1 of \"input/prec.bin\" carries the date fields 0 0 0 0 0,"
+         " which are no calendar date\n"},
+        {"no-calendar-date-before-the-start", false, 0, "temp.txt", no_calendar_date, 18,
+         " start date not found in temp.txt\n ERROR: record 3 (ending in line 3) of \"input/temp.txt\" carries the date"
+         " fields 2000 9 31 0 0, which are no calendar date\n"},
     };
     for (const Case& c : cases) {
         prepare(std::string("zone-fail-") + c.name);
@@ -390,11 +394,12 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     }
 }
 
-// The records before the start record may repeat a date (an hour at the end of summer time):
-// the file is taken, text or binary, and its start record found.
-TEST(ZoneValues, RecordsBeforeTheStartMayRepeatAnHour) {
+// The records before the start record need not be in order: a date repeated (an hour at the end
+// of summer time), dates going back, a record dated after the start. The file is taken, text or
+// binary, and its start record found.
+TEST(ZoneValues, RecordsBeforeTheStartInAnyOrder) {
     for (const bool binary : {false, true}) {
-        prepare(binary ? "zone-repeated-hour-bin" : "zone-repeated-hour-txt");
+        prepare(binary ? "zone-any-order-bin" : "zone-any-order-txt");
         write_forcing(binary, 1);
         ETPCONTROL = 1;
         const std::string suffix = binary ? ".bin" : ".txt";
@@ -403,6 +408,11 @@ TEST(ZoneValues, RecordsBeforeTheStartMayRepeatAnHour) {
         const std::size_t begin = binary ? (5 + ZONES) * 4 : file.find('\n') + 1;
         const std::size_t end = binary ? 2 * begin : file.find('\n', begin) + 1;
         write_file("input/etp" + suffix, file.substr(0, end) + file.substr(begin));
+        // Before the 99 temperature records: one dated after the start, then two going back.
+        std::string any_order;
+        for (const RecordDate& d : {date_of(2000, 10, 1, 3, 0), date_of(2000, 9, 30, 12, 0), date_of(1999, 9, 30, 12, 0)})
+            any_order += binary ? binary_record(d, record_values(2, 0)) : text_record(d, record_values(2, 0));
+        write_file("input/temp" + suffix, any_order + zone_file(2, 99, binary));
         run_and_check(binary ? "binary" : "text", true);
     }
 }
