@@ -1,13 +1,15 @@
 #pragma once
 // A named pipe in place of an input file, fed by a thread of the test: a given text once, then,
-// when asked, a line over and over (an endless input). The thread waits for a reader without
-// blocking, stops when the reader goes away (the pipe breaks) and is stopped when the object ends,
-// so a program that never opens the pipe, or stops reading it, leaves no thread waiting.
+// when asked, a line over and over or the pieces a function gives one after the other (an endless
+// input). The thread waits for a reader without blocking, stops when the reader goes away (the
+// pipe breaks) and is stopped when the object ends, so a program that never opens the pipe, or
+// stops reading it, leaves no thread waiting.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
@@ -22,9 +24,13 @@ public:
     // Makes the pipe at `path` (a file there is removed first) and starts feeding it.
     FifoWriter(const std::filesystem::path& path, std::string text, std::string endless_line = "")
         : text_(std::move(text)), endless_(std::move(endless_line)) {
-        std::filesystem::remove(path);
-        made_ = ::mkfifo(path.c_str(), 0644) == 0;
-        if (made_) thread_ = std::thread([this, p = path.string()] { feed(p); });
+        start(path);
+    }
+    // The same, fed after `text` with what `next_piece` gives, for ever (an endless input whose
+    // lines change, such as records stepping forward in time).
+    FifoWriter(const std::filesystem::path& path, std::string text, std::function<std::string()> next_piece)
+        : text_(std::move(text)), next_piece_(std::move(next_piece)) {
+        start(path);
     }
     ~FifoWriter() {
         stop_ = true;
@@ -38,6 +44,11 @@ public:
     bool opened() const { return opened_; }
 
 private:
+    void start(const std::filesystem::path& path) {
+        std::filesystem::remove(path);
+        made_ = ::mkfifo(path.c_str(), 0644) == 0;
+        if (made_) thread_ = std::thread([this, p = path.string()] { feed(p); });
+    }
     void feed(const std::string& path) {
         // A write into a pipe without reader fails with EPIPE in this thread instead of ending
         // the test process by SIGPIPE.
@@ -54,6 +65,7 @@ private:
         opened_ = true;
         bool ok = write_all(fd, text_);
         while (ok && !endless_.empty()) ok = write_all(fd, endless_);
+        while (ok && next_piece_) ok = write_all(fd, next_piece_());
         ::close(fd);
     }
     bool write_all(int fd, const std::string& s) {
@@ -75,6 +87,7 @@ private:
 
     std::string text_;
     std::string endless_;
+    std::function<std::string()> next_piece_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<bool> opened_{false};
