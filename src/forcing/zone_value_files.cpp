@@ -219,7 +219,7 @@ RecordDate take_kept_record(ZoneValueFile& f, int ND) {
 // those of an earlier run, the kept records of the period are taken if there are any, else the
 // start record is read from its remembered byte position; otherwise the file is searched from its
 // beginning, every record before the start record read in full and dropped, as long as the
-// records read as a series (StartRecordSearch).
+// search takes them (StartRecordSearch: calendar dates, within its capacity).
 void find_start_record(ZoneValueFile& f) {
     float* values = &(*f.record)(1);
     RecordDate date;

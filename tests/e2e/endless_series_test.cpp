@@ -2,8 +2,8 @@
 // zone-value files as text and as binary, the data file, the QSim and additional-inflow files, the
 // temperature file of the monthly mean temperatures) as a link to /dev/zero or /dev/urandom. The
 // built program ends each run with status 1 and a stop that names the file, well within the hang
-// guard: the search for the start record reads no further than the first record that no series
-// holds.
+// guard: the search for the start record reads no further than the first record whose date is no
+// calendar date.
 #include <gtest/gtest.h>
 
 #include <string>
