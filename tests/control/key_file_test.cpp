@@ -46,7 +46,9 @@ Outcome read_keys(FreeReader& in) {
                            return r.read({item(o.date[0]), item(o.date[1])});
                        },
                        [&](int key, const std::string& value_line) { o.taken.emplace_back(key, value_line); },
-                       [](const std::string& line) { throw Refused{line}; }};
+                       [](const std::string& line) { throw Refused{line}; },
+                       // No key names a file here: no value line is checked for an open quote.
+                       {}};
     try {
         o.end = read_key_file(in, file);
     } catch (const Refused& r) {
