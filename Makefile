@@ -52,10 +52,10 @@ fuzz-build:
 # target named in FUZZ_TARGETS does not exist, ends with a finding or an error, or made no
 # executions, or when a finding of an earlier run is still kept (named as such).
 fuzz:
-	@bash tools/run_fuzz.sh --check-time $(FUZZ_SECONDS)
+	@bash tools/run_fuzz.sh --check-time "$(FUZZ_SECONDS)"
 	@$(MAKE) --no-print-directory fuzz-build
 	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
-	@bash tools/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@bash tools/run_fuzz.sh $(BUILD_FUZZ) "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 
 # In make test: each target briefly from the committed corpus, so the targets keep building and
 # running; skipped, with the reason, where clang++ is missing or cannot link a libFuzzer target.

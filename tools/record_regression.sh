@@ -14,8 +14,10 @@
 # BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
 # the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
 # REGRESSION_THREADS lists the thread counts (default "1 2 8"): every run below is made once per
-# count, and the results of every count must be those of the first; a baseline holds the runs of
-# the counts it was recorded with, so check compares only with one recorded with the same counts.
+# count, and the results of every count must be those of the first. A baseline holds the runs of
+# the counts it was recorded with (tools/regression_baseline.txt: 1, 2 and 8), so check compares
+# the counts that both hold (tools/compare_regression.sh) and names those it could not compare;
+# a REGRESSION_THREADS without any count of the baseline is refused before anything runs.
 #
 # The runs:
 #   example        the bundled example basin at output levels 0 to 3 (level 3 with the zone tables)
@@ -45,6 +47,23 @@ base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"
 threads_list="${REGRESSION_THREADS:-1 2 8}"
 mkdir -p "$base"
 talven="$build/talven"
+
+if [ "$mode" = check ]; then
+  reference="$base/baseline.txt"
+  [ -f "$reference" ] || reference="$root/tools/regression_baseline.txt"
+  # Checked before the basins are written and run: minutes of runs that nothing could be
+  # compared with are no check.
+  baseline_counts="$(bash "$root/tools/compare_regression.sh" --counts "$reference")"
+  common=""
+  for t in $threads_list; do
+    if [[ " $baseline_counts " == *" $t "* ]]; then common="$common $t"; fi
+  done
+  if [ -z "$common" ]; then
+    echo "REGRESSION_THREADS=\"$threads_list\" holds none of the thread counts of the baseline $reference" \
+         "($baseline_counts): nothing could be compared with it; list at least one of them" >&2
+    exit 2
+  fi
+fi
 writer="$base/write_regression_basins"
 basins="$base/basins"
 
@@ -172,13 +191,6 @@ for t in $threads_list; do
 done
 echo "$(wc -l < "$sums") checksums in $sums"
 if [ "$mode" = check ]; then
-  reference="$base/baseline.txt"
-  [ -f "$reference" ] || reference="$root/tools/regression_baseline.txt"
-  if diff "$reference" "$sums"; then
-    echo "every checksum is the same as in the baseline"
-  else
-    echo "checksums differ from the baseline" >&2
-    status=1
-  fi
+  bash "$root/tools/compare_regression.sh" "$reference" "$sums" || status=1
 fi
 exit $status

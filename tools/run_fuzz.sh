@@ -9,6 +9,8 @@
 # Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET...
 #        tools/run_fuzz.sh --check-time SECONDS   (the time alone: make checks it before building)
 set -euo pipefail
+# --check-time with the time left out (an empty time passed on unquoted) checks an empty time.
+if [ $# -eq 1 ] && [ "$1" = --check-time ]; then set -- --check-time ""; fi
 if [ $# -lt 2 ]; then
   echo "usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET..." >&2
   exit 2

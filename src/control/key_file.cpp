@@ -91,6 +91,7 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
         file.take(key, value_line);
     }
     end.warning = unread_key_warning(in, file);
+    end.keys_unread = !end.warning.empty();
     return end;
 }
 

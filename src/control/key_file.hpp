@@ -48,8 +48,9 @@ struct KeyFile {
 };
 
 struct KeyFileEnd {
-    bool key_line = false;  // a key line was found, whether or not its value could be read
-    std::string warning;    // a console line naming a key that was not taken; empty when none
+    bool key_line = false;     // a key line was found, whether or not its value could be read
+    bool keys_unread = false;  // a key line stands beyond the lines looked at (a key not given may be there)
+    std::string warning;       // a console line naming a key that was not taken; empty when none
 };
 
 // Reads the open key file to its end (or to the first KEY_LINES_LOOKED_AT key lines and then to

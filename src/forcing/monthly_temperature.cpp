@@ -132,9 +132,9 @@ void compute_tmmon() {
     const std::string& name = met_file_name(TEMPFILE);
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault != NameFault::None) {
-        const std::string why = free_text("ERROR: the file name of TEMPFILE in MetDefaults.txt ",
-                                          name_fault_text(fault, name, Text50::length()));
-        if (fault == NameFault::Nul) stop_after_lines({why});
+        const std::string why = met_name_fault_line(TEMPFILE, "TEMPFILE", fault);
+        // An empty name opens nothing, and a NUL is never shown: no line names such a name.
+        if (fault == NameFault::Nul || fault == NameFault::Empty) stop_after_lines({why});
         stop_after_lines({free_text("Error opening ", name), why});
     }
 

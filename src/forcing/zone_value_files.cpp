@@ -41,6 +41,25 @@ std::array<std::string, 3>& met_names_written() {
 
 Text50* const MET_NAME_SETTINGS[3] = {&PRECFILE, &TEMPFILE, &ETPFILE};
 
+// What the last read of MetDefaults.txt found of the file-name keys: whether each was given (a key
+// not given keeps its setting, empty at the start of the program), and whether key lines stood
+// beyond the lines looked at, where a key not given may be.
+struct MetNameKeys {
+    std::array<bool, 3> given{};
+    bool keys_unread = false;
+};
+
+MetNameKeys& met_name_keys() {
+    static MetNameKeys keys;
+    return keys;
+}
+
+int met_name_index(const Text50& setting) {
+    for (int i = 0; i < 3; ++i)
+        if (&setting == MET_NAME_SETTINGS[i]) return i;
+    return -1;
+}
+
 // ---- The zone-value files of a model run ------------------------------------------------------
 
 // Where the start record of a file was found in an earlier run; valid while the file, its size
@@ -156,8 +175,7 @@ void check_zone_file_name(const ZoneValueFile& f) {
     const std::string& name = met_file_name(*f.name);
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault == NameFault::None) return;
-    const std::string why = free_text("ERROR: the file name of ", f.setting, " in MetDefaults.txt ",
-                                      name_fault_text(fault, name, Text50::length()));
+    const std::string why = met_name_fault_line(*f.name, f.setting, fault);
     if (fault == NameFault::Nul || fault == NameFault::Empty) stop_with_error_naming(f.read_error, name, {why});
     stop_with_error_naming(f.read_error, name, {free_text("Error opening ", name), why});
 }
@@ -357,14 +375,28 @@ void check_switch_value(MetKey key, int ascii_or_bin) {
 }  // namespace
 
 const std::string& met_file_name(const Text50& setting) {
-    for (std::size_t i = 0; i < 3; ++i)
-        if (&setting == MET_NAME_SETTINGS[i]) return met_names_written()[i];
+    const int i = met_name_index(setting);
+    if (i >= 0) return met_names_written()[static_cast<std::size_t>(i)];
     static const std::string none;
     return none;
 }
 
+std::string met_name_fault_line(const Text50& setting, std::string_view key, NameFault fault) {
+    const int i = met_name_index(setting);
+    const MetNameKeys& keys = met_name_keys();
+    if (fault == NameFault::Empty && i >= 0 && !keys.given[static_cast<std::size_t>(i)]) {
+        if (!keys.keys_unread) return free_text("ERROR: MetDefaults.txt gives no value of the key ", key);
+        return free_text("ERROR: MetDefaults.txt gives no value of the key ", key, " on the first ",
+                         std::to_string(KEY_LINES_LOOKED_AT), " lines, where keys are looked for; it may stand beyond them");
+    }
+    return free_text("ERROR: the file name of ", key, " in MetDefaults.txt ",
+                     name_fault_text(fault, met_file_name(setting), Text50::length()));
+}
+
 void read_met_defaults(int& ascii_or_bin) {
     for (std::size_t i = 0; i < 3; ++i) met_names_written()[i] = MET_NAME_SETTINGS[i]->str();
+    MetNameKeys& name_keys = met_name_keys();
+    name_keys = MetNameKeys{};
     FreeReader in;
     if (!in.open("input/MetDefaults.txt")) {
         stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
@@ -387,6 +419,7 @@ void read_met_defaults(int& ascii_or_bin) {
         if (name_index >= 0) {
             std::string& written = met_names_written()[static_cast<std::size_t>(name_index)];
             if (settings_file_name(value_line, written)) *MET_NAME_SETTINGS[name_index] = written;
+            name_keys.given[static_cast<std::size_t>(name_index)] = true;
         }
         check_switch_value(static_cast<MetKey>(key), ascii_or_bin);
     };
@@ -395,6 +428,7 @@ void read_met_defaults(int& ascii_or_bin) {
                        take, refuse_met_defaults,
                        [](int key) { return key == KEY_PRECFILE || key == KEY_TEMPFILE || key == KEY_ETPFILE; }};
     const KeyFileEnd end = read_key_file(in, file);
+    name_keys.keys_unread = end.keys_unread;
     // Read again by every model run of a calibration: a warning is said once.
     static std::string warning_said;
     if (!end.warning.empty() && end.warning != warning_said) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/file_names.hpp"
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
 
@@ -19,6 +20,11 @@ void read_met_defaults(int& ascii_or_bin);
 // found it written there, without the blanks around a quoted name: the name to check before the
 // file is opened, as the setting itself holds only 50 characters. Empty for any other setting.
 const std::string& met_file_name(const Text50& setting);
+// The console line that refuses the name of a file setting of MetDefaults.txt (PRECFILE, TEMPFILE
+// or ETPFILE, named `key`) for `fault`: "ERROR: the file name of TEMPFILE in MetDefaults.txt is
+// empty". A name that is empty because the last read found no value of its key says that instead,
+// and that the key may stand beyond the lines looked at when key lines were left unread there.
+std::string met_name_fault_line(const Text50& setting, std::string_view key, NameFault fault);
 
 // Before a program start that reads zone-value files more than once (a calibration: every file
 // in use in every model run; the monthly temperatures: the temperature file before the run):

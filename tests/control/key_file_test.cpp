@@ -46,7 +46,9 @@ Outcome read_keys(FreeReader& in) {
                            return r.read({item(o.date[0]), item(o.date[1])});
                        },
                        [&](int key, const std::string& value_line) { o.taken.emplace_back(key, value_line); },
-                       [](const std::string& line) { throw Refused{line}; }};
+                       [](const std::string& line) { throw Refused{line}; },
+                       // No key names a file here: no value line is checked for an open quote.
+                       {}};
     try {
         o.end = read_key_file(in, file);
     } catch (const Refused& r) {
@@ -104,7 +106,8 @@ TEST(KeyFile, KeysInAnyOrderBetweenCommentsAndBlankLines) {
 }
 
 // 200 lines that are not blank are looked at for a key; the value lines of the keys taken and blank
-// lines do not count. A key line after them is named, the first one only, with its line number.
+// lines do not count. A key line after them is named, the first one only, with its line number,
+// and marks the file as one with keys left unread.
 TEST(KeyFile, KeyLinesBeyondThoseLookedAtAreNamed) {
     // 100 keys with their values (200 lines, 100 looked at), then comment lines each followed by a
     // blank line (2 lines each, 1 looked at).
@@ -132,7 +135,12 @@ TEST(KeyFile, KeyLinesBeyondThoseLookedAtAreNamed) {
         EXPECT_EQ(o.taken.size(), c.beta_taken ? 101u : 100u) << c.name;
         EXPECT_EQ(o.taken.back().first, c.beta_taken ? BETA : ALPHA) << c.name;
         EXPECT_EQ(o.end.warning, c.warning) << c.name;
+        EXPECT_TRUE(o.end.keys_unread) << c.name;
     }
+    // Comment lines alone beyond those looked at leave no key unread.
+    const Outcome comments_only = read_text(keys + repeated("! comment\n", 150));
+    EXPECT_EQ(comments_only.end.warning, "");
+    EXPECT_FALSE(comments_only.end.keys_unread);
 }
 
 // A file that ends where a value should stand: the key is not taken, and the warning names it.
@@ -153,6 +161,8 @@ TEST(KeyFile, FileEndingBeforeAValue) {
         EXPECT_EQ(o.taken.size(), c.taken) << c.text;
         EXPECT_TRUE(o.end.key_line) << c.text;
         EXPECT_EQ(o.end.warning, c.warning) << c.text;
+        // No key line stands beyond those looked at: the key without a value is the one named.
+        EXPECT_FALSE(o.end.keys_unread) << c.text;
     }
 }
 

@@ -205,7 +205,7 @@ TEST(Tmmon, RecordsBeforeTheStartInAnyOrder) {
 // The temperature file is named as written in MetDefaults.txt: a name longer than the setting's
 // 50 characters (whose first 50 name a file here) or holding a NUL stops naming TEMPFILE, without
 // an error number, as the other failures of the monthly temperatures; blanks around a quoted name
-// are no part of it.
+// are no part of it. A key not given is said as such.
 TEST(Tmmon, TemperatureFileNameAsWritten) {
     const std::string records = text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3});
     const std::string cut(50, 't');
@@ -227,6 +227,13 @@ TEST(Tmmon, TemperatureFileNameAsWritten) {
         EXPECT_STOPS(compute_tmmon(), literal(c.message)) << c.name;
         EXPECT_EQ(logged_error_number(), -1) << c.name;
     }
+
+    // A TEMPFILE key mistyped gives no name: said as such, in the only line, and no file named.
+    prepare("tmmon-name-not-given", false);
+    set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 23, 0));
+    write_file("input/MetDefaults.txt", "ASCIIorBIN\n0\nTEMPFLE\ntemp.dat\nETPCONTROL\n0\n");
+    TEMPFILE = "";
+    EXPECT_STOPS(compute_tmmon(), "^" + literal(" ERROR: MetDefaults.txt gives no value of the key TEMPFILE\n"));
 
     prepare("tmmon-name-quoted", false);
     set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 1, 1, 0, 0));

@@ -523,3 +523,45 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     NB_NZ(3) = -999;
     EXPECT_STOPS(read_zone_meteo_step(1), "value 3 of a record belongs to no zone");
 }
+
+// A file-name key that MetDefaults.txt does not give is said as such, never as an empty name: a
+// key mistyped or left out, one on the last line without its value line, and one beyond the key
+// lines looked at (after 196 comment lines: ASCIIorBIN, the comments, PRECFILE, TEMPFILE and
+// ETPCONTROL make the 200), which may stand there. A name given empty is still called empty.
+TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
+    std::string comments;
+    for (int i = 0; i < 196; ++i) comments += "! note\n";
+    const std::string no_value = " ERROR: MetDefaults.txt gives no value of the key ";
+    struct Case {
+        const char* name;
+        std::string text;
+        int error;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"TEMPFILE mistyped", "ASCIIorBIN\n0\nPRECFILE\nprec.txt\nTEMPFLE\ntemp.txt\nETPCONTROL\n0\n", 15,
+         no_value + "TEMPFILE\n"},
+        {"PRECFILE left out", "TEMPFILE\ntemp.txt\nETPCONTROL\n0\n", 14, no_value + "PRECFILE\n"},
+        {"ETPFILE left out, in use", "PRECFILE\nprec.txt\nTEMPFILE\ntemp.txt\nETPCONTROL\n1\n", 16, no_value + "ETPFILE\n"},
+        {"TEMPFILE without its value line", "PRECFILE\nprec.txt\nTEMPFILE\n", 15,
+         " Warning: MetDefaults.txt ends before the value of the key TEMPFILE on line 3\n" + no_value + "TEMPFILE\n"},
+        {"ETPFILE beyond the lines looked at",
+         "ASCIIorBIN\n0\n" + comments + "PRECFILE\nprec.txt\nTEMPFILE\ntemp.txt\nETPCONTROL\n1\nETPFILE\netp.txt\n", 16,
+         " Warning: the key ETPFILE on line 205 of MetDefaults.txt is not read: keys are looked for on the first 200 "
+         "lines only (blank lines and value lines not counted)\n" +
+             no_value + "ETPFILE on the first 200 lines, where keys are looked for; it may stand beyond them\n"},
+        {"TEMPFILE given empty", "PRECFILE\nprec.txt\nTEMPFILE\n\"\"\n", 15,
+         " ERROR: the file name of TEMPFILE in MetDefaults.txt is empty\n"},
+    };
+    for (const Case& c : cases) {
+        prepare("met-key-not-given");
+        write_forcing(false, 0);
+        write_file("input/MetDefaults.txt", c.text);
+        // The names of earlier reads are gone, as at the start of the program.
+        PRECFILE = "";
+        TEMPFILE = "";
+        ETPFILE = "";
+        EXPECT_STOPS(read_zone_meteo_step(1), "^" + literal(c.console)) << c.name;
+        EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}

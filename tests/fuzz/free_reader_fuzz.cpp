@@ -1,5 +1,6 @@
 // The free-form reader on arbitrary text: every read ends, every number it accepts is a finite
-// value of its type, and a line beyond the line limit stops the read (inputs reach the limit).
+// value of its type, a line beyond the line limit stops the read (inputs reach the limit), and no
+// line beyond the line bound is taken.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (st == ReadStatus::Ok && read % 4 == 0 && reader.items_read() >= 2) check_finite(x);
             if (st == ReadStatus::EndOfInput) break;
         }
+    });
+
+    // The same text under a small line bound, with a refusal that lets the reads end there: no
+    // line beyond the bound is ever taken, by a read, a look ahead or the test for an empty input.
+    fuzz::run_reader([&] {
+        FreeReader reader;
+        const long bound = size > 0 ? 1 + data[0] % 64 : 1;
+        reader.set_line_bound(bound);
+        reader.set_line_refusal([](const FreeReader&, LineFault) {});
+        reader.open_text(text, "fuzz");
+        std::string line;
+        for (int read = 0; read < 200; ++read) {
+            std::int32_t n = 0;
+            std::string word;
+            const ReadStatus st = read % 3 == 2 ? (reader.peek_line(line) ? ReadStatus::Ok : ReadStatus::EndOfInput)
+                                                : reader.read({item(n), item(word)});
+            if (reader.line_number() > bound) std::abort();
+            if (st == ReadStatus::EndOfInput) break;
+        }
+        const bool empty = reader.ends_empty();
+        if (reader.line_number() > bound) std::abort();
+        if (empty && reader.line_fault() != LineFault::None) std::abort();
     });
     return 0;
 }

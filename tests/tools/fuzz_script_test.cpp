@@ -56,6 +56,47 @@ TEST(FuzzScript, RefusesATimeThatIsNotAWholeNumberOfSecondsBeforeAnyTargetRuns) 
     }
 }
 
+TEST(FuzzScript, MakeFuzzNamesFuzzSecondsForAnEmptyOrFaultyTimeBeforeBuilding) {
+    // make passes an empty FUZZ_SECONDS on as it is; the script's time check alone, with the time
+    // left out, checks it as empty too. Neither ends at the bare usage line.
+    const fs::path dir = scratch_folder("fuzz-time");
+    const fs::path build = dir / "build-fuzz";
+    // The test may itself run under make: its settings are not passed on.
+    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        int status;
+        const char* says;
+    };
+    const std::vector<std::string> make_fuzz = {"make", "-C", TALVEN_SOURCE_DIR, "--no-print-directory", "fuzz",
+                                                "BUILD_FUZZ=" + build.string()};
+    const auto with = [&](const std::string& setting) {
+        std::vector<std::string> c = make_fuzz;
+        c.push_back(setting);
+        return c;
+    };
+    const Case cases[] = {
+        {"make, FUZZ_SECONDS empty", with("FUZZ_SECONDS="), 2, "(FUZZ_SECONDS), not ''"},
+        {"make, FUZZ_SECONDS abc", with("FUZZ_SECONDS=abc"), 2, "(FUZZ_SECONDS), not 'abc'"},
+        {"the time check without a time",
+         {"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(), "--check-time"},
+         2,
+         "(FUZZ_SECONDS), not ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandResult r = run_command(c.command, env, 300);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find("the fuzzing time must be a whole number of seconds from 1 to 999999999"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("usage:"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(build)) << "the fuzz build began:\n" << r.output;
+    }
+}
+
 TEST(FuzzScript, TellsTheFindingsOfThisRunFromThoseLeftByAnEarlierOne) {
     struct Case {
         const char* what;

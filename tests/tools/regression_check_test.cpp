@@ -1,0 +1,107 @@
+// The regression check (tools/record_regression.sh check) with thread counts other than those its
+// baseline was recorded with: the comparison of small checksum files (tools/compare_regression.sh)
+// compares the counts both files hold and names the others, and a list of counts that has none of
+// the baseline's is refused before any basin is written or run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "tools/child_command.hpp"
+
+namespace talven::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tool(const std::string& name) { return (fs::path(TALVEN_SOURCE_DIR) / "tools" / name).string(); }
+
+// Checksum lines as the check writes them: two runs of each count, a status and two files each.
+// The run "hourly" of the count `changed` gets another checksum of its runoff file.
+std::string checksums(const std::vector<int>& counts, int changed = 0) {
+    std::string s;
+    for (const int t : counts) {
+        const std::string threads = " threads=" + std::to_string(t) + " ";
+        for (const std::string run : {"example", "hourly"}) {
+            const std::string runoff = run == "hourly" && t == changed ? "ffff" : "aaaa";
+            s += run + threads + "status 0\n";
+            s += run + threads + "runoff.txt " + runoff + "\n";
+            s += run + threads + "console bbbb\n";
+        }
+    }
+    return s;
+}
+
+TEST(RegressionCheck, ComparesOnlyTheThreadCountsOfTheBaselineAndNamesTheOthers) {
+    struct Case {
+        const char* what;
+        std::vector<int> made;  // counts of the new checksums
+        int changed;            // count whose hourly run differs (0: none)
+        int status;
+        std::vector<std::string> said;      // lines (or parts) the comparison writes
+        std::vector<std::string> not_said;  // and what it must not write
+    };
+    const std::string same = "is the same as in the baseline";
+    const Case cases[] = {
+        {"the baseline's counts", {1, 2, 8}, 0, 0, {"every checksum of the runs of thread counts 1 2 8 " + same}, {"not compared", "differ"}},
+        {"a count the baseline does not hold",
+         {1, 4},
+         0,
+         0,
+         {"runs of thread count 4 not compared: the baseline", "holds none of that count (its counts: 1 2 8)",
+          "the baseline's runs of thread count 2 not compared: none of that count were made",
+          "the baseline's runs of thread count 8 not compared", "every checksum of the runs of thread counts 1 " + same},
+         {"differ", "thread count 1 not compared"}},
+        {"a count in common that differs",
+         {1, 4},
+         1,
+         1,
+         {"threads=1: > hourly runoff.txt ffff", "threads=1: < hourly runoff.txt aaaa",
+          "checksums of the runs of thread count 1 differ from the baseline", "runs of thread count 4 not compared"},
+         {same, "thread count 4 differ"}},
+        {"one count of several differs",
+         {1, 2, 8},
+         8,
+         1,
+         {"checksums of the runs of thread count 8 differ from the baseline"},
+         {"thread count 1 differ", "thread count 2 differ", same}},
+        {"no count in common", {4}, 0, 2, {"nothing compared", "(thread counts: 4)", "(thread counts: 1 2 8)"}, {same}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = scratch_folder("regression-compare");
+        write_file(dir / "baseline.txt", checksums({1, 2, 8}));
+        write_file(dir / "check.txt", checksums(c.made, c.changed));
+        const CommandResult r =
+            run_command({"bash", tool("compare_regression.sh"), (dir / "baseline.txt").string(), (dir / "check.txt").string()},
+                        {}, 120);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        for (const std::string& s : c.said) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+        for (const std::string& s : c.not_said) EXPECT_EQ(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+    }
+}
+
+TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythingRuns) {
+    // A recorded baseline of the counts 1 and 2 in REGRESSION_DIR; the build folder holds no
+    // program, so anything beyond the refusal would fail otherwise.
+    const fs::path dir = scratch_folder("regression-threads");
+    const fs::path base = dir / "regression";
+    write_file(base / "baseline.txt", checksums({1, 2}));
+    fs::create_directories(dir / "build");
+    const CommandResult r =
+        run_command({"bash", tool("record_regression.sh"), "check", (dir / "build").string()},
+                    {"REGRESSION_DIR=" + base.string(), "REGRESSION_THREADS=4 8"}, 120);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("REGRESSION_THREADS=\"4 8\" holds none of the thread counts of the baseline " +
+                            (base / "baseline.txt").string() + " (1 2)"),
+              std::string::npos)
+        << r.output;
+    // Neither the basin writer was built nor a basin written.
+    EXPECT_FALSE(fs::exists(base / "write_regression_basins")) << r.output;
+    EXPECT_FALSE(fs::exists(base / "basins")) << r.output;
+}
+
+}  // namespace
+}  // namespace talven::testing
