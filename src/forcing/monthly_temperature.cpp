@@ -78,7 +78,8 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 case StartRecordSearch::Verdict::Start: break;
                 case StartRecordSearch::Verdict::Before: continue;
                 case StartRecordSearch::Verdict::Ended:
-                    stop_without_start(search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
+                    stop_without_start(
+                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
             }
         }
         in_period = true;

@@ -70,23 +70,23 @@ StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
 }
 
 std::string StartRecordSearch::why_ended(std::string_view file, long line) const {
-    const std::string record = "ERROR: record " + std::to_string(records_) +
-                               (line > 0 ? " (ending in line " + std::to_string(line) + ")" : std::string()) + " of \"" +
-                               std::string(file) + "\"";
+    std::string record = "ERROR: record " + std::to_string(records_);
+    if (line > 0) record += " (ending in line " + std::to_string(line) + ")";
+    record += " of \"" + std::string(file) + "\"";
     switch (fault_) {
         case Fault::NoCalendarDate: {
             // Fields as read: a field far outside its range would not fit the layout of a date.
-            std::string s = record + " carries the date fields";
+            record += " carries the date fields";
             for (const std::int32_t v : last_.f) {
-                s += ' ';
-                fmt::put_i_min(s, v);
+                record += ' ';
+                fmt::put_i_min(record, v);
             }
-            return s + ", which are no calendar date";
+            return record + ", which are no calendar date";
         }
         case Fault::BeyondCapacity: {
             const RecordDate start{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}};
-            std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " + date_text(start) +
-                            " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
+            std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " +
+                            date_text(start) + " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
             if (line > 0) s += " (read to line " + std::to_string(line) + ")";
             return s + ", more records before the start than the program reads - check the file";
         }

@@ -60,7 +60,8 @@ TEST(StartRecordSearch, RecordsGoingBackBeforeTheStartChangeNoResult) {
         ASSERT_NE(at, std::string::npos) << file;
         const std::string values = text.substr(at + 15, text.find('\n', at + 1) - at - 15);
         std::string records;
-        for (const char* time : {"1 30", "1 45", "1 0", "1 15"}) records += "2000 9 30 " + std::string(time) + " " + values + "\n";
+        for (const char* time : {"1 30", "1 45", "1 0", "1 15"})
+            records += "2000 9 30 " + std::string(time) + " " + values + "\n";
         write_file(path, inserted_after(text, "2000 9 30 1 0 ", records));
         ASSERT_NE(read_file(path), text) << file;
     }

@@ -410,7 +410,8 @@ TEST(ZoneValues, RecordsBeforeTheStartInAnyOrder) {
         write_file("input/etp" + suffix, file.substr(0, end) + file.substr(begin));
         // Before the 99 temperature records: one dated after the start, then two going back.
         std::string any_order;
-        for (const RecordDate& d : {date_of(2000, 10, 1, 3, 0), date_of(2000, 9, 30, 12, 0), date_of(1999, 9, 30, 12, 0)})
+        for (const RecordDate& d :
+             {date_of(2000, 10, 1, 3, 0), date_of(2000, 9, 30, 12, 0), date_of(1999, 9, 30, 12, 0)})
             any_order += binary ? binary_record(d, record_values(2, 0)) : text_record(d, record_values(2, 0));
         write_file("input/temp" + suffix, any_order + zone_file(2, 99, binary));
         run_and_check(binary ? "binary" : "text", true);
