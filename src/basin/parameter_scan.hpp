@@ -42,7 +42,8 @@ struct ParameterScan {
 void read_parameter_header(FreeReader& file, ParameterScan& scan);
 
 // Reads every zone row, checks it and enters NZ_B, NB_COUNT and IZONE_B; sets scan.rows. Stops at
-// the row limit and on a row that breaks the layout or the ranges of the basin.
+// the row limit, on a row that breaks the layout or the ranges of the basin, and where the reads
+// end at the reader's line bound (this and the header read refuse the file there).
 void scan_parameter_rows(FreeReader& file, ParameterScan& scan);
 
 // Checks of the whole zone table after the scan: global zone numbers 1..rows, zones of every

@@ -32,6 +32,8 @@ bool zones_file_ready(ZonesForCells& z) {
                     ": the output-tables run would read it again after this check");
         return false;
     }
+    // What the last reading built is given back before the file is read again.
+    release_grid_tables();
     FreeReader in;
     if (!in.open(path)) {
         say_not_ready("the zones-for-cells file \"" + path + "\" " + in.open_failure().text());
@@ -39,6 +41,8 @@ bool zones_file_ready(ZonesForCells& z) {
     }
     z = zones_for_cells_from_settings();
     ZonesFileFault fault;
+    // A line beyond the file's bound or far too long is a fault at its line like any other (the
+    // reader's refusal returns), so the program does not end here: the calibration is not lost.
     if (!read_zones_for_cells_file(in, z, fault)) {
         say_not_ready(zones_fault_text(path, fault));
         return false;

@@ -39,15 +39,28 @@ std::string too_many_rows_text(const std::string& path, long line) {
     return text + " rows!";
 }
 
+std::string beyond_line_bound_text(const std::string& path, long bound) {
+    std::string text = "ERROR: " + path + " goes on beyond line ";
+    fmt::put_i_min(text, bound);
+    return text + ", more lines than the program reads from one input!";
+}
+
 }  // namespace
 
 SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_("input/" + name), K_(K) {
+    // A line beyond the bound ends the reads, and the table is refused in its own words; a line
+    // far too long stops as in every input.
+    file_.set_line_refusal([](const FreeReader& r, LineFault fault) {
+        if (fault == LineFault::TooLong) r.plain_refusal(fault);
+    });
     if (!file_.open(path_)) {
         refuse("ERROR: could not read " + path_ + ": it " + file_.open_failure().text() + "!");
         return;
     }
     std::string line;
-    if (!file_.read_line(line) || file_.ends_empty()) {  // an empty file: nothing selected
+    const bool empty = !file_.read_line(line) || file_.ends_empty();
+    if (refused_beyond_line_bound()) return;
+    if (empty) {  // an empty file: nothing selected
         ended_ = true;
         return;
     }
@@ -76,7 +89,7 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
     if (refused_ || ended_) return false;
     std::string line;
     if (!file_.read_line(line)) {
-        ended_ = true;
+        if (!refused_beyond_line_bound()) ended_ = true;
         return false;
     }
     const long line_number = file_.line_number();
@@ -100,6 +113,12 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
         return false;
     }
     row = {line_number, values_[0], values_[1], values_.back()};
+    return true;
+}
+
+bool SelectionTableReader::refused_beyond_line_bound() {
+    if (!file_.beyond_line_bound()) return false;
+    refuse(beyond_line_bound_text(path_, file_.line_bound()));
     return true;
 }
 

@@ -7,7 +7,8 @@
 // The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
 // however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
 // repeated counted each time: a longer one (a pipe that never ends) is refused at its first row
-// beyond that.
+// beyond that. Every line read counts toward the reader's line bound, the blank lines passed over
+// by the test for an empty file too: a file beyond it (a pipe of endless blank lines) is refused.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ public:
     SelectionTableReader(const std::string& name, int K);
 
     // The table cannot be used; refusal() names the file and the line. A header or row with fewer
-    // than K columns, a row whose first K columns are not all whole numbers, and a row beyond
-    // SELECTION_TABLE_ROWS refuse the whole table. Only the first 5000 characters of a line are read.
+    // than K columns, a row whose first K columns are not all whole numbers, a row beyond
+    // SELECTION_TABLE_ROWS and a line beyond the reader's line bound refuse the whole table. Only
+    // the first 5000 characters of a line are read.
     bool refused() const { return refused_; }
     const std::string& refusal() const { return refusal_; }
     // False for an empty file.
@@ -47,6 +49,8 @@ public:
 
 private:
     void refuse(std::string message);
+    // Refuses the table when the last read ended at the reader's line bound.
+    bool refused_beyond_line_bound();
 
     std::string path_;
     int K_;

@@ -64,6 +64,23 @@ void put_time_stamp(std::string& out, char date_separator) {
     fmt::put_i(out, DATE_VALUES(1), 4);
 }
 
+namespace {
+
+// The log is text: a NUL byte (of a file name or a setting that holds one) is written as "<NUL>",
+// never raw, so the log stays text and the name shows where its NUL stands.
+std::string nul_shown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\0')
+            shown += "<NUL>";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+}  // namespace
+
 void write_error_log(std::optional<std::string_view> file_name) {
     get_date_time_values(DATE_VALUES);
     std::string text;
@@ -84,6 +101,7 @@ void write_error_log(std::optional<std::string_view> file_name) {
         text += '\n';
     }
     text += " program terminated - restart necessary\n";
+    if (text.find('\0') != std::string::npos) text = nul_shown(text);
 
     std::FILE* f = std::fopen("errorfile.log", "wb");
     bool ok = f != nullptr;

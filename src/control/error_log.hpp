@@ -14,6 +14,7 @@ namespace talven {
 // Rewrites "errorfile.log" in the working folder for the current ERROR_NUMBER. No console output.
 // If the log cannot be written, its content goes to standard error instead. `file_name`, when
 // given, is the name that the message shows in place of the setting's (see error_message_line).
+// A NUL byte of a name or setting is written as "<NUL>": the log holds text only.
 void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);

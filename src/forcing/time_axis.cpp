@@ -48,7 +48,8 @@ void compute_calendar() {
         const int d1 = day_of_year(NYEAR(ND), NMONTH(ND), NDAY(ND));
         int d2 = day_of_year(NYEAR(ND + 1), NMONTH(ND + 1), NDAY(ND + 1));
         if (NYEAR(ND + 1) != NYEAR(ND)) {
-            const int years = NYEAR(ND + 1) - NYEAR(ND);
+            // Any two 32-bit years differ by a number that 64 bits hold.
+            const long long years = static_cast<long long>(NYEAR(ND + 1)) - NYEAR(ND);
             if (years > 1) refuse_time_axis("ERROR: Time step must not be greater than 1 year!");
             if (years < 0) {
                 refuse_time_axis("ERROR: the year goes back from step " + std::to_string(ND) + " (" +

@@ -14,4 +14,13 @@ Array1<float> COMPUTATION_MASK;
 Array1<int> CELL_START;
 Array1<int> CELL_TABLE_ROWS;
 
+void release_grid_tables() {
+    RASTER_HEADER_READ = false;
+    STATES_RASTER = {};
+    CELLS_FOR_STATES = {};
+    COMPUTATION_MASK = {};
+    CELL_START = {};
+    CELL_TABLE_ROWS = {};
+}
+
 }  // namespace talven

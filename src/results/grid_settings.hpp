@@ -37,4 +37,10 @@ extern Array1<float> COMPUTATION_MASK;  // one work value per table row (1:n)
 extern Array1<int> CELL_START;       // (1 : nrows * ncols + 1)
 extern Array1<int> CELL_TABLE_ROWS;  // (1 : rows that belong to a cell)
 
+// Gives back the grid, the cell table, its work values and its index, and marks the raster header
+// as not read: what the last reading of the zones-for-cells file built, released before the file
+// is read again (the check of the output-tables option, the next run), so that a reading never
+// holds the old grid beside the new one.
+void release_grid_tables();
+
 }  // namespace talven

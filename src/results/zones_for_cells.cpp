@@ -61,6 +61,7 @@ void make_grid(const ZonesForCells& z, long n) {
 void read_zones_for_cells() {
     // The name was checked where it was read (WRITERASTERS of defaults.txt).
     zones_path = "input/" + std::string(ZONES_FILE.trimmed());
+    release_grid_tables();
 
     ZonesForCells z = zones_for_cells_from_settings();
     {
@@ -76,14 +77,17 @@ void read_zones_for_cells() {
             stop_with_error(20, {what, free_text("Press key to terminate")});
         }
         ZonesFileFault fault;
-        if (!read_zones_for_cells_file(reader, z, fault)) refuse(fault);
+        if (!read_zones_for_cells_file(reader, z, fault)) {
+            // A line far too long stops as in every input.
+            if (reader.line_fault() == LineFault::TooLong) reader.plain_refusal(LineFault::TooLong);
+            refuse(fault);
+        }
     }
 
     RASTER_FLAG = z.write_output;
     OUTPUT_PATH = z.output_path;
     ND_START = z.nd_start;
     ND_END = z.nd_end;
-    RASTER_HEADER_READ = false;
     // A run that writes no grid file keeps nothing of the grid or of its table; one that does has
     // a raster header (the reader refuses a file without).
     if (RASTER_FLAG != 1) return;

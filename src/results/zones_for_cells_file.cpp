@@ -150,7 +150,8 @@ private:
     // The most lines the file may hold with what has been read so far (see the header).
     long long line_bound() const { return ZONES_FILE_OTHER_LINES + table_bound(); }
 
-    [[noreturn]] void refuse_beyond_bound() const {
+    // Line `line` lies beyond the bound of what has been read before it.
+    [[noreturn]] void refuse_beyond_bound(long line) const {
         const std::string zones = count_of(zones_, "zone");
         const std::string rows =
             table_bound() == CELL_TABLE_CAPACITY
@@ -163,19 +164,27 @@ private:
                                  " lines of keys, header and comments, and " + rows
                            : "of this basin holds without a raster header: " + std::to_string(ZONES_FILE_OTHER_LINES) +
                                  " lines of keys and comments, and " + rows;
-        refuse(line_, "the file goes on beyond line " + std::to_string(line_bound()) +
-                          ", the most a zones-for-cells file " + holds);
+        refuse(line, "the file goes on beyond line " + std::to_string(line_bound()) +
+                         ", the most a zones-for-cells file " + holds);
     }
 
-    // The next line of the file; false at its end.
+    // The next line of the file; false at its end. The reader takes no line beyond the bound of
+    // what has been read so far (the bound moves with the raster header), nor a line beyond its
+    // line limit; either ends the reads (the refusal set by read_zones_for_cells_file returns)
+    // and refuses the file at that line.
     bool next(std::string& raw) {
         working_line_ = line_ + 1;
+        in_.set_line_bound(static_cast<long>(line_bound()));
         if (!in_.read_line(raw)) {
+            if (in_.beyond_line_bound()) refuse_beyond_bound(line_ + 1);
+            if (in_.line_fault() == LineFault::TooLong) {
+                refuse(line_ + 1, "the line is longer than " + std::to_string(DEFAULT_LINE_LIMIT) +
+                                      " characters, far longer than any line of this file");
+            }
             working_line_ = line_;
             return false;
         }
         ++line_;
-        if (line_ > line_bound()) refuse_beyond_bound();
         return true;
     }
 
@@ -302,6 +311,8 @@ ZonesForCells zones_for_cells_from_settings() {
 }
 
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
+    // A line not taken ends the reads; the scan refuses the file at it in its own words.
+    in.set_line_refusal([](const FreeReader&, LineFault) {});
     z.header_read = false;
     z.table.clear();
     z.table_line = 0;

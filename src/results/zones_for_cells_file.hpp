@@ -15,11 +15,12 @@
 // zone. Besides its table rows a file may hold ZONES_FILE_OTHER_LINES lines of keys, header lines,
 // comments and tables replaced by a later "---". A file that goes on beyond
 //     ZONES_FILE_OTHER_LINES + min(zones x cells, CELL_TABLE_CAPACITY) lines
-// (cells = 1 without a raster header) is refused at the first line beyond it, a raster header of
-// more than GRID_CELL_CAPACITY cells at its line, and a table of more than CELL_TABLE_CAPACITY rows
-// at its first row past them (grid_settings.hpp), so an endless or huge file (a damaged file, a
-// device, a pipe that never ends) is refused with what is held within those capacities. Memory
-// that the system does not give is a refusal of the file at the line being read.
+// (cells = 1 without a raster header) is refused at the first line beyond it (the free-form
+// reader's line bound, moved on as the file is read), a raster header of more than
+// GRID_CELL_CAPACITY cells at its line, and a table of more than CELL_TABLE_CAPACITY rows at its
+// first row past them (grid_settings.hpp), so an endless or huge file (a damaged file, a device,
+// a pipe that never ends) is refused with what is held within those capacities. Memory that the
+// system does not give is a refusal of the file at the line being read.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -73,7 +74,8 @@ ZonesForCells zones_for_cells_from_settings();
 // IZONE_B, NZ_B) and its table against the grid that the file states when the read ends (a raster
 // header after rows of the table, or a second one, changes the grid those rows lie on). False
 // with `fault` when the file is refused; `z` is then incomplete. Sets nothing of the program-wide
-// data.
+// data. Sets the line bound and a refusal of `in` that returns: a line beyond the bound or longer
+// than the line limit is a fault at its line like any other, and in.line_fault() then says which.
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault);
 
 // "zones-for-cells file input/zones.txt, line 12: <what>" (without the line for line 0).

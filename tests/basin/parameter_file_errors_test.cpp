@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basin/fixture_basin.hpp"
+#include "control/free_reader.hpp"
 #include "e2e/run_program.hpp"
 
 using namespace talven::testing;
@@ -203,6 +204,46 @@ TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
     EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("ERROR in parameter file"), std::string::npos) << r.out;
     fs::remove_all(dir);
+}
+
+// Every line read counts toward the line bound of the file: blank lines without end after the title
+// line or after the zone rows (a file of 20 MB of line ends) refuse the file at the bound, before
+// anything is stored or written; a few blank lines after the rows are taken.
+TEST(ParameterFileRefusals, BlankLinesBeyondTheLineBound) {
+    const std::string text = parameter_file_text(fixture_zones());
+    const std::string title = text.substr(0, text.find('\n') + 1);
+    const auto blank_lines = [](long n) { return std::string(static_cast<std::size_t>(n), '\n'); };
+    const long bound = talven::INPUT_LINE_BOUND;
+    const std::string refusal = FILE_HEAD + " the file goes on beyond line " + std::to_string(bound) +
+                                ", more lines than the program reads from one input\n" + TERMINATED;
+    // The fixture's file holds the title, the names and 5 zone rows: 7 lines.
+    const struct {
+        const char* name;
+        std::string params;
+        bool refused;
+    } cases[] = {
+        {"after-the-title", title + blank_lines(bound), true},
+        {"after-the-rows", text + blank_lines(bound - 7 + 1), true},
+        {"a-few-after-the-rows", text + blank_lines(3), false},
+    };
+    for (const auto& c : cases) {
+        const auto dir = fixture_copy("basin_small", std::string("refuse-bound-") + c.name);
+        write_file(dir / "input" / "params.txt", c.params);
+        const ProgramRun r = run_program(dir, "\n");
+        if (c.refused) {
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%\n\n" + refusal), std::string::npos)
+                << c.name << "\n" << r.out << r.err;
+            EXPECT_EQ(r.out.find("loading parameters"), std::string::npos) << c.name;
+            EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
+            EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name;
+        } else {
+            EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << c.name << "\n" << r.out << r.err;
+            EXPECT_EQ(r.out.find("ERROR in parameter file"), std::string::npos) << c.name << "\n" << r.out;
+            EXPECT_EQ(r.err.find("goes on beyond line"), std::string::npos) << c.name << "\n" << r.err;
+        }
+        fs::remove_all(dir);
+    }
 }
 
 TEST(ParameterFileRefusals, InvalidColumnNameAndRowLimit) {

@@ -11,10 +11,14 @@
 
 #include "calibration/calibration_pass.hpp"
 #include "calibration/method_settings.hpp"
+#include "calibration/output_tables_check.hpp"
 #include "control/console.hpp"
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "e2e/fifo_writer.hpp"
 #include "model/run_fixture.hpp"
+#include "results/grid_settings.hpp"
+#include "results/zone_rasters.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
 
@@ -209,6 +213,66 @@ TEST_F(SavePrintMenu, OutputTablesCheckReadsTheZonesFileAsTheRunDoes) {
     EXPECT_EQ(count_of(out, TABLES_RUN), 0);
     EXPECT_FALSE(pipe.opened());
     EXPECT_EQ(RUN_MODE, 1);
+}
+
+// A line far longer than the reader's line limit (1 MiB) and a file longer than its line bound (10 000
+// lines besides the table, and one table row per zone of the 5 zones of the basin without a raster
+// header: 10 005 lines) are refused by the check at their lines like its other refusals, without
+// ending the program: no run, the menu again, and the calibration goes on (here its statistics).
+TEST_F(SavePrintMenu, OutputTablesCheckRefusesALineFarTooLongOrBeyondTheBound) {
+    OUTPUTTYPE = 0;
+    const std::string back = " - no model run, back to the menu\n";
+    const std::string file = " ERROR: zones-for-cells file input/zones_for_cells.txt, ";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"long line", "write_output:\n0\n" + std::string(DEFAULT_LINE_LIMIT + 1, '1') + "\n---\ntitle\n",
+         file + "line 3: the line is longer than 1048576 characters, far longer than any line of this file" + back},
+        {"beyond the bound", "write_output:\n0\n---\ntitle\n" + std::string(20000, '\n'),
+         file + "line 10006: the file goes on beyond line 10005, the most a zones-for-cells file of this basin holds "
+                "without a raster header: 10000 lines of keys and comments, and one table row per zone of the basin "
+                "(5 zones)" + back},
+    };
+    for (const Case& c : cases) {
+        RASTER_FLAG = 1;
+        write_text("input/zones_for_cells.txt", c.text);
+        const std::string out = menu("7\n4\n0\n");
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << "\n" << out.substr(0, 3000);
+        EXPECT_EQ(count_of(out, TABLES_RUN), 0) << c.what;
+        EXPECT_NE(out.find("NSE"), std::string::npos) << c.what;
+        EXPECT_EQ(count_of(out, "  specify option for save and print: "), 3) << c.what;
+        EXPECT_EQ(RUN_MODE, 1) << c.what;
+    }
+}
+
+// The check gives back what the last reading of the file built (the grid, the table, its work
+// values and its index) before it reads the file again, whether it then takes the file or not.
+TEST_F(SavePrintMenu, OutputTablesCheckGivesBackTheLastGridBeforeItReads) {
+    const auto held = [] {
+        return RASTER_HEADER_READ || STATES_RASTER.allocated() || CELLS_FOR_STATES.allocated() ||
+               COMPUTATION_MASK.allocated() || CELL_START.allocated() || CELL_TABLE_ROWS.allocated();
+    };
+    const std::string header = "raster_header:\nncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+                               "NODATA_value -9999\nw\n";
+    for (const bool taken : {false, true}) {
+        RASTER_FLAG = 1;
+        write_text("input/zones_for_cells.txt", "write_output:\n1\n" + header + "---\ntitle\n1 1 1 1\n2 1 2 1\n");
+        console_capture_begin();
+        read_zones_for_cells();
+        console_capture_end();
+        ASSERT_TRUE(held());
+        ASSERT_TRUE(CELL_TABLE_ROWS.allocated());
+        // Taken: grid files switched off. Refused: a row that names no zone of the basin.
+        write_text("input/zones_for_cells.txt", taken ? "write_output:\n0\n---\ntitle\n1 1 1 1\n"
+                                                      : "write_output:\n0\n---\ntitle\n9 1 1 1\n");
+        console_capture_begin();
+        EXPECT_EQ(output_tables_run_ready(), taken);
+        console_capture_end();
+        EXPECT_FALSE(held()) << (taken ? "taken" : "refused");
+    }
 }
 
 // A typed result-file name that another file of the program uses is refused naming that file and

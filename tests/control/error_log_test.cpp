@@ -65,6 +65,28 @@ TEST(ErrorLog, LayoutOfEveryNumber) {
     EXPECT_EQ(log0.find("Error #:  2"), std::string::npos);
 }
 
+// The log is text: a NUL byte of a file name, given or from its setting, and of the project text
+// is written as "<NUL>", never raw.
+TEST(ErrorLog, NulBytesAreShownNeverWritten) {
+    std::filesystem::current_path(scratch_folder("error-log-nul"));
+    PROJECTINFO = std::string_view("Upper\0basin", 11);
+    PRECFILE = std::string_view("prec\0zones.txt", 14);
+    ERROR_NUMBER = 14;
+    for (const bool given : {true, false}) {
+        if (given) {
+            write_error_log(std::string_view("prec\0zones.txt", 14));
+        } else {
+            write_error_log();
+        }
+        const std::string log = read_file("errorfile.log");
+        EXPECT_EQ(log.find('\0'), std::string::npos) << given;
+        EXPECT_EQ(log.rfind("Upper<NUL>basin, ", 0), 0u) << log;
+        EXPECT_NE(log.find("\n Error #: 14\n Error in opening/reading \"prec<NUL>zones.txt\" - check file\n"),
+                  std::string::npos)
+            << log;
+    }
+}
+
 TEST(ConsoleHelpers, BlankLinesAndSeparator) {
     console_capture_begin();
     write_blank_lines(0);

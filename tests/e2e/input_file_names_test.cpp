@@ -1,10 +1,11 @@
 // File names of defaults.txt and MetDefaults.txt met by the built program in the fixture basin: a
 // name longer than its setting, holding a NUL or empty is refused naming the key, even when the
 // name cut to the setting's length is a file in input/ (which the program would otherwise read),
-// and errorfile.log names a refused name of MetDefaults.txt as written; a quoted name whose
-// closing quote is missing is refused, at a prompt as in the settings files; names of
-// exactly the setting's length, quoted with blanks around them, give the results of the plain
-// names; a result-file name of a folder in output/ stops the run before any result is written.
+// and errorfile.log names a refused name of MetDefaults.txt as written (a NUL in it shown as
+// "<NUL>"); a quoted name whose closing quote is missing is refused, at a prompt as in the
+// settings files; names of exactly the setting's length, quoted with blanks around them, give the
+// results of the plain names; a result-file name of a folder in output/ stops the run before any
+// result is written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,7 +81,7 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
         const std::string bytes = " bytes of its setting\n";
         std::vector<Form> forms = {
             {longer, head + "(" + longer + ") is longer than the " + std::to_string(k.field) + bytes, longer},
-            {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n", std::string("QOBS\0test.txt", 13)},
+            {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n", "QOBS<NUL>test.txt"},
             {"\"\"", head + "is empty\n", ""},
             {"' \t '", head + "is empty\n", ""},
         };
@@ -105,6 +106,8 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
                           std::string::npos)
                     << read_file(dir / "errorfile.log");
             }
+            // The log is text: a NUL of the name is shown, never written.
+            EXPECT_EQ(read_file(dir / "errorfile.log").find('\0'), std::string::npos);
             // An empty name opens nothing: no line names it.
             EXPECT_EQ(r.out.find("Error opening \n"), std::string::npos);
             EXPECT_FALSE(e2e_fs::exists(dir / "output" / "stats.txt"));

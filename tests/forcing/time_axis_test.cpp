@@ -85,3 +85,52 @@ TEST(TimeAxis, RefusedAxes) {
         EXPECT_STOPS(compute_calendar(), literal(c.message)) << c.name;
     }
 }
+
+// The years of two steps may be any 32-bit numbers: their difference is taken whole, so a year that
+// goes back is said to go back and a gap of more than a year is said to be one, however far apart
+// the years lie. Steps from 31 December 23:00 to 1 January 0:00 at both ends of the range are one
+// hour long (-2147483648 is a leap year: divisible by 4, not by 100; 2147483646 is not).
+TEST(TimeAxis, ExtremeYears) {
+    constexpr int LOWEST = -2147483647 - 1;
+    constexpr int HIGHEST = 2147483647;
+    const std::string back = "year goes back";
+    const std::string gap = " ERROR: Time step must not be greater than 1 year!\n";
+    struct Refused {
+        const char* name;
+        int from_year;
+        int to_year;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {"2000 to the lowest year", 2000, LOWEST, back},
+        {"highest to lowest year", HIGHEST, LOWEST, back},
+        {"-1 to the lowest year", -1, LOWEST, back},
+        {"-5 to the highest year", -5, HIGHEST, gap},
+        {"lowest to highest year", LOWEST, HIGHEST, gap},
+        {"0 to the highest year", 0, HIGHEST, gap},
+        {"lowest year to 2000", LOWEST, 2000, gap},
+    };
+    for (const Refused& c : refused) {
+        set_time_axis({date_of(c.from_year, 6, 1, 0, 0), date_of(c.to_year, 6, 2, 0, 0)});
+        EXPECT_STOPS(compute_calendar(), literal(c.message)) << c.name;
+    }
+
+    struct Taken {
+        const char* name;
+        int year;  // the year of 31 December; the next step lies in the year after it
+        int jday;  // of both steps: 31 December is day 366 or 365, shifted by 10 and wrapped
+    };
+    const Taken taken[] = {
+        {"lowest year into the next", LOWEST, 10},
+        {"last year into the highest", HIGHEST - 1, 10},
+        {"-1 into 0", -1, 10},
+    };
+    for (const Taken& c : taken) {
+        set_time_axis({date_of(c.year, 12, 31, 23, 0), date_of(c.year + 1, 1, 1, 0, 0)});
+        compute_calendar();
+        EXPECT_EQ(RDT(1), 1.0f) << c.name;
+        EXPECT_EQ(RDT(2), 1.0f) << c.name;
+        EXPECT_EQ(JDAY(1), c.jday) << c.name;
+        EXPECT_EQ(JDAY(2), c.jday) << c.name;
+    }
+}

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "control/model_data.hpp"
 #include "control/sanitizer_build.hpp"
+#include "control/stop.hpp"
 #include "results/grid_settings.hpp"
 #include "results/results_fixture.hpp"
 
@@ -141,6 +144,51 @@ TEST(ZonesForCells, SwitchedOffHoldsNoGrid) {
     write_zones_file("write_output:\n0\n" + HEADER + "---\ntitle\n1 1 1 1\n2 3 3 1\nfile_end\n");
     const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
     EXPECT_NE(console.find("line 14: the cell at grid row 3, column 3 lies outside"), std::string::npos) << console;
+}
+
+// What a reading of the file built (the grid, the table, its work values and its index) is given
+// back before the file is read again: a second reading that switches the grid files off holds none
+// of it, and one that is refused (here at the end of the file, after every row is read) holds
+// none of it when the program stops.
+bool grid_tables_held() {
+    return RASTER_HEADER_READ || STATES_RASTER.allocated() || CELLS_FOR_STATES.allocated() ||
+           COMPUTATION_MASK.allocated() || CELL_START.allocated() || CELL_TABLE_ROWS.allocated();
+}
+
+[[noreturn]] void report_grid_tables_at_stop(int) {
+    std::fputs(grid_tables_held() ? "the old grid is still held\n" : "nothing of the old grid held\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(grid_tables_held() ? 1 : 0);
+}
+
+TEST(ZonesForCells, ReadingAgainGivesBackWhatTheLastReadingBuilt) {
+    WorkingFolder folder("zones-read-again");
+    set_grid_basin();
+    const std::string taken = "write_output:\n1\n" + HEADER + "---\ntitle\n1 1 1 1\n2 2 3 1\nfile_end\n";
+    write_zones_file(taken);
+    read_zones_for_cells();
+    ASSERT_TRUE(RASTER_HEADER_READ);
+    for (const bool held : {STATES_RASTER.allocated(), CELLS_FOR_STATES.allocated(), COMPUTATION_MASK.allocated(),
+                            CELL_START.allocated(), CELL_TABLE_ROWS.allocated()})
+        ASSERT_TRUE(held);
+
+    write_zones_file("write_output:\n0\n---\ntitle\n1 1 1 1\nfile_end\n");
+    read_zones_for_cells();
+    EXPECT_FALSE(grid_tables_held());
+
+    write_zones_file(taken);
+    read_zones_for_cells();
+    ASSERT_TRUE(grid_tables_held());
+    write_zones_file("write_output:\n1\n" + HEADER + "---\ntitle\n1 1 1 1\n2 3 3 1\nfile_end\n");
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("console.txt", "w", stdout)) std::_Exit(3);
+            console_use_input_text("");
+            set_stop_hook(report_grid_tables_at_stop);
+            read_zones_for_cells();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(0), "nothing of the old grid held");
 }
 
 struct Refusal {
