@@ -23,6 +23,7 @@ namespace {
 constexpr std::size_t COPY_LINE_LENGTH = 5000;
 
 void open_parameter_file(FreeReader& file, const std::string& path) {
+    file.set_line_bound(PARAMETER_FILE_LINES);
     if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\": it " + file.open_failure().text());
 }
 

@@ -108,7 +108,7 @@ namespace {
 void refuse_beyond_line_bound(const FreeReader& file, const ParameterScan& scan) {
     if (!file.beyond_line_bound()) return;
     refuse_parameter_file({parameter_row_text(scan, 0), "the file goes on beyond line " + int_text(file.line_bound()) +
-                                                            ", more lines than the program reads from one input"});
+                                                            ", more lines than a parameter file may hold"});
 }
 
 }  // namespace

@@ -207,15 +207,15 @@ TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
 }
 
 // Every line read counts toward the line bound of the file: blank lines without end after the title
-// line or after the zone rows (a file of 20 MB of line ends) refuse the file at the bound, before
-// anything is stored or written; a few blank lines after the rows are taken.
+// line or after the zone rows refuse the file at the bound, before anything is stored or written;
+// a few blank lines after the rows are taken.
 TEST(ParameterFileRefusals, BlankLinesBeyondTheLineBound) {
     const std::string text = parameter_file_text(fixture_zones());
     const std::string title = text.substr(0, text.find('\n') + 1);
     const auto blank_lines = [](long n) { return std::string(static_cast<std::size_t>(n), '\n'); };
-    const long bound = talven::INPUT_LINE_BOUND;
+    const long bound = 100000;  // a title, the names, 5049 zone rows and room for blank lines
     const std::string refusal = FILE_HEAD + " the file goes on beyond line " + std::to_string(bound) +
-                                ", more lines than the program reads from one input\n" + TERMINATED;
+                                ", more lines than a parameter file may hold\n" + TERMINATED;
     // The fixture's file holds the title, the names and 5 zone rows: 7 lines.
     const struct {
         const char* name;
