@@ -77,9 +77,10 @@ std::string free_text(const T&... items) {
 
 // Most lines of console input read for one answer: blank lines passed over count, so an answer
 // that never comes (an input of endless blank lines) stops the program, naming the prompt, with
-// exit status 1. Each answer's bound counts from the line where the answer before it ended, so
-// the console input as a whole has no bound: a calibration's dialogue may be as long as its
-// answers. A wait for the Enter key is no answer; it takes one line of its own.
+// exit status 1. Each answer's lines count from the last line read before it (by the answer or
+// the wait for the Enter key before it), so the console input as a whole has no bound: a
+// calibration's dialogue may be as long as its answers. A wait for the Enter key is no answer;
+// it takes one line of its own.
 inline constexpr long ANSWER_LINE_BOUND = 10'000;
 // Most answers refused in a row at one prompt that asks again; one more stops the program,
 // naming the prompt, with exit status 1.
