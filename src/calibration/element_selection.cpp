@@ -29,6 +29,12 @@ enum class Next { Menu, Finish };
 // Most numbers of one specific-subbasins list.
 constexpr int LIST_LENGTH = 100000;
 
+// A refused answer of the dialogue, which asks again.
+void refuse(std::string_view message) {
+    console_answer_refused();
+    free_line(message);
+}
+
 [[noreturn]] void fatal(std::string_view message) {
     free_line(message);
     wait_for_enter();
@@ -58,7 +64,7 @@ public:
         for (;;) {
             if (answer_menu() == Next::Menu) continue;
             if (finish(P_MSTART)) return;
-            free_line("no element selected");
+            refuse("no element selected");
         }
     }
 
@@ -85,7 +91,7 @@ private:
             case -2: return by_zone_property(true);
             case -1: return whole_basin();
             default:
-                free_line("ERROR: not a valid selection");
+                refuse("ERROR: not a valid selection");
                 return Next::Menu;
         }
     }
@@ -99,7 +105,7 @@ private:
             if (NB >= 1 && NB <= NB_COUNT)
                 BASIN_OPTIM[static_cast<std::size_t>(NB)] = 1;
             else
-                free_line("ERROR: not a valid subbasin-ID!");
+                refuse("ERROR: not a valid subbasin-ID!");
         }
         mark_zones(I_, first_month(), last_month(),
                    [&](int NB, int) { return BASIN_OPTIM[static_cast<std::size_t>(NB)] == 1; });
@@ -124,7 +130,7 @@ private:
             const std::int32_t value = read_whole_number();
             if (value == 0) return Next::Finish;
             if (by_class && (value < 0 || value > NCLASS)) {
-                free_line("ERROR: not a valid class!");
+                refuse("ERROR: not a valid class!");
                 continue;
             }
             const auto match = [&](int NB, int IZ) {
@@ -152,7 +158,7 @@ private:
             if (NM >= 1 && NM <= 12)
                 free_line("number of selected parameters:", mark_zones(I_, NM, NM, match));
             else
-                free_line("  ERROR: not a valid month!");
+                refuse("  ERROR: not a valid month!");
         }
     }
 
@@ -170,7 +176,7 @@ private:
             if (NM >= 1 && NM <= 12)
                 NM_SELECTOR[static_cast<std::size_t>(NM)] = 1;
             else
-                free_line("  ERROR: not a valid month!");
+                refuse("  ERROR: not a valid month!");
         }
         return NM_SELECTOR;
     }
@@ -189,12 +195,14 @@ private:
                       : fault == NameFault::Empty ? "ERROR: the name of the table is empty!"
                                                   : "ERROR: the table must be named by a file name of at most 50 bytes in the input folder!");
             write_blank_lines(1);
+            console_answer_refused();
             return Next::Menu;
         }
         std::int32_t file_ok = 0;
         check_input_file_exists(Text50(name), file_ok, {"parameter selection table", "ERROR: could not find file!"});
         if (file_ok != 1) {
             write_blank_lines(1);
+            console_answer_refused();
             return Next::Menu;
         }
         console_prompt("specify number of column of selector: ");
@@ -203,6 +211,7 @@ private:
             write_blank_lines(1);
             free_line("ERROR: NB and IZ must be in the first two columns!");
             write_blank_lines(1);
+            console_answer_refused();
             return Next::Menu;
         }
         std::array<int, 13> NM_SELECTOR{};
@@ -236,6 +245,7 @@ private:
             write_blank_lines(1);
             free_line(table.refusal());
             write_blank_lines(1);
+            console_answer_refused();
             return Next::Menu;
         }
         const auto in_table = [&](int NB, int IZ) { return chosen(NB, IZ) == 1; };

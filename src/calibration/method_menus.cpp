@@ -24,6 +24,7 @@ constexpr MethodChoice kMethods[] = {
 };
 
 void write_not_a_valid_selection() {
+    console_answer_refused();
     write_blank_lines(1);
     free_line("ERROR: not a valid selection!");
 }

@@ -87,6 +87,7 @@ T ask_value(std::string_view prompt, Test valid, std::string_view error) {
         console_prompt(prompt);
         const T v = read_value<T>();
         if (valid(v)) return v;
+        console_answer_refused();
         console_line("");
         free_line(error);
         console_line("");
@@ -209,6 +210,7 @@ void ask_maximum_iterations(CalibrationPass& pass) {
             pass.OPT_MAXITER = n;
             return;
         }
+        console_answer_refused();
         console_line("");
         free_line("ERROR: number of iterations cannot be negative!");
     }
@@ -257,6 +259,7 @@ void specify_method_settings(CalibrationPass& pass) {
             if (specify_settings(pass)) break;
             continue;
         }
+        console_answer_refused();
         console_line("");
         free_line("ERROR: not a valid selection!");
     }

@@ -20,6 +20,7 @@ namespace talven {
 namespace {
 
 void write_refusal(const std::string& message) {
+    console_answer_refused();
     console_line("");
     free_line(message);
     console_line("");
@@ -56,6 +57,7 @@ void ask_objective_count() {
             OF_NUM = count;
             return;
         }
+        console_answer_refused();
     }
 }
 

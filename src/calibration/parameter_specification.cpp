@@ -32,6 +32,7 @@ void ask_parameter_count() {
         prompt += "): ";
         P_NUM = ask_whole_number(prompt);
         if (P_NUM >= 1 && P_NUM <= P_MAXNUM) return;
+        console_answer_refused();
         console_line("");
         std::string line = " ERROR: number of parameters to be optimized must be between 1 and";
         fmt::put_i(line, P_MAXNUM, 3);
@@ -104,11 +105,13 @@ bool ask_bound(const char* which, float shown_default, std::string_view name, Va
     console_prompt(prompt);
     std::string beyond;
     if (!read_real_answer(bound, beyond)) {
+        console_answer_refused();
         console_line("ERROR: " + std::string(which) + " constraint " + beyond + " of " + std::string(name) +
                      " must be a finite number within the range of a 32-bit real!");
         return false;
     }
     if (!in_value_range(range, bound)) {
+        console_answer_refused();
         console_line("ERROR: " + std::string(which) + " constraint " + value_text(bound) + " of " + std::string(name) +
                      " " + value_range_text(range) + "!");
         return false;
@@ -129,6 +132,7 @@ void ask_bounds(int I, int ID, CalibrationPass& pass) {
         for (;;) {
             lower_ok = ask_bound("lower", PARA_LCSTR(ID), name, range, lower);
             if (!lower_ok || lower <= value) break;
+            console_answer_refused();
             console_line("ERROR: lower constraint must not be greater than initial parameter value!");
         }
         if (!lower_ok) continue;
@@ -136,14 +140,17 @@ void ask_bounds(int I, int ID, CalibrationPass& pass) {
         for (;;) {
             upper_ok = ask_bound("upper", PARA_UCSTR(ID), name, range, upper);
             if (!upper_ok || value <= upper) break;
+            console_answer_refused();
             console_line("ERROR: upper constraint must not be smaller than initial parameter value!");
         }
         if (!upper_ok) continue;
         if (lower == upper) {
+            console_answer_refused();
             console_line("ERROR: lower and upper constraint must not be the same!");
             continue;
         }
         if (!std::isfinite(upper - lower)) {
+            console_answer_refused();
             console_line("ERROR: the constraints " + value_text(lower) + " and " + value_text(upper) + " of " +
                          std::string(name) + " must not lie further apart than the range of a 32-bit real!");
             continue;
@@ -180,17 +187,20 @@ void ask_rosenbrock_step(int I, CalibrationPass& pass) {
     for (;;) {
         float step = ask_real("specify initial stepsize: ");
         if (step == 0.0f) {
+            console_answer_refused();
             console_line("ERROR: initial stepsize must not be equal to 0");
             continue;
         }
         if (!step_within_bounds(value, step, lower, upper)) {
             step = -step;  // the other direction, without a message
             if (!step_within_bounds(value, step, lower, upper)) {
+                console_answer_refused();
                 console_line("ERROR: initial stepsize must stay within constraints");
                 continue;
             }
         }
         if (relative_step_is_zero(value, step, lower, upper)) {
+            console_answer_refused();
             console_line("ERROR: initial stepsize is too small for the parameter value");
             continue;
         }
@@ -203,10 +213,12 @@ void ask_discrete_steps(int I, CalibrationPass& pass) {
     for (;;) {
         const float steps = ask_real("number of discrete steps: ");
         if (!(steps >= 2.0f)) {
+            console_answer_refused();
             console_line("ERROR: number of steps must be greater than 1!");
             continue;
         }
         if (!(steps <= MAX_DISCRETE_STEPS)) {
+            console_answer_refused();
             console_line("ERROR: number of steps must not be greater than 1000000!");
             continue;
         }
@@ -235,6 +247,7 @@ bool specify_one_parameter(int I, CalibrationPass& pass) {
         }
         if (ID >= 1 && ID <= PARA_COUNT) break;
         console_line("");
+        console_answer_refused();
         free_line("ERROR: not a valid selection! Specify parameter again!");
         console_line("");
     }
@@ -250,6 +263,7 @@ bool specify_one_parameter(int I, CalibrationPass& pass) {
 
     if ((P_MODMETHOD == 2 || P_MODMETHOD == 3) && pass.P_MSTART(I) == 0.0f) {
         console_line("");
+        console_answer_refused();
         console_line(" ERROR: the mean of the parameter " + std::string(P_NAME(I).padded()));
         free_line("       is equal to zero. This must not be the case");
         free_line("       when the relative or mixed parameter");

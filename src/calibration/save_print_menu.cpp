@@ -60,7 +60,10 @@ void run_with_best_set_once() {
 }
 
 void create_output_tables() {
-    if (!output_tables_run_ready()) return;
+    if (!output_tables_run_ready()) {
+        console_answer_refused();
+        return;
+    }
     OPTMETHOD = "none";
     console_line("");
     free_line("run model and create NB,IZ output tables...");
@@ -112,6 +115,7 @@ void save_and_print_menu() {
                 create_output_tables();
                 break;
             default:
+                console_answer_refused();
                 free_line("ERROR: not a valid selection!");
         }
     }

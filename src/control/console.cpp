@@ -17,7 +17,14 @@ struct ConsoleState {
     bool capturing = false;
     bool counter_open = false;  // the last text written is a counter item without its line end
     std::string captured;
+    std::string prompt;  // the last prompt written (under out_mutex)
     std::unique_ptr<FreeReader> input;
+    // Under in_mutex: the prompt of the answer being read, and the refused answers in a row at
+    // `refused_at`; `refusal_said` while a refusal waits for the next answer to be read.
+    std::string asked;
+    std::string refused_at;
+    int refused_in_row = 0;
+    bool refusal_said = false;
 };
 
 ConsoleState& state() {
@@ -25,10 +32,73 @@ ConsoleState& state() {
     return s;
 }
 
+// The prompt as a stop names it: its last line without the blanks around it.
+std::string prompt_words(std::string_view prompt) {
+    const std::size_t line = prompt.find_last_of('\n');
+    if (line != std::string_view::npos) prompt.remove_prefix(line + 1);
+    const std::size_t first = prompt.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = prompt.find_last_not_of(" \t");
+    return std::string(prompt.substr(first, last + 1 - first));
+}
+
+[[noreturn]] void stop_at_prompt(std::string_view what, const std::string& prompt) {
+    console_line("");
+    const std::string where = prompt.empty() ? " while an answer was expected" : " at the prompt \"" + prompt + "\"";
+    stop_with_message("ERROR: console input " + std::string(what) + where + " - program stopped");
+}
+
+// The console's reader: a line beyond the bound of the answer being read stops naming its prompt;
+// a line too long for any answer stops naming the line, as for every input.
+std::unique_ptr<FreeReader> console_reader(std::unique_ptr<FreeReader> reader) {
+    reader->set_line_refusal([](const FreeReader& r, LineFault fault) {
+        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
+        stop_at_prompt("gave no answer in " + std::to_string(ANSWER_LINE_BOUND) + " lines", state().asked);
+    });
+    return reader;
+}
+
+// A new console input; no refusal carries over to it. The caller holds the input lock.
+void use_input(std::unique_ptr<FreeReader> reader) {
+    ConsoleState& s = state();
+    s.input = console_reader(std::move(reader));
+    s.refused_at.clear();
+    s.refused_in_row = 0;
+    s.refusal_said = false;
+}
+
 FreeReader& input() {
     ConsoleState& s = state();
-    if (!s.input) s.input = std::make_unique<FreeReader>(stdin, "console input");
+    if (!s.input) use_input(std::make_unique<FreeReader>(stdin, "console input"));
     return *s.input;
+}
+
+// Before each answer (the caller holds the input lock): the lines of this answer are counted from
+// here, and a refusal said since the last answer counts at the prompt now asked. False when the
+// refused answers in a row at that prompt are more than the bound.
+bool start_answer() {
+    ConsoleState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.out_mutex);
+        s.asked = prompt_words(s.prompt);
+    }
+    FreeReader& in = input();
+    in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
+    if (!s.refusal_said) {
+        if (s.asked == s.refused_at) s.refused_in_row = 0;
+        return true;
+    }
+    s.refusal_said = false;
+    if (s.asked != s.refused_at) {
+        s.refused_at = s.asked;
+        s.refused_in_row = 0;
+    }
+    return ++s.refused_in_row <= REFUSED_ANSWERS_BOUND;
+}
+
+[[noreturn]] void stop_refused_in_row() {
+    stop_at_prompt("gave more than " + std::to_string(REFUSED_ANSWERS_BOUND) + " refused answers in a row",
+                   state().refused_at);
 }
 
 void write_out(ConsoleState& s, std::string_view text, bool flush) {
@@ -73,7 +143,13 @@ void console_line(std::string_view text) {
     emit(line, false);
 }
 
-void console_prompt(std::string_view text) { emit(text, true); }
+void console_prompt(std::string_view text) {
+    {
+        std::lock_guard<std::mutex> lock(state().out_mutex);
+        state().prompt = text;
+    }
+    emit(text, true);
+}
 
 void console_empty_lines(int n) {
     for (int k = 0; k < n; ++k) emit("\n", false);
@@ -81,11 +157,20 @@ void console_empty_lines(int n) {
 
 void console_counter(std::string_view text) { emit(text, true, true); }
 
+void console_answer_refused() {
+    std::lock_guard<std::mutex> lock(state().in_mutex);
+    state().refusal_said = true;
+}
+
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {
     console_flush();
     ReadStatus st;
     {
-        std::lock_guard<std::mutex> lock(state().in_mutex);
+        std::unique_lock<std::mutex> lock(state().in_mutex);
+        if (!start_answer()) {
+            lock.unlock();
+            stop_refused_in_row();
+        }
         st = input().read(items);
     }
     if (st == ReadStatus::EndOfInput) end_of_console_input();
@@ -108,7 +193,10 @@ bool read_real_answer(float& v, std::string& typed) {
     return false;
 }
 
-std::string read_answer_line() {
+namespace {
+
+// One line of the answer being read; the end of console input stops.
+std::string read_line_of_answer() {
     console_flush();
     std::string line;
     bool ok;
@@ -120,9 +208,26 @@ std::string read_answer_line() {
     return line;
 }
 
+// The start of an answer read line by line.
+void start_line_answer() {
+    console_flush();
+    std::unique_lock<std::mutex> lock(state().in_mutex);
+    if (start_answer()) return;
+    lock.unlock();
+    stop_refused_in_row();
+}
+
+}  // namespace
+
+std::string read_answer_line() {
+    start_line_answer();
+    return read_line_of_answer();
+}
+
 std::string read_name_answer() {
+    start_line_answer();
     for (;;) {
-        const std::string line = read_answer_line();
+        const std::string line = read_line_of_answer();
         if (line.find_first_not_of(" \t,") == std::string::npos) continue;
         // A name whose quote is not closed cannot be read as a name (it is not taken up to the
         // line end): like any answer that cannot be read, it ends the run.
@@ -140,19 +245,21 @@ void wait_for_enter() {
     console_flush();
     std::string line;
     std::lock_guard<std::mutex> lock(state().in_mutex);
-    input().read_line(line);
+    FreeReader& in = input();
+    in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
+    in.read_line(line);
 }
 
 void console_use_input_text(std::string_view text) {
     std::lock_guard<std::mutex> lock(state().in_mutex);
     auto r = std::make_unique<FreeReader>();
     r->open_text(text, "console input");
-    state().input = std::move(r);
+    use_input(std::move(r));
 }
 
 void console_use_standard_input() {
     std::lock_guard<std::mutex> lock(state().in_mutex);
-    state().input = std::make_unique<FreeReader>(stdin, "console input");
+    use_input(std::make_unique<FreeReader>(stdin, "console input"));
 }
 
 void console_capture_begin() {

@@ -75,6 +75,26 @@ std::string free_text(const T&... items) {
     return line.text();
 }
 
+// Most lines of console input read for one answer: blank lines passed over count, so an answer
+// that never comes (an input of endless blank lines) stops the program, naming the prompt, with
+// exit status 1. Each answer's lines count from the last line read before it (by the answer or
+// the wait for the Enter key before it), so the console input as a whole has no bound: a
+// calibration's dialogue may be as long as its answers. A wait for the Enter key is no answer;
+// it takes one line of its own.
+inline constexpr long ANSWER_LINE_BOUND = 10'000;
+// Most answers refused in a row at one prompt that asks again; one more stops the program,
+// naming the prompt, with exit status 1.
+inline constexpr int REFUSED_ANSWERS_BOUND = 1'000;
+
+// Said by a prompt that asks again, after it refused the answer just read (a choice that does not
+// exist, a value outside its range, a name that cannot be used). The refusal counts at the prompt
+// whose answer is read next, the one asked again: for a table name refused after the element
+// menu's answer "load", the menu. One prompt is counted at a time: a refusal counted at another
+// prompt starts the count there. The count starts again when an answer is read at the counted
+// prompt with no refusal said since the answer before it (that answer was taken); answers taken
+// at other prompts in between (the table name's own prompt) leave it as it is.
+void console_answer_refused();
+
 // Reads one console answer into the items. The end of console input and an item that cannot be
 // read as the number asked for stop the program with an input error (exit status 1).
 void read_answer(std::initializer_list<FreeItem> items);

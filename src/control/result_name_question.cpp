@@ -21,9 +21,7 @@ NameAnswer refuse(std::string_view why) {
 
 NameAnswer cannot_create(const std::string& path) { return refuse("cannot create file " + path); }
 
-}  // namespace
-
-NameAnswer ask_result_file_use(std::string_view name, NamedResult whose) {
+NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     const std::string fault = result_name_fault(name, whose);
     if (!fault.empty()) return refuse(fault);
     const std::string path = output_path(name);
@@ -48,6 +46,15 @@ NameAnswer ask_result_file_use(std::string_view name, NamedResult whose) {
     ::close(existing);
     if (whose == NamedResult::Saved) console_line("");
     return NameAnswer::Write;
+}
+
+}  // namespace
+
+NameAnswer ask_result_file_use(std::string_view name, NamedResult whose) {
+    const NameAnswer answer = answer_file_use(name, whose);
+    // The prompt asks for another name: a typed name refused (not the user's choice of another).
+    if (answer == NameAnswer::Refused) console_answer_refused();
+    return answer;
 }
 
 void check_output_file_name(std::string_view name, std::int32_t& again) {

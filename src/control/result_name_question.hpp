@@ -13,7 +13,8 @@ enum class NameAnswer { Write, Refused, AnotherName };
 
 // Write: go on and write output/<name> (a new empty file is left behind); Refused: the name cannot
 // be used and a message says why (the words of result_name_fault, or a file that cannot be
-// created or written); AnotherName: the file exists and the user wants another name. `whose` is
+// created or written), and the console counts it as a refused answer of the prompt that asks
+// again; AnotherName: the file exists and the user wants another name. `whose` is
 // Saved or Monitor (the lines of the monitor-file question are indented by three blanks).
 NameAnswer ask_result_file_use(std::string_view name, NamedResult whose = NamedResult::Saved);
 // The same for a saved result as again = 0 to go on and write output/<name>, 1 to ask for another

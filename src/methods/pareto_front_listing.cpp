@@ -75,6 +75,7 @@ int ask_front_choice(std::string_view name, int upper, const std::function<bool(
         } else {
             return choice;
         }
+        console_answer_refused();
     }
 }
 

@@ -116,6 +116,7 @@ bool run_initial_and_method(CalibrationPass& pass) {
 
     if (initial_run_has_no_value(weighted)) {
         close_monitor_file();
+        console_answer_refused();  // the pass is asked again
         return false;
     }
     dispatch_method(pass);

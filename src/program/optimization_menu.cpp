@@ -87,6 +87,7 @@ void final_menu() {
                 write_blank_lines(3);
                 stop_program(0);
             default:
+                console_answer_refused();
                 write_blank_lines(1);
                 free_line("ERROR: not a valid selection!");
                 write_blank_lines(1);

@@ -33,6 +33,7 @@ std::int32_t read_integer_answer() {
 }
 
 void write_selection_error() {
+    console_answer_refused();
     console_line("");
     free_line("ERROR: not a valid selection!");
 }
@@ -52,6 +53,7 @@ std::int32_t ask_subbasin_count() {
         console_prompt("number of subbasins to be simulated: ");
         const std::int32_t count = read_integer_answer();
         if (count >= 1) return count;
+        console_answer_refused();
         console_line("");
         free_line("ERROR: at least one subbasin must be simulated!");
     }
@@ -69,6 +71,7 @@ void ask_subbasin_ids(std::int32_t count) {
                 BASIN_SIM(id) = 1;
                 break;
             }
+            console_answer_refused();
             console_line("");
             free_line("ERROR: not a valid subbasin-ID!");
         }

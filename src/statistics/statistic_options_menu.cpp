@@ -27,7 +27,10 @@ constexpr std::string_view MENU_LINES[] = {
     "                           done [0]",
 };
 
-void refuse(std::string_view why) { free_line("ERROR: ", why, " - please enter again"); }
+void refuse(std::string_view why) {
+    console_answer_refused();
+    free_line("ERROR: ", why, " - please enter again");
+}
 
 // One number answer to a prompt; an answer that is not such a number is refused and asked again.
 // A slash answer leaves `value` as it was.
