@@ -140,4 +140,19 @@ private:
     std::string err_;
 };
 
+// A run in `dir` that must end on an error stop (status 1, no normal end) within `guard_seconds`,
+// which only catch a hang; its console output and standard error together.
+inline std::string run_to_its_stop(const std::filesystem::path& dir, const std::string& answers,
+                                   const std::string& label, int guard_seconds = 300) {
+    ChildProgram child(dir, answers, 0, ConsoleOut::File);
+    EXPECT_TRUE(child.started()) << label;
+    if (!child.started()) return "";
+    const int status = child.finish(guard_seconds);
+    const std::string all = read_file(dir / ".stdout") + child.err();
+    EXPECT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << all;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << label << "\n" << all;
+    EXPECT_EQ(all.find("#### End of program ####"), std::string::npos) << label;
+    return all;
+}
+
 }  // namespace talven::testing

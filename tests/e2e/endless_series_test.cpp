@@ -17,8 +17,6 @@ using namespace talven::testing;
 
 namespace {
 
-constexpr int HANG_GUARD_SECONDS = 300;
-
 // Single run with the monthly mean temperatures computed from the temperature file.
 const std::string SINGLE_RUN_TMMON_CALCULATED = "1\ny\n1\n1\n2\n0\n\n";
 // Subbasin 2 alone, with the QSim discharge of subbasin 1.
@@ -38,20 +36,6 @@ std::string not_a_date(const std::string& file) {
 
 std::string a_device(const std::string& file) {
     return " ERROR: \"input/" + file + "\" (TEMPFILE in MetDefaults.txt) is a device, not a regular file";
-}
-
-// The run in `dir` ends with status 1 well within the hang guard; its console output and
-// standard error.
-std::string run_to_its_stop(const e2e_fs::path& dir, const std::string& answers, const std::string& label) {
-    ChildProgram child(dir, answers, 0, ConsoleOut::File);
-    EXPECT_TRUE(child.started()) << label;
-    if (!child.started()) return "";
-    const int status = child.finish(HANG_GUARD_SECONDS);
-    const std::string all = read_file(dir / ".stdout") + child.err();
-    EXPECT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << all;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << label << "\n" << all;
-    EXPECT_EQ(all.find("#### End of program ####"), std::string::npos) << label;
-    return all;
 }
 
 struct SeriesFile {

@@ -17,26 +17,12 @@ using namespace talven::testing;
 
 namespace {
 
-constexpr int HANG_GUARD_SECONDS = 300;
-
 // The text with `added` inserted after its line that begins with `after`.
 std::string inserted_after(const std::string& text, const std::string& after, const std::string& added) {
     const std::size_t at = text.find("\n" + after);
     if (at == std::string::npos) return text;
     const std::size_t end = text.find('\n', at + 1) + 1;
     return text.substr(0, end) + added + text.substr(end);
-}
-
-// The run in `dir` ends with status 1 within the hang guard; its console output and standard error.
-std::string run_to_its_stop(const e2e_fs::path& dir, const std::string& label) {
-    ChildProgram child(dir, SINGLE_RUN, 0, ConsoleOut::File);
-    EXPECT_TRUE(child.started()) << label;
-    if (!child.started()) return "";
-    const int status = child.finish(HANG_GUARD_SECONDS);
-    const std::string all = read_file(dir / ".stdout") + child.err();
-    EXPECT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << all;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << label << "\n" << all;
-    return all;
 }
 
 std::string no_start_within_capacity(const std::string& file, long line) {
@@ -92,7 +78,7 @@ TEST(StartRecordSearch, APipeSteppingForwardEndsAfterTheCapacity) {
         return piece;
     });
     ASSERT_TRUE(pipe.made());
-    const std::string all = run_to_its_stop(dir, "stepping forward");
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "stepping forward");
     EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
               std::string::npos)
         << all;
@@ -107,7 +93,7 @@ TEST(StartRecordSearch, APipeGoingRoundTwoDatesEndsAfterTheCapacity) {
     for (int i = 0; i < 2048; ++i) two_dates += "2000 9 30 1 0 0 0 0 0 0\n2000 9 30 0 0 0 0 0 0 0\n";
     FifoWriter pipe(dir / "input" / "prec.txt", "", two_dates);
     ASSERT_TRUE(pipe.made());
-    const std::string all = run_to_its_stop(dir, "two dates");
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "two dates");
     EXPECT_NE(all.find(" start date not found in prec.txt\n" + no_start_within_capacity("prec.txt", 6000001)),
               std::string::npos)
         << all;
