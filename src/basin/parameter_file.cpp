@@ -77,9 +77,7 @@ void read_parameter_file() {
         // A line beyond the bound ends the reads of the scan, which refuses the file in its own
         // words; a line far too long stops as in every input. The later reads take the lines that
         // the scan took.
-        file.set_line_refusal([](const FreeReader& r, LineFault fault) {
-            if (fault == LineFault::TooLong) r.plain_refusal(fault);
-        });
+        file.end_reads_at_line_bound();
         open_parameter_file(file, path);
         read_parameter_header(file, scan);
         ZONE_COUNT = MAXZONE;

@@ -50,9 +50,7 @@ std::string beyond_line_bound_text(const std::string& path, long bound) {
 SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_("input/" + name), K_(K) {
     // A line beyond the bound ends the reads, and the table is refused in its own words; a line
     // far too long stops as in every input.
-    file_.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        if (fault == LineFault::TooLong) r.plain_refusal(fault);
-    });
+    file_.end_reads_at_line_bound();
     if (!file_.open(path_)) {
         refuse("ERROR: could not read " + path_ + ": it " + file_.open_failure().text() + "!");
         return;

@@ -262,7 +262,7 @@ void FreeReader::plain_refusal(LineFault fault) const { stop_with_message(line_f
 
 bool FreeReader::refuse_line(LineFault fault) {
     line_fault_ = fault;
-    if (!refusal_) plain_refusal(fault);
+    if (!refusal_ || (fault == LineFault::TooLong && long_lines_ == LongLines::Stop)) plain_refusal(fault);
     refusal_(*this, fault);
     // The refusal returned: the reads end here, and no later read takes a line of this input.
     ended_ = true;

@@ -135,13 +135,23 @@ public:
     // more than its own share (the console, per prompt) moves the bound on from line_number().
     void set_line_bound(long lines) { line_bound_ = lines; }
     long line_bound() const { return line_bound_; }
-    // What happens at a line that is not taken (too long, or beyond the bound). Without a refusal
-    // set, the program stops with a message that names the input and the line (plain_refusal).
-    // A reader that refuses its input in its own words (an error number of its file, a menu
-    // shown again) sets one: it is called with the fault, and when it returns, the reads end
+    // What happens at a line that is not taken. Without a refusal set, the program stops with a
+    // message that names the input and the line (plain_refusal). A reader that refuses its input
+    // in its own words (an error number of its file, a menu shown again) sets one: it is called
+    // at a line beyond the bound, and at a line too long only when `long_lines` says so (else
+    // such a line stops plainly, as in every input). When the refusal returns, the reads end
     // there as at the end of the input and line_fault() tells the caller. Kept over open/close.
     using LineRefusal = std::function<void(const FreeReader&, LineFault)>;
-    void set_line_refusal(LineRefusal refuse) { refusal_ = std::move(refuse); }
+    enum class LongLines { Stop, Refuse };
+    void set_line_refusal(LineRefusal refuse, LongLines long_lines = LongLines::Stop) {
+        refusal_ = std::move(refuse);
+        long_lines_ = long_lines;
+    }
+    // For a reader that looks at beyond_line_bound() after its reads and refuses the input there in
+    // its own words: a line beyond the bound only ends the reads.
+    void end_reads_at_line_bound() {
+        set_line_refusal([](const FreeReader&, LineFault) {});
+    }
     // The fault that ended the reads of this input (None while none did); reset by open.
     LineFault line_fault() const { return line_fault_; }
     bool beyond_line_bound() const { return line_fault_ == LineFault::BeyondBound; }
@@ -227,6 +237,7 @@ private:
     long line_bound_ = INPUT_LINE_BOUND;
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
+    LongLines long_lines_ = LongLines::Stop;
     int items_read_ = 0;
     std::string error_;
     std::string bad_item_;

@@ -59,9 +59,7 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
     in.set_line_bound(KEY_FILE_LINES);
     // A line beyond the bound ends the reads; the file is refused below in its own words. A line
     // far too long stops as in every input.
-    in.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        if (fault == LineFault::TooLong) r.plain_refusal(fault);
-    });
+    in.end_reads_at_line_bound();
     KeyFileEnd end;
     for (int looked_at = 0; looked_at < KEY_LINES_LOOKED_AT; ++looked_at) {
         FixedText<15> key_text;

@@ -72,7 +72,6 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     // read. A line longer than the reader's limit keeps the reader's stop.
     bool in_period = false;
     in.set_line_refusal([&in_period, fail](const FreeReader& r, LineFault fault) {
-        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
         fail_and_stop(fail, in_period ? SeriesFailure::EndMissing : SeriesFailure::StartMissing,
                       r.line_fault_text(fault));
     });

@@ -56,7 +56,6 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
     // A line of a text file beyond the reader's bound (blank lines included) is refused in the
     // words of the part being read; a line longer than the reader's limit keeps the reader's stop.
     reader.set_line_refusal([&in_period](const FreeReader& r, LineFault fault) {
-        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
         if (!in_period) stop_without_start(r.line_fault_text(fault));
         stop_reading(r.line_fault_text(fault));
     });

@@ -68,7 +68,6 @@ void read_observed_data() {
     // records of the period (7). A line longer than the reader's limit keeps the reader's stop.
     int part_error = 5;
     in.set_line_refusal([&part_error](const FreeReader& r, LineFault fault) {
-        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
         const char* heading = part_error == 5   ? "ERROR: cannot read order of data in input file (Qobs)!"
                               : part_error == 6 ? "ERROR: cannot find start date!"
                                                 : "ERROR: cannot find end date!";

@@ -24,9 +24,7 @@ void read_radiation_matrix(Array2<float>& RADHO) {
     FreeReader in;
     // A line beyond the bound ends the reads, and the table is refused below with its error; a
     // line far too long stops as in every input.
-    in.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        if (fault == LineFault::TooLong) r.plain_refusal(fault);
-    });
+    in.end_reads_at_line_bound();
     if (!in.open("input/radmat.par")) refuse_table("ERROR: \"input/radmat.par\" " + in.open_failure().text());
     // Row m holds the 24 hour slots of month m side by side, so a record is read straight into it.
     for (int m = 1; m <= 12; ++m) {

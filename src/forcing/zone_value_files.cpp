@@ -150,7 +150,6 @@ std::string step_text(int ND) { return "step " + std::to_string(ND) + " (" + dat
 // (14..16). A line longer than the reader's limit keeps the reader's stop.
 void refuse_lines_beyond_bound(ZoneValueFile& f) {
     f.reader.set_line_refusal([&f](const FreeReader& r, LineFault fault) {
-        if (fault != LineFault::BeyondBound) r.plain_refusal(fault);
         if (f.found_start == 0)
             stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
                                             free_text(r.line_fault_text(fault))});

@@ -149,9 +149,7 @@ void load_state_variables() {
     FreeReader in;
     // A line beyond the bound ends the reads, and the file is refused with its error; a line far
     // too long stops as in every input.
-    in.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        if (fault == LineFault::TooLong) r.plain_refusal(fault);
-    });
+    in.end_reads_at_line_bound();
     if (!in.open("input/" + STATE_FILE.str())) {
         stop_with_error(8, {free_text("Error opening ", STATE_FILE.padded()),
                             free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});

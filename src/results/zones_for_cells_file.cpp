@@ -311,8 +311,9 @@ ZonesForCells zones_for_cells_from_settings() {
 }
 
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
-    // A line not taken ends the reads; the scan refuses the file at it in its own words.
-    in.set_line_refusal([](const FreeReader&, LineFault) {});
+    // A line not taken, beyond the bound or too long, ends the reads; the scan refuses the file at
+    // it in its own words.
+    in.set_line_refusal([](const FreeReader&, LineFault) {}, FreeReader::LongLines::Refuse);
     z.header_read = false;
     z.table.clear();
     z.table_line = 0;

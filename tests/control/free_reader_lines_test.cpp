@@ -282,7 +282,7 @@ TEST(FreeReaderLines, LineBoundCountsEveryLine) {
     {
         FreeReader r;
         r.set_line_bound(1);
-        r.set_line_refusal([](const FreeReader&, LineFault) {});
+        r.end_reads_at_line_bound();
         r.open_text("a\nb\n", "sample");
         std::string line;
         ASSERT_TRUE(r.read_line(line));
@@ -302,7 +302,7 @@ TEST(FreeReaderLines, LongLineUnderOwnRefusalEndsTheReads) {
     FreeReader r;
     r.set_line_limit(10);
     LineFault seen = LineFault::None;
-    r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; });
+    r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; }, FreeReader::LongLines::Refuse);
     r.open_text("1\n" + std::string(50, 'x') + "\n3\n", "sample");
     std::int32_t a = 0;
     ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);

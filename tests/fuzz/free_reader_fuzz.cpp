@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FreeReader reader;
         const long bound = size > 0 ? 1 + data[0] % 64 : 1;
         reader.set_line_bound(bound);
-        reader.set_line_refusal([](const FreeReader&, LineFault) {});
+        reader.set_line_refusal([](const FreeReader&, LineFault) {}, FreeReader::LongLines::Refuse);
         reader.open_text(text, "fuzz");
         std::string line;
         for (int read = 0; read < 200; ++read) {
