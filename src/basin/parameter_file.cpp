@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t COPY_LINE_LENGTH = 5000;
 
 void open_parameter_file(FreeReader& file, const std::string& path) {
-    file.set_line_bound(PARAMETER_FILE_LINES);
     if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\": it " + file.open_failure().text());
 }
 
@@ -74,10 +73,10 @@ void read_parameter_file() {
     ParameterScan scan;
     {
         FreeReader file;
-        // A line beyond the bound ends the reads of the scan, which refuses the file in its own
-        // words; a line far too long stops as in every input. The later reads take the lines that
-        // the scan took.
-        file.end_reads_at_line_bound();
+        // A line the reader does not take (blank lines without end, a line far too long) is
+        // refused by the scan as the file's fault. The later reads take the lines that the scan
+        // took.
+        refuse_lines_not_taken(file, scan);
         open_parameter_file(file, path);
         read_parameter_header(file, scan);
         ZONE_COUNT = MAXZONE;

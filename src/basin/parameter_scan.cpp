@@ -103,28 +103,22 @@ namespace {
                         free_text("program terminated")});
 }
 
-// Blank lines without end hold no zone rows: the file is refused when a read ends at the reader's
-// line bound (the scan's reader sets a refusal that ends the reads there).
-void refuse_beyond_line_bound(const FreeReader& file, const ParameterScan& scan) {
-    if (!file.beyond_line_bound()) return;
-    refuse_parameter_file({parameter_row_text(scan, 0), "the file goes on beyond line " + int_text(file.line_bound()) +
-                                                            ", more lines than a parameter file may hold"});
-}
-
 }  // namespace
+
+void refuse_lines_not_taken(FreeReader& file, const ParameterScan& scan) {
+    file.set_line_refusal([&scan](const FreeReader& r, LineFault fault) {
+        refuse_parameter_file({parameter_row_text(scan, 0), r.line_fault_text(fault)});
+    });
+}
 
 void read_parameter_header(FreeReader& file, ParameterScan& scan) {
     std::string title;
-    if (!file.read_line(title)) {
-        refuse_beyond_line_bound(file, scan);
-        refuse_empty_parameter_file(scan);
-    }
+    if (!file.read_line(title)) refuse_empty_parameter_file(scan);
 
     std::vector<FreeItem> names;
     names.reserve(KNOWN_COLUMNS);
     for (int k = 1; k <= PARAM_COLUMNS; ++k) names.push_back(item(COLUMN_NAMES(k)));
     const ReadStatus names_read = file.read(std::span<const FreeItem>(names));
-    refuse_beyond_line_bound(file, scan);
     if (names_read == ReadStatus::EndOfInput && file.ends_empty()) refuse_empty_parameter_file(scan);
     if (file.items_read() < PARAM_COLUMNS)
         refuse_parameter_file({parameter_row_text(scan, 0), "the column-name line holds " + int_text(file.items_read()) +
@@ -181,7 +175,6 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
     int rows = 0;
     for (;;) {
         const ReadStatus st = file.read_doubles(values.data(), PARAM_COLUMNS);
-        refuse_beyond_line_bound(file, scan);
         const int got = file.items_read();
         if (st == ReadStatus::EndOfInput && got == 0) break;
         const int row = rows + 1;

@@ -37,13 +37,16 @@ struct ParameterScan {
     std::vector<SubbasinValue> subbasin_values;
 };
 
+// A line the reader of the scan does not take (more blank lines in a row than any file holds, a
+// line far too long) refuses the file in the scan's words.
+void refuse_lines_not_taken(FreeReader& file, const ParameterScan& scan);
+
 // Reads the title line and the column names into COLUMN_NAMES, finds the key columns and
 // resolves every column name against the column table.
 void read_parameter_header(FreeReader& file, ParameterScan& scan);
 
 // Reads every zone row, checks it and enters NZ_B, NB_COUNT and IZONE_B; sets scan.rows. Stops at
-// the row limit, on a row that breaks the layout or the ranges of the basin, and where the reads
-// end at the reader's line bound (this and the header read refuse the file there).
+// the row limit (MAXZONE rows) and on a row that breaks the layout or the ranges of the basin.
 void scan_parameter_rows(FreeReader& file, ParameterScan& scan);
 
 // Checks of the whole zone table after the scan: global zone numbers 1..rows, zones of every

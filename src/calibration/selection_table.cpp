@@ -39,25 +39,19 @@ std::string too_many_rows_text(const std::string& path, long line) {
     return text + " rows!";
 }
 
-std::string beyond_line_bound_text(const std::string& path, long bound) {
-    std::string text = "ERROR: " + path + " goes on beyond line ";
-    fmt::put_i_min(text, bound);
-    return text + ", more lines than the program reads from one input!";
-}
-
 }  // namespace
 
 SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_("input/" + name), K_(K) {
-    // A line beyond the bound ends the reads, and the table is refused in its own words; a line
-    // far too long stops as in every input.
-    file_.end_reads_at_line_bound();
+    // A line the reader does not take (blank lines without end, a line far too long) refuses the
+    // table, and the menu is shown again.
+    file_.set_line_refusal([this](const FreeReader& r, LineFault fault) { refuse(r.line_fault_text(fault)); });
     if (!file_.open(path_)) {
         refuse("ERROR: could not read " + path_ + ": it " + file_.open_failure().text() + "!");
         return;
     }
     std::string line;
     const bool empty = !file_.read_line(line) || file_.ends_empty();
-    if (refused_beyond_line_bound()) return;
+    if (refused_) return;
     if (empty) {  // an empty file: nothing selected
         ended_ = true;
         return;
@@ -87,7 +81,7 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
     if (refused_ || ended_) return false;
     std::string line;
     if (!file_.read_line(line)) {
-        if (!refused_beyond_line_bound()) ended_ = true;
+        if (!refused_) ended_ = true;
         return false;
     }
     const long line_number = file_.line_number();
@@ -114,16 +108,11 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
     return true;
 }
 
-bool SelectionTableReader::refused_beyond_line_bound() {
-    if (!file_.beyond_line_bound()) return false;
-    refuse(beyond_line_bound_text(path_, file_.line_bound()));
-    return true;
-}
-
 void SelectionTableReader::refuse(std::string message) {
     refused_ = true;
     refusal_ = std::move(message);
-    file_.close();
+    // Within the reader's own refusal the file is closed by the reader's next read, which ends.
+    if (file_.line_fault() == LineFault::None) file_.close();
 }
 
 }  // namespace talven

@@ -7,8 +7,9 @@
 // The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
 // however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
 // repeated counted each time: a longer one (a pipe that never ends) is refused at its first row
-// beyond that. Every line read counts toward the reader's line bound, the blank lines passed over
-// by the test for an empty file too: a file beyond it (a pipe of endless blank lines) is refused.
+// beyond that. Blank lines count toward the reader's bound on blank lines in a row, those passed
+// over by the test for an empty file too: beyond it (a pipe of endless blank lines) the table is
+// refused.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ public:
 
     // The table cannot be used; refusal() names the file and the line. A header or row with fewer
     // than K columns, a row whose first K columns are not all whole numbers, a row beyond
-    // SELECTION_TABLE_ROWS and a line beyond the reader's line bound refuse the whole table. Only
+    // SELECTION_TABLE_ROWS and a line the reader does not take refuse the whole table. Only
     // the first 5000 characters of a line are read.
     bool refused() const { return refused_; }
     const std::string& refusal() const { return refusal_; }
@@ -49,8 +50,6 @@ public:
 
 private:
     void refuse(std::string message);
-    // Refuses the table when the last read ended at the reader's line bound.
-    bool refused_beyond_line_bound();
 
     std::string path_;
     int K_;

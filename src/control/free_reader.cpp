@@ -207,6 +207,7 @@ bool FreeReader::open(const std::string& path) {
     name_ = path;
     line_no_ = 0;
     position_ = 0;
+    blank_run_ = 0;
     ended_ = text_met_ = false;
     return true;
 }
@@ -220,6 +221,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     name_ = std::move(name);
     line_no_ = 0;
     position_ = 0;
+    blank_run_ = 0;
     ended_ = text_met_ = false;
 }
 
@@ -249,20 +251,31 @@ std::size_t FreeReader::fill_buffer() {
     }
 }
 
-std::string FreeReader::line_fault_text(LineFault fault) const {
-    if (fault == LineFault::BeyondBound) {
-        return "ERROR: \"" + name_ + "\" goes on beyond line " + std::to_string(line_bound_) +
-               ", more lines than the program reads from this input - check the file";
+FreeReader::FaultWords FreeReader::line_fault_words(LineFault fault) const {
+    switch (fault) {
+        case LineFault::BeyondBound:
+            return {line_bound_ + 1, "the input goes on beyond line " + std::to_string(line_bound_) + ", more lines than " +
+                                         bound_holder_};
+        case LineFault::BlankRun:
+            return {line_no_ + 1, "more than " + std::to_string(blank_line_bound_) + " lines in a row from line " +
+                                      std::to_string(line_no_ + 1 - blank_run_) +
+                                      " on hold no value (nothing but blanks), more than any input holds"};
+        case LineFault::TooLong:
+            return {line_no_ + 1, "the line is longer than " + std::to_string(line_limit_) +
+                                      " characters, far longer than any line of this input"};
+        case LineFault::None: break;
     }
-    return "ERROR: line " + std::to_string(line_no_ + 1) + " of \"" + name_ + "\" is longer than " +
-           std::to_string(line_limit_) + " characters, far longer than any line of this input - check the file";
+    return {};
 }
 
-void FreeReader::plain_refusal(LineFault fault) const { stop_with_message(line_fault_text(fault)); }
+std::string FreeReader::line_fault_text(LineFault fault) const {
+    const FaultWords words = line_fault_words(fault);
+    return "ERROR: line " + std::to_string(words.line) + " of \"" + name_ + "\": " + words.what + " - check the file";
+}
 
 bool FreeReader::refuse_line(LineFault fault) {
     line_fault_ = fault;
-    if (!refusal_ || (fault == LineFault::TooLong && long_lines_ == LongLines::Stop)) plain_refusal(fault);
+    if (!refusal_) stop_with_message(line_fault_text(fault));
     refusal_(*this, fault);
     // The refusal returned: the reads end here, and no later read takes a line of this input.
     ended_ = true;
@@ -309,18 +322,27 @@ bool FreeReader::next_line(std::string_view& line) {
         }
         end_ += n;
     }
-    if (line_no_ >= line_bound_) return refuse_line(LineFault::BeyondBound);  // the line stays untaken
+    // A line beyond the bound, too long, or one blank line too many stays untaken.
+    if (line_no_ >= line_bound_) return refuse_line(LineFault::BeyondBound);
     const std::size_t first = begin_;
     const std::size_t taken = stop < end_ ? stop + 1 - begin_ : stop - begin_;
     std::size_t len = stop - begin_;
     if (len > 0 && buffer_[first + len - 1] == '\r') --len;
     if (len > line_limit_) return refuse_line(LineFault::TooLong);
+    line = std::string_view(buffer_ + first, len);
+    if (position_ == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    // A line of values ends the run of blank lines at its first character.
+    std::size_t p = 0;
+    while (p < line.size() && is_sep(line[p])) ++p;
+    if (p < line.size()) {
+        blank_run_ = 0;
+    } else {
+        if (blank_run_ >= blank_line_bound_) return refuse_line(LineFault::BlankRun);
+        ++blank_run_;
+    }
     begin_ += taken;
     scan_ = begin_;
-    const bool input_start = position_ == 0;
     position_ += static_cast<long>(taken);
-    line = std::string_view(buffer_ + first, len);
-    if (input_start && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     if (!text_met_) text_met_ = line.find_first_not_of(" \t\r") != std::string_view::npos;
     ++line_no_;
     return true;
@@ -433,26 +455,29 @@ bool FreeReader::ends_empty() {
     return !text_met_ && ended_ && line_fault_ == LineFault::None;
 }
 
+void FreeReader::back_to(const Mark& m) {
+    seek(m.position, m.line);
+    blank_run_ = m.blank_run;
+}
+
 bool FreeReader::next_line_is_blank() {
-    const long position = tell();
-    const long line_number = line_no_;
+    const Mark start = mark();
     std::string_view line;
     if (!next_line(line)) return false;
     bool blank = true;
     for (const char c : line) blank = blank && is_sep(c);
-    seek(position, line_number);
+    back_to(start);
     return blank;
 }
 
 bool FreeReader::peek_line(std::string& line) {
-    const long position = tell();
-    const long line_number = line_no_;
+    const Mark start = mark();
     line.clear();
     if (!read_line(line)) {
         line.clear();
         return false;
     }
-    seek(position, line_number);
+    back_to(start);
     return true;
 }
 
@@ -469,6 +494,7 @@ bool FreeReader::seek(long position, long line_number) {
         scan_ = begin_;
         position_ = position;
         line_no_ = line_number;
+        blank_run_ = 0;
         ended_ = false;
         return true;
     }
@@ -481,6 +507,7 @@ bool FreeReader::seek(long position, long line_number) {
     reset_buffer();
     position_ = position;
     line_no_ = line_number;
+    blank_run_ = 0;
     ended_ = false;
     return true;
 }

@@ -11,8 +11,8 @@
 // A UTF-8 byte-order mark at the start of the input (written by some editors) is passed over.
 //
 // A line longer than the reader's line limit is no line of any input of the program (a damaged
-// file, a binary file, a file with a tail of NUL bytes): it stops the program with a message that
-// names the input and the line. The read buffer grows by doubling while the line is within the
+// file, a binary file, a file with a tail of NUL bytes): it is refused (set_line_refusal), by
+// default with a stop that names the input and the line. The read buffer grows by doubling while the line is within the
 // limit, so it holds at most about twice the limit (2 MiB for the default 1 MiB). A failure of
 // the input itself (a read error of the device) stops the program likewise; it is never taken as
 // the end of the file.
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,16 +77,17 @@ bool holds_as_float(double v);
 // (169 columns of numbers of up to 127 characters each take about 22 000 characters), the data
 // files and the console answers.
 inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
-// Most lines read from one input unless its reader sets another bound: blank lines, comment lines,
-// the lines looked at ahead and those passed over by the test for an empty input all count. A
-// capacity of the program, far above any input a basin needs (a series file of a century of
-// 10-minute records before its start, one record per line with a blank line between records,
-// holds about 10.6 million lines), and small enough that an endless input (a pipe of blank lines,
-// a device) is refused within seconds.
-inline constexpr long INPUT_LINE_BOUND = 20'000'000;
+// Most lines in a row that give no value (lines of nothing but blanks, tabs and commas, passed
+// over inside a read, looked at ahead or taken by the test for an empty input): a capacity of the
+// program, far above the blank lines any input holds between two values, and small enough that an
+// endless input of blank lines (a pipe, a device) is refused within seconds. Lines that hold
+// values are not counted: a record may spread over as many lines as it has values, and the
+// records a file may hold are bounded by its reader (the period, the rows of the basin).
+inline constexpr long BLANK_LINES_IN_A_ROW = 1'000'000;
 
-// A line that the reader does not take: longer than its line limit, or beyond its line bound.
-enum class LineFault { None, TooLong, BeyondBound };
+// A line that the reader does not take: longer than its line limit, one more blank line than
+// BLANK_LINES_IN_A_ROW, or beyond a bound on the lines of the whole input set by its reader.
+enum class LineFault { None, TooLong, BlankRun, BeyondBound };
 
 // Line limit for files whose records grow with the basin (one value per zone): 256 characters
 // per item, twice the longest number with room for its separators; never below the default.
@@ -130,36 +132,40 @@ public:
     bool is_open() const { return fd_ >= 0 || from_text_; }
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
     void set_line_limit(std::size_t characters) { line_limit_ = characters; }
-    // Most lines taken from this input, counted from its first line (blank lines, comment lines
-    // and the lines looked at ahead included); INPUT_LINE_BOUND until set. A reader that asks for
-    // more than its own share (the console, per prompt) moves the bound on from line_number().
+    // Most lines in a row that give no value; BLANK_LINES_IN_A_ROW until set.
+    void set_blank_line_bound(long lines) { blank_line_bound_ = lines; }
+    // Most lines taken from this input, counted from its first line, for an input whose layout
+    // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
+    // from line_number()); `holder` ends the refusal's words ("... more lines than a key file
+    // holds"). No such bound until set.
+    void set_line_bound(long lines, std::string holder) {
+        line_bound_ = lines;
+        bound_holder_ = std::move(holder);
+    }
     void set_line_bound(long lines) { line_bound_ = lines; }
     long line_bound() const { return line_bound_; }
-    // What happens at a line that is not taken. Without a refusal set, the program stops with a
-    // message that names the input and the line (plain_refusal). A reader that refuses its input
-    // in its own words (an error number of its file, a menu shown again) sets one: it is called
-    // at a line beyond the bound, and at a line too long only when `long_lines` says so (else
-    // such a line stops plainly, as in every input). When the refusal returns, the reads end
-    // there as at the end of the input and line_fault() tells the caller. Kept over open/close.
+    // The one way an input refuses a line it does not take (too long, one blank line too many,
+    // beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
+    // reader that refuses its input in its own terms (an error number of its file, a menu shown
+    // again) sets one, which words the fault with line_fault_text or line_fault_words: it may stop
+    // the program, throw to its own caller, or return; when it returns, the reads of this input
+    // end there as at the end of the input, and line_fault() tells the caller why. Kept over
+    // open/close.
     using LineRefusal = std::function<void(const FreeReader&, LineFault)>;
-    enum class LongLines { Stop, Refuse };
-    void set_line_refusal(LineRefusal refuse, LongLines long_lines = LongLines::Stop) {
-        refusal_ = std::move(refuse);
-        long_lines_ = long_lines;
-    }
-    // For a reader that looks at beyond_line_bound() after its reads and refuses the input there in
-    // its own words: a line beyond the bound only ends the reads.
-    void end_reads_at_line_bound() {
-        set_line_refusal([](const FreeReader&, LineFault) {});
-    }
+    void set_line_refusal(LineRefusal refuse) { refusal_ = std::move(refuse); }
     // The fault that ended the reads of this input (None while none did); reset by open.
     LineFault line_fault() const { return line_fault_; }
-    bool beyond_line_bound() const { return line_fault_ == LineFault::BeyondBound; }
-    // The message of the plain stop at such a line ("ERROR: \"input/x.txt\" goes on beyond line
-    // 20000000, more lines than the program reads from one input - check the file"), for a
-    // refusal that adds words of its own.
+    // The one wording of a line not taken: the line it concerns and what is wrong, without the
+    // input's name ("the line is longer than 1048576 characters, far longer than any line of
+    // this input"), for a refusal that names the input and the line in its own layout.
+    struct FaultWords {
+        long line = 0;
+        std::string what;
+    };
+    FaultWords line_fault_words(LineFault fault) const;
+    // The same as one console line naming the input ("ERROR: line 12 of \"input/x.txt\": ... -
+    // check the file"): the plain stop, and the line a refusal adds under its own heading.
     std::string line_fault_text(LineFault fault) const;
-    [[noreturn]] void plain_refusal(LineFault fault) const;
 
     // One free-form read of the given items.
     ReadStatus read(std::initializer_list<FreeItem> items);
@@ -221,6 +227,14 @@ private:
     void reset_buffer() { begin_ = end_ = scan_ = 0; }
     // A line not taken: the refusal, or the plain stop; false (the reads end) when the refusal returns.
     bool refuse_line(LineFault fault);
+    // The lines looked at ahead are given back: the line number and the count of blank lines.
+    struct Mark {
+        long position;
+        long line;
+        long blank_run;
+    };
+    Mark mark() const { return {tell(), line_no_, blank_run_}; }
+    void back_to(const Mark& m);
 
     int fd_ = -1;            // input descriptor (-1: none, or the text of open_text)
     bool owned_ = false;     // the descriptor was opened here and is closed here
@@ -234,10 +248,12 @@ private:
     bool text_met_ = false;  // a line with more than blanks and tabs has been taken
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
     std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
-    long line_bound_ = INPUT_LINE_BOUND;
+    long line_bound_ = std::numeric_limits<long>::max();
+    std::string bound_holder_ = "the program reads from this input";
+    long blank_line_bound_ = BLANK_LINES_IN_A_ROW;
+    long blank_run_ = 0;  // lines in a row, up to the last one taken, that gave no value
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
-    LongLines long_lines_ = LongLines::Stop;
     int items_read_ = 0;
     std::string error_;
     std::string bad_item_;

@@ -16,27 +16,18 @@ namespace {
 
 std::string_view key_name(const KeyFile& file, int key) { return file.keys[static_cast<std::size_t>(key)]; }
 
-// After a read that met the end of the file: a file that goes on beyond its bound is refused.
-void check_line_bound(const FreeReader& in, const KeyFile& file) {
-    if (!in.beyond_line_bound()) return;
-    refuse(file, free_text("ERROR: ", file.shown_name, " has more than ", std::to_string(KEY_FILE_LINES),
-                           " lines, more than a key file may hold"));
-}
-
 // The first item of the next line that is not blank, in the 15 characters of a key, cleared first
 // so that a line that begins with a slash names no key. False at the end of the file.
-bool read_key_text(FreeReader& in, const KeyFile& file, FixedText<15>& key_text) {
+bool read_key_text(FreeReader& in, FixedText<15>& key_text) {
     key_text = FixedText<15>();
-    if (in.read({item(key_text)}) == ReadStatus::Ok) return true;
-    check_line_bound(in, file);
-    return false;
+    return in.read({item(key_text)}) == ReadStatus::Ok;
 }
 
 // The rest of a file after the lines looked at: the first key line in it, if any, is named.
 std::string unread_key_warning(FreeReader& in, const KeyFile& file) {
     std::string warning;
     FixedText<15> key_text;
-    while (read_key_text(in, file, key_text)) {
+    while (read_key_text(in, key_text)) {
         const int key = file.match(key_text.padded());
         if (key < 0 || !warning.empty()) continue;
         warning = free_text("Warning: the key ", key_name(file, key), " on line ", std::to_string(in.line_number()),
@@ -56,14 +47,16 @@ int key_by_beginning(std::string_view key_text, std::span<const std::string_view
 }
 
 KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
-    in.set_line_bound(KEY_FILE_LINES);
-    // A line beyond the bound ends the reads; the file is refused below in its own words. A line
-    // far too long stops as in every input.
-    in.end_reads_at_line_bound();
+    // The lines of a key file are its keys, their values and comment lines: a file beyond the
+    // bound, a line far too long or blank lines without end are refused with the file's error.
+    in.set_line_bound(KEY_FILE_LINES, "a key file holds");
+    in.set_line_refusal([refuse = file.refuse](const FreeReader& r, LineFault fault) {
+        refuse(free_text(r.line_fault_text(fault)));
+    });
     KeyFileEnd end;
     for (int looked_at = 0; looked_at < KEY_LINES_LOOKED_AT; ++looked_at) {
         FixedText<15> key_text;
-        if (!read_key_text(in, file, key_text)) return end;
+        if (!read_key_text(in, key_text)) return end;
         const int key = file.match(key_text.padded());
         if (key < 0) continue;
         end.key_line = true;
@@ -81,7 +74,6 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
         const ReadStatus st = file.read_value(in, key);
         if (st == ReadStatus::BadItem) stop_with_read_error(in);
         if (st == ReadStatus::EndOfInput) {
-            check_line_bound(in, file);  // a value may go on over line ends, blank ones too
             end.warning = free_text("Warning: ", file.shown_name, " ends before the value of the key ",
                                     key_name(file, key), " on line ", std::to_string(key_line));
             return end;

@@ -22,9 +22,9 @@ void read_radiation_matrix(Array2<float>& RADHO) {
         RADHO.allocate(Bounds{1, 12}, Bounds{1, 24});
     }
     FreeReader in;
-    // A line beyond the bound ends the reads, and the table is refused below with its error; a
-    // line far too long stops as in every input.
-    in.end_reads_at_line_bound();
+    // A line the reader does not take (blank lines without end from a pipe or a device, a line
+    // far too long) holds no table.
+    in.set_line_refusal([](const FreeReader& r, LineFault fault) { refuse_table(r.line_fault_text(fault)); });
     if (!in.open("input/radmat.par")) refuse_table("ERROR: \"input/radmat.par\" " + in.open_failure().text());
     // Row m holds the 24 hour slots of month m side by side, so a record is read straight into it.
     for (int m = 1; m <= 12; ++m) {
@@ -33,11 +33,6 @@ void read_radiation_matrix(Array2<float>& RADHO) {
         // A value that is not a (finite) number is named; so is a file that is empty or ends early.
         if (st == ReadStatus::BadItem) refuse_table("ERROR: " + in.error_text());
         const std::string record = std::to_string(m);
-        // Blank lines without end (a pipe, a device) hold no table.
-        if (in.beyond_line_bound()) {
-            refuse_table("ERROR: \"input/radmat.par\" goes on beyond line " + std::to_string(in.line_bound()) +
-                         " before record " + record + " is complete, more lines than the program reads from one input");
-        }
         if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_table("ERROR: \"input/radmat.par\" is empty");
         if (st == ReadStatus::EndOfInput) {
             refuse_table("ERROR: \"input/radmat.par\" ends before record " + record +

@@ -47,16 +47,8 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
 
 // Error 9 after a failed read of a record: the reader's description of a value that is not a
 // (finite) number, nothing more for a record that is missing or cut short; an empty file (nothing
-// but blanks) is named as such, with no zone read. Error 8 for a file that goes on beyond the
-// reader's line bound.
+// but blanks) is named as such, with no zone read.
 [[noreturn]] void refuse_record(FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
-    // Blank lines without end (a pipe, a device) hold no states: the file cannot be read.
-    if (in.beyond_line_bound()) {
-        stop_with_error(8, {free_text("Error reading ", STATE_FILE.padded()),
-                            free_text("ERROR: \"input/", STATE_FILE.str(), "\" cannot be read: it goes on beyond line ",
-                                      std::to_string(in.line_bound()),
-                                      ", more lines than the program reads from one input")});
-    }
     if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, "\"input/" + STATE_FILE.str() + "\" is empty");
     refuse_read(last_nb, last_iz, st == ReadStatus::BadItem ? in.error_text() : std::string());
 }
@@ -147,9 +139,11 @@ void save_state_variables() {
 void load_state_variables() {
     if (RUN_MODE == 0) free_line("load statevariables from ", STATE_FILE.padded());
     FreeReader in;
-    // A line beyond the bound ends the reads, and the file is refused with its error; a line far
-    // too long stops as in every input.
-    in.end_reads_at_line_bound();
+    // A line the reader does not take (blank lines without end from a pipe or a device, a line
+    // far too long) holds no states: the file cannot be read, error 8.
+    in.set_line_refusal([](const FreeReader& r, LineFault fault) {
+        stop_with_error(8, {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
+    });
     if (!in.open("input/" + STATE_FILE.str())) {
         stop_with_error(8, {free_text("Error opening ", STATE_FILE.padded()),
                             free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});

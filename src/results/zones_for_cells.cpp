@@ -77,11 +77,7 @@ void read_zones_for_cells() {
             stop_with_error(20, {what, free_text("Press key to terminate")});
         }
         ZonesFileFault fault;
-        if (!read_zones_for_cells_file(reader, z, fault)) {
-            // A line far too long stops as in every input.
-            if (reader.line_fault() == LineFault::TooLong) reader.plain_refusal(LineFault::TooLong);
-            refuse(fault);
-        }
+        if (!read_zones_for_cells_file(reader, z, fault)) refuse(fault);
     }
 
     RASTER_FLAG = z.write_output;

@@ -150,6 +150,16 @@ private:
     // The most lines the file may hold with what has been read so far (see the header).
     long long line_bound() const { return ZONES_FILE_OTHER_LINES + table_bound(); }
 
+public:
+    // The reader's refusal of a line it does not take: beyond the bound, the bound explained by
+    // what has been read; else the reader's words of the fault.
+    [[noreturn]] void refuse_line_not_taken(const FreeReader& r, LineFault fault) const {
+        if (fault == LineFault::BeyondBound) refuse_beyond_bound(line_ + 1);
+        FreeReader::FaultWords words = r.line_fault_words(fault);
+        refuse(words.line, std::move(words.what));
+    }
+
+private:
     // Line `line` lies beyond the bound of what has been read before it.
     [[noreturn]] void refuse_beyond_bound(long line) const {
         const std::string zones = count_of(zones_, "zone");
@@ -170,17 +180,12 @@ private:
 
     // The next line of the file; false at its end. The reader takes no line beyond the bound of
     // what has been read so far (the bound moves with the raster header), nor a line beyond its
-    // line limit; either ends the reads (the refusal set by read_zones_for_cells_file returns)
-    // and refuses the file at that line.
+    // line limit, nor blank lines without end: its refusal (refuse_line_not_taken) refuses the
+    // file at that line.
     bool next(std::string& raw) {
         working_line_ = line_ + 1;
         in_.set_line_bound(static_cast<long>(line_bound()));
         if (!in_.read_line(raw)) {
-            if (in_.beyond_line_bound()) refuse_beyond_bound(line_ + 1);
-            if (in_.line_fault() == LineFault::TooLong) {
-                refuse(line_ + 1, "the line is longer than " + std::to_string(DEFAULT_LINE_LIMIT) +
-                                      " characters, far longer than any line of this file");
-            }
             working_line_ = line_;
             return false;
         }
@@ -311,13 +316,16 @@ ZonesForCells zones_for_cells_from_settings() {
 }
 
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
-    // A line not taken, beyond the bound or too long, ends the reads; the scan refuses the file at
-    // it in its own words.
-    in.set_line_refusal([](const FreeReader&, LineFault) {}, FreeReader::LongLines::Refuse);
     z.header_read = false;
     z.table.clear();
     z.table_line = 0;
     ZonesScan scan(in, z);
+    // A line not taken refuses the file at it, in the scan's terms; the refusal ends with the scan.
+    struct ScanRefusal {
+        FreeReader& in;
+        ~ScanRefusal() { in.set_line_refusal(nullptr); }
+    } scan_refusal{in};
+    in.set_line_refusal([&scan](const FreeReader& r, LineFault fault) { scan.refuse_line_not_taken(r, fault); });
     try {
         scan.run();
     } catch (const Refused& r) {

@@ -74,8 +74,8 @@ ZonesForCells zones_for_cells_from_settings();
 // IZONE_B, NZ_B) and its table against the grid that the file states when the read ends (a raster
 // header after rows of the table, or a second one, changes the grid those rows lie on). False
 // with `fault` when the file is refused; `z` is then incomplete. Sets nothing of the program-wide
-// data. Sets the line bound and a refusal of `in` that returns: a line beyond the bound or longer
-// than the line limit is a fault at its line like any other, and in.line_fault() then says which.
+// data. Sets the line bound of `in` and, while it reads, a refusal: a line beyond the bound,
+// longer than the line limit or one blank line too many is a fault at its line like any other.
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault);
 
 // "zones-for-cells file input/zones.txt, line 12: <what>" (without the line for line 0).

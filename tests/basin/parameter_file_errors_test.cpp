@@ -206,33 +206,37 @@ TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
     fs::remove_all(dir);
 }
 
-// Every line read counts toward the line bound of the file: blank lines without end after the title
+// Blank lines in a row count toward the reader's bound: blank lines without end after the title
 // line or after the zone rows refuse the file at the bound, before anything is stored or written;
 // a few blank lines after the rows are taken.
-TEST(ParameterFileRefusals, BlankLinesBeyondTheLineBound) {
+TEST(ParameterFileRefusals, BlankLinesBeyondTheBound) {
     const std::string text = parameter_file_text(fixture_zones());
     const std::string title = text.substr(0, text.find('\n') + 1);
+    const long bound = talven::BLANK_LINES_IN_A_ROW;
     const auto blank_lines = [](long n) { return std::string(static_cast<std::size_t>(n), '\n'); };
-    const long bound = 100000;  // a title, the names, 5049 zone rows and room for blank lines
-    const std::string refusal = FILE_HEAD + " the file goes on beyond line " + std::to_string(bound) +
-                                ", more lines than a parameter file may hold\n" + TERMINATED;
+    // The blank lines from line `first` on, refused one line beyond the bound.
+    const auto refusal = [&](long first) {
+        return FILE_HEAD + " ERROR: line " + std::to_string(first + bound) + " of \"input/params.txt\": more than " +
+               std::to_string(bound) + " lines in a row from line " + std::to_string(first) +
+               " on hold no value (nothing but blanks), more than any input holds - check the file\n" + TERMINATED;
+    };
     // The fixture's file holds the title, the names and 5 zone rows: 7 lines.
     const struct {
         const char* name;
         std::string params;
-        bool refused;
+        std::string refusal;  // empty: taken
     } cases[] = {
-        {"after-the-title", title + blank_lines(bound), true},
-        {"after-the-rows", text + blank_lines(bound - 7 + 1), true},
-        {"a-few-after-the-rows", text + blank_lines(3), false},
+        {"after-the-title", title + blank_lines(bound + 1), refusal(2)},
+        {"after-the-rows", text + blank_lines(bound + 1), refusal(8)},
+        {"a-few-after-the-rows", text + blank_lines(3), ""},
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("refuse-bound-") + c.name);
         write_file(dir / "input" / "params.txt", c.params);
         const ProgramRun r = run_program(dir, "\n");
-        if (c.refused) {
+        if (!c.refusal.empty()) {
             EXPECT_EQ(r.status, 1) << c.name;
-            EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%\n\n" + refusal), std::string::npos)
+            EXPECT_NE(r.out.find(" %%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%\n\n" + c.refusal), std::string::npos)
                 << c.name << "\n" << r.out << r.err;
             EXPECT_EQ(r.out.find("loading parameters"), std::string::npos) << c.name;
             EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
@@ -240,7 +244,7 @@ TEST(ParameterFileRefusals, BlankLinesBeyondTheLineBound) {
         } else {
             EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << c.name << "\n" << r.out << r.err;
             EXPECT_EQ(r.out.find("ERROR in parameter file"), std::string::npos) << c.name << "\n" << r.out;
-            EXPECT_EQ(r.err.find("goes on beyond line"), std::string::npos) << c.name << "\n" << r.err;
+            EXPECT_EQ(r.err.find("hold no value"), std::string::npos) << c.name << "\n" << r.err;
         }
         fs::remove_all(dir);
     }

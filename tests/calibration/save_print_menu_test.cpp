@@ -230,7 +230,7 @@ TEST_F(SavePrintMenu, OutputTablesCheckRefusesALineFarTooLongOrBeyondTheBound) {
     };
     const Case cases[] = {
         {"long line", "write_output:\n0\n" + std::string(DEFAULT_LINE_LIMIT + 1, '1') + "\n---\ntitle\n",
-         file + "line 3: the line is longer than 1048576 characters, far longer than any line of this file" + back},
+         file + "line 3: the line is longer than 1048576 characters, far longer than any line of this input" + back},
         {"beyond the bound", "write_output:\n0\n---\ntitle\n" + std::string(20000, '\n'),
          file + "line 10006: the file goes on beyond line 10005, the most a zones-for-cells file of this basin holds "
                 "without a raster header: 10000 lines of keys and comments, and one table row per zone of the basin "

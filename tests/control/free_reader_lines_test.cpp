@@ -175,7 +175,7 @@ TEST(FreeReaderLines, LineLimit) {
         ASSERT_TRUE(r.read_line(line));
         EXPECT_EQ(line, std::string(limit, 'y'));
     }
-    const std::string refused = "ERROR: line 2 of \"sample\" is longer than 100 characters";
+    const std::string refused = "ERROR: line 2 of \"sample\": the line is longer than 100 characters";
     const std::string too_long[] = {
         "1\n" + std::string(limit + 1, 'x') + "\n3\n",
         "1\n" + std::string(limit + 1, 'x'),
@@ -225,16 +225,16 @@ TEST(FreeReaderLines, FoldersAndMissingFilesAreNotOpened) {
     EXPECT_EQ((OpenFailure{OpenFailure::Cause::Unreadable, EACCES}).text(), "cannot be opened (Permission denied)");
 }
 
-// The line bound counts every line read: blank lines passed over inside a read, the lines looked
-// at ahead and those taken by the test for an empty input. Without a refusal of its own the
-// input is refused plainly, naming it and the bound; a refusal that returns ends the reads there,
-// and the input is then neither ended cleanly nor empty.
-TEST(FreeReaderLines, LineBoundCountsEveryLine) {
-    // Six lines: two numbers and four blank lines, read under bounds of 5 and 6 lines.
-    const std::string text = "1\n\n\n\n\n2\n";
-    const auto read_two = [&](long bound) {
+// Blank lines in a row are bounded: those passed over inside a read, the lines looked at ahead
+// and those taken by the test for an empty input. A line of values ends the run. Without a
+// refusal of its own the input is refused plainly, naming it and the run; a refusal that returns
+// ends the reads there, and the input is then neither ended cleanly nor empty.
+TEST(FreeReaderLines, BlankLinesInARowAreBounded) {
+    // Two numbers with three or four blank lines (one of them of separators only) between them,
+    // under a bound of three.
+    const auto read_two = [](const std::string& text) {
         FreeReader r;
-        r.set_line_bound(bound);
+        r.set_blank_line_bound(3);
         r.open_text(text, "sample");
         std::int32_t a = 0;
         std::int32_t b = 0;
@@ -242,11 +242,10 @@ TEST(FreeReaderLines, LineBoundCountsEveryLine) {
         const ReadStatus second = r.read({item(b)});
         return std::pair{first == ReadStatus::Ok && second == ReadStatus::Ok, b};
     };
-    EXPECT_EQ(read_two(6), (std::pair{true, 2}));
-    EXPECT_EXIT(read_two(5), ::testing::ExitedWithCode(1),
-                "ERROR: \"sample\" goes on beyond line 5, more lines than the program reads from this input");
+    EXPECT_EQ(read_two("1\n\n , \n\t\n2\n"), (std::pair{true, 2}));
+    EXPECT_EXIT(read_two("1\n\n , \n\t\n\n2\n"), ::testing::ExitedWithCode(1),
+                "ERROR: line 5 of \"sample\": more than 3 lines in a row from line 2 on hold no value");
 
-    // Blank lines only: the test for an empty input counts them too.
     struct Case {
         const char* what;
         std::string text;
@@ -255,17 +254,17 @@ TEST(FreeReaderLines, LineBoundCountsEveryLine) {
     };
     const Case cases[] = {
         {"blank lines within the bound", "\n \n\t\n", true, LineFault::None},
-        {"blank lines beyond the bound", "\n\n\n\n", false, LineFault::BeyondBound},
-        {"text beyond the bound", "\n\n\nx\n", false, LineFault::BeyondBound},
-        {"text within the bound", "\nx\n", false, LineFault::None},
+        {"blank lines beyond the bound", "\n\n\n\n", false, LineFault::BlankRun},
+        {"text after blank lines beyond the bound", "\n\n\n\nx\n", false, LineFault::BlankRun},
+        {"text within the bound", "\n\n\nx\n\n\n\n", false, LineFault::None},
     };
     for (const Case& c : cases) {
         FreeReader r;
-        r.set_line_bound(3);
+        r.set_blank_line_bound(3);
         int refusals = 0;
         r.set_line_refusal([&](const FreeReader&, LineFault f) {
             ++refusals;
-            EXPECT_EQ(f, LineFault::BeyondBound) << c.what;
+            EXPECT_EQ(f, LineFault::BlankRun) << c.what;
         });
         r.open_text(c.text, "sample");
         EXPECT_EQ(r.ends_empty(), c.empty) << c.what;
@@ -278,31 +277,88 @@ TEST(FreeReaderLines, LineBoundCountsEveryLine) {
         }
     }
 
-    // A look ahead counts the line it looks at: at the bound there is none to look at.
+    // A look ahead gives back the blank lines it passed over: looked at as often as asked, the
+    // same blank line is counted once.
     {
         FreeReader r;
-        r.set_line_bound(1);
-        r.end_reads_at_line_bound();
-        r.open_text("a\nb\n", "sample");
+        r.set_blank_line_bound(2);
+        r.open_text("\n\n5\n", "sample");
+        for (int k = 0; k < 5; ++k) EXPECT_TRUE(r.next_line_is_blank());
+        std::string line;
+        for (int k = 0; k < 5; ++k) ASSERT_TRUE(r.peek_line(line));
+        std::int32_t a = 0;
+        ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
+        EXPECT_EQ(a, 5);
+    }
+    // A blank line at the bound is refused when looked at ahead as when read.
+    {
+        FreeReader r;
+        r.set_blank_line_bound(1);
+        r.set_line_refusal([](const FreeReader&, LineFault) {});
+        r.open_text("\n\n", "sample");
         std::string line;
         ASSERT_TRUE(r.read_line(line));
         EXPECT_FALSE(r.peek_line(line));
-        EXPECT_TRUE(r.beyond_line_bound());
+        EXPECT_EQ(r.line_fault(), LineFault::BlankRun);
     }
-    // Every input starts with the program's bound, which a century of 10-minute records before
-    // the start, each followed by a blank line, stays within.
+    // Every input starts with the program's bound: no blank lines in a row of a valid file come
+    // near it.
+    EXPECT_GE(BLANK_LINES_IN_A_ROW, 1'000'000);
+}
+
+// Lines of values are not bounded: a record may spread over as many lines as it has values, and
+// an input may hold more lines than any bound on all its lines that a file of records could be
+// given (here 20 000 002 lines, each value on a line of its own with a blank line after it).
+TEST(FreeReaderLines, RecordsOverManyLinesAreTaken) {
+    constexpr int records = 2'500'000;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(records) * 4 * 4 + 8);
+    text += "head\n\n";
+    for (int k = 0; k < records; ++k) text += "1\n\n2\n\n3\n\n" + std::to_string(k % 10) + "\n\n";
     FreeReader r;
-    EXPECT_EQ(r.line_bound(), INPUT_LINE_BOUND);
-    EXPECT_GT(INPUT_LINE_BOUND, 2L * (36525L * 144L + 50000L));
+    r.open_text(text, "sample");
+    std::string line;
+    ASSERT_TRUE(r.read_line(line));
+    std::int32_t date[3] = {};
+    float v = 0;
+    long sum = 0;
+    int taken = 0;
+    while (r.read_record(date, 3, &v, 1) == ReadStatus::Ok && r.items_read() == 4) {
+        ASSERT_EQ(date[0] + date[1] + date[2], 6);
+        sum += static_cast<long>(v);
+        ++taken;
+    }
+    EXPECT_EQ(taken, records);
+    EXPECT_EQ(sum, 45L * (records / 10));
+    EXPECT_EQ(r.line_fault(), LineFault::None);
+    EXPECT_EQ(r.line_number(), 2 + 8L * records);
+}
+
+// A bound on the lines of a whole input, for an input whose layout fixes its lines: the line
+// beyond it is refused naming the bound and what holds it.
+TEST(FreeReaderLines, BoundOnTheLinesOfAWholeInput) {
+    const auto read_all = [](long bound) {
+        FreeReader r;
+        r.set_line_bound(bound, "a sample holds");
+        r.open_text("a\nb\nc\n", "sample");
+        std::string line;
+        int lines = 0;
+        while (r.read_line(line)) ++lines;
+        return lines;
+    };
+    EXPECT_EQ(read_all(3), 3);
+    EXPECT_EXIT(read_all(2), ::testing::ExitedWithCode(1),
+                "ERROR: line 3 of \"sample\": the input goes on beyond line 2, more lines than a sample holds - "
+                "check the file");
 }
 
 // A line far too long, under a refusal of the reader's own, ends the reads instead of stopping
-// the program; the refusal is told which fault it was.
+// the program; the refusal is told which fault it was, and the one wording names the line.
 TEST(FreeReaderLines, LongLineUnderOwnRefusalEndsTheReads) {
     FreeReader r;
     r.set_line_limit(10);
     LineFault seen = LineFault::None;
-    r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; }, FreeReader::LongLines::Refuse);
+    r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; });
     r.open_text("1\n" + std::string(50, 'x') + "\n3\n", "sample");
     std::int32_t a = 0;
     ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
@@ -311,6 +367,8 @@ TEST(FreeReaderLines, LongLineUnderOwnRefusalEndsTheReads) {
     EXPECT_EQ(r.line_fault(), LineFault::TooLong);
     EXPECT_FALSE(r.ends_empty());
     EXPECT_EQ(r.line_fault_text(LineFault::TooLong),
-              "ERROR: line 2 of \"sample\" is longer than 10 characters, far longer than any line of this input - "
-              "check the file");
+              "ERROR: line 2 of \"sample\": the line is longer than 10 characters, far longer than any line of this "
+              "input - check the file");
+    const FreeReader::FaultWords words = r.line_fault_words(LineFault::TooLong);
+    EXPECT_EQ(words.line, 2);
 }

@@ -69,7 +69,11 @@ std::string repeated(const std::string& line, int times) {
     return s;
 }
 
-const std::string BEYOND_BOUND = " ERROR: \"test.txt\" has more than 10000 lines, more than a key file may hold";
+// The refusal of line 10 001 of a key file named `name`.
+std::string beyond_bound(const std::string& name) {
+    return " ERROR: line 10001 of \"" + name +
+           "\": the input goes on beyond line 10000, more lines than a key file holds - check the file";
+}
 
 }  // namespace
 
@@ -194,7 +198,7 @@ TEST(KeyFile, LinesBeyondTheBoundAreRefused) {
     };
     for (const Case& c : cases) {
         const Outcome o = read_text(c.text);
-        EXPECT_EQ(o.refused, c.refused ? BEYOND_BOUND : "") << c.name;
+        EXPECT_EQ(o.refused, c.refused ? beyond_bound("test.txt") : "") << c.name;
         if (!c.refused) {
             EXPECT_EQ(o.alpha, 1) << c.name;
         }
@@ -222,7 +226,7 @@ TEST(KeyFile, EndlessPipeIsRefused) {
         ASSERT_TRUE(pipe.made()) << c.name;
         FreeReader in;
         ASSERT_TRUE(in.open((dir / "keys.txt").string())) << c.name;
-        EXPECT_EQ(read_keys(in).refused, BEYOND_BOUND) << c.name;
+        EXPECT_EQ(read_keys(in).refused, beyond_bound((dir / "keys.txt").string())) << c.name;
     }
     ::alarm(0);
 }

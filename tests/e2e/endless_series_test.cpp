@@ -26,7 +26,7 @@ const std::string BINARY_MET_DEFAULTS =
     "ASCIIorBIN\n1\nPRECFILE\nprec.bin\nTEMPFILE\ntemp.bin\nETPCONTROL\n0\nETPFILE\netp.txt\n";
 
 std::string longer_line(const std::string& file) {
-    return "ERROR: line 1 of \"input/" + file + "\" is longer than 1048576 characters";
+    return "ERROR: line 1 of \"input/" + file + "\": the line is longer than 1048576 characters";
 }
 
 std::string not_a_date(const std::string& file) {

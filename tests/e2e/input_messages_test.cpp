@@ -136,15 +136,16 @@ TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
 }
 
 // A line far longer than any line of its file is refused naming the line, whether it is a value
-// of the settings, a console answer or a row of the parameter file.
+// of the settings (under the error number of the file) or a console answer.
 TEST(InputMessages, OverLongLinesAreRefusedNamingTheLine) {
     const std::vector<Refusal> cases = {
         {"defaults value", [](const auto& d) { set_default(d, "PROJECTINFO", std::string(3 << 20, 'x')); },
-         "ERROR: line 2 of \"input/defaults.txt\" is longer than 1048576 characters", 0},
-        {"console answer", [](const auto&) {}, "ERROR: line 3 of \"console input\" is longer than 1048576 characters",
-         0, "1\ny\n" + std::string(3 << 20, '1') + "\n"},
+         "ERROR: line 2 of \"input/defaults.txt\": the line is longer than 1048576 characters", 2},
+        {"console answer", [](const auto&) {},
+         "ERROR: line 3 of \"console input\": the line is longer than 1048576 characters", 0,
+         "1\ny\n" + std::string(3 << 20, '1') + "\n"},
         {"MetDefaults value", [](const auto& d) { prepend(input_file(d, "MetDefaults.txt"), std::string(2 << 20, ' ') + "\n"); },
-         "ERROR: line 1 of \"input/MetDefaults.txt\" is longer than 1048576 characters", 0},
+         "ERROR: line 1 of \"input/MetDefaults.txt\": the line is longer than 1048576 characters", 13},
     };
     for (const Refusal& c : cases) expect_refused(c);
 }
@@ -168,8 +169,9 @@ TEST(InputMessages, ParameterFileWithAHugeTailOfNulBytes) {
 #endif
     const ProgramRun r = run_program(dir, SINGLE_RUN, limit + ONE_THREAD);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("ERROR: line " + std::to_string(lines + 1) +
-                         " of \"input/params.txt\" is longer than 1048576 characters"),
+    EXPECT_NE((r.out + r.err)
+                  .find(" ERROR in parameter file \"params.txt\":\n ERROR: line " + std::to_string(lines + 1) +
+                        " of \"input/params.txt\": the line is longer than 1048576 characters"),
               std::string::npos)
         << r.out << r.err;
 }

@@ -29,6 +29,12 @@ std::string repeated(const std::string& line, int times) {
     return s;
 }
 
+// The refusal of line 10 001 of a key file of input/.
+std::string beyond_bound(const std::string& file) {
+    return " ERROR: line 10001 of \"input/" + file +
+           "\": the input goes on beyond line 10000, more lines than a key file holds - check the file\n";
+}
+
 }  // namespace
 
 TEST(KeyFiles, EndlessBlankLinesAreRefused) {
@@ -38,8 +44,8 @@ TEST(KeyFiles, EndlessBlankLinesAreRefused) {
         int error_number;
     };
     const Case cases[] = {
-        {"defaults.txt", " ERROR: \"defaults.txt\" has more than 10000 lines, more than a key file may hold\n", 2},
-        {"MetDefaults.txt", " ERROR: MetDefaults.txt has more than 10000 lines, more than a key file may hold\n", 13},
+        {"defaults.txt", beyond_bound("defaults.txt"), 2},
+        {"MetDefaults.txt", beyond_bound("MetDefaults.txt"), 13},
     };
     for (const Case& c : cases) {
         const auto dir = basin_small_copy("key-file-endless");

@@ -1,7 +1,7 @@
 // Series files that go on with blank lines for ever (a named pipe fed by the test): as the whole
 // file, after the head of the file, and between the records after the start of the period. The
-// built program reads each to its line bound (20 000 000 lines, blank lines counted) and ends with
-// status 1 and the refusal of that file in its own words, naming it: under the error number of
+// built program reads each to the bound on blank lines in a row and ends with status 1 and the
+// refusal of that file in its own words, naming it: under the error number of
 // the data file (5 in its column list, 6 before its start record, 7 after it) and of the
 // zone-value file (17 before its start record, 14 after it); the QSim and additional-inflow files
 // with their own unnumbered stops.
@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "control/free_reader.hpp"
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
 #include "e2e/fifo_writer.hpp"
@@ -33,9 +34,12 @@ std::string first_lines(const std::string& text, int lines) {
     return text.substr(0, end);
 }
 
-std::string beyond_bound(const std::string& file) {
-    return " ERROR: \"input/" + file +
-           "\" goes on beyond line 20000000, more lines than the program reads from this input - check the file\n";
+// The refusal of the blank lines of `file` from line `first` on, one beyond the bound.
+std::string beyond_bound(const std::string& file, long first) {
+    const long bound = talven::BLANK_LINES_IN_A_ROW;
+    return " ERROR: line " + std::to_string(first + bound) + " of \"input/" + file + "\": more than " +
+           std::to_string(bound) + " lines in a row from line " + std::to_string(first) +
+           " on hold no value (nothing but blanks), more than any input holds - check the file\n";
 }
 
 struct Case {
@@ -79,19 +83,19 @@ void run_case(const Case& c) {
 TEST(SeriesLineBound, EndlessBlankLinesBeforeTheStartRecord) {
     const Case cases[] = {
         {"data file of blank lines", "QOBS_test.txt", -1, SINGLE_RUN,
-         " ERROR: cannot read order of data in input file (Qobs)!\n" + beyond_bound("QOBS_test.txt"), 5},
+         " ERROR: cannot read order of data in input file (Qobs)!\n" + beyond_bound("QOBS_test.txt", 1), 5},
         {"blank lines after the data file's head", "QOBS_test.txt", 4, SINGLE_RUN,
-         " ERROR: cannot find start date!\n" + beyond_bound("QOBS_test.txt"), 6},
+         " ERROR: cannot find start date!\n" + beyond_bound("QOBS_test.txt", 5), 6},
         {"zone-value text file of blank lines", "prec.txt", -1, SINGLE_RUN,
-         " start date not found in prec.txt\n" + beyond_bound("prec.txt"), 17},
+         " start date not found in prec.txt\n" + beyond_bound("prec.txt", 1), 17},
         // Among its header lines the QSim file stops without a number on standard error, as for a
         // header that ends early.
         {"blank lines after the QSim file's title", "QSim_test.txt", 1, SINGLE_RUN_WITH_QSIM,
-         beyond_bound("QSim_test.txt").substr(1), 0},
+         beyond_bound("QSim_test.txt", 2).substr(1), 0},
         {"blank lines after the additional-inflow file's title lines", "addflux.txt", 2, SINGLE_RUN,
-         beyond_bound("addflux.txt").substr(1), 0},
+         beyond_bound("addflux.txt", 3).substr(1), 0},
         {"blank lines after the additional-inflow file's head", "addflux.txt", 6, SINGLE_RUN,
-         " ERROR finding start date in addflux.txt" + std::string(39, ' ') + "\n" + beyond_bound("addflux.txt"), 0},
+         " ERROR finding start date in addflux.txt" + std::string(39, ' ') + "\n" + beyond_bound("addflux.txt", 7), 0},
     };
     for (const Case& c : cases) run_case(c);
 }
@@ -100,11 +104,11 @@ TEST(SeriesLineBound, EndlessBlankLinesBeforeTheStartRecord) {
 TEST(SeriesLineBound, EndlessBlankLinesAfterTheStartRecord) {
     const Case cases[] = {
         {"data file", "QOBS_test.txt", 4 + 24 + 3, SINGLE_RUN,
-         " ERROR: cannot find end date!\n" + beyond_bound("QOBS_test.txt"), 7},
-        {"zone-value text file", "temp.txt", 24 + 3, SINGLE_RUN, " Error reading temp.txt\n" + beyond_bound("temp.txt"),
+         " ERROR: cannot find end date!\n" + beyond_bound("QOBS_test.txt", 4 + 24 + 3 + 1), 7},
+        {"zone-value text file", "temp.txt", 24 + 3, SINGLE_RUN, " Error reading temp.txt\n" + beyond_bound("temp.txt", 24 + 3 + 1),
          15},
         {"QSim file", "QSim_test.txt", 5 + 24 + 3, SINGLE_RUN_WITH_QSIM,
-         " ERROR: cannot find end date!\n" + beyond_bound("QSim_test.txt"), 0},
+         " ERROR: cannot find end date!\n" + beyond_bound("QSim_test.txt", 5 + 24 + 3 + 1), 0},
     };
     for (const Case& c : cases) run_case(c);
 }

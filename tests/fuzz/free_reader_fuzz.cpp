@@ -75,13 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
 
-    // The same text under a small line bound, with a refusal that lets the reads end there: no
-    // line beyond the bound is ever taken, by a read, a look ahead or the test for an empty input.
+    // The same text under a small line bound and a small bound on blank lines in a row, with a
+    // refusal that lets the reads end there: no line beyond the bound is ever taken, by a read, a
+    // look ahead or the test for an empty input.
     fuzz::run_reader([&] {
         FreeReader reader;
         const long bound = size > 0 ? 1 + data[0] % 64 : 1;
         reader.set_line_bound(bound);
-        reader.set_line_refusal([](const FreeReader&, LineFault) {}, FreeReader::LongLines::Refuse);
+        reader.set_blank_line_bound(size > 1 ? data[1] % 8 : 0);
+        reader.set_line_refusal([](const FreeReader&, LineFault) {});
         reader.open_text(text, "fuzz");
         std::string line;
         for (int read = 0; read < 200; ++read) {
