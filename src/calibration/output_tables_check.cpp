@@ -41,8 +41,9 @@ bool zones_file_ready(ZonesForCells& z) {
     }
     z = zones_for_cells_from_settings();
     ZonesFileFault fault;
-    // A line beyond the file's bound or far too long is a fault at its line like any other (the
-    // reader's refusal returns), so the program does not end here: the calibration is not lost.
+    // A line beyond the file's bound, far too long or one blank line too many is a fault at its
+    // line like any other (the reading refuses the file at it), so the program does not end
+    // here: the calibration is not lost.
     if (!read_zones_for_cells_file(in, z, fault)) {
         say_not_ready(zones_fault_text(path, fault));
         return false;

@@ -8,7 +8,8 @@ namespace talven {
 // 11 when a write fails.
 void save_state_variables();
 // Sets the states of every zone and snow class of the basin from input/statevar.dmp. Error 8 when
-// the file cannot be opened or goes on beyond the reader's line bound; error 9 when a record
+// the file cannot be opened or holds a line the reader does not take (blank lines without end, a
+// line far too long); error 9 when a record
 // cannot be read, names a subbasin, zone or class outside the basin or comes twice, or when the
 // file ends before every record has been read.
 void load_state_variables();
