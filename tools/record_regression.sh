@@ -66,19 +66,27 @@ if [ "$mode" = check ]; then
 fi
 writer="$base/write_regression_basins"
 basins="$base/basins"
+# Progress goes to standard error, a line as each step starts (the basin writer, each basin
+# written, each run); standard output keeps the summary and the comparison.
 
 # The basin writer, against the library of the build.
+echo "building the basin writer $writer" >&2
 g++ -std=c++20 -O1 -I"$root/src" -I"$root/tests" "$root/tools/write_regression_basins.cpp" \
     "$build/libtalven_core.a" -fopenmp -o "$writer"
 
 if [ ! -d "$basins/fixture" ]; then
+  echo "writing the basin fixture in $basins/fixture" >&2
   mkdir -p "$basins"
   cp -r "$root/tests/fixtures/basin_small" "$basins/fixture"
   rm -f "$basins/fixture/output/.gitkeep"
   "$writer" fixture "$basins/fixture"
 fi
-[ -d "$basins/hourly" ] || "$writer" hourly "$basins/hourly"
-[ -d "$basins/daily" ] || "$writer" daily "$basins/daily"
+for b in hourly daily; do
+  if [ ! -d "$basins/$b" ]; then
+    echo "writing the basin $b in $basins/$b" >&2
+    "$writer" "$b" "$basins/$b"
+  fi
+done
 
 SINGLE_RUN=$'1\ny\n1\n1\n1\n0\n\n'
 RUN_MODE_2=$'1\ny\n3\n0\n\n'
@@ -109,6 +117,7 @@ default_value() {
 run() {
   local name="$1" source="$2" answers="$3" threads="$4"
   local dir="$work/$name-t$threads"
+  echo "run $name, threads=$threads" >&2
   rm -rf "$dir"
   mkdir -p "$dir/output"
   cp -r "$source/input" "$dir/"
