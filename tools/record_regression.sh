@@ -12,7 +12,8 @@
 # build that was checked against them. Another compiler or libm may round a few results apart.
 #
 # BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
-# the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
+# the working tree; the generated basins are kept there too (630 MB; up to 1.05 GB with the working
+# folder of the hourly run at level 3 while it runs), outside the sources.
 # REGRESSION_THREADS lists the thread counts (default "1 2 8"): every run below is made once per
 # count, and the results of every count must be those of the first. A baseline holds the runs of
 # the counts it was recorded with (tools/regression_baseline.txt: 1, 2 and 8), so check compares
