@@ -2,8 +2,10 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-check
 BUILD_FUZZ ?= build-fuzz
+# FUZZ_SECONDS and FUZZ_TARGETS come from the make command line, else from the environment, else
+# these defaults.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = free_reader parameter_file state_file zones_for_cells
+FUZZ_TARGETS ?= free_reader parameter_file state_file zones_for_cells
 JOBS       ?= $(shell nproc)
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
@@ -26,8 +28,10 @@ test: test-release test-checked test-fuzz
 # Tests run side by side, so waiting OpenMP threads sleep instead of spinning (results do not
 # depend on it).
 
+# After the tests of each build, the reason of each test skipped (ctest shows only "***Skipped").
 test-release: build
 	cd $(BUILD) && OMP_WAIT_POLICY=passive ctest --output-on-failure -j $(JOBS)
+	@bash tools/skip_reasons.sh $(BUILD)
 
 # Tests again with AddressSanitizer, UndefinedBehaviorSanitizer and checked array indices.
 test-checked:
@@ -35,6 +39,7 @@ test-checked:
 	      -DTALVEN_SANITIZE=ON -DTALVEN_CHECK_BOUNDS=ON -DTALVEN_BENCH=OFF
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	cd $(BUILD_SAN) && OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@bash tools/skip_reasons.sh $(BUILD_SAN)
 
 # Fuzz targets of the readers (clang with libFuzzer, sanitizers and checked indices) and the
 # allocation test of the model arrays with clang's sanitizer; first a check that clang++ can link
@@ -50,7 +55,7 @@ fuzz-build:
 # $(BUILD_FUZZ)/logs. First the allocation test of the model arrays under clang's sanitizer. The
 # run fails before building when FUZZ_SECONDS is not a whole number of seconds, and fails when a
 # target named in FUZZ_TARGETS does not exist, ends with a finding or an error, or made no
-# executions, or when a finding of an earlier run is still kept (named as such).
+# executions, or when a finding of an earlier run of a target named is still kept (named as such).
 fuzz:
 	@bash tools/run_fuzz.sh --check-time "$(FUZZ_SECONDS)"
 	@$(MAKE) --no-print-directory fuzz-build

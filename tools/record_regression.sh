@@ -12,7 +12,8 @@
 # build that was checked against them. Another compiler or libm may round a few results apart.
 #
 # BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
-# the working tree; the generated basins are kept there too (about 700 MB), outside the sources.
+# the working tree; the generated basins are kept there too (630 MB; up to 1.05 GB with the working
+# folder of the hourly run at level 3 while it runs), outside the sources.
 # REGRESSION_THREADS lists the thread counts (default "1 2 8"): every run below is made once per
 # count, and the results of every count must be those of the first. A baseline holds the runs of
 # the counts it was recorded with (tools/regression_baseline.txt: 1, 2 and 8), so check compares
@@ -66,19 +67,27 @@ if [ "$mode" = check ]; then
 fi
 writer="$base/write_regression_basins"
 basins="$base/basins"
+# Progress goes to standard error, a line as each step starts (the basin writer, each basin
+# written, each run); standard output keeps the summary and the comparison.
 
 # The basin writer, against the library of the build.
+echo "building the basin writer $writer" >&2
 g++ -std=c++20 -O1 -I"$root/src" -I"$root/tests" "$root/tools/write_regression_basins.cpp" \
     "$build/libtalven_core.a" -fopenmp -o "$writer"
 
 if [ ! -d "$basins/fixture" ]; then
+  echo "writing the basin fixture in $basins/fixture" >&2
   mkdir -p "$basins"
   cp -r "$root/tests/fixtures/basin_small" "$basins/fixture"
   rm -f "$basins/fixture/output/.gitkeep"
   "$writer" fixture "$basins/fixture"
 fi
-[ -d "$basins/hourly" ] || "$writer" hourly "$basins/hourly"
-[ -d "$basins/daily" ] || "$writer" daily "$basins/daily"
+for b in hourly daily; do
+  if [ ! -d "$basins/$b" ]; then
+    echo "writing the basin $b in $basins/$b" >&2
+    "$writer" "$b" "$basins/$b"
+  fi
+done
 
 SINGLE_RUN=$'1\ny\n1\n1\n1\n0\n\n'
 RUN_MODE_2=$'1\ny\n3\n0\n\n'
@@ -109,6 +118,7 @@ default_value() {
 run() {
   local name="$1" source="$2" answers="$3" threads="$4"
   local dir="$work/$name-t$threads"
+  echo "run $name, threads=$threads" >&2
   rm -rf "$dir"
   mkdir -p "$dir/output"
   cp -r "$source/input" "$dir/"

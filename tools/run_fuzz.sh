@@ -4,8 +4,9 @@
 # above the bounds of its reader. Fails before any target runs when the time is not a whole number
 # of seconds or a target named does not exist; fails when a target ends with a finding or an
 # error, or when it made no executions: a run that fuzzed nothing is no pass. A finding stays in
-# the findings folder until it is removed, and fails every later run too: the message tells the
-# findings of this run from those left there by an earlier one.
+# the findings folder until it is removed, and fails every later run of its target too (a run of
+# other targets alone does not look at it): the message tells the findings of this run from those
+# left there by an earlier one.
 # Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET...
 #        tools/run_fuzz.sh --check-time SECONDS   (the time alone: make checks it before building)
 set -euo pipefail
@@ -51,6 +52,11 @@ findings() {
        "${@:2}" | LC_ALL=C sort
 }
 mkdir -p "$build/logs"
+# Each target works in a folder of its own in the temporary folder and removes it when it ends;
+# libFuzzer ends a target at once on a finding, without that clean-up, so the targets are given a
+# temporary folder of this run's own, removed when the script ends.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/talven-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 # Findings written after this mark are this run's; those there before were left by an earlier run.
 started="$build/logs/.run-started"
 : > "$started"
@@ -67,7 +73,7 @@ for t in "$@"; do
   log="$build/logs/$t.log"
   echo "fuzzing $t for $seconds s"
   status=0
-  ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
+  TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
     "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
     -max_total_time="$seconds" -artifact_prefix="$build/findings/$t/" \
     -print_final_stats=1 > "$log" 2>&1 || status=$?

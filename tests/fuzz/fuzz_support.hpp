@@ -4,7 +4,6 @@
 // current input (the readers end the program on bad input, which is the expected outcome), and
 // the longest input the fuzzer may make.
 #include <omp.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "fuzz/fuzz_folder.hpp"
 
 namespace talven::fuzz {
 
@@ -70,16 +70,14 @@ bool run_reader(F&& reader) {
     return stopped;
 }
 
-// Enters a fresh working folder once per process and prepares the program state every target
-// needs. With `with_basin`, the fixture basin's parameter file is read, so that readers which
-// check values against the basin have one.
+// Enters a fresh working folder once per process (removed when the process ends) and prepares
+// the program state every target needs. With `with_basin`, the fixture basin's parameter file is
+// read, so that readers which check values against the basin have one.
 inline void prepare_process(bool with_basin) {
     static bool done = false;
     if (done) return;
     done = true;
-    char folder[] = "/tmp/talven-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    std::filesystem::current_path(folder);
+    enter_working_folder();
     std::filesystem::create_directories("input");
     std::filesystem::create_directories("output");
     omp_set_num_threads(1);

@@ -13,7 +13,7 @@ namespace talven::test {
 namespace {
 
 TEST(StopConsoleDeathTest, WaitForInputAndHangEndBySignalsOfTheirOwn) {
-    const auto dir = talven::testing::scratch_folder("stop-console-watcher");
+    const auto dir = death_test_folder("stop-console-watcher");
     const std::string out = (dir / "console.txt").string();
     ThreadsafeDeathTests style;
     // The hang guard of the second child is short: the child does nothing but wait for it.

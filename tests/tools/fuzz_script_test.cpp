@@ -31,10 +31,10 @@ struct FuzzBuild {
                        body + "echo 'stat::number_of_executed_units: 12'\n");
         fs::permissions(build / "free_reader_fuzz", fs::perms::owner_all);
     }
-    CommandResult run(const std::string& seconds) const {
+    CommandResult run(const std::string& seconds, const std::vector<std::string>& env = {}) const {
         return run_command({"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(), build.string(),
                             seconds, "free_reader"},
-                           {}, 120);
+                           env, 120);
     }
     fs::path ran() const { return dir / "target-ran"; }
     fs::path finding(const std::string& name) const { return build / "findings" / "free_reader" / name; }
@@ -136,6 +136,23 @@ TEST(FuzzScript, TellsTheFindingsOfThisRunFromThoseLeftByAnEarlierOne) {
         if (c.earlier && !c.made) {
             EXPECT_NE(r.output.find("no finding in this run"), std::string::npos) << r.output;
         }
+    }
+}
+
+TEST(FuzzScript, LeavesNothingInTheTemporaryFolderEvenWhenATargetEndsOnAFinding) {
+    // The stand-in makes its working folder in the temporary folder it is given and ends without
+    // removing it, as libFuzzer ends a target on a finding; with and without a finding.
+    for (const bool finding : {false, true}) {
+        SCOPED_TRACE(finding ? "a finding" : "no finding");
+        const FuzzBuild b(std::string("folder=$(mktemp -d \"${TMPDIR:-/tmp}/talven-fuzz-XXXXXX\")\n") +
+                          "touch \"$folder/kept\"\n" + (finding ? "printf x > \"${prefix}crash-new\"\n" : ""));
+        const fs::path tmp = b.dir / "tmp";
+        fs::create_directories(tmp);
+        const CommandResult r = b.run("3", {"TMPDIR=" + tmp.string()});
+        EXPECT_EQ(r.status, finding ? 1 : 0) << r.output;
+        EXPECT_TRUE(fs::exists(b.ran())) << r.output;
+        EXPECT_TRUE(fs::is_empty(tmp)) << "left in the temporary folder: "
+                                       << fs::directory_iterator(tmp)->path().string() << "\n" << r.output;
     }
 }
 
