@@ -44,8 +44,9 @@ std::string step_record_without_calendar_date(const RecordDate& d, int step, std
 // of records stepping forward, or going round two dates) ends after that many records, so the
 // time it takes grows with the size of a record: with a few zones (text records of some 50 bytes,
 // 300 MB in all) a few seconds; with 4800 zones a text record holds some 35 KB (4800 values of
-// about 7 characters), 6 000 000 of them about 200 GB, which the free-form reader parses in some
-// ten minutes, and a binary record 19 220 bytes (115 GB in all), a few minutes of reading.
+// about 7 characters), 6 000 000 of them about 200 GB, which the free-form reader (some 250 MB a
+// second) takes over ten minutes to parse; a binary record holds 19 220 bytes, 115 GB in all,
+// a minute or more of reading at the speed of the disk or the pipe.
 inline constexpr long START_SEARCH_RECORDS = 6'000'000;
 
 // The search for the start record of a series file (zone values, data, QSim and additional
