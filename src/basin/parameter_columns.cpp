@@ -169,7 +169,11 @@ void set_value_ranges(std::array<ParameterColumn, KNOWN_COLUMNS>& t) {
         // Snow densities divide the water equivalent.
         {"NSRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
         {"SRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
-        // Sizes, thresholds, lags and initial stores.
+        // Sizes, thresholds, lags and initial stores (mm): the runoff and routing reservoirs, the
+        // water equivalent and depth of the snow, the firn and ice of a glacier. The initial liquid
+        // water of the snow has no range: below 0 it is the cold content of the pack, which the
+        // snow routine carries as negative liquid water. The initial soil temperature is any
+        // temperature.
         {"TAB4_", ValueRange::NotNegative, RangeScope::EveryZone},
         {"TAB5_", ValueRange::NotNegative, RangeScope::SubbasinRows},
         {"KBF_", ValueRange::NotNegative, RangeScope::EveryZone},
@@ -191,6 +195,8 @@ void set_value_ranges(std::array<ParameterColumn, KNOWN_COLUMNS>& t) {
         {"PWP_", ValueRange::Share, RangeScope::EveryZone},
         {"FKFAK_", ValueRange::Share, RangeScope::EveryZone},
         {"GLAC_ICECOV", ValueRange::Share, RangeScope::GlacierZones},
+        // Initial soil moisture as a share of the field-capacity storage FK_ x M_.
+        {"BW0INI_", ValueRange::Share, RangeScope::EveryZone},
     };
     for (const Range& r : ranges) {
         for (ParameterColumn& c : t) {

@@ -101,6 +101,10 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         if (!read_one(in, date, values, fail, start)) {
             fail_and_stop(fail, SeriesFailure::EndMissing, "ERROR: the file ends before the record of " + step_text(t + 1));
         }
+        if (!is_calendar_date(date)) {
+            fail_and_stop(fail, SeriesFailure::WrongDate,
+                          step_record_without_calendar_date(date, t + 1, in.name(), in.line_number()));
+        }
         if (!is_step_date(date, t + 1)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
                           "ERROR: the record of " + step_text(t + 1) + " carries the date " + date_text(date));

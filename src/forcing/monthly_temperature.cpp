@@ -53,6 +53,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
     float* values = &READDATA_RZV(1);
     RecordDate date;
     bool in_period = false;
+    int period_record = 0;  // records of the period read, the start record first
     // A line of a text file beyond the reader's bound (blank lines included) is refused in the
     // words of the part being read; a line longer than the reader's limit keeps the reader's stop.
     reader.set_line_refusal([&in_period](const FreeReader& r, LineFault fault) {
@@ -81,11 +82,16 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                         search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
             }
         }
+        // The month of every record of the period indexes the sums: each carries a calendar date.
+        ++period_record;
+        if (!is_calendar_date(date)) {
+            const long record_bytes = (5L + ZONE_COUNT) * 4L;
+            stop_reading(step_record_without_calendar_date(date, period_record, "input/" + met_file_name(TEMPFILE),
+                                                           reader.binary() ? 0 : reader.line(),
+                                                           reader.binary() ? reader.position() / record_bytes : 0));
+        }
         in_period = true;
         const int m = date.f[1];
-        if (m < 1 || m > 12) {
-            stop_reading("ERROR: the record dated " + date_text(date) + " has no month from 1 to 12");
-        }
         ++month_count[m];
         for (int k = 1; k <= ZONE_COUNT; ++k) {
             const int NB = NB_NZ(k);
@@ -178,7 +184,8 @@ void compute_tmmon() {
         }
     }
 
-    if (END_YEAR - START_YEAR <= 10) {
+    // Any two 32-bit years differ by a number that 64 bits hold.
+    if (static_cast<long long>(END_YEAR) - START_YEAR <= 10) {
         console_line("");
         free_line("!!!!!!!!!!!!!!!! Attention !!!!!!!!!!!!!!!!");
         free_line("-------------------------------------------");

@@ -140,6 +140,12 @@ void read_observed_data() {
     part_error = 7;
     int ND = 1;
     for (;;) {
+        // Every step carries a calendar date (the start record too: the period's start is taken as
+        // typed).
+        if (!is_calendar_date(date)) {
+            stop_with_error(7, {free_text("ERROR: cannot find end date!"),
+                                free_text(step_record_without_calendar_date(date, ND, in.name(), in.line_number()))});
+        }
         NYEAR(ND) = date.f[0];
         NMONTH(ND) = date.f[1];
         NDAY(ND) = date.f[2];

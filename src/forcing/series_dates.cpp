@@ -56,6 +56,27 @@ bool is_calendar_date(const RecordDate& d) {
     return d.f[2] >= 1 && d.f[2] <= days && d.f[3] >= 0 && d.f[3] <= 23 && d.f[4] >= 0 && d.f[4] <= 59;
 }
 
+std::string no_calendar_date_text(const RecordDate& d) {
+    // Fields as read: a field far outside its range would not fit the layout of a date.
+    std::string s = " carries the date fields";
+    for (const std::int32_t v : d.f) {
+        s += ' ';
+        fmt::put_i_min(s, v);
+    }
+    return s + ", which are no calendar date";
+}
+
+std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
+                                              long record) {
+    std::string s = "ERROR: the record of step " + std::to_string(step);
+    if (line > 0) {
+        s += " (ending in line " + std::to_string(line) + ")";
+    } else if (record > 0) {
+        s += " (record " + std::to_string(record) + ")";
+    }
+    return s + " of \"" + std::string(file) + "\"" + no_calendar_date_text(d);
+}
+
 StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
     ++records_;
     if (is_period_start(d)) return Verdict::Start;
@@ -74,15 +95,7 @@ std::string StartRecordSearch::why_ended(std::string_view file, long line) const
     if (line > 0) record += " (ending in line " + std::to_string(line) + ")";
     record += " of \"" + std::string(file) + "\"";
     switch (fault_) {
-        case Fault::NoCalendarDate: {
-            // Fields as read: a field far outside its range would not fit the layout of a date.
-            record += " carries the date fields";
-            for (const std::int32_t v : last_.f) {
-                record += ' ';
-                fmt::put_i_min(record, v);
-            }
-            return record + ", which are no calendar date";
-        }
+        case Fault::NoCalendarDate: return record + no_calendar_date_text(last_);
         case Fault::BeyondCapacity: {
             const RecordDate start{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}};
             std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " +

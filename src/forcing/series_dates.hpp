@@ -29,10 +29,24 @@ bool is_leap_year(int year);
 // The five fields form a date of the Gregorian calendar: month 1..12, a day of that month
 // (29 February in leap years only), hour 0..23, minute 0..59; any year.
 bool is_calendar_date(const RecordDate& d);
+// " carries the date fields 1980 11 31 0 0, which are no calendar date": the fields as read, for
+// the message on a record whose date is no calendar date.
+std::string no_calendar_date_text(const RecordDate& d);
+// The console line for the record of time step `step` (the start record is step 1) whose date is
+// no calendar date: "ERROR: the record of step 62 (ending in line 65) of \"input/q.txt\" carries the
+// date fields 1980 11 31 0 0, which are no calendar date". `line` > 0 names the line of a text file
+// in which the record ends, else `record` > 0 the record of a binary file.
+std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
+                                              long record = 0);
 
 // Most records read before the start record of a series file: a capacity of the program, above
-// a century of 10-minute records (36 525 days x 144 = 5 259 600 records), and small enough that
-// an endless input (a pipe of records stepping forward, or going round two dates) ends in seconds.
+// a century of 10-minute records (36 525 days x 144 = 5 259 600 records). An endless input (a pipe
+// of records stepping forward, or going round two dates) ends after that many records, so the
+// time it takes grows with the size of a record: with a few zones (text records of some 50 bytes,
+// 300 MB in all) a few seconds; with 4800 zones a text record holds some 35 KB (4800 values of
+// about 7 characters), 6 000 000 of them about 200 GB, which the free-form reader (some 250 MB a
+// second) takes over ten minutes to parse; a binary record holds 19 220 bytes, 115 GB in all,
+// a minute or more of reading at the speed of the disk or the pipe.
 inline constexpr long START_SEARCH_RECORDS = 6'000'000;
 
 // The search for the start record of a series file (zone values, data, QSim and additional

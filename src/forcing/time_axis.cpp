@@ -23,12 +23,11 @@ int day_of_year(int year, int month, int day) {
     stop_after_lines({free_text(message), free_text("program terminated")});
 }
 
-// Month and hour index the monthly parameters and the radiation table; every field must be a
-// calendar value.
+// Month and hour index the monthly parameters and the radiation table, and the day of the year
+// follows from the date: every step carries a calendar date.
 void check_step_dates() {
     for (int ND = 1; ND <= IDAY; ++ND) {
-        if (NMONTH(ND) < 1 || NMONTH(ND) > 12 || NDAY(ND) < 1 || NDAY(ND) > 31 || NHOUR(ND) < 0 ||
-            NHOUR(ND) > 23 || NMINUTE(ND) < 0 || NMINUTE(ND) > 59) {
+        if (!is_calendar_date(step_date(ND))) {
             refuse_time_axis("ERROR: step " + std::to_string(ND) + " of the data file has the invalid date " +
                              date_text(step_date(ND)) + "!");
         }

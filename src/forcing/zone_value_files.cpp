@@ -320,6 +320,13 @@ void read_step_record(ZoneValueFile& f, int ND) {
         case ZoneRecordStatus::BadValue:
             stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of " + step_text(ND) + ")");
     }
+    // A date that is no calendar date is named as such, with the line (or record) that holds it.
+    if (!is_calendar_date(date)) {
+        const bool binary = f.reader.binary();
+        const long record_bytes = (5L + ZONE_COUNT) * 4L;
+        stop_reading(f, step_record_without_calendar_date(date, ND, f.path, binary ? 0 : f.reader.line(),
+                                                          binary ? f.reader.position() / record_bytes : 0));
+    }
     check_step_date(f, date, ND);
     keep_record(f, date, ND);
 }

@@ -122,9 +122,11 @@ void compute_catchment_means(std::span<const int> quantities, SubbasinStep& s) {
 }
 
 namespace {
-// The hydrological year of step ND: the calendar year in which it began on 1 September 00:00.
-int hydrological_year(int ND) {
-    return step_date_key(ND) >= date_key(NYEAR(ND), 9, 1, 0, 0) ? NYEAR(ND) : NYEAR(ND) - 1;
+// The hydrological year of step ND: the calendar year in which it began on 1 September 00:00;
+// in 64 bits, so that the steps before 1 September of the lowest 32-bit year have the year before.
+long long hydrological_year(int ND) {
+    const long long year = NYEAR(ND);
+    return step_date_key(ND) >= date_key(NYEAR(ND), 9, 1, 0, 0) ? year : year - 1;
 }
 }  // namespace
 

@@ -69,8 +69,9 @@ TEST(ParameterWriter, WrittenFileReadsBackToTheSameValues) {
     std::uniform_real_distribution<double> time_constant(0.1, 500.0);
     std::vector<FixtureZone> zones = fixture_zones();
     for (FixtureZone& z : zones) {
-        for (const char* name : {"BETA_", "BW0INI_", "TMMon3_", "GLAC_CT", "X_COORD", "PCor12_"}) z.values[name] = any(rng);
+        for (const char* name : {"BETA_", "TMMon3_", "GLAC_CT", "X_COORD", "PCor12_"}) z.values[name] = any(rng);
         z.values["FK_"] = share(rng);  // a share of the soil storage
+        z.values["BW0INI_"] = share(rng);
         z.values["TAB1_"] = time_constant(rng);
     }
     clear_parameter_arrays();

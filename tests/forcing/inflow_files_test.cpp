@@ -144,6 +144,10 @@ TEST(InflowFiles, RefusedFiles) {
     std::string ends_early = RECORDS.substr(0, RECORDS.find("2000 10 1 3 0"));
     std::string wrong_date = RECORDS;
     wrong_date.replace(wrong_date.find("2000 10 1 2 0"), 13, "2000 10 1 2 5");
+    // A record of the period whose date is no calendar date: named with its file and line.
+    std::string minute_60 = RECORDS;
+    minute_60.replace(minute_60.find("2000 10 1 2 0"), 13, "2000 10 1 2 60");
+    const std::string minute_60_fields = " carries the date fields 2000 10 1 2 60, which are no calendar date\n";
     std::string after_start_only = "2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n";
     struct Case {
         const char* name;
@@ -158,6 +162,12 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: cannot find end date!\n ERROR: the file ends before the record of step 4 (2000-10-01 03:00)\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
          " ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 02:05\n"},
+        {"qsim-no-calendar-date-in-the-period", true, QSIM_HEAD + minute_60,
+         " ERROR: QSim_test.txt must hold one record per time step with its date\n ERROR: the record of step 3 (ending in"
+         " line 11) of \"input/QSim_test.txt\"" + minute_60_fields},
+        {"add-no-calendar-date-in-the-period", false, ADD_HEAD + minute_60,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3 (ending in line 12) of "
+         "\"input/addflux.txt\"" + minute_60_fields},
         {"qsim-header-ends", true, "title\n1 2\n", "ends within its header lines"},
         {"add-missing", false, "", "\n ERROR: could not find file addflux.txt" + pad_add + "\n"},
         {"add-empty", false, "<empty>", "ERROR: \"input/addflux.txt\" is empty\n"},

@@ -126,8 +126,14 @@ TEST(Tmmon, Refusals) {
         {"no-start-record", text_record(date_of(2000, 1, 2, 0, 0), {1, 2, 3}), " start date not found in temp.dat\n"},
         {"missing-file", "", " Error opening temp.dat" + std::string(42, ' ') + "\n"},
         {"letter", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 b 3\n", " Error reading temp.dat\n"},
+        // Every record of the period carries a calendar date; its month indexes the sums.
         {"month-13", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 13, 1, 0, 0), {1, 2, 3}),
-         "no month from 1 to 12"},
+         " Error reading temp.dat\n ERROR: the record of step 2 (ending in line 2) of \"input/temp.dat\" carries the date"
+         " fields 2000 13 1 0 0, which are no calendar date\n"},
+        {"november-31", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) +
+             text_record(date_of(2000, 11, 30, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 11, 31, 0, 0), {1, 2, 3}),
+         " Error reading temp.dat\n ERROR: the record of step 3 (ending in line 4) of \"input/temp.dat\" carries the date"
+         " fields 2000 11 31 0 0, which are no calendar date\n"},
         {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
          " Error reading temp.dat\n ERROR: a record is incomplete"},
     };

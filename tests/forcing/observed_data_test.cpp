@@ -201,3 +201,54 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
         EXPECT_EQ(logged_error_number(), c.error) << c.name;
     }
 }
+
+// Every record of the period carries a calendar date: one that does not (in place of a date of
+// the period, or as the period's start typed so) is refused under the error of the records of the
+// period (7), naming the file and the line in which the record ends; 29 February of a year
+// divisible by 400 is a date and is taken.
+TEST(ObservedData, RecordOfThePeriodWithoutACalendarDate) {
+    struct Case {
+        const char* name;
+        RecordDate start, end;
+        std::string records;
+        std::string detail;  // "" = taken
+    };
+    const std::string file = "\"input/QOBS_test.txt\" carries the date fields ";
+    const Case cases[] = {
+        {"november-31-in-place-of-december-1", date_of(1980, 11, 29, 0, 0), date_of(1980, 12, 2, 0, 0),
+         "1980 11 29 0 0 1\n1980 11 30 0 0 2\n1980 11 31 0 0 3\n1980 12 2 0 0 4\n",
+         "ERROR: the record of step 3 (ending in line 6) of " + file + "1980 11 31 0 0, which are no calendar date"},
+        {"29-february-of-1900", date_of(1900, 2, 28, 0, 0), date_of(1900, 3, 1, 0, 0),
+         "1900 2 28 0 0 1\n1900 2 29 0 0 2\n1900 3 1 0 0 3\n",
+         "ERROR: the record of step 2 (ending in line 5) of " + file + "1900 2 29 0 0, which are no calendar date"},
+        {"hour-24", date_of(2001, 1, 1, 22, 0), date_of(2001, 1, 2, 1, 0),
+         "2001 1 1 22 0 1\n2001 1 1 23 0 2\n2001 1 1 24 0 3\n2001 1 2 1 0 4\n",
+         "ERROR: the record of step 3 (ending in line 6) of " + file + "2001 1 1 24 0, which are no calendar date"},
+        // The record spreads over two lines: the line in which it ends is named.
+        {"minute-60-over-two-lines", date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 3, 0),
+         "2001 1 1 0 0 1\n2001 1 1 0\n60 2\n2001 1 1 3 0 3\n",
+         "ERROR: the record of step 2 (ending in line 6) of " + file + "2001 1 1 0 60, which are no calendar date"},
+        {"start-typed-as-november-31", date_of(1980, 11, 31, 0, 0), date_of(1980, 12, 2, 0, 0),
+         "1980 11 30 0 0 1\n1980 11 31 0 0 2\n1980 12 2 0 0 3\n",
+         "ERROR: the record of step 1 (ending in line 5) of " + file + "1980 11 31 0 0, which are no calendar date"},
+        {"29-february-of-2000", date_of(2000, 2, 28, 0, 0), date_of(2000, 3, 1, 0, 0),
+         "2000 2 28 0 0 1\n2000 2 29 0 0 2\n2000 3 1 0 0 3\n", ""},
+    };
+    for (const Case& c : cases) {
+        enter_scratch(std::string("qobs-calendar-") + c.name);
+        set_basin({1});
+        set_period(c.start, c.end);
+        write_data("title\nQOBS_1\n####\n" + c.records);
+        if (c.detail.empty()) {
+            console_capture_begin();
+            read_observed_data();
+            console_capture_end();
+            EXPECT_EQ(IDAY, 3) << c.name;
+            EXPECT_EQ(NDAY(2), 29) << c.name;
+            EXPECT_EQ(QOBS_T(1, 2), 2.0f) << c.name;
+            continue;
+        }
+        EXPECT_STOPS(read_observed_data(), literal(" ERROR: cannot find end date!\n " + c.detail + "\n")) << c.name;
+        EXPECT_EQ(logged_error_number(), 7) << c.name;
+    }
+}

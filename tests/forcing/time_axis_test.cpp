@@ -79,6 +79,7 @@ TEST(TimeAxis, RefusedAxes) {
         {"single-step", {date_of(2001, 6, 1, 10, 0)}, "from 2 to 50000"},
         {"month-13", {date_of(2001, 12, 1, 0, 0), date_of(2001, 13, 1, 0, 0)}, "invalid date"},
         {"hour-24", {date_of(2001, 12, 1, 23, 0), date_of(2001, 12, 1, 24, 0)}, "invalid date"},
+        {"november-31", {date_of(2001, 11, 30, 0, 0), date_of(2001, 11, 31, 0, 0)}, "invalid date"},
     };
     for (const Case& c : cases) {
         set_time_axis(c.dates);

@@ -566,3 +566,60 @@ TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
         EXPECT_EQ(logged_error_number(), c.error) << c.name;
     }
 }
+
+// A record of the period whose date is no calendar date is refused under the file's error of the
+// records of the period (14 to 16), naming the line (text) or the record (binary) that holds it:
+// in place of the step's date, and also where the time axis carries the same date (as a data
+// file read without a calendar check would have given it).
+TEST(ZoneValues, RecordOfThePeriodWithoutACalendarDate) {
+    struct Case {
+        const char* name;
+        bool binary;
+        int target;        // file (0 prec, 1 temp, 2 etp) whose record of step 3 is dated 2000-11-31
+        bool axis_has_it;  // the time axis carries 2000-11-31 at step 3, else 2000-12-01
+        int error;
+        std::string console;
+    };
+    const std::string fields = " carries the date fields 2000 11 31 0 0, which are no calendar date\n";
+    const Case cases[] = {
+        {"precipitation-text-as-the-axis", false, 0, true, 14,
+         " Error reading prec.txt\n ERROR: the record of step 3 (ending in line 3) of \"input/prec.txt\"" + fields},
+        {"temperature-binary-in-place-of-december-1", true, 1, false, 15,
+         " Error reading temp.bin\n ERROR: the record of step 3 (record 5) of \"input/temp.bin\"" + fields},
+        {"evapotranspiration-text-in-place-of-december-1", false, 2, false, 16,
+         " Error reading etp.txt\n ERROR: the record of step 3 (ending in line 3) of \"input/etp.txt\"" + fields},
+    };
+    for (const Case& c : cases) {
+        prepare(std::string("zone-calendar-") + c.name);
+        // Daily steps from 29 November; the temperature file holds two records before the start.
+        std::vector<RecordDate> axis = dates_every(date_of(2000, 11, 29, 0, 0), STEPS, 1440);
+        std::vector<RecordDate> faulty = axis;
+        faulty[2] = date_of(2000, 11, 31, 0, 0);
+        if (c.axis_has_it) axis = faulty;
+        set_period(axis.front(), axis.back());
+        set_time_axis(axis);
+        const std::string suffix = c.binary ? ".bin" : ".txt";
+        write_file("input/MetDefaults.txt", met_defaults(c.binary, 1, suffix));
+        const char* names[] = {"prec", "temp", "etp"};
+        for (int f = 0; f < 3; ++f) {
+            const std::vector<RecordDate>& dates = f == c.target ? faulty : axis;
+            std::string s;
+            if (f == 1) {
+                for (const RecordDate& d : {date_of(2000, 11, 27, 0, 0), date_of(2000, 11, 28, 0, 0)})
+                    s += c.binary ? binary_record(d, record_values(2, 0)) : text_record(d, record_values(2, 0));
+            }
+            for (int ND = 1; ND <= STEPS; ++ND) {
+                const RecordDate& d = dates[static_cast<std::size_t>(ND - 1)];
+                s += c.binary ? binary_record(d, record_values(f + 1, ND)) : text_record(d, record_values(f + 1, ND));
+            }
+            write_file(std::string("input/") + names[f] + suffix, s);
+        }
+        EXPECT_STOPS(
+            {
+                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+            },
+            literal(c.console))
+            << c.name;
+        EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}
