@@ -124,7 +124,7 @@ bool is_number_out_of_range(std::string_view t) {
 }
 
 // What is wrong with an item that could not be read as the number asked for, `whole` when a
-// 32-bit integer was asked for.
+// 32-bit integer was asked for and the item is not quoted text.
 std::string item_fault_words(std::string_view t, bool whole) {
     if (whole && is_whole_number_out_of_range(t)) return "is not a whole number within the range of its value";
     if (is_number_out_of_range(t)) return "is not a finite number within the range of its value";
@@ -385,7 +385,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             }
             if (!assign(k, tok, is_quoted)) {
                 bad_item_.assign(tok);
-                item_error_ = "'" + bad_item_ + "' " + item_fault_words(tok, whole(k));
+                item_error_ = "'" + bad_item_ + "' " + item_fault_words(tok, !is_quoted && whole(k));
                 error_ = "line " + std::to_string(line_no_);
                 if (n > 1) error_ += ", value " + std::to_string(k + 1);
                 error_ += ": " + item_error_;
@@ -403,6 +403,7 @@ ReadStatus FreeReader::read(std::initializer_list<FreeItem> items) {
 }
 
 ReadStatus FreeReader::read(std::span<const FreeItem> items) {
+    const auto is_int = [&](int k) { return items[static_cast<std::size_t>(k)].kind == FreeItem::Kind::Int; };
     return read_items(static_cast<int>(items.size()), [&](int k, std::string_view tok, bool quoted) {
         const FreeItem& it = items[static_cast<std::size_t>(k)];
         switch (it.kind) {
@@ -420,8 +421,7 @@ ReadStatus FreeReader::read(std::span<const FreeItem> items) {
                 return true;
         }
         return false;
-    },
-    [&](int k) { return items[static_cast<std::size_t>(k)].kind == FreeItem::Kind::Int; });
+    }, is_int);
 }
 
 ReadStatus FreeReader::read_floats(float* first, int n) {

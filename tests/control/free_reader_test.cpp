@@ -228,6 +228,12 @@ TEST(FreeReader, WholeNumbersBeyondTheirRangeAreSaidToBeOutOfRange) {
         EXPECT_EQ(rs, ReadStatus::BadItem) << c.token;
         EXPECT_EQ(record.error_text(), "line 1, value 1: '" + std::string(c.token) + "' " + c.words) << c.token;
     }
+    // Quoted, the digits are text, no whole number: as any quoted text where a number is asked for.
+    FreeReader quoted;
+    quoted.open_text("'2147483648'\n", "input/defaults.txt");
+    std::int32_t v = 0;
+    ASSERT_EQ(quoted.read({item(v)}), ReadStatus::BadItem);
+    EXPECT_EQ(quoted.error_text(), "line 1: '2147483648' " + no_number);
     // Where a real is asked for, a whole number beyond the 32-bit integers is a real like any other.
     FreeReader reals;
     reals.open_text("2147483648 -99999999999\n", "input/prec.txt");
