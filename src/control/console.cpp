@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "control/file_names.hpp"
+#include "control/showable_text.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -119,6 +120,13 @@ void end_counter_line(ConsoleState& s) {
 // Writes text; a counter item keeps the counter's line open, any other text starts on a line of
 // its own.
 void emit(std::string_view text, bool flush, bool counter = false) {
+    // A control byte of an input echoed in a line (a file name, a value, a line of a file) is
+    // shown by its name, never written raw.
+    std::string shown;
+    if (holds_control_byte(text)) {
+        shown = showable_text(text);
+        text = shown;
+    }
     ConsoleState& s = state();
     std::lock_guard<std::mutex> lock(s.out_mutex);
     // A text that begins with a line end (an empty line) ends the counter's line itself.

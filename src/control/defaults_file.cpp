@@ -181,9 +181,10 @@ void read_defaults_file() {
         if (is_name_key(key)) names[static_cast<std::size_t>(key)] = setting_name(key);
     FreeReader in;
     if (!in.open("input/defaults.txt")) {
-        // A file that exists but is a folder or cannot be opened is named as such.
+        // A file that exists but is a folder or cannot be opened is named as such, on the console
+        // and in the log.
         const OpenFailure& why = in.open_failure();
-        stop_with_error(1, {why.missing() ? free_text("Defaults file does not exist")
+        stop_with_open_error(1, why, {why.missing() ? free_text("Defaults file does not exist")
                                           : free_text("ERROR: \"input/defaults.txt\" ", why),
                             free_text("Press key to terminate")});
     }

@@ -11,17 +11,20 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
+#include "control/showable_text.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
 
-std::string error_message_line(int number, std::optional<std::string_view> file_name) {
+std::string error_message_line(int number, std::optional<std::string_view> file_name, const OpenFailure& opening) {
     // The file of the message: as given, else as its setting holds it.
     const auto named = [&](std::string_view setting) { return std::string(file_name ? *file_name : setting); };
     const std::string data = named(DATAFILE.trimmed());
     const std::string data_padded = named(DATAFILE.padded());
     switch (number) {
-        case 1: return " \"defaults.txt\" does not exist - check input folder";
+        case 1:
+            return " \"defaults.txt\" " + (opening.cause == OpenFailure::Cause::None ? "does not exist" : opening.text()) +
+                   " - check input folder";
         case 2: return " Error in \"defaults.txt\" - check file";
         case 3: return " Parameterfile does not exist - check input folder";
         case 4: return " Discharge Datafile \"" + data + "\" does not exist - check input folder";
@@ -64,24 +67,7 @@ void put_time_stamp(std::string& out, char date_separator) {
     fmt::put_i(out, DATE_VALUES(1), 4);
 }
 
-namespace {
-
-// The log is text: a NUL byte (of a file name or a setting that holds one) is written as "<NUL>",
-// never raw, so the log stays text and the name shows where its NUL stands.
-std::string nul_shown(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\0')
-            shown += "<NUL>";
-        else
-            shown += c;
-    }
-    return shown;
-}
-
-}  // namespace
-
-void write_error_log(std::optional<std::string_view> file_name) {
+void write_error_log(std::optional<std::string_view> file_name, const OpenFailure& opening) {
     get_date_time_values(DATE_VALUES);
     std::string text;
     text += PROJECTINFO.trimmed();
@@ -95,13 +81,15 @@ void write_error_log(std::optional<std::string_view> file_name) {
         fmt::put_i(text, ERROR_NUMBER, 12);
         text += '\n';
     }
-    const std::string message = error_message_line(ERROR_NUMBER, file_name);
+    const std::string message = error_message_line(ERROR_NUMBER, file_name, opening);
     if (!message.empty()) {
         text += message;
         text += '\n';
     }
     text += " program terminated - restart necessary\n";
-    if (text.find('\0') != std::string::npos) text = nul_shown(text);
+    // The log is text: a control byte of a name or setting (a NUL byte among them) is written by
+    // its name ("<NUL>"), never raw, so the log stays text and shows where the byte stands.
+    if (holds_control_byte(text)) text = showable_text(text);
 
     std::FILE* f = std::fopen("errorfile.log", "wb");
     bool ok = f != nullptr;
@@ -164,6 +152,12 @@ void stop_with_error(int number, std::initializer_list<std::string_view> console
     ERROR_NUMBER = number;
     write_error_log();
     stop_after_log(console_lines, wait);
+}
+
+void stop_with_open_error(int number, const OpenFailure& why, std::initializer_list<std::string_view> console_lines) {
+    ERROR_NUMBER = number;
+    write_error_log(std::nullopt, why);
+    stop_after_log(console_lines, true);
 }
 
 void stop_with_error_naming(int number, std::string_view name_as_written,

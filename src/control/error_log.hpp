@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "control/fixed_text.hpp"
+#include "control/free_reader.hpp"
 #include "control/indexed_array.hpp"
 
 namespace talven {
@@ -14,8 +15,10 @@ namespace talven {
 // Rewrites "errorfile.log" in the working folder for the current ERROR_NUMBER. No console output.
 // If the log cannot be written, its content goes to standard error instead. `file_name`, when
 // given, is the name that the message shows in place of the setting's (see error_message_line).
-// A NUL byte of a name or setting is written as "<NUL>": the log holds text only.
-void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
+// A NUL byte of a name or setting is written as "<NUL>", any other control byte by its name too
+// (showable_text): the log holds text only.
+// `opening`, when given, is why the file of the number could not be opened (see error_message_line).
+void write_error_log(std::optional<std::string_view> file_name = std::nullopt, const OpenFailure& opening = {});
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);
 // Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled); the parameter file
@@ -45,8 +48,16 @@ void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, cons
 [[noreturn]] void stop_with_error_naming(int number, std::string_view name_as_written,
                                          std::initializer_list<std::string_view> console_lines);
 
+// The same for a file that could not be opened: the log says why, in the words of the console
+// (`defaults.txt` a folder: " \"defaults.txt\" is a folder, not a file - check input folder").
+[[noreturn]] void stop_with_open_error(int number, const OpenFailure& why,
+                                       std::initializer_list<std::string_view> console_lines);
+
 // The message line that the log writes for a failure number (empty when the number has none). A
-// message that names a file names it by its setting, or by `file_name` when that is given.
-std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt);
+// message that names a file names it by its setting, or by `file_name` when that is given. The
+// message of a missing `defaults.txt` (1) says instead why it could not be opened when `opening`
+// gives another cause (a folder, a file the system refuses).
+std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt,
+                               const OpenFailure& opening = {});
 
 }  // namespace talven

@@ -24,6 +24,13 @@ bool parse_int(std::string_view t, std::int32_t& v) {
     return true;
 }
 
+bool is_whole_number_out_of_range(std::string_view t) {
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    std::int32_t x = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+    return r.ec == std::errc::result_out_of_range && r.ptr == t.data() + t.size();
+}
+
 namespace {
 
 // Longest number token accepted (longer tokens are not numbers of a data file).
@@ -104,8 +111,8 @@ bool parse_real(std::string_view t, T& v) {
     return true;
 }
 
-// True for a token that is a number in the C notation but not a finite value of the type asked for
-// ("nan", "inf", "1e39" for a 32-bit real, "3000000000" for a 32-bit integer).
+// True for a token that is a number in the C notation but not a finite value of a 32-bit real
+// ("nan", "inf", "1e39").
 bool is_number_out_of_range(std::string_view t) {
     if (t.empty() || t.size() > MAX_NUMBER_TOKEN) return false;
     char buf[MAX_NUMBER_TOKEN + 1];
@@ -114,6 +121,14 @@ bool is_number_out_of_range(std::string_view t) {
     char* end = nullptr;
     const long double x = std::strtold(buf, &end);
     return end == buf + t.size() && !(std::fabs(x) <= 3.4028234663852886e38L);
+}
+
+// What is wrong with an item that could not be read as the number asked for, `whole` when a
+// 32-bit integer was asked for and the item is not quoted text.
+std::string item_fault_words(std::string_view t, bool whole) {
+    if (whole && is_whole_number_out_of_range(t)) return "is not a whole number within the range of its value";
+    if (is_number_out_of_range(t)) return "is not a finite number within the range of its value";
+    return "cannot be read as a number";
 }
 
 inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
@@ -356,8 +371,8 @@ bool FreeReader::read_line(std::string& line) {
     return true;
 }
 
-template <class Assign>
-ReadStatus FreeReader::read_items(int n, Assign&& assign) {
+template <class Assign, class Whole>
+ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
     error_.clear();
     bad_item_.clear();
     item_error_.clear();
@@ -392,9 +407,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign) {
             }
             if (!assign(k, tok, is_quoted)) {
                 bad_item_.assign(tok);
-                item_error_ = "'" + bad_item_ + "' " +
-                              (is_number_out_of_range(tok) ? "is not a finite number within the range of its value"
-                                                           : "cannot be read as a number");
+                item_error_ = "'" + bad_item_ + "' " + item_fault_words(tok, !is_quoted && whole(k));
                 error_ = "line " + std::to_string(line_no_);
                 if (n > 1) error_ += ", value " + std::to_string(k + 1);
                 error_ += ": " + item_error_;
@@ -412,6 +425,7 @@ ReadStatus FreeReader::read(std::initializer_list<FreeItem> items) {
 }
 
 ReadStatus FreeReader::read(std::span<const FreeItem> items) {
+    const auto is_int = [&](int k) { return items[static_cast<std::size_t>(k)].kind == FreeItem::Kind::Int; };
     return read_items(static_cast<int>(items.size()), [&](int k, std::string_view tok, bool quoted) {
         const FreeItem& it = items[static_cast<std::size_t>(k)];
         switch (it.kind) {
@@ -429,22 +443,29 @@ ReadStatus FreeReader::read(std::span<const FreeItem> items) {
                 return true;
         }
         return false;
-    });
+    }, is_int);
 }
 
 ReadStatus FreeReader::read_floats(float* first, int n) {
-    return read_items(n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_float(tok, first[k]); });
+    return read_items(
+        n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_float(tok, first[k]); },
+        [](int) { return false; });
 }
 
 ReadStatus FreeReader::read_doubles(double* first, int n) {
-    return read_items(n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_double(tok, first[k]); });
+    return read_items(
+        n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_double(tok, first[k]); },
+        [](int) { return false; });
 }
 
 ReadStatus FreeReader::read_record(std::int32_t* ints, int ni, float* reals, int nr) {
-    return read_items(ni + nr, [&](int k, std::string_view tok, bool quoted) {
-        if (quoted) return false;
-        return k < ni ? parse_int(tok, ints[k]) : parse_float(tok, reals[k - ni]);
-    });
+    return read_items(
+        ni + nr,
+        [&](int k, std::string_view tok, bool quoted) {
+            if (quoted) return false;
+            return k < ni ? parse_int(tok, ints[k]) : parse_float(tok, reals[k - ni]);
+        },
+        [&](int k) { return k < ni; });
 }
 
 bool FreeReader::ends_empty() {

@@ -67,6 +67,10 @@ bool parse_int(std::string_view token, std::int32_t& v);
 bool parse_float(std::string_view token, float& v);
 bool parse_double(std::string_view token, double& v);
 
+// True for a token that is a whole number beyond the range of a 32-bit integer ("2147483648",
+// "-2147483649"): written as an integer item is, but too large for one.
+bool is_whole_number_out_of_range(std::string_view token);
+
 // True when a 64-bit value read from an input can be stored in a 32-bit real: its nearest 32-bit
 // value is finite. A value beyond that range (1e39, -1e300) would become an infinity, and such a
 // value is refused like a non-finite number token. Values that round to the largest 32-bit
@@ -211,13 +215,18 @@ public:
     const std::string& error_text() const { return error_; }
     // Text of the item that the last read could not take (empty when none); its position in the
     // read is items_read() + 1. item_error() says what is wrong with it, without line and
-    // position ("'1e39' is not a finite number within the range of its value").
+    // position: "'1e39' is not a finite number within the range of its value" for a number beyond
+    // the range of a 32-bit real (or no finite number), "'2147483648' is not a whole number within
+    // the range of its value" for a whole number beyond the range of a 32-bit integer asked for,
+    // else "'abc' cannot be read as a number".
     const std::string& bad_item() const { return bad_item_; }
     const std::string& item_error() const { return item_error_; }
 
 private:
-    template <class Assign>
-    ReadStatus read_items(int n, Assign&& assign);
+    // One free-form read of n items: assign(k, token, quoted) takes item k, false when it cannot;
+    // whole(k) is true when item k is a 32-bit integer (for the words of a refused item).
+    template <class Assign, class Whole>
+    ReadStatus read_items(int n, Assign&& assign, Whole&& whole);
     // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
     // stays valid until the next line is read.
     bool next_line(std::string_view& line);

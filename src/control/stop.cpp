@@ -9,6 +9,7 @@
 
 #include "control/console.hpp"
 #include "control/free_reader.hpp"
+#include "control/showable_text.hpp"
 
 namespace talven {
 
@@ -43,7 +44,7 @@ bool report_files_not_written() {
     if (files.empty()) return false;
     std::string text;
     for (const std::string& path : files)
-        text += "ERROR: the file \"" + path + "\" could not be written; the program ends with exit status 1.\n";
+        text += "ERROR: the file \"" + showable_text(path) + "\" could not be written; the program ends with exit status 1.\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return true;
 }
@@ -95,7 +96,8 @@ void stop_program(int status) {
 
 void stop_with_message(std::string_view message) {
     console_flush();
-    std::string text(message);
+    // A control byte of an input that the message echoes is shown by its name, never written raw.
+    std::string text = showable_text(message);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);
     stop_program(1);

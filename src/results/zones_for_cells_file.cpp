@@ -54,14 +54,15 @@ std::string item_error_text(const FreeReader& reader) {
 }
 
 // One number in free form from a piece of a line; false when there is none (with what was
-// wrong with the item found, if any, in `why`).
+// wrong with the item found, if any, in `why`, and the item itself in `bad`).
 template <class T>
-bool read_number(std::string_view text, T& v, std::string* why = nullptr) {
+bool read_number(std::string_view text, T& v, std::string* why = nullptr, std::string* bad = nullptr) {
     FreeReader reader;
     reader.open_text(text, "zones-for-cells line");
     T x{};
     if (reader.read({item(x)}) != ReadStatus::Ok) {
         if (why && !reader.bad_item().empty()) *why = "; " + reader.item_error();
+        if (bad) *bad = reader.bad_item();
         return false;
     }
     v = x;
@@ -205,9 +206,26 @@ private:
 
     std::int32_t int_value(long key_line, std::string_view key) {
         std::int32_t v = 0;
-        if (!read_number(needed(key_line, 1, key), v))
-            refuse(key_line + 1, "the value of \"" + std::string(key) + "\" is not a whole number");
+        std::string bad;
+        if (!read_number(needed(key_line, 1, key), v, nullptr, &bad)) {
+            refuse(key_line + 1, "the value of \"" + std::string(key) + "\" is not a whole number" +
+                                     (is_whole_number_out_of_range(bad) ? " within the range of its value" : ""));
+        }
         return v;
+    }
+
+    // The number of columns or rows of the grid on header line `line` (`what`: "columns",
+    // "rows"), after the key word's 5 characters. A whole number beyond the 32-bit range is beyond the grid's capacity too, and is
+    // refused in the capacity's words (a negative one as a grid without columns or rows).
+    std::int32_t grid_size(long line, std::string_view piece, const char* what) {
+        std::int32_t v = 0;
+        std::string bad;
+        if (read_number(piece, v, nullptr, &bad)) return v;
+        if (!is_whole_number_out_of_range(bad))
+            refuse(line, std::string("no number of ") + what + " after the first 5 characters");
+        if (bad.front() == '-') return -1;
+        refuse(line, "the grid of " + bad + " " + what + " has more cells than the " + std::to_string(GRID_CELL_CAPACITY) +
+                         " that a grid may hold");
     }
 
     // The seven header lines that follow "raster_header:" on line L: the grid size and the
@@ -219,11 +237,10 @@ private:
             return header[static_cast<std::size_t>(h - 1)].padded().substr(first_char - 1);
         };
         float nodata = 0.0f;
-        std::int32_t ncols = 0, nrows = 0;
         std::string why;
         if (!read_number(piece(6, 13), nodata, &why)) refuse(L + 6, "no no-data value after the first 12 characters" + why);
-        if (!read_number(piece(1, 6), ncols)) refuse(L + 1, "no number of columns after the first 5 characters");
-        if (!read_number(piece(2, 6), nrows)) refuse(L + 2, "no number of rows after the first 5 characters");
+        const std::int32_t ncols = grid_size(L + 1, piece(1, 6), "columns");
+        const std::int32_t nrows = grid_size(L + 2, piece(2, 6), "rows");
         if (ncols < 1) refuse(L + 1, "the grid needs at least one column");
         if (nrows < 1) refuse(L + 2, "the grid needs at least one row");
         // The corner coordinates and the cell size are copied into every grid file: each must be a

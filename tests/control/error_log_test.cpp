@@ -87,6 +87,32 @@ TEST(ErrorLog, NulBytesAreShownNeverWritten) {
     }
 }
 
+// Any other control byte of a name or of the project text is written by its name, as a NUL is.
+TEST(ErrorLog, OtherControlBytesAreShownByName) {
+    std::filesystem::current_path(scratch_folder("error-log-control"));
+    PROJECTINFO = "Upper\x1b[2Jbasin";
+    DATAFILE = "q\x01\x7f.txt";
+    ERROR_NUMBER = 4;
+    write_error_log();
+    const std::string log = read_file("errorfile.log");
+    EXPECT_EQ(log.rfind("Upper<ESC>[2Jbasin, ", 0), 0u) << log;
+    EXPECT_NE(log.find("\n Error #:  4\n Discharge Datafile \"q<SOH><DEL>.txt\" does not exist - check input folder\n"),
+              std::string::npos)
+        << log;
+}
+
+// The log of a defaults.txt that cannot be opened says why, as the console does: missing, a
+// folder, or a file the system refuses.
+TEST(ErrorLog, DefaultsFileThatCannotBeOpenedIsNamedAsTheConsoleNamesIt) {
+    using Cause = OpenFailure::Cause;
+    EXPECT_EQ(error_message_line(1), " \"defaults.txt\" does not exist - check input folder");
+    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Missing, 2}), " \"defaults.txt\" does not exist - check input folder");
+    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Folder, 21}),
+              " \"defaults.txt\" is a folder, not a file - check input folder");
+    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Unreadable, 13}),
+              " \"defaults.txt\" cannot be opened (Permission denied) - check input folder");
+}
+
 TEST(ConsoleHelpers, BlankLinesAndSeparator) {
     console_capture_begin();
     write_blank_lines(0);

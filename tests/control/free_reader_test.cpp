@@ -175,6 +175,84 @@ TEST(FreeReader, NonFiniteAndOutOfRangeValuesAreRefused) {
     EXPECT_NE(r.error_text().find("cannot be read as a number"), std::string::npos);
 }
 
+// A whole number beyond the range of the 32-bit integer asked for is said to be out of range, in
+// words parallel to those of a real beyond its range; any other item that is no 32-bit integer
+// keeps its words (a fraction or an exponent form is no whole number, a real beyond the range of
+// a real is no finite number). The same token where a real is asked for is a real.
+TEST(FreeReader, WholeNumbersBeyondTheirRangeAreSaidToBeOutOfRange) {
+    const std::string whole = "is not a whole number within the range of its value";
+    const std::string finite = "is not a finite number within the range of its value";
+    const std::string no_number = "cannot be read as a number";
+    struct Case {
+        const char* token;
+        std::string words;  // for an integer item; empty: read
+        std::int32_t value = 0;
+    };
+    const Case cases[] = {
+        {"2147483647", "", 2147483647},
+        {"-2147483648", "", -2147483647 - 1},
+        {"+2147483647", "", 2147483647},
+        {"2147483648", whole},
+        {"-2147483649", whole},
+        {"+2147483648", whole},
+        {"99999999999999999999999999", whole},
+        {"1.5", no_number},
+        {"1e3", no_number},
+        {"2147483648.0", no_number},
+        {"3e9", no_number},
+        {"1e39", finite},
+        {"nan", finite},
+        {"abc", no_number},
+        {"2147483648x", no_number},
+    };
+    for (const Case& c : cases) {
+        // One integer item, and the year of a dated record (five integers, then a real).
+        FreeReader one;
+        one.open_text(std::string(c.token) + "\n", "input/defaults.txt");
+        std::int32_t v = 7;
+        const ReadStatus st = one.read({item(v)});
+        FreeReader record;
+        record.open_text(std::string(c.token) + " 10 1 0 0 2.5\n", "input/q.txt");
+        std::int32_t date[5] = {};
+        float q = 0.0f;
+        const ReadStatus rs = record.read_record(date, 5, &q, 1);
+        if (c.words.empty()) {
+            EXPECT_EQ(st, ReadStatus::Ok) << c.token;
+            EXPECT_EQ(v, c.value) << c.token;
+            EXPECT_EQ(rs, ReadStatus::Ok) << c.token;
+            EXPECT_EQ(date[0], c.value) << c.token;
+            continue;
+        }
+        EXPECT_EQ(st, ReadStatus::BadItem) << c.token;
+        EXPECT_EQ(one.error_text(), "line 1: '" + std::string(c.token) + "' " + c.words) << c.token;
+        EXPECT_EQ(rs, ReadStatus::BadItem) << c.token;
+        EXPECT_EQ(record.error_text(), "line 1, value 1: '" + std::string(c.token) + "' " + c.words) << c.token;
+    }
+    // Quoted, the digits are text, no whole number: as any quoted text where a number is asked for.
+    FreeReader quoted;
+    quoted.open_text("'2147483648'\n", "input/defaults.txt");
+    std::int32_t v = 0;
+    ASSERT_EQ(quoted.read({item(v)}), ReadStatus::BadItem);
+    EXPECT_EQ(quoted.error_text(), "line 1: '2147483648' " + no_number);
+    // Where a real is asked for, a whole number beyond the 32-bit integers is a real like any other.
+    FreeReader reals;
+    reals.open_text("2147483648 -99999999999\n", "input/prec.txt");
+    float f[2] = {};
+    ASSERT_EQ(reals.read_floats(f, 2), ReadStatus::Ok) << reals.error_text();
+    EXPECT_EQ(f[0], 2147483648.0f);
+    EXPECT_EQ(f[1], -99999999999.0f);
+    // In a record, the words follow the item: the real of a record is a real.
+    FreeReader record;
+    record.open_text("2000 10 1 0 2147483648 1e39\n", "input/q.txt");
+    std::int32_t date[5] = {};
+    float q = 0.0f;
+    ASSERT_EQ(record.read_record(date, 5, &q, 1), ReadStatus::BadItem);
+    EXPECT_EQ(record.item_error(), "'2147483648' " + whole);
+    record.open_text("2000 10 1 0 0 2147483648\n", "input/q.txt");
+    ASSERT_EQ(record.read_record(date, 5, &q, 1), ReadStatus::Ok) << record.error_text();
+    EXPECT_EQ(q, 2147483648.0f);
+}
+
 // A 64-bit value fits a 32-bit real when its nearest 32-bit value is finite: the largest 32-bit
 // magnitude 2^128 - 2^104 and everything below the midpoint 2^128 - 2^103 = 3.4028235677973366e38
 // between it and 2^128; tiny values become 0.

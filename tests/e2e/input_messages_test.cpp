@@ -33,6 +33,7 @@ struct Refusal {
     std::string message;  // in the console output or on standard error
     int error_number;     // of errorfile.log; 0: none is written
     std::string answers = SINGLE_RUN;
+    std::string log_message = "";  // the message line of errorfile.log, where the case names it
 };
 
 void expect_refused(const Refusal& c) {
@@ -50,6 +51,9 @@ void expect_refused(const Refusal& c) {
         const std::string number = std::to_string(c.error_number);
         EXPECT_NE(log.find(" Error #: " + std::string(2 - number.size(), ' ') + number + "\n"), std::string::npos)
             << c.name << "\n" << log;
+        if (!c.log_message.empty()) {
+            EXPECT_NE(log.find("\n" + c.log_message + "\n"), std::string::npos) << c.name << "\n" << log;
+        }
     }
     e2e_fs::remove_all(dir);
 }
@@ -67,8 +71,13 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
              write_file(input_file(d, "defaults.txt"), text.substr(0, text.find("ADDFLUXFILE") + 12));
          },
          " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
+        // The log says what the console says.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
-         " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1},
+         " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1, SINGLE_RUN,
+         " \"defaults.txt\" is a folder, not a file - check input folder"},
+        {"defaults file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "defaults.txt")); },
+         " Defaults file does not exist\n Press key to terminate\n", 1, SINGLE_RUN,
+         " \"defaults.txt\" does not exist - check input folder"},
         {"parameter file a folder", [](const auto& d) { make_folder(d, "params.txt"); },
          " ERROR: the parameter file \"input/params.txt\" is a folder, not a file\n", 3},
         {"data file a folder", [](const auto& d) { make_folder(d, "QOBS_test.txt"); },

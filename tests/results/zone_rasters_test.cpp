@@ -222,6 +222,8 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         {"row that is no number", HEADER + "---\ntitle\n1 1 x 1\n", "line 11: a table row needs four numbers"},
         {"blank table line", HEADER + "---\ntitle\n1 1 1 1\n\n2 1 1 1\n", "line 12: a table row needs four numbers"},
         {"value of nd_start", "nd_start:\nfirst\n" + HEADER + "---\ntitle\n", "line 2: the value of \"nd_start:\" is not"},
+        {"nd_end beyond a 32-bit integer", "nd_end:\n2147483648\n" + HEADER + "---\ntitle\n",
+         "line 2: the value of \"nd_end:\" is not a whole number within the range of its value"},
         {"value line missing", "nd_end:\n", "line 1: the file ends before the line that \"nd_end:\" needs"},
         {"header cut short", "raster_header:\nncols 3\nnrows 2\n", "line 1: the file ends before the lines"},
         {"header without columns", "raster_header:\nncols\nnrows 2\na\nb\nc\nNODATA_value 0\nd\n---\nt\n",

@@ -126,6 +126,15 @@ TEST(ZonesForCellsBound, GridUpToItsCapacityIsReadOneCellMoreIsRefused) {
          "the grid of 4000 columns and 2501 rows has 10004000 cells, more than the 10000000 that a grid may hold"},
         {"columns beyond the capacity", "10000001", "1", 4, "the grid of 10000001 columns and 1 row has"},
         {"the largest grid of a 32-bit count", "2147483647", "2147483647", 4, "has 4611686014132420609 cells"},
+        // A count beyond the 32-bit range is beyond the capacity too, and said so at its line; a
+        // negative one is a grid without columns or rows, a count that is no whole number no count.
+        {"columns beyond a 32-bit count", "2147483648", "1", 4,
+         "the grid of 2147483648 columns has more cells than the 10000000 that a grid may hold"},
+        {"rows beyond a 32-bit count", "3", "99999999999999999999", 5,
+         "the grid of 99999999999999999999 rows has more cells than the 10000000 that a grid may hold"},
+        {"columns below a 32-bit count", "-2147483649", "2", 4, "the grid needs at least one column"},
+        {"columns as a fraction", "1.5", "2", 4, "no number of columns after the first 5 characters"},
+        {"rows in exponent form", "3", "1e3", 5, "no number of rows after the first 5 characters"},
     };
     for (const Case& c : cases) {
         const Outcome o = read_text(file(c.ncols, c.nrows));
