@@ -67,9 +67,9 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         stop_with_message("ERROR: inflow series read before the time axis and the subbasins are known");
     }
     table.fill(0.0f);
-    // A line beyond the reader's bound (blank lines included) ends the records as the end of the
-    // file would, in the file's words: no start date, or no end date once the start record is
-    // read. A line longer than the reader's limit keeps the reader's stop.
+    // A line the reader does not take (blank lines without end, a line far too long) ends the
+    // records as the end of the file would, in the file's words: no start date, or no end date
+    // once the start record is read.
     bool in_period = false;
     in.set_line_refusal([&in_period, fail](const FreeReader& r, LineFault fault) {
         fail_and_stop(fail, in_period ? SeriesFailure::EndMissing : SeriesFailure::StartMissing,

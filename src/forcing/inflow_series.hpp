@@ -26,10 +26,10 @@ void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
 
 enum class SeriesFailure {
     StartMissing,  // the file ends before a record with the start date, a record before it
-                   // ends the search (StartRecordSearch), or a line lies beyond the reader's bound
+                   // ends the search (StartRecordSearch), or the reader does not take a line
                    // (the detail names the record or the line)
-    EndMissing,    // the file ends before the record of the last step, or a line before it lies
-                   // beyond the reader's bound
+    EndMissing,    // the file ends before the record of the last step, or the reader does not
+                   // take a line before it
     BadRecord,     // a record holds something that is not a number, or is cut short by a slash
     TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW
     WrongDate,     // a record after the start record does not carry the date of its step
@@ -41,7 +41,7 @@ using SeriesFailureHandler = void (*)(SeriesFailure kind, const std::string& det
 // Clears table(1..16, 1..50000), finds the start record, writes "read data..." and fills table(j, t) for j = 1..NB_COUNT and t = 1..IDAY.
 // With negative_to_zero, a value that is not above 0 (not-a-number included) is stored as 0. A
 // value above LARGEST_INFLOW in a record of the period ends the program, naming its line and value.
-// While it reads, a line beyond the reader's bound is a failure of the file (the reader's line
+// While it reads, a line the reader does not take is a failure of the file (the reader's line
 // refusal is its own until it returns). Returns the number of values below 0 found in series of
 // subbasins that are not simulated.
 int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail);

@@ -54,8 +54,8 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
     RecordDate date;
     bool in_period = false;
     int period_record = 0;  // records of the period read, the start record first
-    // A line of a text file beyond the reader's bound (blank lines included) is refused in the
-    // words of the part being read; a line longer than the reader's limit keeps the reader's stop.
+    // A line of a text file that the reader does not take (blank lines without end, a line far
+    // too long) is refused in the words of the part being read.
     reader.set_line_refusal([&in_period](const FreeReader& r, LineFault fault) {
         if (!in_period) stop_without_start(r.line_fault_text(fault));
         stop_reading(r.line_fault_text(fault));
@@ -81,6 +81,12 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                     stop_without_start(
                         search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
             }
+        }
+        // A period holds at most MAXND steps: a file that goes on beyond as many records without
+        // the end date (an endless input) is no series of a period.
+        if (period_record == MAXND) {
+            stop_reading("ERROR: \"input/" + met_file_name(TEMPFILE) + "\" holds more than " + std::to_string(MAXND) +
+                         " records from its start record on without the end date, more than the steps of a period");
         }
         // The month of every record of the period indexes the sums: each carries a calendar date.
         ++period_record;

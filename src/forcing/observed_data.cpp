@@ -63,9 +63,9 @@ void read_observed_data() {
                                               : free_text("ERROR: the data file \"input/", name, "\" ", why)});
     }
 
-    // A line beyond the reader's bound (blank lines included) is refused under the error of the
-    // part of the file being read: the column list (5), the search for the start record (6), the
-    // records of the period (7). A line longer than the reader's limit keeps the reader's stop.
+    // A line the reader does not take (blank lines without end, a line far too long) is refused
+    // under the error of the part of the file being read: the column list (5), the search for the
+    // start record (6), the records of the period (7).
     int part_error = 5;
     in.set_line_refusal([&part_error](const FreeReader& r, LineFault fault) {
         const char* heading = part_error == 5   ? "ERROR: cannot read order of data in input file (Qobs)!"

@@ -33,8 +33,8 @@ public:
     bool is_open() const { return fd_ >= 0 || text_.is_open(); }
     bool binary() const { return binary_; }
 
-    // What happens at a line of a text file beyond the reader's bound (FreeReader::set_line_refusal;
-    // a line too long stops plainly); kept over open and close.
+    // What happens at a line of a text file that the reader does not take
+    // (FreeReader::set_line_refusal); kept over open and close.
     void set_line_refusal(FreeReader::LineRefusal refuse) { text_.set_line_refusal(std::move(refuse)); }
 
     // Reads the next record: its date and n values into values[0..n-1].

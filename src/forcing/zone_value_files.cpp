@@ -145,10 +145,10 @@ void close_zone_files() {
 
 std::string step_text(int ND) { return "step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")"; }
 
-// A line of a text file beyond the reader's bound (blank lines included) is refused under the
-// error of the part being read: the start-record search (17..19), the records of the period
-// (14..16). A line longer than the reader's limit keeps the reader's stop.
-void refuse_lines_beyond_bound(ZoneValueFile& f) {
+// A line of a text file that the reader does not take (blank lines without end, a line far too
+// long) is refused under the error of the part being read: the start-record search (17..19), the
+// records of the period (14..16).
+void refuse_lines_not_taken(ZoneValueFile& f) {
     f.reader.set_line_refusal([&f](const FreeReader& r, LineFault fault) {
         if (f.found_start == 0)
             stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
@@ -159,7 +159,7 @@ void refuse_lines_beyond_bound(ZoneValueFile& f) {
 
 // Opens the file of f.path again from its start; a file that is missing or a folder is named as such.
 void reopen_zone_file(ZoneValueFile& f, bool binary) {
-    refuse_lines_beyond_bound(f);
+    refuse_lines_not_taken(f);
     if (!f.reader.open(f.path, binary, ZONE_COUNT)) {
         stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
                                        free_text("ERROR: \"", f.path, "\" (", f.setting, " in MetDefaults.txt) ",

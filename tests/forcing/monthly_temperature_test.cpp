@@ -34,6 +34,12 @@ std::string record(bool binary, const RecordDate& d, std::vector<float> v) {
     return binary ? binary_record(d, v) : text_record(d, v);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += text;
+    return s;
+}
+
 }  // namespace
 
 TEST(Tmmon, MeanOfCorrectedTemperaturesAndTheTable) {
@@ -136,6 +142,11 @@ TEST(Tmmon, Refusals) {
          " fields 2000 11 31 0 0, which are no calendar date\n"},
         {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
          " Error reading temp.dat\n ERROR: a record is incomplete"},
+        // Records that never reach the end date (an endless input going round one date) end after
+        // as many records as a period may hold steps.
+        {"no-end-date", repeated(text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}), MAXND + 1),
+         " Error reading temp.dat\n ERROR: \"input/temp.dat\" holds more than 50000 records from its start record on"
+         " without the end date, more than the steps of a period\n"},
     };
     for (const Case& c : cases) {
         prepare(std::string("tmmon-") + c.name, false);
