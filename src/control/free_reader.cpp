@@ -290,15 +290,28 @@ std::string FreeReader::line_fault_text(LineFault fault) const {
 
 bool FreeReader::refuse_line(LineFault fault) {
     line_fault_ = fault;
+    // No later read takes a line of this input, whether the refusal returns or throws: the search
+    // for the next line starts at the end of what the buffer holds, where next_line stops.
+    scan_ = end_;
     if (!refusal_) stop_with_message(line_fault_text(fault));
     refusal_(*this, fault);
-    // The refusal returned: the reads end here, and no later read takes a line of this input.
+    // The refusal returned: the reads end here.
     ended_ = true;
     return false;
 }
 
+bool FreeReader::count_blank_line(std::string_view line) {
+    if (line.find_first_not_of(" \t,") != std::string_view::npos) {
+        blank_run_ = 0;
+        return true;
+    }
+    if (blank_run_ >= blank_line_bound_) return refuse_line(LineFault::BlankRun);
+    ++blank_run_;
+    return true;
+}
+
 bool FreeReader::next_line(std::string_view& line) {
-    if (!is_open() || line_fault_ != LineFault::None) return false;
+    if (!is_open()) return false;
     // The input is read in large pieces into a buffer kept between calls (long zone-value records
     // are read on the serial path of every time step), and a line is looked at where it stands.
     // The buffer grows only while a line is still within the limit.
@@ -310,6 +323,9 @@ bool FreeReader::next_line(std::string_view& line) {
             stop = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
             break;
         }
+        // After a line not taken no line is found in the buffer (scan_ stays at end_): the reads
+        // end here, and nothing more is read from the input.
+        if (line_fault_ != LineFault::None) return false;
         scan_ = end_;
         if (end_ - begin_ > line_limit_ + 1) return refuse_line(LineFault::TooLong);  // room for a carriage return
         if (begin_ > 0) {
@@ -344,21 +360,20 @@ bool FreeReader::next_line(std::string_view& line) {
     std::size_t len = stop - begin_;
     if (len > 0 && buffer_[first + len - 1] == '\r') --len;
     if (len > line_limit_) return refuse_line(LineFault::TooLong);
-    line = std::string_view(buffer_ + first, len);
-    if (position_ == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    // A line of values ends the run of blank lines at its first character.
-    std::size_t p = 0;
-    while (p < line.size() && is_sep(line[p])) ++p;
-    if (p < line.size()) {
+    std::string_view text(buffer_ + first, len);
+    if (position_ == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    line = text;
+    // A line of values ends the run of blank lines. Most lines begin with a value: a first
+    // character above the comma in code order is no separator (blank, tab, comma) and decides.
+    if (!text.empty() && static_cast<unsigned char>(text.front()) > ',') {
         blank_run_ = 0;
-    } else {
-        if (blank_run_ >= blank_line_bound_) return refuse_line(LineFault::BlankRun);
-        ++blank_run_;
+    } else if (!count_blank_line(text)) {
+        return false;
     }
     begin_ += taken;
     scan_ = begin_;
     position_ += static_cast<long>(taken);
-    if (!text_met_) text_met_ = line.find_first_not_of(" \t\r") != std::string_view::npos;
+    if (!text_met_) text_met_ = text.find_first_not_of(" \t\r") != std::string_view::npos;
     ++line_no_;
     return true;
 }
@@ -512,7 +527,7 @@ bool FreeReader::seek(long position, long line_number) {
     const long held_first = position_ - static_cast<long>(begin_);
     if (is_open() && position >= held_first && position <= held_first + static_cast<long>(end_)) {
         begin_ = static_cast<std::size_t>(position - held_first);
-        scan_ = begin_;
+        scan_ = line_fault_ == LineFault::None ? begin_ : end_;  // after a line not taken, no line is found
         position_ = position;
         line_no_ = line_number;
         blank_run_ = 0;

@@ -230,6 +230,9 @@ private:
     // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
     // stays valid until the next line is read.
     bool next_line(std::string_view& line);
+    // The count of blank lines in a row for a line that does not begin with a value; false (the
+    // line stays untaken) when it is one blank line too many and refused.
+    bool count_blank_line(std::string_view line);
     // Appends what the input holds next to the buffer (at most its free room); the number of
     // bytes, 0 at the end of the input. A failure of the input stops the program.
     std::size_t fill_buffer();
