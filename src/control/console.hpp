@@ -87,10 +87,10 @@ inline constexpr long ANSWER_LINE_BOUND = 10'000;
 // a dialogue that goes round with a refusal somewhere in each round (weights that are all 0, a
 // subbasin refused and then nothing selected, a bound refused between bounds taken) ends however
 // its prompts alternate, while a dialogue that goes round on answers taken alone has no bound.
-// A person, or an answer file, has a handful of answers refused at a prompt, and even a long
-// calibration dialogue of many passes stays far below this number; yet a run that has answers
-// refused without end stops within seconds, its console output (a few lines and at most a menu
-// shown again per refusal) then some ten megabytes.
+// Why this number: a person, or an answer file, has a handful of answers refused at a prompt,
+// and even a long calibration dialogue of many passes stays far below it; yet a run whose answers
+// are refused without end stops within seconds, its console output (a few lines per refusal, with
+// at most a menu or a table shown again) then some tens of megabytes, a few hundred at the most.
 inline constexpr long REFUSED_ANSWERS_CAPACITY = 100'000;
 
 // Said by a prompt that asks again, after it refused the answer just read (a choice that does not
