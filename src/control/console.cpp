@@ -20,11 +20,10 @@ struct ConsoleState {
     std::string captured;
     std::string prompt;  // the last prompt written (under out_mutex)
     std::unique_ptr<FreeReader> input;
-    // Under in_mutex: the prompt of the answer being read, and the refused answers in a row at
-    // `refused_at`; `refusal_said` while a refusal waits for the next answer to be read.
+    // Under in_mutex: the prompt of the answer being read, and the refused answers of the run;
+    // `refusal_said` while a refusal waits for the next answer to be read.
     std::string asked;
-    std::string refused_at;
-    int refused_in_row = 0;
+    long refused_answers = 0;
     bool refusal_said = false;
 };
 
@@ -63,8 +62,7 @@ std::unique_ptr<FreeReader> console_reader(std::unique_ptr<FreeReader> reader) {
 void use_input(std::unique_ptr<FreeReader> reader) {
     ConsoleState& s = state();
     s.input = console_reader(std::move(reader));
-    s.refused_at.clear();
-    s.refused_in_row = 0;
+    s.refused_answers = 0;
     s.refusal_said = false;
 }
 
@@ -75,8 +73,8 @@ FreeReader& input() {
 }
 
 // Before each answer (the caller holds the input lock): the lines of this answer are counted from
-// here, and a refusal said since the last answer counts at the prompt now asked. False when the
-// refused answers in a row at that prompt are more than the bound.
+// here, and a refusal said since the last answer counts now, at the prompt asked again. False when
+// the refused answers of the run are more than the capacity.
 bool start_answer() {
     ConsoleState& s = state();
     {
@@ -85,21 +83,23 @@ bool start_answer() {
     }
     FreeReader& in = input();
     in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
-    if (!s.refusal_said) {
-        if (s.asked == s.refused_at) s.refused_in_row = 0;
-        return true;
-    }
+    if (!s.refusal_said) return true;
     s.refusal_said = false;
-    if (s.asked != s.refused_at) {
-        s.refused_at = s.asked;
-        s.refused_in_row = 0;
-    }
-    return ++s.refused_in_row <= REFUSED_ANSWERS_BOUND;
+    return ++s.refused_answers <= REFUSED_ANSWERS_CAPACITY;
 }
 
-[[noreturn]] void stop_refused_in_row() {
-    stop_at_prompt("gave more than " + std::to_string(REFUSED_ANSWERS_BOUND) + " refused answers in a row",
-                   state().refused_at);
+[[noreturn]] void stop_refused_beyond_capacity() {
+    stop_at_prompt("gave more than " + std::to_string(REFUSED_ANSWERS_CAPACITY) + " refused answers in the run",
+                   state().asked);
+}
+
+// Before each answer: everything written so far goes out, so that the prompt is seen. A console
+// whose output could not be written ends the run here through the stop path, which says so on
+// standard error: a dialogue must not go on unseen, least of all one that goes round on answers
+// taken and would never end by itself.
+void flush_before_answer() {
+    console_flush();
+    if (console_output_lost()) stop_program(1);
 }
 
 void write_out(ConsoleState& s, std::string_view text, bool flush) {
@@ -171,13 +171,13 @@ void console_answer_refused() {
 }
 
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {
-    console_flush();
+    flush_before_answer();
     ReadStatus st;
     {
         std::unique_lock<std::mutex> lock(state().in_mutex);
         if (!start_answer()) {
             lock.unlock();
-            stop_refused_in_row();
+            stop_refused_beyond_capacity();
         }
         st = input().read(items);
     }
@@ -218,11 +218,11 @@ std::string read_line_of_answer() {
 
 // The start of an answer read line by line.
 void start_line_answer() {
-    console_flush();
+    flush_before_answer();
     std::unique_lock<std::mutex> lock(state().in_mutex);
     if (start_answer()) return;
     lock.unlock();
-    stop_refused_in_row();
+    stop_refused_beyond_capacity();
 }
 
 }  // namespace

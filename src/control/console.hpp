@@ -82,21 +82,28 @@ std::string free_text(const T&... items) {
 // calibration's dialogue may be as long as its answers. A wait for the Enter key is no answer;
 // it takes one line of its own.
 inline constexpr long ANSWER_LINE_BOUND = 10'000;
-// Most answers refused in a row at one prompt that asks again; one more stops the program,
-// naming the prompt, with exit status 1.
-inline constexpr int REFUSED_ANSWERS_BOUND = 1'000;
+// Most answers refused in one run, at all prompts together; one more stops the program, naming
+// the prompt asked again, with exit status 1. The count never starts again at an answer taken:
+// a dialogue that goes round with a refusal somewhere in each round (weights that are all 0, a
+// subbasin refused and then nothing selected, a bound refused between bounds taken) ends however
+// its prompts alternate, while a dialogue that goes round on answers taken alone has no bound.
+// Why this number: a person, or an answer file, has a handful of answers refused at a prompt,
+// and even a long calibration dialogue of many passes stays far below it; yet a run whose answers
+// are refused without end stops within seconds, its console output (a few lines per refusal, with
+// at most a menu or a table shown again) then some tens of megabytes, a few hundred at the most.
+inline constexpr long REFUSED_ANSWERS_CAPACITY = 100'000;
 
 // Said by a prompt that asks again, after it refused the answer just read (a choice that does not
-// exist, a value outside its range, a name that cannot be used). The refusal counts at the prompt
-// whose answer is read next, the one asked again: for a table name refused after the element
-// menu's answer "load", the menu. One prompt is counted at a time: a refusal counted at another
-// prompt starts the count there. The count starts again when an answer is read at the counted
-// prompt with no refusal said since the answer before it (that answer was taken); answers taken
-// at other prompts in between (the table name's own prompt) leave it as it is.
+// exist, a value outside its range, a name that cannot be used). The refusal counts toward the
+// capacity when the next answer is read, at the prompt asked again, which a stop names: for a
+// table name refused after the element menu's answer "load", the menu.
 void console_answer_refused();
 
 // Reads one console answer into the items. The end of console input and an item that cannot be
-// read as the number asked for stop the program with an input error (exit status 1).
+// read as the number asked for stop the program with an input error (exit status 1). So does a
+// console whose output could not be written (every answer, whatever it reads, looks first): the
+// stop path says so on standard error, and a dialogue that goes round on answers taken does not
+// go on unseen.
 void read_answer(std::initializer_list<FreeItem> items);
 // The same, returning the status instead of stopping on a bad item (the end of input still stops).
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items);

@@ -1,11 +1,14 @@
 // The console line of a running counter (the progress of a run): its items stay on one line, and
 // whatever else follows them while the line is open starts on a new line. The bounds of the
-// answers: the lines read for one answer, and the answers refused in a row at one prompt.
+// answers: the lines read for one answer, and the answers refused in a run. A console whose output
+// cannot be written ends the run at the next answer.
 #include "control/console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -136,34 +139,85 @@ TEST(ConsoleAnswerBounds, AnAnswerIsLookedForWithinItsLines) {
                 "ERROR: console input ended while an answer was expected - program stopped");
 }
 
-// REFUSED_ANSWERS_BOUND refused answers in a row at a prompt that asks again are taken, one more
-// stops the program naming the prompt; an answer taken starts the count again.
-TEST(ConsoleAnswerBounds, RefusedAnswersInARowAreBounded) {
-    ASSERT_EQ(REFUSED_ANSWERS_BOUND, 1000);
-    const std::string refused = repeated("2\n", 1000);
-    with_answers(refused + "1\n" + refused + "1\n", [] {
-        EXPECT_EQ(ask_until_one("pick: "), 1001);
-        EXPECT_EQ(ask_until_one("pick: "), 1001);
-    });
-    // Refusals at another prompt in between start the count there.
-    with_answers(repeated("2\n", 600) + repeated("3\n", 600) + "1\n", [] {
-        for (int n = 0; n < 600; ++n) {
-            number_at("first: ");
-            console_answer_refused();
+// REFUSED_ANSWERS_CAPACITY refused answers in a run are taken wherever they come, one more stops
+// the program naming the prompt asked again. Answers taken in between, at the same prompt or at
+// others, start no count again; answers taken alone have no bound.
+TEST(ConsoleAnswerBounds, RefusedAnswersOfTheRunAreBounded) {
+    ASSERT_EQ(REFUSED_ANSWERS_CAPACITY, 100000);
+    const std::string half = repeated("2\n", 50000);
+    // Half the capacity at one prompt, a thousand answers taken, the other half at another prompt.
+    const auto run = [](int taken_between) {
+        EXPECT_EQ(ask_until_one("first: "), 50001);
+        for (int k = 0; k < taken_between; ++k) EXPECT_EQ(number_at("taken: "), 1);
+        EXPECT_EQ(ask_until_one("  second: "), 50001);
+    };
+    with_answers(half + "1\n" + repeated("1\n", 1000) + half + "1\n", [&] { run(1000); });
+    EXPECT_EXIT(with_answers(half + "1\n" + repeated("1\n", 1000) + half + "2\n1\n", [&] { run(1000); }),
+                ::testing::ExitedWithCode(1),
+                "^ERROR: console input gave more than 100000 refused answers in the run at the prompt \"second:\" - "
+                "program stopped\n$");
+    // Round after round a bound refused, asked again and taken, then the other bound taken (the
+    // answers 2, 1, 3 to bounds that must lie below and above 1.5): the refusals add up.
+    const auto rounds = [](int n) {
+        for (int k = 0; k < n; ++k) {
+            while (number_at("lower: ") > 1) console_answer_refused();
+            EXPECT_EQ(number_at("upper: "), 3);
         }
-        EXPECT_EQ(ask_until_one("second: "), 601);
-    });
-    EXPECT_EXIT(with_answers(refused + "2\n1\n", [] { ask_until_one("  pick one: "); }), ::testing::ExitedWithCode(1),
-                "ERROR: console input gave more than 1000 refused answers in a row at the prompt \"pick one:\" - "
-                "program stopped");
+    };
+    with_answers(repeated("2\n1\n3\n", 100000), [&] { rounds(100000); });
+    EXPECT_EXIT(with_answers(repeated("2\n1\n3\n", 100001), [&] { rounds(100001); }), ::testing::ExitedWithCode(1),
+                "^ERROR: console input gave more than 100000 refused answers in the run at the prompt \"lower:\" - "
+                "program stopped\n$");
 }
 
 // A refusal counts at the prompt asked again: a name refused after the menu's answer shows the
-// menu again, and counts there although the menu's answer itself was read as asked. A name taken
-// starts the menu's count again.
+// menu again, and counts there although the menu's answer itself was read as asked; a name prompt
+// that asks again counts at itself.
 TEST(ConsoleAnswerBounds, ARefusalCountsAtThePromptAskedAgain) {
-    const std::string refused = repeated("2\nbad\n", 1000);
-    with_answers(refused + "2\nok\n" + refused + "1\n", [] { EXPECT_EQ(menu_with_name(), 2002); });
-    EXPECT_EXIT(with_answers(refused + "2\nbad\n1\n", [] { menu_with_name(); }), ::testing::ExitedWithCode(1),
-                "more than 1000 refused answers in a row at the prompt \"menu:\"");
+    const std::string refused = repeated("2\nbad\n", 50000);
+    with_answers(refused + "2\nok\n" + refused + "1\n", [] { EXPECT_EQ(menu_with_name(), 100002); });
+    EXPECT_EXIT(with_answers(refused + "2\nok\n" + refused + "2\nbad\n1\n", [] { menu_with_name(); }),
+                ::testing::ExitedWithCode(1), "more than 100000 refused answers in the run at the prompt \"menu:\"");
+    const auto name_until_ok = [] {
+        for (;;) {
+            console_prompt("name: ");
+            if (read_name_answer() == "ok") return;
+            console_answer_refused();
+        }
+    };
+    with_answers(repeated("bad\n", 100000) + "ok\n", name_until_ok);
+    EXPECT_EXIT(with_answers(repeated("bad\n", 100001) + "ok\n", name_until_ok), ::testing::ExitedWithCode(1),
+                "more than 100000 refused answers in the run at the prompt \"name:\"");
+}
+
+// Standard output on a full device: the prompt cannot be written, and the answer that follows is
+// not read; the stop says so on standard error with status 1, whatever kind of answer was asked.
+TEST(ConsoleOutputLost, AnAnswerAfterAFailedWriteEndsTheRun) {
+    const struct {
+        const char* what;
+        void (*ask)();
+    } cases[] = {
+        {"a number", [] { number_at("number: "); }},
+        {"a line", [] {
+             console_prompt("line: ");
+             read_answer_line();
+         }},
+        {"a name", [] {
+             console_prompt("name: ");
+             read_name_answer();
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (std::freopen("/dev/full", "w", stdout) == nullptr) std::_Exit(3);
+                console_use_input_text("1\n");
+                c.ask();
+                std::_Exit(2);
+            },
+            ::testing::ExitedWithCode(1),
+            "^ERROR: the console output \\(standard output\\) could not be written; the program ends with exit "
+            "status 1.\n$")
+            << c.what;
+    }
 }

@@ -1,8 +1,8 @@
 // Writes checked to their end. A result file on a full device fails the run with exit status 1
 // and a message naming it, whether the failure shows while the file is written (a large file) or
 // only when it is closed (a small file whose one write happens at the close). A console that
-// cannot be written is reported on standard error with status 1, after the result files have been
-// written as usual; a console reader that has gone ends the program by SIGPIPE, as from a shell.
+// cannot be written ends the run at the next answer, reported on standard error with status 1; a
+// console reader that has gone ends the program by SIGPIPE, as from a shell.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -58,8 +58,10 @@ TEST(CheckedWrites, ResultFileOnAFullDeviceStopsNamingIt) {
     }
 }
 
-// Standard output on a full device and closed: the run writes every result file as a run with a
-// working console does, then says on standard error that its console output is lost.
+// Standard output on a full device and closed: the first prompt cannot be written, so the run ends
+// at its first answer, before the model runs, and says on standard error that its console output
+// is lost. The files written before the dialogue are those of a run with a working console; no
+// result of the model run is written.
 TEST(CheckedWrites, ConsoleThatCannotBeWrittenEndsWithStatusOne) {
     const auto reference = basin_small_copy("console-reference");
     {
@@ -82,16 +84,14 @@ TEST(CheckedWrites, ConsoleThatCannotBeWrittenEndsWithStatusOne) {
         EXPECT_EQ(child.err(),
                   "ERROR: the console output (standard output) could not be written; the program ends with exit "
                   "status 1.\n");
-        // The same files, of the same sizes (the runoff and statistics files carry the clock time
-        // of the run in a line of fixed width).
         const auto written = output_files(dir);
-        ASSERT_EQ(written.size(), expected.size());
-        for (const auto& [name, text] : expected) {
-            const auto it = written.find(name);
-            ASSERT_NE(it, written.end()) << name;
-            EXPECT_EQ(it->second.size(), text.size()) << name;
+        EXPECT_EQ(written.count("TALVEN.runoffB"), 0u);
+        EXPECT_LT(written.size(), expected.size());
+        for (const auto& [name, text] : written) {
+            const auto it = expected.find(name);
+            ASSERT_NE(it, expected.end()) << name;
+            EXPECT_EQ(text, it->second) << name;
         }
-        EXPECT_EQ(written.at("TALVEN.runoffB"), expected.at("TALVEN.runoffB"));
         fs::remove_all(dir);
     }
     fs::remove_all(reference);
