@@ -147,7 +147,6 @@ public:
         bound_holder_ = std::move(holder);
     }
     void set_line_bound(long lines) { line_bound_ = lines; }
-    long line_bound() const { return line_bound_; }
     // The one way an input refuses a line it does not take (too long, one blank line too many,
     // beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
     // reader that refuses its input in its own terms (an error number of its file, a menu shown

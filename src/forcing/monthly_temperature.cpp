@@ -79,7 +79,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 case StartRecordSearch::Verdict::Before: continue;
                 case StartRecordSearch::Verdict::Ended:
                     stop_without_start(
-                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.binary() ? 0 : reader.line()));
+                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.last_record_place().line));
             }
         }
         // A period holds at most MAXND steps: a file that goes on beyond as many records without
@@ -91,10 +91,9 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
         // The month of every record of the period indexes the sums: each carries a calendar date.
         ++period_record;
         if (!is_calendar_date(date)) {
-            const long record_bytes = (5L + ZONE_COUNT) * 4L;
+            const ZoneRecordReader::RecordPlace at = reader.last_record_place();
             stop_reading(step_record_without_calendar_date(date, period_record, "input/" + met_file_name(TEMPFILE),
-                                                           reader.binary() ? 0 : reader.line(),
-                                                           reader.binary() ? reader.position() / record_bytes : 0));
+                                                           at.line, at.record));
         }
         in_period = true;
         const int m = date.f[1];

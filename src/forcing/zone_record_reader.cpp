@@ -33,6 +33,7 @@ bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     if (binary) {
         fd_ = open_input_file(path, open_failure_);
         offset_ = 0;
+        record_bytes_ = (5L + n) * 4L;
         binary_ended_ = false;
         return fd_ >= 0;
     }
@@ -95,13 +96,17 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
     // A NaN or infinity in a record is no precipitation, temperature or evapotranspiration.
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(values[k])) {
-            const long record = offset_ / static_cast<long>(want);
-            error_ = "record " + std::to_string(record) + ": value " + std::to_string(k + 1) + " (" +
+            error_ = "record " + std::to_string(last_record_place().record) + ": value " + std::to_string(k + 1) + " (" +
                      (std::isnan(values[k]) ? "NaN" : "infinity") + ") is not a finite number";
             return ZoneRecordStatus::BadValue;
         }
     }
     return ZoneRecordStatus::Ok;
+}
+
+ZoneRecordReader::RecordPlace ZoneRecordReader::last_record_place() const {
+    if (binary_) return {0, record_bytes_ > 0 ? offset_ / record_bytes_ : 0};
+    return {text_.line_number(), 0};
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

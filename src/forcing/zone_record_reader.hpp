@@ -44,6 +44,14 @@ public:
     // bytes, a text file of nothing but blanks and blank lines (FreeReader::ends_empty).
     bool ends_empty() { return binary_ ? binary_ended_ && offset_ == 0 : text_.ends_empty(); }
 
+    // Where the last record read ends, for a message: the line of a text file (record 0), or the
+    // number of the record of a binary file (line 0).
+    struct RecordPlace {
+        long line = 0;
+        long record = 0;
+    };
+    RecordPlace last_record_place() const;
+
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }
@@ -59,6 +67,7 @@ private:
     bool binary_ = false;
     int fd_ = -1;
     long offset_ = 0;  // byte position in the binary file
+    long record_bytes_ = 0;  // bytes of a binary record: five dates and n values
     bool binary_ended_ = false;  // a binary read met the end of the file
     std::string error_;  // last failure of a binary read
     OpenFailure open_failure_;

@@ -286,7 +286,7 @@ void find_start_record(ZoneValueFile& f) {
             case StartRecordSearch::Verdict::Before: continue;
             case StartRecordSearch::Verdict::Ended:
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
-                                                free_text(search.why_ended(f.path, binary ? 0 : f.reader.line()))});
+                                                free_text(search.why_ended(f.path, f.reader.last_record_place().line))});
         }
         f.found_start = 1;
         if (have_stat) {
@@ -322,10 +322,8 @@ void read_step_record(ZoneValueFile& f, int ND) {
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {
-        const bool binary = f.reader.binary();
-        const long record_bytes = (5L + ZONE_COUNT) * 4L;
-        stop_reading(f, step_record_without_calendar_date(date, ND, f.path, binary ? 0 : f.reader.line(),
-                                                          binary ? f.reader.position() / record_bytes : 0));
+        const ZoneRecordReader::RecordPlace at = f.reader.last_record_place();
+        stop_reading(f, step_record_without_calendar_date(date, ND, f.path, at.line, at.record));
     }
     check_step_date(f, date, ND);
     keep_record(f, date, ND);
