@@ -22,7 +22,12 @@ namespace {
 
 constexpr std::size_t COPY_LINE_LENGTH = 5000;
 
+// Each of the three reads of the file (rows counted, stored, copied) takes at most the capacity
+// of lines without a value; the count refuses them in the first.
 void open_parameter_file(FreeReader& file, const std::string& path) {
+    file.set_no_value_bound(PARAMETER_FILE_LINES_WITHOUT_VALUE,
+                            "the parameter file may hold (each would become a line of 5000 characters in " +
+                                output_path(PARAMETER_COPY_NAME) + ")");
     if (!file.open(path)) stop_with_message("ERROR: cannot open the parameter file \"" + path + "\": it " + file.open_failure().text());
 }
 

@@ -37,8 +37,8 @@ struct ParameterScan {
     std::vector<SubbasinValue> subbasin_values;
 };
 
-// A line the reader of the scan does not take (more blank lines in a row than any file holds, a
-// line far too long) refuses the file in the scan's words.
+// A line the reader of the scan does not take (one line without a value beyond the parameter
+// file's capacity of them, a line far too long) refuses the file in the scan's words.
 void refuse_lines_not_taken(FreeReader& file, const ParameterScan& scan);
 
 // Reads the title line and the column names into COLUMN_NAMES, finds the key columns and

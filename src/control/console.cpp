@@ -1,6 +1,7 @@
 #include "control/console.hpp"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +52,9 @@ std::string prompt_words(std::string_view prompt) {
 // The console's reader: a line beyond the bound of the answer being read stops naming its prompt;
 // a line too long for any answer stops naming the line, as for every input.
 std::unique_ptr<FreeReader> console_reader(std::unique_ptr<FreeReader> reader) {
+    // A dialogue may hold any number of answers, and blank lines between them: the lines of one
+    // answer are bounded instead (ANSWER_LINE_BOUND), blank ones included.
+    reader->set_no_value_bound(std::numeric_limits<long>::max());
     reader->set_line_refusal([](const FreeReader& r, LineFault fault) {
         if (fault != LineFault::BeyondBound) stop_with_message(r.line_fault_text(fault));
         stop_at_prompt("gave no answer in " + std::to_string(ANSWER_LINE_BOUND) + " lines", state().asked);

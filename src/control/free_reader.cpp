@@ -222,7 +222,7 @@ bool FreeReader::open(const std::string& path) {
     name_ = path;
     line_no_ = 0;
     position_ = 0;
-    blank_run_ = 0;
+    no_value_lines_ = counted_through_ = 0;
     ended_ = text_met_ = false;
     return true;
 }
@@ -236,7 +236,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     name_ = std::move(name);
     line_no_ = 0;
     position_ = 0;
-    blank_run_ = 0;
+    no_value_lines_ = counted_through_ = 0;
     ended_ = text_met_ = false;
 }
 
@@ -271,10 +271,10 @@ FreeReader::FaultWords FreeReader::line_fault_words(LineFault fault) const {
         case LineFault::BeyondBound:
             return {line_bound_ + 1, "the input goes on beyond line " + std::to_string(line_bound_) + ", more lines than " +
                                          bound_holder_};
-        case LineFault::BlankRun:
-            return {line_no_ + 1, "more than " + std::to_string(blank_line_bound_) + " lines in a row from line " +
-                                      std::to_string(line_no_ + 1 - blank_run_) +
-                                      " on hold no value (nothing but blanks), more than any input holds"};
+        case LineFault::NoValueBeyondCapacity:
+            return {line_no_ + 1, "more than " + std::to_string(no_value_bound_) +
+                                      " lines of the input up to here hold no value (nothing but blanks, tabs and "
+                                      "commas), more than " + no_value_holder_};
         case LineFault::TooLong:
             return {line_no_ + 1, "the line is longer than " + std::to_string(line_limit_) +
                                       " characters, far longer than any line of this input"};
@@ -300,13 +300,12 @@ bool FreeReader::refuse_line(LineFault fault) {
     return false;
 }
 
-bool FreeReader::count_blank_line(std::string_view line) {
-    if (line.find_first_not_of(" \t,") != std::string_view::npos) {
-        blank_run_ = 0;
-        return true;
-    }
-    if (blank_run_ >= blank_line_bound_) return refuse_line(LineFault::BlankRun);
-    ++blank_run_;
+bool FreeReader::count_line_without_value(std::string_view line) {
+    if (line.find_first_not_of(" \t,") != std::string_view::npos) return true;
+    if (line_no_ < counted_through_) return true;  // met before and counted then
+    if (no_value_lines_ >= no_value_bound_) return refuse_line(LineFault::NoValueBeyondCapacity);
+    ++no_value_lines_;
+    counted_through_ = line_no_ + 1;
     return true;
 }
 
@@ -363,11 +362,9 @@ bool FreeReader::next_line(std::string_view& line) {
     std::string_view text(buffer_ + first, len);
     if (position_ == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     line = text;
-    // A line of values ends the run of blank lines. Most lines begin with a value: a first
-    // character above the comma in code order is no separator (blank, tab, comma) and decides.
-    if (!text.empty() && static_cast<unsigned char>(text.front()) > ',') {
-        blank_run_ = 0;
-    } else if (!count_blank_line(text)) {
+    // Only lines without a value are counted. Most lines begin with a value: a first character
+    // above the comma in code order is no separator (blank, tab, comma) and decides.
+    if ((text.empty() || static_cast<unsigned char>(text.front()) <= ',') && !count_line_without_value(text)) {
         return false;
     }
     begin_ += taken;
@@ -491,29 +488,26 @@ bool FreeReader::ends_empty() {
     return !text_met_ && ended_ && line_fault_ == LineFault::None;
 }
 
-void FreeReader::back_to(const Mark& m) {
-    seek(m.position, m.line);
-    blank_run_ = m.blank_run;
-}
-
 bool FreeReader::next_line_is_blank() {
-    const Mark start = mark();
+    const long position = tell();
+    const long line_number = line_no_;
     std::string_view line;
     if (!next_line(line)) return false;
     bool blank = true;
     for (const char c : line) blank = blank && is_sep(c);
-    back_to(start);
+    seek(position, line_number);
     return blank;
 }
 
 bool FreeReader::peek_line(std::string& line) {
-    const Mark start = mark();
+    const long position = tell();
+    const long line_number = line_no_;
     line.clear();
     if (!read_line(line)) {
         line.clear();
         return false;
     }
-    back_to(start);
+    seek(position, line_number);
     return true;
 }
 
@@ -530,7 +524,6 @@ bool FreeReader::seek(long position, long line_number) {
         scan_ = line_fault_ == LineFault::None ? begin_ : end_;  // after a line not taken, no line is found
         position_ = position;
         line_no_ = line_number;
-        blank_run_ = 0;
         ended_ = false;
         return true;
     }
@@ -543,7 +536,6 @@ bool FreeReader::seek(long position, long line_number) {
     reset_buffer();
     position_ = position;
     line_no_ = line_number;
-    blank_run_ = 0;
     ended_ = false;
     return true;
 }

@@ -81,17 +81,21 @@ bool holds_as_float(double v);
 // (169 columns of numbers of up to 127 characters each take about 22 000 characters), the data
 // files and the console answers.
 inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
-// Most lines in a row that give no value (lines of nothing but blanks, tabs and commas, passed
-// over inside a read, looked at ahead or taken by the test for an empty input): a capacity of the
-// program, far above the blank lines any input holds between two values, and small enough that an
-// endless input of blank lines (a pipe, a device) is refused within seconds. Lines that hold
-// values are not counted: a record may spread over as many lines as it has values, and the
-// records a file may hold are bounded by its reader (the period, the rows of the basin).
-inline constexpr long BLANK_LINES_IN_A_ROW = 1'000'000;
+// Most lines of one input that give no value (lines of nothing but blanks, tabs and commas,
+// wherever the reader meets them: passed over inside a read, looked at ahead or taken by the test
+// for an empty input), counted over the whole input: a capacity of the program. Far above what a
+// valid file holds (a series of 6 000 000 records before its start record, each followed by a
+// blank line, holds 6 000 000), and small enough that an input that is endless in any mix of
+// blank lines and values (a pipe, a device) is refused within seconds, or ends at the capacity of
+// what its file may hold (rows of the basin, records of the period and of the start-record search).
+// Lines that hold values are not counted: a record may spread over as many lines as it has values.
+// A line read again after a return to a remembered record is not counted twice.
+inline constexpr long LINES_WITHOUT_VALUE = 10'000'000;
 
-// A line that the reader does not take: longer than its line limit, one more blank line than
-// BLANK_LINES_IN_A_ROW, or beyond a bound on the lines of the whole input set by its reader.
-enum class LineFault { None, TooLong, BlankRun, BeyondBound };
+// A line that the reader does not take: longer than its line limit, one more line without a value
+// than the input's capacity of them, or beyond a bound on the lines of the whole input set by its
+// reader.
+enum class LineFault { None, TooLong, NoValueBeyondCapacity, BeyondBound };
 
 // Line limit for files whose records grow with the basin (one value per zone): 256 characters
 // per item, twice the longest number with room for its separators; never below the default.
@@ -136,8 +140,13 @@ public:
     bool is_open() const { return fd_ >= 0 || from_text_; }
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
     void set_line_limit(std::size_t characters) { line_limit_ = characters; }
-    // Most lines in a row that give no value; BLANK_LINES_IN_A_ROW until set.
-    void set_blank_line_bound(long lines) { blank_line_bound_ = lines; }
+    // Most lines without a value in this input, counted from its first line; LINES_WITHOUT_VALUE
+    // until set. `holder` ends the refusal's words ("... more than the parameter file holds").
+    void set_no_value_bound(long lines, std::string holder) {
+        no_value_bound_ = lines;
+        no_value_holder_ = std::move(holder);
+    }
+    void set_no_value_bound(long lines) { no_value_bound_ = lines; }
     // Most lines taken from this input, counted from its first line, for an input whose layout
     // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
     // from line_number()); `holder` ends the refusal's words ("... more lines than a key file
@@ -147,8 +156,8 @@ public:
         bound_holder_ = std::move(holder);
     }
     void set_line_bound(long lines) { line_bound_ = lines; }
-    // The one way an input refuses a line it does not take (too long, one blank line too many,
-    // beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
+    // The one way an input refuses a line it does not take (too long, one line without a value
+    // too many, beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
     // reader that refuses its input in its own terms (an error number of its file, a menu shown
     // again) sets one, which words the fault with line_fault_text or line_fault_words: it may stop
     // the program, throw to its own caller, or return; when it returns, the reads of this input
@@ -229,23 +238,15 @@ private:
     // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
     // stays valid until the next line is read.
     bool next_line(std::string_view& line);
-    // The count of blank lines in a row for a line that does not begin with a value; false (the
-    // line stays untaken) when it is one blank line too many and refused.
-    bool count_blank_line(std::string_view line);
+    // The count of lines without a value, for a line that does not begin with a value; false
+    // (the line stays untaken) when it is one line without a value too many and refused.
+    bool count_line_without_value(std::string_view line);
     // Appends what the input holds next to the buffer (at most its free room); the number of
     // bytes, 0 at the end of the input. A failure of the input stops the program.
     std::size_t fill_buffer();
     void reset_buffer() { begin_ = end_ = scan_ = 0; }
     // A line not taken: the refusal, or the plain stop; false (the reads end) when the refusal returns.
     bool refuse_line(LineFault fault);
-    // The lines looked at ahead are given back: the line number and the count of blank lines.
-    struct Mark {
-        long position;
-        long line;
-        long blank_run;
-    };
-    Mark mark() const { return {tell(), line_no_, blank_run_}; }
-    void back_to(const Mark& m);
 
     int fd_ = -1;            // input descriptor (-1: none, or the text of open_text)
     bool owned_ = false;     // the descriptor was opened here and is closed here
@@ -261,8 +262,12 @@ private:
     std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
     long line_bound_ = std::numeric_limits<long>::max();
     std::string bound_holder_ = "the program reads from this input";
-    long blank_line_bound_ = BLANK_LINES_IN_A_ROW;
-    long blank_run_ = 0;  // lines in a row, up to the last one taken, that gave no value
+    long no_value_bound_ = LINES_WITHOUT_VALUE;
+    std::string no_value_holder_ = "any input holds";
+    // Lines without a value counted so far, and the number of the last line counted: a line met
+    // again (looked at ahead, or read again after a return to a remembered record) counts once.
+    long no_value_lines_ = 0;
+    long counted_through_ = 0;
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
     int items_read_ = 0;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "basin/fixture_basin.hpp"
+#include "basin/parameter_file.hpp"
 #include "control/free_reader.hpp"
 #include "e2e/run_program.hpp"
 
@@ -223,32 +225,51 @@ TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
     fs::remove_all(dir);
 }
 
-// Blank lines in a row count toward the reader's bound: blank lines without end after the title
-// line or after the zone rows refuse the file at the bound, before anything is stored or written;
-// a few blank lines after the rows are taken.
-TEST(ParameterFileRefusals, BlankLinesBeyondTheBound) {
+// Every line of the parameter file becomes a line of 5000 characters in output/parameters.txt, so
+// the lines without a value of the whole file have a capacity of their own, 100 000: one more,
+// wherever the lines stand (after the title, spread between the rows, after the rows), refuses the
+// file while its rows are counted, before anything is stored or written.
+TEST(ParameterFileRefusals, LinesWithoutValueBeyondTheCapacity) {
     const std::string text = parameter_file_text(fixture_zones());
-    const std::string title = text.substr(0, text.find('\n') + 1);
-    const long bound = talven::BLANK_LINES_IN_A_ROW;
+    const long capacity = talven::PARAMETER_FILE_LINES_WITHOUT_VALUE;
+    ASSERT_EQ(capacity, 100'000);
     const auto blank_lines = [](long n) { return std::string(static_cast<std::size_t>(n), '\n'); };
-    // The blank lines from line `first` on, refused one line beyond the bound.
-    const auto refusal = [&](long first) {
-        return FILE_HEAD + " ERROR: line " + std::to_string(first + bound) + " of \"input/params.txt\": more than " +
-               std::to_string(bound) + " lines in a row from line " + std::to_string(first) +
-               " on hold no value (nothing but blanks), more than any input holds - check the file\n" + TERMINATED;
+    // The fixture's file: the title, the names and 5 zone rows, 7 lines; `before_each_row` blank
+    // lines before each row.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end_of_line = text.find('\n', at) + 1;
+        lines.push_back(text.substr(at, end_of_line - at));
+        at = end_of_line;
+    }
+    ASSERT_EQ(lines.size(), 7u);
+    const auto spread = [&](long before_each_row) {
+        std::string t = lines[0] + lines[1];
+        for (std::size_t k = 2; k < lines.size(); ++k) t += blank_lines(before_each_row) + lines[k];
+        return t;
     };
-    // The fixture's file holds the title, the names and 5 zone rows: 7 lines.
+    const auto refusal = [&](long line) {
+        return FILE_HEAD + " ERROR: line " + std::to_string(line) + " of \"input/params.txt\": more than 100000 lines of " +
+               "the input up to here hold no value (nothing but blanks, tabs and commas), more than the parameter " +
+               "file may hold (each would become a line of 5000 characters in output/parameters.txt) - check the " +
+               "file\n" + TERMINATED;
+    };
     const struct {
         const char* name;
         std::string params;
         std::string refusal;  // empty: taken
+        long copy_lines;      // lines of output/parameters.txt when taken
     } cases[] = {
-        {"after-the-title", title + blank_lines(bound + 1), refusal(2)},
-        {"after-the-rows", text + blank_lines(bound + 1), refusal(8)},
-        {"a-few-after-the-rows", text + blank_lines(3), ""},
+        {"after-the-title", lines[0] + blank_lines(capacity + 1), refusal(2 + capacity), 0},
+        {"after-the-rows", text + blank_lines(capacity + 1), refusal(8 + capacity), 0},
+        // 25 000 before each of the 5 rows: no run of them comes near the capacity, but the first
+        // blank line before the fifth row (line 2 + 4 x 25 001 + 1) is the 100 001st.
+        {"spread-between-the-rows", spread(25'000), refusal(2 + 4 * 25'001 + 1), 0},
+        {"as-many-as-the-capacity", spread(20'000), "", 7 + capacity},
+        {"a-few-after-the-rows", text + blank_lines(3), "", 10},
     };
     for (const auto& c : cases) {
-        const auto dir = fixture_copy("basin_small", std::string("refuse-bound-") + c.name);
+        const auto dir = fixture_copy("basin_small", std::string("refuse-no-value-") + c.name);
         write_file(dir / "input" / "params.txt", c.params);
         const ProgramRun r = run_program(dir, "\n");
         if (!c.refusal.empty()) {
@@ -262,6 +283,11 @@ TEST(ParameterFileRefusals, BlankLinesBeyondTheBound) {
             EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << c.name << "\n" << r.out << r.err;
             EXPECT_EQ(r.out.find("ERROR in parameter file"), std::string::npos) << c.name << "\n" << r.out;
             EXPECT_EQ(r.err.find("hold no value"), std::string::npos) << c.name << "\n" << r.err;
+            // Each line of the file, 5000 characters and its line end.
+            std::error_code ec;
+            EXPECT_EQ(fs::file_size(dir / "output" / "parameters.txt", ec),
+                      static_cast<std::uintmax_t>(c.copy_lines) * 5001u)
+                << c.name;
         }
         fs::remove_all(dir);
     }

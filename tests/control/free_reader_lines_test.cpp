@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -225,46 +226,104 @@ TEST(FreeReaderLines, FoldersAndMissingFilesAreNotOpened) {
     EXPECT_EQ((OpenFailure{OpenFailure::Cause::Unreadable, EACCES}).text(), "cannot be opened (Permission denied)");
 }
 
-// Blank lines in a row are bounded: those passed over inside a read, the lines looked at ahead
-// and those taken by the test for an empty input. A line of values ends the run. Without a
-// refusal of its own the input is refused plainly, naming it and the run; a refusal that returns
-// ends the reads there, and the input is then neither ended cleanly nor empty.
-TEST(FreeReaderLines, BlankLinesInARowAreBounded) {
-    // Two numbers with three or four blank lines (one of them of separators only) between them,
-    // under a bound of three.
-    const auto read_two = [](const std::string& text) {
-        FreeReader r;
-        r.set_blank_line_bound(3);
-        r.open_text(text, "sample");
-        std::int32_t a = 0;
-        std::int32_t b = 0;
-        const ReadStatus first = r.read({item(a)});
-        const ReadStatus second = r.read({item(b)});
-        return std::pair{first == ReadStatus::Ok && second == ReadStatus::Ok, b};
+// Lines without a value (nothing but blanks, tabs and commas) are counted over the whole input,
+// wherever the reader meets them: passed over inside a read, looked at ahead, taken by the test for
+// an empty input. Lines that hold a value are never counted, whatever separators they begin with.
+// A refusal that returns ends the reads there, and the input is then neither ended cleanly nor
+// empty; without a refusal of its own the input is refused plainly, naming it and the line.
+TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
+    struct Read {
+        std::vector<std::int32_t> values;
+        LineFault fault = LineFault::None;
+        long fault_line = 0;
     };
-    EXPECT_EQ(read_two("1\n\n , \n\t\n2\n"), (std::pair{true, 2}));
-    EXPECT_EXIT(read_two("1\n\n , \n\t\n\n2\n"), ::testing::ExitedWithCode(1),
-                "ERROR: line 5 of \"sample\": more than 3 lines in a row from line 2 on hold no value");
+    // Reads whole numbers one at a time to the end of the input under a capacity of `bound`.
+    const auto read_all = [](const std::string& text, long bound) {
+        Read out;
+        FreeReader r;
+        r.set_no_value_bound(bound);
+        r.set_line_refusal([&](const FreeReader& in, LineFault f) {
+            out.fault = f;
+            out.fault_line = in.line_fault_words(f).line;
+        });
+        r.open_text(text, "sample");
+        std::int32_t v = 0;
+        while (r.read({item(v)}) == ReadStatus::Ok) out.values.push_back(v);
+        return out;
+    };
+    using V = std::vector<std::int32_t>;
+    const struct {
+        const char* what;
+        std::string text;
+        long bound;
+        V values;
+        long fault_line;  // 0: every line taken
+    } cases[] = {
+        // Values between them do not start the count again: the fourth blank line is one too many.
+        {"blank lines between values", "1\n\n2\n\n3\n\n4\n\n5\n", 3, V{1, 2, 3, 4}, 8},
+        {"as many as the capacity", "1\n\n2\n\n3\n\n4\n", 3, V{1, 2, 3, 4}, 0},
+        {"blanks, tabs and commas alone", " \n\t\n,\n , \t\n7\n", 3, V{}, 4},
+        {"blank lines at the end of the input", "1\n2\n\n\n\n\n", 3, V{1, 2}, 6},
+        // A line that begins with separators and holds a value is a line of values.
+        {"values after separators", " 1\n\t2\n,3\n , \t4\n,,5,\n", 0, V{1, 2, 3, 4, 5}, 0},
+        {"capacity of none", "1\n\n2\n", 0, V{1}, 2},
+        {"lines of values without end of blank ones", "1\n2\n3\n4\n5\n6\n7\n8\n", 0, V{1, 2, 3, 4, 5, 6, 7, 8}, 0},
+    };
+    for (const auto& c : cases) {
+        const Read got = read_all(c.text, c.bound);
+        EXPECT_EQ(got.values, c.values) << c.what;
+        EXPECT_EQ(got.fault, c.fault_line ? LineFault::NoValueBeyondCapacity : LineFault::None) << c.what;
+        EXPECT_EQ(got.fault_line, c.fault_line) << c.what;
+    }
 
+    // The words of the refusal, and the plain stop of an input without a refusal of its own.
+    {
+        FreeReader r;
+        r.set_no_value_bound(1);
+        r.set_line_refusal([](const FreeReader&, LineFault) {});
+        r.open_text("\n1\n\n", "sample");
+        std::int32_t v = 0;
+        EXPECT_EQ(r.read({item(v)}), ReadStatus::Ok);
+        EXPECT_EQ(r.read({item(v)}), ReadStatus::EndOfInput);
+        EXPECT_EQ(r.line_fault_text(r.line_fault()),
+                  "ERROR: line 3 of \"sample\": more than 1 lines of the input up to here hold no value (nothing but "
+                  "blanks, tabs and commas), more than any input holds - check the file");
+        r.set_no_value_bound(1, "a sample holds");
+        EXPECT_NE(r.line_fault_text(r.line_fault()).find("more than a sample holds - check the file"), std::string::npos);
+    }
+    EXPECT_EXIT(
+        {
+            FreeReader r;
+            r.set_no_value_bound(3);
+            r.open_text("1\n\n , \n2\n\t\n\n3\n", "sample");
+            std::int32_t v = 0;
+            while (r.read({item(v)}) == ReadStatus::Ok) {
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: line 6 of \"sample\": more than 3 lines of the input up to here hold no value");
+
+    // The test for an empty input counts the lines it takes.
     struct Case {
         const char* what;
         std::string text;
         bool empty;
         LineFault fault;
     };
-    const Case cases[] = {
-        {"blank lines within the bound", "\n \n\t\n", true, LineFault::None},
-        {"blank lines beyond the bound", "\n\n\n\n", false, LineFault::BlankRun},
-        {"text after blank lines beyond the bound", "\n\n\n\nx\n", false, LineFault::BlankRun},
-        {"text within the bound", "\n\n\nx\n\n\n\n", false, LineFault::None},
+    const Case cases_empty[] = {
+        {"blank lines within the capacity", "\n \n\t\n", true, LineFault::None},
+        {"blank lines beyond the capacity", "\n\n\n\n", false, LineFault::NoValueBeyondCapacity},
+        {"text after blank lines beyond the capacity", "\n\n\n\nx\n", false, LineFault::NoValueBeyondCapacity},
+        {"text within the capacity", "\n\n\nx\n\n\n\n", false, LineFault::None},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases_empty) {
         FreeReader r;
-        r.set_blank_line_bound(3);
+        r.set_no_value_bound(3);
         int refusals = 0;
         r.set_line_refusal([&](const FreeReader&, LineFault f) {
             ++refusals;
-            EXPECT_EQ(f, LineFault::BlankRun) << c.what;
+            EXPECT_EQ(f, LineFault::NoValueBeyondCapacity) << c.what;
         });
         r.open_text(c.text, "sample");
         EXPECT_EQ(r.ends_empty(), c.empty) << c.what;
@@ -277,44 +336,56 @@ TEST(FreeReaderLines, BlankLinesInARowAreBounded) {
         }
     }
 
-    // A look ahead gives back the blank lines it passed over: looked at as often as asked, the
-    // same blank line is counted once.
+    // A line met again counts once: looked at ahead as often as asked, or read again after a
+    // return to a remembered record (a series read again in every calibration run).
     {
         FreeReader r;
-        r.set_blank_line_bound(2);
-        r.open_text("\n\n5\n", "sample");
+        r.set_no_value_bound(3);
+        r.set_line_refusal([](const FreeReader&, LineFault) { ADD_FAILURE() << "a line met again was counted again"; });
+        r.open_text("\n\n5\n\n6\n", "sample");
         for (int k = 0; k < 5; ++k) EXPECT_TRUE(r.next_line_is_blank());
         std::string line;
         for (int k = 0; k < 5; ++k) ASSERT_TRUE(r.peek_line(line));
         std::int32_t a = 0;
         ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
         EXPECT_EQ(a, 5);
+        const long position = r.tell();
+        const long line_number = r.line_number();
+        for (int run = 0; run < 5; ++run) {
+            ASSERT_TRUE(r.seek(position, line_number));
+            ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
+            EXPECT_EQ(a, 6);
+        }
+        ASSERT_TRUE(r.seek(0, 0));
+        ASSERT_EQ(r.read({item(a)}), ReadStatus::Ok);
+        EXPECT_EQ(a, 5);
     }
-    // A blank line at the bound is refused when looked at ahead as when read.
+    // A line beyond the capacity is refused when looked at ahead as when read.
     {
         FreeReader r;
-        r.set_blank_line_bound(1);
+        r.set_no_value_bound(1);
         r.set_line_refusal([](const FreeReader&, LineFault) {});
         r.open_text("\n\n", "sample");
         std::string line;
         ASSERT_TRUE(r.read_line(line));
         EXPECT_FALSE(r.peek_line(line));
-        EXPECT_EQ(r.line_fault(), LineFault::BlankRun);
+        EXPECT_EQ(r.line_fault(), LineFault::NoValueBeyondCapacity);
     }
-    // Every input starts with the program's bound: no blank lines in a row of a valid file come
-    // near it.
-    EXPECT_GE(BLANK_LINES_IN_A_ROW, 1'000'000);
+    // Every input starts with the program's capacity: far above the 6 000 000 lines without a
+    // value of a series whose records before the start record are each followed by a blank line.
+    EXPECT_GT(LINES_WITHOUT_VALUE, 6'000'000);
 }
 
 // Lines of values are not bounded: a record may spread over as many lines as it has values, and
 // an input may hold more lines than any bound on all its lines that a file of records could be
-// given (here 20 000 002 lines, each value on a line of its own with a blank line after it).
+// given (here 20 000 002 lines, each value on a line of its own, a blank line after every record:
+// 15 000 000 lines of values and 5 000 001 without, half the capacity).
 TEST(FreeReaderLines, RecordsOverManyLinesAreTaken) {
-    constexpr int records = 2'500'000;
+    constexpr int records = 5'000'000;
     std::string text;
-    text.reserve(static_cast<std::size_t>(records) * 4 * 4 + 8);
+    text.reserve(static_cast<std::size_t>(records) * 4 * 2 + 8);
     text += "head\n\n";
-    for (int k = 0; k < records; ++k) text += "1\n\n2\n\n3\n\n" + std::to_string(k % 10) + "\n\n";
+    for (int k = 0; k < records; ++k) text += "1\n2\n" + std::to_string(k % 10) + "\n\n";
     FreeReader r;
     r.open_text(text, "sample");
     std::string line;
@@ -323,15 +394,15 @@ TEST(FreeReaderLines, RecordsOverManyLinesAreTaken) {
     float v = 0;
     long sum = 0;
     int taken = 0;
-    while (r.read_record(date, 3, &v, 1) == ReadStatus::Ok && r.items_read() == 4) {
-        ASSERT_EQ(date[0] + date[1] + date[2], 6);
+    while (r.read_record(date, 2, &v, 1) == ReadStatus::Ok && r.items_read() == 3) {
+        ASSERT_EQ(date[0] + date[1], 3);
         sum += static_cast<long>(v);
         ++taken;
     }
     EXPECT_EQ(taken, records);
     EXPECT_EQ(sum, 45L * (records / 10));
     EXPECT_EQ(r.line_fault(), LineFault::None);
-    EXPECT_EQ(r.line_number(), 2 + 8L * records);
+    EXPECT_EQ(r.line_number(), 2 + 4L * records);
 }
 
 // A bound on the lines of a whole input, for an input whose layout fixes its lines: the line

@@ -1,8 +1,8 @@
 // Inputs given as a pipe of blank lines that never ends, in runs of the built program in the
 // fixture basin: radmat.par, the state file after its head and a parameter selection table. Every
-// blank line read counts toward the reader's bound on blank lines in a row, those passed over
+// blank line read counts toward the reader's capacity of lines without a value, those passed over
 // inside a read and those taken by the test for an empty input too, so each pipe ends at the
-// bound with the refusal of its file: radmat.par with error 12, statevar.dmp with error 8, the selection table
+// capacity with the refusal of its file: radmat.par with error 12, statevar.dmp with error 8, the selection table
 // refused at the element menu, which comes again, and the calibration goes on to its normal end.
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@ constexpr int HANG_GUARD_SECONDS = 300;
 // What the pipes send for ever: blank lines, many to a write.
 const std::string BLANK_LINES(1 << 16, '\n');
 
-// The reader's words for the blank lines of `file` from line `first` on, one beyond the bound.
-std::string blank_run_text(const std::string& file, long first) {
-    const long bound = talven::BLANK_LINES_IN_A_ROW;
-    return "ERROR: line " + std::to_string(first + bound) + " of \"input/" + file + "\": more than " +
-           std::to_string(bound) + " lines in a row from line " + std::to_string(first) +
-           " on hold no value (nothing but blanks), more than any input holds - check the file";
+// The reader's words for line `line` of `file`, one line without a value beyond the capacity.
+std::string refused_at(const std::string& file, long line) {
+    return "ERROR: line " + std::to_string(line) + " of \"input/" + file + "\": more than " +
+           std::to_string(talven::LINES_WITHOUT_VALUE) +
+           " lines of the input up to here hold no value (nothing but blanks, tabs and commas), more than any input "
+           "holds - check the file";
 }
 
 struct Ended {
@@ -67,12 +67,13 @@ TEST(EndlessBlankLines, RadiationTableAndStateFileEndWithTheirErrors) {
     };
     const Case cases[] = {
         {"radmat.par", "radmat.par", "", SINGLE_RUN,
-         " ERROR opening/reading input/radmat.par\n " + blank_run_text("radmat.par", 1) + "\n",
+         " ERROR opening/reading input/radmat.par\n " + refused_at("radmat.par", talven::LINES_WITHOUT_VALUE + 1) + "\n",
          "12"},
-        // The date line, the empty line and the header of the zone records, then no record.
+        // The date line, the empty line and the header of the zone records, then no record: the
+        // empty line is the first line without a value.
         {"statevar.dmp after its head", "statevar.dmp",
          " statevar-date: 1983 12 31 0 0\n\n NB IZ BWIZON BW0ZON BW1ZON\n", SINGLE_RUN_FROM_STATE,
-         " Error reading statevar.dmp" + std::string(38, ' ') + "\n " + blank_run_text("statevar.dmp", 4) + "\n",
+         " Error reading statevar.dmp" + std::string(38, ' ') + "\n " + refused_at("statevar.dmp", talven::LINES_WITHOUT_VALUE + 3) + "\n",
          " 8"},
     };
     for (const Case& c : cases) {
@@ -90,7 +91,7 @@ TEST(EndlessBlankLines, RadiationTableAndStateFileEndWithTheirErrors) {
 }
 
 // A blank first line sends the reader of the table to its test for an empty file, which reads the
-// blank lines after it up to the bound on blank lines in a row: the table is refused there, selects nothing, and the
+// blank lines after it up to the capacity of lines without a value: the table is refused there, selects nothing, and the
 // element menu comes again.
 TEST(EndlessBlankLines, SelectionTableIsRefusedAndTheMenuComesAgain) {
     const auto dir = basin_small_copy("endless-blank-table");
@@ -103,7 +104,7 @@ TEST(EndlessBlankLines, SelectionTableIsRefusedAndTheMenuComesAgain) {
     const Ended r = run_with_pipe(dir, answers);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string refusal =
-        "specify number of column of selector: \n " + blank_run_text("sel.txt", 1) + "\n\nspecify subbasin:";
+        "specify number of column of selector: \n " + refused_at("sel.txt", talven::LINES_WITHOUT_VALUE + 1) + "\n\nspecify subbasin:";
     EXPECT_NE(r.out.find(refusal), std::string::npos) << r.out.substr(0, 6000);
     EXPECT_EQ(r.out.find("read parameter selector from column"), std::string::npos);
     EXPECT_EQ(r.out.find("is empty - nothing selected"), std::string::npos);

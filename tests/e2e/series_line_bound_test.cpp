@@ -1,6 +1,7 @@
 // Series files that go on with blank lines for ever (a named pipe fed by the test): as the whole
-// file, after the head of the file, and between the records after the start of the period. The
-// built program reads each to the bound on blank lines in a row and ends with status 1 and the
+// file, after the head of the file, and between the records after the start of the period, or
+// with values far apart. The built program reads each to the capacity of lines without a value
+// and ends with status 1 and the
 // refusal of that file in its own words, naming it: under the error number of
 // the data file (5 in its column list, 6 before its start record, 7 after it) and of the
 // zone-value file (17 before its start record, 14 after it); the QSim and additional-inflow files
@@ -34,12 +35,18 @@ std::string first_lines(const std::string& text, int lines) {
     return text.substr(0, end);
 }
 
-// The refusal of the blank lines of `file` from line `first` on, one beyond the bound.
+// The refusal of line `line` of `file`, one line without a value beyond the capacity.
+std::string refused_at(const std::string& file, long line) {
+    return " ERROR: line " + std::to_string(line) + " of \"input/" + file + "\": more than " +
+           std::to_string(talven::LINES_WITHOUT_VALUE) +
+           " lines of the input up to here hold no value (nothing but blanks, tabs and commas), more than any input "
+           "holds - check the file\n";
+}
+
+// The refusal of the blank lines of `file` from line `first` on, when the lines before it all
+// hold values: the line after as many blank lines as the capacity.
 std::string beyond_bound(const std::string& file, long first) {
-    const long bound = talven::BLANK_LINES_IN_A_ROW;
-    return " ERROR: line " + std::to_string(first + bound) + " of \"input/" + file + "\": more than " +
-           std::to_string(bound) + " lines in a row from line " + std::to_string(first) +
-           " on hold no value (nothing but blanks), more than any input holds - check the file\n";
+    return refused_at(file, first + talven::LINES_WITHOUT_VALUE);
 }
 
 struct Case {
@@ -49,13 +56,14 @@ struct Case {
     std::string answers;
     std::string refusal;   // in the console output or on standard error
     int error_number;      // in errorfile.log; 0: none written
+    std::string endless = {};  // what the pipe sends for ever after the kept lines; empty: blank lines
 };
 
 void run_case(const Case& c) {
     const auto dir = basin_small_copy("series-line-bound");
     const auto path = dir / "input" / c.file;
     const std::string kept = c.lines_kept < 0 ? "" : first_lines(read_file(path), c.lines_kept);
-    FifoWriter pipe(path, kept, BLANK_LINES);
+    FifoWriter pipe(path, kept, c.endless.empty() ? BLANK_LINES : c.endless);
     ASSERT_TRUE(pipe.made()) << c.name;
     ChildProgram child(dir, c.answers, 0, ConsoleOut::File);
     ASSERT_TRUE(child.started()) << c.name;
@@ -109,6 +117,25 @@ TEST(SeriesLineBound, EndlessBlankLinesAfterTheStartRecord) {
          15},
         {"QSim file", "QSim_test.txt", 5 + 24 + 3, SINGLE_RUN_WITH_QSIM,
          " ERROR: cannot find end date!\n" + beyond_bound("QSim_test.txt", 5 + 24 + 3 + 1), 0},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// Values far apart: after the head, without end, 100 000 blank lines and then the value 1. Every
+// value goes into a record before the start (year 1, 1 January, 01:01 is a calendar date), so
+// only the count of lines without a value over the whole input ends the search: at the first
+// blank line after 100 such pieces, 10 000 000 blank lines in all.
+TEST(SeriesLineBound, ValuesFarApartEndAtTheCapacityOfLinesWithoutValue) {
+    const std::string piece = std::string(100'000, '\n') + "1\n";
+    const long pieces = talven::LINES_WITHOUT_VALUE / 100'000;
+    ASSERT_EQ(pieces * 100'000, talven::LINES_WITHOUT_VALUE);
+    // The line refused: the head, the pieces, and the first blank line after them.
+    const auto refused_after_head = [&](long head) { return head + pieces * 100'001 + 1; };
+    const Case cases[] = {
+        {"data file", "QOBS_test.txt", 4, SINGLE_RUN,
+         " ERROR: cannot find start date!\n" + refused_at("QOBS_test.txt", refused_after_head(4)), 6, piece},
+        {"zone-value text file", "prec.txt", 0, SINGLE_RUN,
+         " start date not found in prec.txt\n" + refused_at("prec.txt", refused_after_head(0)), 17, piece},
     };
     for (const Case& c : cases) run_case(c);
 }

@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
 
-    // The same text under a small line bound and a small bound on blank lines in a row, with a
+    // The same text under a small line bound and a small capacity of lines without a value, with a
     // refusal that lets the reads end there: no line beyond the bound is ever taken, by a read, a
     // look ahead or the test for an empty input.
     fuzz::run_reader([&] {
         FreeReader reader;
         const long bound = size > 0 ? 1 + data[0] % 64 : 1;
         reader.set_line_bound(bound);
-        reader.set_blank_line_bound(size > 1 ? data[1] % 8 : 0);
+        reader.set_no_value_bound(size > 1 ? data[1] % 8 : 0);
         reader.set_line_refusal([](const FreeReader&, LineFault) {});
         reader.open_text(text, "fuzz");
         std::string line;
