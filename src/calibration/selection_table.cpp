@@ -1,5 +1,6 @@
 #include "calibration/selection_table.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,32 @@ std::string not_whole_numbers_text(const std::string& path, long line, int K) {
     return text + " must hold whole numbers!";
 }
 
+std::string cut_value_text(const std::string& path, long line, int column) {
+    std::string text = line_text(path, line) + ": the value in column ";
+    fmt::put_i_min(text, column);
+    text += " is cut by the line length of ";
+    fmt::put_i_min(text, static_cast<long>(LINE_LENGTH));
+    return text + " characters!";
+}
+
 std::string too_many_rows_text(const std::string& path, long line) {
     std::string text = line_text(path, line) + ": a parameter selection table holds at most ";
     fmt::put_i_min(text, SELECTION_TABLE_ROWS);
     return text + " rows!";
+}
+
+// A character that a value goes on over: no separator (blank, tab, comma) and no slash.
+bool inside_value(char c) { return c != ' ' && c != '\t' && c != ',' && c != '/'; }
+
+// The part of a row that is read: its first LINE_LENGTH characters, less the value that the
+// LINE_LENGTH-th character cuts (one that goes on at the next character), if any; `cut` tells
+// whether such a value was left out.
+std::string_view part_read(std::string_view line, bool& cut) {
+    cut = line.size() > LINE_LENGTH && inside_value(line[LINE_LENGTH - 1]) && inside_value(line[LINE_LENGTH]);
+    std::size_t end = std::min(line.size(), LINE_LENGTH);
+    if (cut)
+        while (end > 0 && inside_value(line[end - 1])) --end;
+    return line.substr(0, end);
 }
 
 }  // namespace
@@ -85,9 +108,17 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
         return false;
     }
     const long line_number = file_.line_number();
+    // The columns up to the selector are read from the part of the line before a value that the
+    // line length cuts; when they run into that value, it is one of them, and the row is refused
+    // rather than read with a shortened value. A cut value after the selector is not read.
+    bool cut = false;
     FreeReader text;
-    text.open_text(std::string_view(line).substr(0, LINE_LENGTH), path_);
+    text.open_text(part_read(line, cut), path_);
     const ReadStatus status = text.read(value_items_);
+    if (cut && status == ReadStatus::EndOfInput) {
+        refuse(cut_value_text(path_, line_number, text.items_read() + 1));
+        return false;
+    }
     if (text.items_read() == 0 && status != ReadStatus::BadItem) {  // an empty line ends the table
         ended_ = true;
         return false;
@@ -111,7 +142,9 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
 void SelectionTableReader::refuse(std::string message) {
     refused_ = true;
     refusal_ = std::move(message);
-    // Within the reader's own refusal the file is closed by the reader's next read, which ends.
+    // Within the reader's own refusal (a line it does not take) the file is not closed in the
+    // middle of the reader's read: it stays open until this table reader goes, and no row is read
+    // from it after the refusal.
     if (file_.line_fault() == LineFault::None) file_.close();
 }
 

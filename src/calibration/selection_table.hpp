@@ -37,7 +37,9 @@ public:
     // The table cannot be used; refusal() names the file and the line. A header or row with fewer
     // than K columns, a row whose first K columns are not all whole numbers, a row beyond
     // SELECTION_TABLE_ROWS and a line the reader does not take refuse the whole table. Only
-    // the first 5000 characters of a line are read.
+    // the first 5000 characters of a line are read: a row whose first K columns do not stand
+    // within them (a value among them goes on at character 5001) is refused too; a value after
+    // column K may be cut, as it is not read.
     bool refused() const { return refused_; }
     const std::string& refusal() const { return refusal_; }
     // False for an empty file.

@@ -69,6 +69,13 @@ bool read_number(std::string_view text, T& v, std::string* why = nullptr, std::s
     return true;
 }
 
+// True when the first item of a piece of a line is quoted text: the reader keeps it as text, so
+// that quoted digits ('3000000000') are no number, however they read without their quotes.
+bool first_item_quoted(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t,");
+    return first != std::string_view::npos && (text[first] == '\'' || text[first] == '"');
+}
+
 // The grid prefix must lead to a folder inside the working folder (symbolic links resolved).
 bool grid_folder_inside_working_folder(const Text50& output_path) {
     const std::string base = std::string(output_path.trimmed()) + "grid";
@@ -205,22 +212,29 @@ private:
     }
 
     std::int32_t int_value(long key_line, std::string_view key) {
+        const std::string& text = needed(key_line, 1, key);
         std::int32_t v = 0;
         std::string bad;
-        if (!read_number(needed(key_line, 1, key), v, nullptr, &bad)) {
-            refuse(key_line + 1, "the value of \"" + std::string(key) + "\" is not a whole number" +
-                                     (is_whole_number_out_of_range(bad) ? " within the range of its value" : ""));
+        if (!read_number(text, v, nullptr, &bad)) {
+            const char* what = first_item_quoted(text)             ? "quoted text, not a whole number"
+                               : is_whole_number_out_of_range(bad) ? "not a whole number within the range of its value"
+                                                                   : "not a whole number";
+            refuse(key_line + 1, "the value of \"" + std::string(key) + "\" is " + what);
         }
         return v;
     }
 
     // The number of columns or rows of the grid on header line `line` (`what`: "columns",
     // "rows"), after the key word's 5 characters. A whole number beyond the 32-bit range is beyond the grid's capacity too, and is
-    // refused in the capacity's words (a negative one as a grid without columns or rows).
+    // refused in the capacity's words (a negative one as a grid without columns or rows); quoted
+    // digits are text, no count at all.
     std::int32_t grid_size(long line, std::string_view piece, const char* what) {
         std::int32_t v = 0;
         std::string bad;
         if (read_number(piece, v, nullptr, &bad)) return v;
+        if (first_item_quoted(piece))
+            refuse(line, std::string("the number of ") + what +
+                             " after the first 5 characters is quoted text, not a whole number");
         if (!is_whole_number_out_of_range(bad))
             refuse(line, std::string("no number of ") + what + " after the first 5 characters");
         if (bad.front() == '-') return -1;

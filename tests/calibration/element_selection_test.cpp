@@ -69,6 +69,13 @@ std::string table_of(const std::string& row, long n) {
     for (long k = 0; k < n; ++k) text += row;
     return text;
 }
+// A table line of `head`, blanks, and `tail` beginning at character `column`: with column 5000, the
+// first character of `tail` is the last one of the 5000 that are read.
+std::string long_line(const std::string& head, std::size_t column, const std::string& tail) {
+    return head + std::string(column - 1 - head.size(), ' ') + tail + "\n";
+}
+const std::string CUT_REFUSAL = " is cut by the line length of 5000 characters!";
+
 const std::vector<int> ALL_MONTHS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 // Kind 2 (FK) and kind 3 (TCOR). Subbasin 2 is not simulated in every case.
@@ -164,6 +171,24 @@ const std::vector<SelectionCase> kCases = {
               " of input/over.txt: a parameter selection table holds at most " + std::to_string(SELECTION_TABLE_ROWS) +
               " rows!",
       "", "specify subbasin:"}},
+    // Only the first 5000 characters of a line are read: a value among the first K columns that
+    // goes on at character 5001 refuses the table (read as cut, "10" would be the selector 1); a
+    // value that ends at character 5000, or a cut one after column K, does not.
+    {"a selector cut by the line length refuses the table", "FK", 2, "-4\ncut.txt\n3\n-1\n",
+     {{"cut.txt", "NB IZ SEL\n" + long_line("1 1", 5000, "10")}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"", " ERROR: line 2 of input/cut.txt: the value in column 3" + CUT_REFUSAL, "", "specify subbasin:"}},
+    {"a zone cut by the line length, before the selector, refuses the table", "FK", 2,
+     "-4\ncut.txt\n3\n-2\n8\n0\n", {{"cut.txt", "NB IZ SEL\n1 3 1\n" + long_line("1", 5000, "23 1")}}, {{1, 1}}, {0},
+     0.125f, {" ERROR: line 3 of input/cut.txt: the value in column 2" + CUT_REFUSAL, "", "specify subbasin:"}},
+    {"a subbasin cut by the line length after nothing but blanks refuses the table", "FK", 2,
+     "-4\ncut.txt\n3\n-1\n", {{"cut.txt", "NB IZ SEL\n" + long_line("", 5000, "12 1 1")}}, ALL_ZONES, {0},
+     2.0f / 5.0f, {" ERROR: line 2 of input/cut.txt: the value in column 1" + CUT_REFUSAL}},
+    {"a selector ending at character 5000 is read whole", "FK", 2, "-4\nend.txt\n3\n0\n",
+     {{"end.txt", "NB IZ SEL\n" + long_line("1 3", 5000, "1 25") + long_line("2 2", 5000, "1")}}, {{1, 3}, {2, 2}},
+     {0}, 1.125f / 2.0f, {" number of selected zones:           2"}},
+    {"a value after the selector may be cut", "FK", 2, "-4\nnote.txt\n3\n0\n",
+     {{"note.txt", "NB IZ SEL\n" + long_line("1 2 1", 5000, "99")}}, {{1, 2}}, {0}, 0.25f,
+     {" number of selected zones:           1"}},
     {"monthly: a repeated row counts its months each time", "TCOR", 3, "-4\nrep.txt\n3\n3\n0\n",
      {{"rep.txt", "NB IZ SEL\n1 2 1\n1 2 1\n"}}, {{1, 2}}, {3}, 2.1875f,
      {" number of selected parameters:           2"}},

@@ -1,8 +1,9 @@
-// A parameter selection table that never ends, given as a pipe in a calibration of the built
-// program: the table is refused at its first row beyond the rows a table may hold, naming the
-// line, the element menu comes again, and the pass goes on to its normal end; all under an
-// address-space limit that keeping the rows would break (the old reader held 20 million rows in
-// 770 MB and ended with std::bad_alloc), and well within the hang guard.
+// The bounds of a parameter selection table in a calibration of the built program. A table that
+// never ends, given as a pipe: the table is refused at its first row beyond the rows a table may
+// hold, naming the line, the element menu comes again, and the pass goes on to its normal end; all
+// under an address-space limit that keeping the rows would break (the old reader held 20 million
+// rows in 770 MB and ended with std::bad_alloc), and well within the hang guard. A row whose
+// selector goes on beyond the 5000 characters of a line that are read: refused likewise.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
 #include "e2e/fifo_writer.hpp"
+#include "e2e/run_program.hpp"
 
 using namespace talven::testing;
 
@@ -50,5 +52,24 @@ TEST(SelectionTableLimits, EndlessTableIsRefusedNamingTheLineAndTheMenuComesAgai
     // The menu's "all" then chose the 5 zones of the basin.
     EXPECT_NE(out.find(" number of selected parameters:           5\n"), std::string::npos);
     EXPECT_TRUE(pipe.opened());
+    e2e_fs::remove_all(dir);
+}
+
+TEST(SelectionTableLimits, SelectorCutByTheLineLengthIsRefusedNamingTheLineAndTheMenuComesAgain) {
+    const auto dir = basin_small_copy("selection-cut");
+    // The selector "10" of line 2 stands at characters 5000 and 5001: read as cut it would select
+    // zone 1 of subbasin 1.
+    write_file(dir / "input" / "cut.txt", "NB IZ SEL\n1 1" + std::string(4996, ' ') + "10\n");
+    const std::string answers = CALIBRATION_SETUP + "3\n1\n1\n14\n-4\ncut.txt\n3\n-1\n0.2\n0.8\ny\n" +
+                                "1\n1\n1\n0\ny\n" + "1\n0\n" + SAVE_NOTHING_AND_QUIT;
+    const ProgramRun run = run_program(dir, answers);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string refusal =
+        " read parameter selector from column named SEL\n\n ERROR: line 2 of input/cut.txt: the value in column 3 is "
+        "cut by the line length of 5000 characters!\n\nspecify subbasin:\n";
+    EXPECT_NE(run.out.find(refusal), std::string::npos) << run.out.substr(0, 4000);
+    EXPECT_EQ(run.out.find("number of selected zones:"), std::string::npos);
+    EXPECT_NE(run.out.find(" number of selected parameters:           5\n"), std::string::npos);
     e2e_fs::remove_all(dir);
 }

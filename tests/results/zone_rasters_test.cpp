@@ -224,6 +224,11 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         {"value of nd_start", "nd_start:\nfirst\n" + HEADER + "---\ntitle\n", "line 2: the value of \"nd_start:\" is not"},
         {"nd_end beyond a 32-bit integer", "nd_end:\n2147483648\n" + HEADER + "---\ntitle\n",
          "line 2: the value of \"nd_end:\" is not a whole number within the range of its value"},
+        // Quoted digits are text to the reader, however large or small they read without quotes.
+        {"quoted digits beyond a 32-bit integer", "write_output:\n'3000000000'\n" + HEADER + "---\ntitle\n",
+         "line 2: the value of \"write_output:\" is quoted text, not a whole number"},
+        {"quoted digits after blanks and a comma", "nd_start:\n , \"1\"\n" + HEADER + "---\ntitle\n",
+         "line 2: the value of \"nd_start:\" is quoted text, not a whole number"},
         {"value line missing", "nd_end:\n", "line 1: the file ends before the line that \"nd_end:\" needs"},
         {"header cut short", "raster_header:\nncols 3\nnrows 2\n", "line 1: the file ends before the lines"},
         {"header without columns", "raster_header:\nncols\nnrows 2\na\nb\nc\nNODATA_value 0\nd\n---\nt\n",

@@ -134,6 +134,11 @@ TEST(ZonesForCellsBound, GridUpToItsCapacityIsReadOneCellMoreIsRefused) {
          "the grid of 99999999999999999999 rows has more cells than the 10000000 that a grid may hold"},
         {"columns below a 32-bit count", "-2147483649", "2", 4, "the grid needs at least one column"},
         {"columns as a fraction", "1.5", "2", 4, "no number of columns after the first 5 characters"},
+        // Quoted digits are text, no count: neither beyond the capacity nor within it.
+        {"columns as quoted digits beyond a 32-bit count", "'3000000000'", "1", 4,
+         "the number of columns after the first 5 characters is quoted text, not a whole number"},
+        {"rows as quoted digits", "3", "\"2\"", 5,
+         "the number of rows after the first 5 characters is quoted text, not a whole number"},
         {"rows in exponent form", "3", "1e3", 5, "no number of rows after the first 5 characters"},
     };
     for (const Case& c : cases) {
