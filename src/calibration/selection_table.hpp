@@ -7,9 +7,9 @@
 // The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
 // however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
 // repeated counted each time: a longer one (a pipe that never ends) is refused at its first row
-// beyond that. Blank lines count toward the reader's bound on blank lines in a row, those passed
-// over by the test for an empty file too: beyond it (a pipe of endless blank lines) the table is
-// refused.
+// beyond that. Lines without a value count toward the reader's capacity of them over the whole
+// file, those passed over by the test for an empty file too: beyond it (a pipe of endless blank
+// lines) the table is refused.
 #include <cstdint>
 #include <string>
 #include <vector>
