@@ -1,5 +1,9 @@
 # Two entry points on a fresh machine: `make example` and `make test`.
 BUILD      ?= build
+# The program alone, for `make example` and `make calibrate`: a folder of its own, so that they
+# never switch the full build of `make build` and `make test` to the program alone, not even while
+# that one builds.
+BUILD_PROGRAM ?= build-program
 BUILD_SAN  ?= build-check
 BUILD_FUZZ ?= build-fuzz
 # FUZZ_SECONDS and FUZZ_TARGETS come from the make command line, else from the environment, else
@@ -19,10 +23,10 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone (the example and the calibration need nothing else): its configure needs
-# neither GoogleTest nor Google Benchmark. A later `make build` in the same folder adds the rest.
+# neither GoogleTest nor Google Benchmark.
 program:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
-	cmake --build $(BUILD) -j $(JOBS) --target talven
+	cmake -S . -B $(BUILD_PROGRAM) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
+	cmake --build $(BUILD_PROGRAM) -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
 
@@ -74,11 +78,11 @@ test-fuzz:
 	fi
 
 example: program
-	bash tools/run_example.sh $(BUILD)/talven
+	bash tools/run_example.sh $(BUILD_PROGRAM)/talven
 
 # DDS calibration of the example basin (about a thousand model runs).
 calibrate: program
-	bash tools/run_calibration.sh $(BUILD)/talven
+	bash tools/run_calibration.sh $(BUILD_PROGRAM)/talven
 
 # Every benchmark, then one summary line per model-run case.
 bench: build
