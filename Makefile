@@ -1,11 +1,16 @@
 # Two entry points on a fresh machine: `make example` and `make test`.
 BUILD      ?= build
+# The program alone, for `make example` and `make calibrate`: a folder of its own, so that they
+# never switch the full build of `make build` and `make test` to the program alone, not even while
+# that one builds.
+BUILD_PROGRAM ?= build-program
 BUILD_SAN  ?= build-check
 BUILD_FUZZ ?= build-fuzz
 # FUZZ_SECONDS and FUZZ_TARGETS come from the make command line, else from the environment, else
-# these defaults.
+# these defaults. The fuzz targets are the sources tests/fuzz/<target>_fuzz.cpp (the build makes one
+# target of each, tools/run_fuzz.sh checks the names against them); by default every one of them.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= free_reader parameter_file state_file zones_for_cells
+FUZZ_TARGETS ?= $(sort $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp)))
 JOBS       ?= $(shell nproc)
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
@@ -18,10 +23,10 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone (the example and the calibration need nothing else): its configure needs
-# neither GoogleTest nor Google Benchmark. A later `make build` in the same folder adds the rest.
+# neither GoogleTest nor Google Benchmark.
 program:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
-	cmake --build $(BUILD) -j $(JOBS) --target talven
+	cmake -S . -B $(BUILD_PROGRAM) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
+	cmake --build $(BUILD_PROGRAM) -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
 
@@ -53,11 +58,12 @@ fuzz-build:
 # Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
 # kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
 # $(BUILD_FUZZ)/logs. First the allocation test of the model arrays under clang's sanitizer. The
-# run fails before building when FUZZ_SECONDS is not a whole number of seconds, and fails when a
-# target named in FUZZ_TARGETS does not exist, ends with a finding or an error, or made no
-# executions, or when a finding of an earlier run of a target named is still kept (named as such).
+# run fails before building when FUZZ_SECONDS is not a whole number of seconds or a target named
+# in FUZZ_TARGETS does not exist, and fails when a target ends with a finding or an error, or made
+# no executions, or when a finding of an earlier run of a target named is still kept (named as
+# such).
 fuzz:
-	@bash tools/run_fuzz.sh --check-time "$(FUZZ_SECONDS)"
+	@bash tools/run_fuzz.sh --check "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 	@$(MAKE) --no-print-directory fuzz-build
 	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
 	@bash tools/run_fuzz.sh $(BUILD_FUZZ) "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
@@ -72,11 +78,11 @@ test-fuzz:
 	fi
 
 example: program
-	bash tools/run_example.sh $(BUILD)/talven
+	bash tools/run_example.sh $(BUILD_PROGRAM)/talven
 
 # DDS calibration of the example basin (about a thousand model runs).
 calibrate: program
-	bash tools/run_calibration.sh $(BUILD)/talven
+	bash tools/run_calibration.sh $(BUILD_PROGRAM)/talven
 
 # Every benchmark, then one summary line per model-run case.
 bench: build
@@ -84,4 +90,4 @@ bench: build
 	python3 tools/bench_summary.py $(BUILD)/bench.json
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_PROGRAM) $(BUILD_SAN) $(BUILD_FUZZ)

@@ -42,6 +42,12 @@
 set -euo pipefail
 
 mode="${1:-check}"
+# A mistyped mode (or --help) would otherwise start the whole check: minutes of runs and hundreds
+# of megabytes written.
+if [ "$mode" != record ] && [ "$mode" != check ]; then
+  echo "usage: tools/record_regression.sh [record|check] [BUILD]   (no mode '$mode'; without a mode: check)" >&2
+  exit 2
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${2:-$root/build}" && pwd)"
 base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"

@@ -21,18 +21,10 @@ if [ ! -d "$root/example/input" ] || [ ! -f "$answers" ]; then
   echo "example/input or example/answers_calibrate.txt is missing" >&2
   exit 1
 fi
-work="${TMPDIR:-/tmp}/talven-calibrate"
 # One calibration at a time in this folder: a second one would empty it under the running one and
-# take its files. The lock on the file beside the folder is held for the whole run (by the script
-# and by the program it starts) and goes with the last of them, however they end, so no lock is
-# ever left behind by a run that crashed.
-mkdir -p "${TMPDIR:-/tmp}"
-exec 9>> "$work.lock"
-if ! flock -n 9; then
-  echo "another calibration is running in $work (it holds the lock $work.lock): this one is" \
-       "refused so as not to spoil it; wait for that one to end" >&2
-  exit 1
-fi
+# take its files.
+source "$root/tools/scratch_lock.sh"
+lock_scratch_folder talven-calibrate calibration
 rm -rf "$work"
 mkdir -p "$work/output"
 cp -r "$root/example/input" "$work/"

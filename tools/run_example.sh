@@ -9,17 +9,9 @@ if [ ! -d "$root/example/input" ] || [ ! -f "$root/example/answers.txt" ]; then
   echo "example/input or example/answers.txt is missing; rebuild them with tools/make_example.py" >&2
   exit 1
 fi
-work="${TMPDIR:-/tmp}/talven-example"
-# One run at a time in this folder: a second one would empty it under the running one. The lock on
-# the file beside the folder is held for the whole run (by the script and by the program) and goes
-# with them, however they end, so no lock is ever left behind by a run that crashed.
-mkdir -p "${TMPDIR:-/tmp}"
-exec 9>> "$work.lock"
-if ! flock -n 9; then
-  echo "another run of the example is running in $work (it holds the lock $work.lock): this one" \
-       "is refused so as not to spoil it; wait for that one to end" >&2
-  exit 1
-fi
+# One run at a time in this folder: a second one would empty it under the running one.
+source "$root/tools/scratch_lock.sh"
+lock_scratch_folder talven-example "run of the example"
 rm -rf "$work"
 mkdir -p "$work/output"
 cp -r "$root/example/input" "$work/"

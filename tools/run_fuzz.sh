@@ -8,10 +8,11 @@
 # other targets alone does not look at it): the message tells the findings of this run from those
 # left there by an earlier one.
 # Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET...
-#        tools/run_fuzz.sh --check-time SECONDS   (the time alone: make checks it before building)
+#        tools/run_fuzz.sh --check SECONDS TARGET...   (the time and the names alone: make checks
+#                                                       them before building)
 set -euo pipefail
-# --check-time with the time left out (an empty time passed on unquoted) checks an empty time.
-if [ $# -eq 1 ] && [ "$1" = --check-time ]; then set -- --check-time ""; fi
+# --check with the time left out (an empty time passed on unquoted) checks an empty time.
+if [ $# -eq 1 ] && [ "$1" = --check ]; then set -- --check ""; fi
 if [ $# -lt 2 ]; then
   echo "usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET..." >&2
   exit 2
@@ -21,16 +22,15 @@ if ! [[ "$2" =~ ^[1-9][0-9]{0,8}$ ]]; then
   echo "the fuzzing time must be a whole number of seconds from 1 to 999999999 (FUZZ_SECONDS), not '$2'" >&2
   exit 2
 fi
-[ "$1" != --check-time ] || exit 0
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# Absolute paths: the targets work in a scratch folder of their own.
-build="$(cd "$1" && pwd)"
+mode=$1
 seconds=$2
 shift 2
 
+# The targets are the fuzz sources of tests/fuzz (the build makes one target of each).
 available=""
-for binary in "$build"/*_fuzz; do
-  [ -x "$binary" ] && available="$available $(basename "$binary" _fuzz)"
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+  [ -f "$source" ] && available="$available $(basename "$source" _fuzz.cpp)"
 done
 if [ $# -eq 0 ]; then
   echo "no fuzz target named (FUZZ_TARGETS is empty); the targets are:$available" >&2
@@ -38,12 +38,22 @@ if [ $# -eq 0 ]; then
 fi
 unknown=""
 for t in "$@"; do
-  if ! [[ "$t" =~ ^[A-Za-z0-9_]+$ ]] || [ ! -x "$build/${t}_fuzz" ]; then unknown="$unknown $t"; fi
+  if ! [[ "$t" =~ ^[A-Za-z0-9_]+$ ]] || [[ "$available " != *" $t "* ]]; then unknown="$unknown $t"; fi
 done
 if [ -n "$unknown" ]; then
   echo "no such fuzz target:$unknown; the targets are:$available" >&2
   exit 1
 fi
+[ "$mode" != --check ] || exit 0
+
+# Absolute paths: the targets work in a scratch folder of their own.
+build="$(cd "$mode" && pwd)"
+for t in "$@"; do
+  if [ ! -x "$build/${t}_fuzz" ]; then
+    echo "the fuzz target $t is not built in $build (no $build/${t}_fuzz)" >&2
+    exit 1
+  fi
+done
 
 # The findings of a target: the inputs that crashed, hung or ran out of memory, as libFuzzer keeps
 # them ("${@:2}": further tests of find).

@@ -1,6 +1,7 @@
 // tools/run_fuzz.sh (make fuzz) with stand-ins for the fuzz targets, and the fuzz step of make
-// test with a stand-in for clang++, so that neither needs clang: the time the script is given,
-// the findings it reports, and the step skipped where libFuzzer's runtime is missing.
+// test with a stand-in for clang++, so that neither needs clang: the time and the target names the
+// script is given, the findings it reports, and the step skipped where libFuzzer's runtime is
+// missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +81,7 @@ TEST(FuzzScript, MakeFuzzNamesFuzzSecondsForAnEmptyOrFaultyTimeBeforeBuilding) {
         {"make, FUZZ_SECONDS empty", with("FUZZ_SECONDS="), 2, "(FUZZ_SECONDS), not ''"},
         {"make, FUZZ_SECONDS abc", with("FUZZ_SECONDS=abc"), 2, "(FUZZ_SECONDS), not 'abc'"},
         {"the time check without a time",
-         {"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(), "--check-time"},
+         {"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(), "--check"},
          2,
          "(FUZZ_SECONDS), not ''"},
     };
@@ -94,6 +95,41 @@ TEST(FuzzScript, MakeFuzzNamesFuzzSecondsForAnEmptyOrFaultyTimeBeforeBuilding) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("usage:"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(build)) << "the fuzz build began:\n" << r.output;
+    }
+}
+
+TEST(FuzzScript, MakeFuzzRefusesAnUnknownTargetBeforeBuilding) {
+    // The targets are the sources tests/fuzz/<target>_fuzz.cpp; a name that is none of them, or
+    // that is one only after its folder is dropped, is named, with the targets there are.
+    const fs::path dir = scratch_folder("fuzz-names");
+    const fs::path build = dir / "build-fuzz";
+    // The test may itself run under make: its settings are not passed on.
+    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    struct Case {
+        const char* targets;  // FUZZ_TARGETS
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nosuch", "no such fuzz target: nosuch; the targets are: "},
+        {"free_reader nosuch state_fil", "no such fuzz target: nosuch state_fil; the targets are: "},
+        {"../fuzz/free_reader", "no such fuzz target: ../fuzz/free_reader; the targets are: "},
+        {"", "no fuzz target named (FUZZ_TARGETS is empty); the targets are: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("FUZZ_TARGETS='") + c.targets + "'");
+        const CommandResult r =
+            run_command({"make", "-C", TALVEN_SOURCE_DIR, "--no-print-directory", "fuzz", "FUZZ_SECONDS=5",
+                         std::string("FUZZ_TARGETS=") + c.targets, "BUILD_FUZZ=" + build.string()},
+                        env, 300);
+        EXPECT_EQ(r.status, 2) << r.output;
+        const std::size_t said = r.output.find(c.says);
+        ASSERT_NE(said, std::string::npos) << r.output;
+        // The list of targets holds every reader's fuzz target.
+        const std::string list = r.output.substr(said + std::string(c.says).size());
+        for (const char* target : {"free_reader ", "parameter_file ", "state_file ", "zones_for_cells"})
+            EXPECT_NE(list.find(target), std::string::npos) << target << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(build)) << "the fuzz build began:\n" << r.output;
+        EXPECT_EQ(r.output.find("cmake"), std::string::npos) << r.output;
     }
 }
 

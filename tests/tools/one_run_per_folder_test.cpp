@@ -2,6 +2,8 @@
 // folder of the temporary folder, which they empty first. A second run started while one runs there
 // is refused at once, naming the folder, and leaves the running one untouched: its files, its
 // console output and its end. A run that was killed outright leaves nothing that refuses the next.
+// Without flock, or with a temporary folder that cannot be written in, the script says so and runs
+// nothing.
 // The program is a stand-in that waits for the test's word, so the first run lasts as long as the
 // test needs.
 #include <gtest/gtest.h>
@@ -42,7 +44,8 @@ struct Project {
         dir = scratch_folder("one-run-per-folder");
         const fs::path project = dir / "project";
         fs::create_directories(project / "tools");
-        fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / c.script, project / "tools" / c.script);
+        for (const char* tool : {c.script, "scratch_lock.sh"})
+            fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / tool, project / "tools" / tool);
         write_file(project / "example" / "input" / "defaults.txt", "OPTFILE\n'optim.txt'\n");
         write_file(project / "example" / c.answers, "1\n");
         fs::create_directories(dir / "tmp");
@@ -127,6 +130,59 @@ TEST(OneRunPerFolder, ARunKilledOutrightLeavesNothingThatRefusesTheNext) {
         EXPECT_EQ(next.status, 3) << next.output;
         EXPECT_EQ(p.started(), 2u) << next.output;
         EXPECT_EQ(next.output.find("refused"), std::string::npos) << next.output;
+    }
+}
+
+// A folder of commands with those the scripts use, flock left out: a PATH of a machine without it.
+fs::path commands_without_flock(const fs::path& dir) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    for (const char* name : {"bash", "env", "dirname", "basename", "mkdir", "rm", "cp", "ls", "cat", "sleep", "tail",
+                             "head", "grep", "awk", "python3"}) {
+        for (const char* folder : {"/usr/bin", "/bin"}) {
+            if (fs::exists(fs::path(folder) / name)) {
+                fs::create_symlink(fs::path(folder) / name, bin / name);
+                break;
+            }
+        }
+    }
+    return bin;
+}
+
+TEST(OneRunPerFolder, WithoutFlockOrAWritableTemporaryFolderTheScriptSaysWhatIsMissingAndRunsNothing) {
+    struct Case {
+        const char* what;
+        bool flock;       // flock on the PATH
+        const char* tmp;  // TMPDIR ("": the scratch project's own)
+        const char* says;
+    };
+    // /proc/self is a folder of the kernel's process file system: nothing can be made in it.
+    const Case cases[] = {
+        {"flock missing", false, "", "flock is not on the PATH (it comes with util-linux): the "},
+        {"a temporary folder that cannot be written in", true, "/proc/self",
+         "the temporary folder /proc/self (TMPDIR) cannot be written in: the "},
+        {"a temporary folder that cannot be made", true, "/proc/self/talven-none",
+         "the temporary folder /proc/self/talven-none (TMPDIR) cannot be made: the "},
+    };
+    for (const ScriptCase& script : SCRIPTS) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(script.script) + ", " + c.what);
+            const Project p(script);
+            std::vector<std::string> env = p.env();
+            if (!c.flock) env.push_back("PATH=" + commands_without_flock(p.dir).string());
+            if (*c.tmp != '\0') env = {std::string("TMPDIR=") + c.tmp};
+            const CommandResult r = run_command(p.argv(), env, 120);
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+            // The scratch folder that was to be used is named.
+            const std::string tmp = *c.tmp != '\0' ? std::string(c.tmp) : (p.dir / "tmp").string();
+            EXPECT_NE(r.output.find(tmp + "/" + script.folder), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("command not found"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("another"), std::string::npos) << r.output;
+            EXPECT_EQ(p.started(), 0u) << "the program ran:\n" << r.output;
+            // Nothing made in the temporary folder, not even the lock file.
+            EXPECT_TRUE(fs::is_empty(p.dir / "tmp")) << r.output;
+        }
     }
 }
 

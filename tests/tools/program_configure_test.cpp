@@ -1,6 +1,7 @@
 // What the build asks of the machine: the program alone (make program, make example, make
 // calibrate) configures where neither GoogleTest nor Google Benchmark can be found; the full build
-// (make build, make test) stops at its configure, naming the library that is missing.
+// (make build, make test) stops at its configure, naming the library that is missing. The program
+// alone is built in a folder of its own, never in the full build's.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -54,6 +55,33 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     "benchmark"}),
     [](const ::testing::TestParamInfo<ConfigureCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramBuildFolder, MakeExampleAndCalibrateNeverConfigureTheFullBuild) {
+    // What make would run (make -n): the program alone goes to a folder of its own, so that a
+    // `make example` started while `make test` builds does not switch the full build to the program
+    // alone under it; `make clean` removes both.
+    const std::string full = "/nonexistent/full-build";
+    const std::string program = "/nonexistent/program-build";
+    // The test may itself run under make: its settings are not passed on.
+    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    for (const char* target : {"program", "example", "calibrate"}) {
+        SCOPED_TRACE(target);
+        const CommandResult r = run_command({"make", "-n", "-C", TALVEN_SOURCE_DIR, "--no-print-directory", target,
+                                             "BUILD=" + full, "BUILD_PROGRAM=" + program},
+                                            env, 120);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("-B " + program + " -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find(full), std::string::npos) << r.output;
+    }
+    const CommandResult clean = run_command(
+        {"make", "-n", "-C", TALVEN_SOURCE_DIR, "--no-print-directory", "clean", "BUILD=" + full, "BUILD_PROGRAM=" + program},
+        env, 120);
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_NE(clean.output.find(" " + full + " "), std::string::npos) << clean.output;
+    EXPECT_NE(clean.output.find(" " + program + " "), std::string::npos) << clean.output;
+}
 
 }  // namespace
 }  // namespace talven::testing

@@ -1,7 +1,8 @@
 // The regression check (tools/record_regression.sh check) with thread counts other than those its
 // baseline was recorded with: the comparison of small checksum files (tools/compare_regression.sh)
 // compares the counts both files hold and names the others, and a list of counts that has none of
-// the baseline's is refused before any basin is written or run.
+// the baseline's is refused before any basin is written or run; so is a mode the check does not
+// know.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +102,25 @@ TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythi
     // Neither the basin writer was built nor a basin written.
     EXPECT_FALSE(fs::exists(base / "write_regression_basins")) << r.output;
     EXPECT_FALSE(fs::exists(base / "basins")) << r.output;
+}
+
+TEST(RegressionCheck, AModeOtherThanRecordOrCheckIsRefusedBeforeAnythingRuns) {
+    // The build folder holds no program and REGRESSION_DIR does not exist yet: anything beyond the
+    // refusal would fail otherwise or make the folder.
+    for (const std::string mode : {"chek", "--help", "-h", "Record", "check2", " check"}) {
+        SCOPED_TRACE("mode '" + mode + "'");
+        const fs::path dir = scratch_folder("regression-mode");
+        const fs::path base = dir / "regression";
+        fs::create_directories(dir / "build");
+        const CommandResult r = run_command({"bash", tool("record_regression.sh"), mode, (dir / "build").string()},
+                                            {"REGRESSION_DIR=" + base.string()}, 120);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output.rfind("usage: tools/record_regression.sh [record|check] [BUILD]", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("(no mode '" + mode + "'; without a mode: check)"), std::string::npos) << r.output;
+        // One line and nothing else: no basin writer built, nothing written.
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        EXPECT_FALSE(fs::exists(base)) << r.output;
+    }
 }
 
 }  // namespace
