@@ -22,7 +22,6 @@ namespace {
 void addflux_failure(SeriesFailure kind, const std::string& detail) {
     switch (kind) {
         case SeriesFailure::StartMissing:
-            if (detail.empty()) stop_after_lines({free_text("ERROR finding start date in ", ADDFLUXFILE.padded())});
             stop_after_lines({free_text("ERROR finding start date in ", ADDFLUXFILE.padded()), free_text(detail)});
         case SeriesFailure::EndMissing:
             stop_after_lines({free_text("ERROR finding end date in ", ADDFLUXFILE.padded()), free_text(detail)});

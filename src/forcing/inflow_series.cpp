@@ -80,7 +80,9 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     RecordStart start;
     StartRecordSearch search;
     for (;;) {
-        if (!read_one(in, date, values, fail, start)) fail_and_stop(fail, SeriesFailure::StartMissing, "");
+        if (!read_one(in, date, values, fail, start)) {
+            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_missing(in.name(), in.line_number()));
+        }
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {

@@ -27,7 +27,7 @@ void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
 enum class SeriesFailure {
     StartMissing,  // the file ends before a record with the start date, a record before it
                    // ends the search (StartRecordSearch), or the reader does not take a line
-                   // (the detail names the record or the line)
+                   // (the detail names the file and the line, or the record)
     EndMissing,    // the file ends before the record of the last step, or the reader does not
                    // take a line before it
     BadRecord,     // a record holds something that is not a number, or is cut short by a slash

@@ -70,7 +70,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 if (reader.ends_empty())
                     stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in MetDefaults.txt) is empty");
                 stop_after_lines({free_text("start date not found in ", TEMPFILE.str())});
-            case ZoneRecordStatus::Short: stop_reading("ERROR: a record is incomplete (end of the file or a slash)");
+            case ZoneRecordStatus::Short: stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE)));
             case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
         }
         if (!in_period) {

@@ -35,6 +35,64 @@ int column_subbasin(const std::string& line) {
                         free_text("ERROR: the data file \"", in.name(), "\" is empty")});
 }
 
+// A line of the column list that is neither a column name nor the closing line: the line and
+// its first characters (a damaged file may hold a long line of any bytes).
+std::string column_list_fault(const FreeReader& in, const std::string& line) {
+    constexpr std::size_t SHOWN = 40;
+    const std::string at = "ERROR: line " + std::to_string(in.line_number()) + " of \"" + in.name() + "\": ";
+    const std::string what = " where a column name QOBS_n or the line #### that closes the column list belongs - check the file";
+    if (line.find_first_not_of(" \t") == std::string::npos) return at + "a blank line stands" + what;
+    const std::string shown = line.size() > SHOWN ? line.substr(0, SHOWN) + "..." : line;
+    return at + "\"" + shown + "\" stands" + what;
+}
+
+// Earlier dates first: year, month, day, hour, minute.
+bool is_before(const RecordDate& a, const RecordDate& b) {
+    for (int i = 0; i < 5; ++i) {
+        if (a.f[i] != b.f[i]) return a.f[i] < b.f[i];
+    }
+    return false;
+}
+
+// The file ended before the start record: a start date that is no calendar date is never found,
+// else the file holds no record of it.
+[[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search) {
+    const RecordDate start = period_start_date();
+    stop_with_error(6, {free_text("ERROR: cannot find start date!"),
+                        is_calendar_date(start)
+                            ? free_text(search.why_missing(in.name(), in.line_number()))
+                            : free_text("ERROR: the start date of the simulation period, ", date_fields_text(start),
+                                        ", is no calendar date")});
+}
+
+// Every step carries a calendar date after the start, so an end date that is no calendar date or
+// lies before the start date is never reached.
+void check_end_date() {
+    const RecordDate start = period_start_date(), end = period_end_date();
+    std::string why;
+    if (!is_calendar_date(end)) {
+        why = "ERROR: the end date of the simulation period, " + date_fields_text(end) + ", is no calendar date";
+    } else if (is_calendar_date(start) && is_before(end, start)) {
+        why = "ERROR: the end date of the simulation period, " + date_text(end) + ", lies before its start date, " +
+              date_text(start);
+    }
+    if (!why.empty()) stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
+}
+
+// The file ended inside the period after the record of step ND: the record of the next step is
+// cut short by the end of the file, or missing.
+[[noreturn]] void refuse_without_end(const FreeReader& in, int ND, int items) {
+    const std::string after = date_text(step_date(ND));
+    const std::string file = "\"" + in.name() + "\" ends in line " + std::to_string(in.line_number());
+    const std::string why =
+        in.items_read() > 0
+            ? "ERROR: the record of step " + std::to_string(ND + 1) + " (after " + after + ") is cut short: " + file +
+                  " after " + std::to_string(in.items_read()) + " of its " + std::to_string(items) + " values - check the file"
+            : "ERROR: " + file + " after the record of step " + std::to_string(ND) + " (" + after +
+                  "), before the record of the end date " + date_text(period_end_date()) + " - check the file";
+    stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
+}
+
 // A record that is no complete set of numbers ends the program (no error number).
 void check_record(const FreeReader& in, ReadStatus st, int items) {
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
@@ -103,8 +161,9 @@ void read_observed_data() {
         } else if (line.compare(0, 4, "####") == 0) {
             break;
         } else {
+            const std::string fault = column_list_fault(in, line);  // before a look further on
             if (in.ends_empty()) refuse_empty(in);
-            stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!")});
+            stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!"), free_text(fault)});
         }
     }
 
@@ -125,7 +184,7 @@ void read_observed_data() {
     StartRecordSearch search;
     for (;;) {
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
-        if (st == ReadStatus::EndOfInput) stop_with_error(6, {free_text("ERROR: cannot find start date!")});
+        if (st == ReadStatus::EndOfInput) refuse_without_start(in, search);
         check_record(in, st, 5 + columns);
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
@@ -138,6 +197,7 @@ void read_observed_data() {
     // One step per record up to and including the record with the end date.
     free_line("read data...");
     part_error = 7;
+    check_end_date();
     int ND = 1;
     for (;;) {
         // Every step carries a calendar date (the start record too: the period's start is taken as
@@ -163,7 +223,7 @@ void read_observed_data() {
                               free_text("program terminated")});
         }
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
-        if (st == ReadStatus::EndOfInput) stop_with_error(7, {free_text("ERROR: cannot find end date!")});
+        if (st == ReadStatus::EndOfInput) refuse_without_end(in, ND, 5 + columns);
         check_record(in, st, 5 + columns);
         ++ND;
     }

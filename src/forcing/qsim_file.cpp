@@ -20,7 +20,6 @@ Text50 qsim_name;  // "QSim" followed by the data-file name from its fifth chara
 void qsim_failure(SeriesFailure kind, const std::string& detail) {
     switch (kind) {
         case SeriesFailure::StartMissing:
-            if (detail.empty()) stop_after_lines({free_text("ERROR: cannot find start date!")});
             stop_after_lines({free_text("ERROR: cannot find start date!"), free_text(detail)});
         case SeriesFailure::EndMissing:
             stop_after_lines({free_text("ERROR: cannot find end date!"), free_text(detail)});

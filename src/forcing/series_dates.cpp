@@ -32,6 +32,10 @@ RecordDate step_date(int ND) {
     return d;
 }
 
+RecordDate period_start_date() { return {{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}}; }
+
+RecordDate period_end_date() { return {{END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE}}; }
+
 std::string date_text(const RecordDate& d) {
     std::string s;
     fmt::put_i_min(s, d.f[0]);
@@ -56,14 +60,17 @@ bool is_calendar_date(const RecordDate& d) {
     return d.f[2] >= 1 && d.f[2] <= days && d.f[3] >= 0 && d.f[3] <= 23 && d.f[4] >= 0 && d.f[4] <= 59;
 }
 
-std::string no_calendar_date_text(const RecordDate& d) {
-    // Fields as read: a field far outside its range would not fit the layout of a date.
-    std::string s = " carries the date fields";
+std::string date_fields_text(const RecordDate& d) {
+    std::string s;
     for (const std::int32_t v : d.f) {
-        s += ' ';
+        if (!s.empty()) s += ' ';
         fmt::put_i_min(s, v);
     }
-    return s + ", which are no calendar date";
+    return s;
+}
+
+std::string no_calendar_date_text(const RecordDate& d) {
+    return " carries the date fields " + date_fields_text(d) + ", which are no calendar date";
 }
 
 std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
@@ -97,15 +104,21 @@ std::string StartRecordSearch::why_ended(std::string_view file, long line) const
     switch (fault_) {
         case Fault::NoCalendarDate: return record + no_calendar_date_text(last_);
         case Fault::BeyondCapacity: {
-            const RecordDate start{{START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE}};
             std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " +
-                            date_text(start) + " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
+                            date_text(period_start_date()) + " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
             if (line > 0) s += " (read to line " + std::to_string(line) + ")";
             return s + ", more records before the start than the program reads - check the file";
         }
         case Fault::None: break;
     }
     return record;
+}
+
+std::string StartRecordSearch::why_missing(std::string_view file, long line) const {
+    const std::string at = "ERROR: \"" + std::string(file) + "\" ends ";
+    if (records_ == 0) return at + "after its head lines (line " + std::to_string(line) + "), before any record - check the file";
+    return at + "in line " + std::to_string(line) + " without a record of the start date " + date_text(period_start_date()) +
+           " - check the file";
 }
 
 int first_flat_index_without_zone() {

@@ -21,6 +21,10 @@ bool is_period_end(const RecordDate& d);
 bool is_step_date(const RecordDate& d, int ND);
 // The date of time step ND of the time axis.
 RecordDate step_date(int ND);
+// The first and the last date of the simulation period as they stand (from defaults.txt or typed
+// at the console; either may be no calendar date).
+RecordDate period_start_date();
+RecordDate period_end_date();
 // A date as "2000-10-01 00:00" for messages.
 std::string date_text(const RecordDate& d);
 
@@ -29,6 +33,9 @@ bool is_leap_year(int year);
 // The five fields form a date of the Gregorian calendar: month 1..12, a day of that month
 // (29 February in leap years only), hour 0..23, minute 0..59; any year.
 bool is_calendar_date(const RecordDate& d);
+// "1980 11 31 0 0": the five fields as read, for a message on a date that may be no calendar date
+// (a field far outside its range would not fit the layout of date_text).
+std::string date_fields_text(const RecordDate& d);
 // " carries the date fields 1980 11 31 0 0, which are no calendar date": the fields as read, for
 // the message on a record whose date is no calendar date.
 std::string no_calendar_date_text(const RecordDate& d);
@@ -70,6 +77,12 @@ public:
     // ("ERROR: record 3 of \"input/q.txt\" carries the date fields 2000 2 30 0 0, which are no
     // calendar date"); `line` > 0 adds the line of a text file in which the record ends.
     std::string why_ended(std::string_view file, long line = 0) const;
+    // After the file ended before the start record (a file with head lines: data, QSim and
+    // additional inflows), a console line naming the file and the line in which it ends: "ERROR:
+    // \"input/q.txt\" ends in line 40 without a record of the start date 2000-10-01 00:00 - check
+    // the file", or "... ends after its head lines (line 6), before any record ..." when no record
+    // was taken.
+    std::string why_missing(std::string_view file, long line) const;
 
 private:
     enum class Fault { None, NoCalendarDate, BeyondCapacity };

@@ -30,6 +30,7 @@ void swap_bytes_of(T* p, int n) {
 bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     close();
     binary_ = binary;
+    items_ = 5 + n;
     if (binary) {
         fd_ = open_input_file(path, open_failure_);
         offset_ = 0;
@@ -54,8 +55,9 @@ ZoneRecordStatus ZoneRecordReader::read(RecordDate& date, float* values, int n) 
     if (binary_) return read_binary(date, values, n);
     const ReadStatus st = text_.read_record(date.f, 5, values, n);
     if (st == ReadStatus::BadItem) return ZoneRecordStatus::BadValue;
+    cut_by_slash_ = st == ReadStatus::Ok && text_.items_read() < 5 + n;
     if (st == ReadStatus::EndOfInput) return text_.items_read() == 0 ? ZoneRecordStatus::End : ZoneRecordStatus::Short;
-    return text_.items_read() == 5 + n ? ZoneRecordStatus::Ok : ZoneRecordStatus::Short;
+    return cut_by_slash_ ? ZoneRecordStatus::Short : ZoneRecordStatus::Ok;
 }
 
 ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, int n) {
@@ -107,6 +109,21 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
 ZoneRecordReader::RecordPlace ZoneRecordReader::last_record_place() const {
     if (binary_) return {0, record_bytes_ > 0 ? offset_ / record_bytes_ : 0};
     return {text_.line_number(), 0};
+}
+
+std::string ZoneRecordReader::short_record_text(const std::string& file) const {
+    const std::string quoted = "\"" + file + "\"";
+    if (binary_) {
+        // Reads begin at record boundaries: the bytes beyond the last whole record belong to the next.
+        const long whole = record_bytes_ > 0 ? offset_ / record_bytes_ : 0;
+        return "ERROR: " + quoted + " ends inside record " + std::to_string(whole + 1) + ", after " +
+               std::to_string(offset_ - whole * record_bytes_) + " of its " + std::to_string(record_bytes_) +
+               " bytes - check the file";
+    }
+    const std::string values = std::to_string(text_.items_read()) + " of its " + std::to_string(items_) + " values";
+    const std::string line = std::to_string(text_.line_number());
+    if (cut_by_slash_) return "ERROR: a slash in line " + line + " of " + quoted + " cuts a record short after " + values + " - check the file";
+    return "ERROR: " + quoted + " ends in line " + line + " inside a record, after " + values + " - check the file";
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

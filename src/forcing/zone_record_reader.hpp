@@ -52,6 +52,13 @@ public:
     };
     RecordPlace last_record_place() const;
 
+    // After a read found a record incomplete (Short), a console line that names the file and where
+    // the record ends: the line of a text file and whether the file ends there or a slash cuts the
+    // record short ("ERROR: \"input/t.txt\" ends in line 7 inside a record, after 3 of its 8
+    // values - check the file"), the number of a binary record and the bytes the file still holds
+    // of it (a slash is no matter of a binary file).
+    std::string short_record_text(const std::string& file) const;
+
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }
@@ -69,6 +76,8 @@ private:
     long offset_ = 0;  // byte position in the binary file
     long record_bytes_ = 0;  // bytes of a binary record: five dates and n values
     bool binary_ended_ = false;  // a binary read met the end of the file
+    int items_ = 0;  // items of a record: five dates and n values
+    bool cut_by_slash_ = false;  // the last text record read was cut short by a slash
     std::string error_;  // last failure of a binary read
     OpenFailure open_failure_;
     FreeReader text_;

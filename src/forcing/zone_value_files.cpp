@@ -276,9 +276,8 @@ void find_start_record(ZoneValueFile& f) {
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
             case ZoneRecordStatus::Short:
                 // The file ends inside a record (or a slash cuts one short) before the start record.
-                stop_with_error(f.start_error,
-                                {free_text("start date not found in ", f.name->str()),
-                                 free_text("ERROR: a record before the start date is incomplete (end of the file or a slash)")});
+                stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
+                                                free_text(f.reader.short_record_text(f.path))});
             case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
         }
         switch (search.take(date)) {

@@ -20,10 +20,6 @@ namespace {
 // Guard against a hang only; it starts once the working folder is set up.
 constexpr int GUARD_SECONDS = 300;
 
-// The single run of the fixture with the monthly mean temperatures calculated from the
-// temperature data of the period (written to the table TMMON_calc_<first>-<last month>.txt).
-const std::string SINGLE_RUN_TMMON_CALCULATED = "1\ny\n1\n1\n2\n0\n\n";
-
 }  // namespace
 
 // One writer of each family on /dev/full. The first three are small enough for the buffer of the

@@ -30,6 +30,11 @@ inline const std::string SINGLE_RUN = "1\ny\n1\n1\n1\n0\n\n";
 inline const std::string SINGLE_RUN_FROM_STATE = "1\ny\n1\n2\n1\n0\n\n";
 // Run mode 2 (the unlisted answer 3): single run without step outputs.
 inline const std::string RUN_MODE_2 = "1\ny\n3\n0\n\n";
+// Single run with the monthly mean temperatures computed from the temperature data of the period
+// (written to the table TMMON_calc_<first>-<last month>.txt).
+inline const std::string SINGLE_RUN_TMMON_CALCULATED = "1\ny\n1\n1\n2\n0\n\n";
+// Subbasin 2 alone, with the QSim discharge of subbasin 1 (fixture basin).
+inline const std::string SINGLE_RUN_WITH_QSIM = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
 
 // The runs whose thread count does not matter use one thread: every barrier of a time step waits
 // for all threads of the run, and on a machine busy with other tests a run with several threads
@@ -44,6 +49,13 @@ inline std::string single_run_over(const std::string& start, const std::string& 
         return s + "\n";
     };
     return "1\nn\n" + lines(start) + lines(end) + "1\n" + std::to_string(state_answer) + "\n1\n0\n\n";
+}
+
+// The first `lines` lines of a text (a series file cut after them).
+inline std::string first_lines(const std::string& text, int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+    return text.substr(0, end);
 }
 
 // The example basin (example/input) in a scratch folder with an empty output/.
@@ -81,6 +93,10 @@ inline e2e_fs::path basin_small_copy(const std::string& name) {
     for (const char* f : GRID_FOLDERS) e2e_fs::create_directories(dir / "output" / "grid" / f);
     return dir;
 }
+
+// input/MetDefaults.txt of the fixture basin naming the binary twins prec.bin and temp.bin.
+inline const std::string BINARY_MET_DEFAULTS =
+    "ASCIIorBIN\n1\nPRECFILE\nprec.bin\nTEMPFILE\ntemp.bin\nETPCONTROL\n0\nETPFILE\netp.txt\n";
 
 // Replaces the value line that follows KEY in input/defaults.txt.
 inline void set_default(const e2e_fs::path& dir, const std::string& key, const std::string& value) {

@@ -17,14 +17,6 @@ using namespace talven::testing;
 
 namespace {
 
-// Single run with the monthly mean temperatures computed from the temperature file.
-const std::string SINGLE_RUN_TMMON_CALCULATED = "1\ny\n1\n1\n2\n0\n\n";
-// Subbasin 2 alone, with the QSim discharge of subbasin 1.
-const std::string SINGLE_RUN_WITH_QSIM = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
-
-const std::string BINARY_MET_DEFAULTS =
-    "ASCIIorBIN\n1\nPRECFILE\nprec.bin\nTEMPFILE\ntemp.bin\nETPCONTROL\n0\nETPFILE\netp.txt\n";
-
 std::string longer_line(const std::string& file) {
     return "ERROR: line 1 of \"input/" + file + "\": the line is longer than 1048576 characters";
 }

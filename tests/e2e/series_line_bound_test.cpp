@@ -22,18 +22,10 @@ namespace {
 
 constexpr int HANG_GUARD_SECONDS = 300;
 
-// Subbasin 2 alone, with the QSim discharge of subbasin 1.
-const std::string SINGLE_RUN_WITH_QSIM = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
 
 // Blank lines written in large pieces, so that the pipe is fed as fast as the program reads.
 const std::string BLANK_LINES(std::size_t{1} << 16, '\n');
 
-// The first `lines` lines of a text.
-std::string first_lines(const std::string& text, int lines) {
-    std::size_t end = 0;
-    for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-    return text.substr(0, end);
-}
 
 // The refusal of line `line` of `file`, one line without a value beyond the capacity.
 std::string refused_at(const std::string& file, long line) {

@@ -157,7 +157,9 @@ TEST(InflowFiles, RefusedFiles) {
     };
     const Case cases[] = {
         {"qsim-missing", true, "", "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n"},
-        {"qsim-no-start", true, QSIM_HEAD + after_start_only, " ERROR: cannot find start date!\n"},
+        {"qsim-no-start", true, QSIM_HEAD + after_start_only,
+         " ERROR: cannot find start date!\n ERROR: \"input/QSim_test.txt\" ends in line 8 without a record of the start"
+         " date 2000-10-01 00:00 - check the file\n"},
         {"qsim-ends-early", true, QSIM_HEAD + ends_early,
          " ERROR: cannot find end date!\n ERROR: the file ends before the record of step 4 (2000-10-01 03:00)\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
@@ -176,7 +178,9 @@ TEST(InflowFiles, RefusedFiles) {
         {"qsim-empty", true, "<empty>", "ERROR: \"input/QSim_test.txt\" is empty\n"},
         {"qsim-folder", true, "<folder>",
          "\n ERROR: could not find file QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" is a folder, not a file\n"},
-        {"add-no-start", false, ADD_HEAD + after_start_only, " ERROR finding start date in addflux.txt" + pad_add + "\n"},
+        {"add-no-start", false, ADD_HEAD + after_start_only,
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends in line 9 without a"
+         " record of the start date 2000-10-01 00:00 - check the file\n"},
         // A record before the start record whose date is no calendar date ends the search, named.
         {"add-no-calendar-date", false, ADD_HEAD + "2000 9 31 0 0 1 2 3\n" + RECORDS,
          " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 (ending in line 8) of "

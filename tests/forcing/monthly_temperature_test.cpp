@@ -141,7 +141,8 @@ TEST(Tmmon, Refusals) {
          " Error reading temp.dat\n ERROR: the record of step 3 (ending in line 4) of \"input/temp.dat\" carries the date"
          " fields 2000 11 31 0 0, which are no calendar date\n"},
         {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
-         " Error reading temp.dat\n ERROR: a record is incomplete"},
+         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends in line 2 inside a record, after 7 of its 8 values"
+         " - check the file\n"},
         // Records that never reach the end date (an endless input going round one date) end after
         // as many records as a period may hold steps.
         {"no-end-date", repeated(text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}), MAXND + 1),

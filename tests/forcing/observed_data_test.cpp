@@ -150,14 +150,17 @@ TEST(ObservedData, NumberedFailures) {
         {"no-number", "title\nQOBS_x\n####\n", 0, 5, "QOBS_x"},
         {"simulated-without-column", head + "2001 1 1 0 0 1\n", 1, 5,
          " ERROR: no QOBS data for subbasin            2!\n program terminated\n\n\n"},
-        {"no-start", head + "2000 12 31 23 0 1\n", 0, 6, " ERROR: cannot find start date!\n"},
+        {"no-start", head + "2000 12 31 23 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 4 without a record of the start"
+         " date 2001-01-01 00:00 - check the file\n"},
         // A record before the start record whose date is no calendar date ends the search.
         {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 6) of \"input/QOBS_test.txt\" carries the "
          "date fields 2000 12 32 0 0, which are no calendar date\n"},
         // hourly records, but the end minute is 30: the whole file is read
         {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n", 0, 7,
-         " ERROR: cannot find end date!\n"},
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 7 after the record of step 4"
+         " (2001-01-01 03:00), before the record of the end date 2001-01-01 02:30 - check the file\n"},
     };
     for (const Case& c : cases) {
         enter_scratch(std::string("qobs-fail-") + c.name);

@@ -367,8 +367,8 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          15, " Error reading temp.bin\n ERROR: record 101: value 1 (infinity) is not a finite number"
          " (record of step 2 (2000-10-01 01:00))\n"},
         {"binary-file-ends-inside-a-record-before-the-start", true, 0, "temp.bin", cut_before_start, 18,
-         " start date not found in temp.bin\n ERROR: a record before the start date is incomplete (end of the file or a"
-         " slash)\n"},
+         " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends inside record 50, after 30 of its 40 bytes"
+         " - check the file\n"},
         {"nul-bytes-before-the-start", true, 0, "prec.bin", nul_records + zone_file(1, 0, true), 17,
          " start date not found in prec.bin\n ERROR: record 1 of \"input/prec.bin\" carries the date fields 0 0 0 0 0,"
          " which are no calendar date\n"},
