@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/free_reader.hpp"
+
 using namespace talven;
 
 namespace {
@@ -122,6 +124,22 @@ TEST(ConsoleAnswerBounds, AnAnswerIsLookedForWithinItsLines) {
         for (long k = 0; k < 2 * ANSWER_LINE_BOUND; ++k) wait_for_enter();
         EXPECT_EQ(number_at("number: "), 2);
     });
+
+    // A dialogue holds any number of answers: blank lines before each, within the bound of its
+    // answer, are taken even when, over the whole dialogue, they are more than any input file may
+    // hold without a value.
+    {
+        const long answers = LINES_WITHOUT_VALUE / (ANSWER_LINE_BOUND - 1) + 1;
+        std::string dialogue;
+        dialogue.reserve(static_cast<std::size_t>(answers) * ANSWER_LINE_BOUND + 8);
+        for (long k = 0; k < answers; ++k) dialogue += blanks_within + "7\n";
+        ASSERT_GT(answers * (ANSWER_LINE_BOUND - 1), LINES_WITHOUT_VALUE);
+        with_answers(dialogue, [answers] {
+            long taken = 0;
+            for (long k = 0; k < answers; ++k) taken += number_at("number: ") == 7 ? 1 : 0;
+            EXPECT_EQ(taken, answers);
+        });
+    }
 
     const std::string stop = "ERROR: console input gave no answer in 10000 lines at the prompt \"number:\" - program stopped";
     EXPECT_EXIT(with_answers("1\n" + blanks_beyond + "2\n", [] {
