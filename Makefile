@@ -13,6 +13,18 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(sort $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp)))
 JOBS       ?= $(shell nproc)
 
+# Each build folder's name goes to the commands below as one word, unquoted: a name with a blank
+# would name other folders (`make clean` would remove them, cmake would be given `-B my prog`) and
+# an empty one none. Such a name is refused here, as the Makefile is read, before any command of
+# any target runs. (A leading blank of a name set on the command line is dropped by make itself.)
+BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
+$(foreach v,$(BUILD_FOLDERS),$(if $($(v)),\
+  $(if $(filter-out 1,$(words x$($(v))x)),\
+    $(error the build folder $(v)='$($(v))' holds a blank: make passes the name to its commands \
+      as one word, so it would name other folders; choose a name without blanks)),\
+  $(error the build folder $(v)='$($(v))' is empty: make would pass no folder to its commands; \
+    give it a name or leave $(v) unset)))
+
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 
 all: build

@@ -5,6 +5,7 @@
 #
 #   tools/record_regression.sh record [BUILD]   write the checksums to $REGRESSION_DIR/baseline.txt
 #   tools/record_regression.sh check  [BUILD]   compare a new set of checksums with them
+#   tools/record_regression.sh                  the same as check
 #
 # Without a recorded $REGRESSION_DIR/baseline.txt, check compares with tools/regression_baseline.txt:
 # the checksums recorded on the development machine (g++ 12, glibc's libm, x86-64) before the
@@ -41,9 +42,11 @@
 # console output, as is the console's "Time elapsed" line.
 set -euo pipefail
 
-mode="${1:-check}"
-# A mistyped mode (or --help) would otherwise start the whole check: minutes of runs and hundreds
-# of megabytes written.
+# No first argument at all means check; any first argument other than record or check, an empty
+# one too, is refused: a mistyped mode (or --help) would otherwise start the whole check, minutes
+# of runs and hundreds of megabytes written.
+mode=check
+[ $# -eq 0 ] || mode=$1
 if [ "$mode" != record ] && [ "$mode" != check ]; then
   echo "usage: tools/record_regression.sh [record|check] [BUILD]   (no mode '$mode'; without a mode: check)" >&2
   exit 2

@@ -14,8 +14,9 @@ if [ -n "$(trap -p INT)" ] && [ -z "${TALVEN_CALIBRATION_RESTARTED:-}" ] &&
   TALVEN_CALIBRATION_RESTARTED=1 exec env --default-signal=INT bash "$0" "$@"
 fi
 unset TALVEN_CALIBRATION_RESTARTED
-talven="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/program_argument.sh"
+program_argument tools/run_calibration.sh "$@"
 answers="$root/example/answers_calibrate.txt"
 if [ ! -d "$root/example/input" ] || [ ! -f "$answers" ]; then
   echo "example/input or example/answers_calibrate.txt is missing" >&2

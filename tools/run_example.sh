@@ -3,8 +3,9 @@
 # empty output folder, runs a single run with the bundled console answers and lists the results.
 # Usage: tools/run_example.sh path/to/talven
 set -euo pipefail
-talven="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/program_argument.sh"
+program_argument tools/run_example.sh "$@"
 if [ ! -d "$root/example/input" ] || [ ! -f "$root/example/answers.txt" ]; then
   echo "example/input or example/answers.txt is missing; rebuild them with tools/make_example.py" >&2
   exit 1

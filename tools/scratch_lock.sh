@@ -6,8 +6,9 @@
 # script and by the program it starts) and gone with the last of them, however they end, so no
 # lock is ever left behind by a run that crashed. WHAT names the run in the messages ("run of the
 # example", "calibration"). Ends the script with exit status 1, before anything is written, where
-# flock is missing or the temporary folder cannot be written in, and where another run holds the
-# lock (a second run would empty the folder under the running one).
+# flock is missing, where the temporary folder cannot be written in or something in it stands
+# where the lock file goes (a folder of that name, a link to where no file can be made), and where
+# another run holds the lock (a second run would empty the folder under the running one).
 lock_scratch_folder() {
   local name=$1 what=$2 tmp="${TMPDIR:-/tmp}"
   work="$tmp/$name"
@@ -16,12 +17,23 @@ lock_scratch_folder() {
          "other one runs in $work; install it or add its folder to PATH" >&2
     exit 1
   fi
-  # The lock file is made here first, so that a folder that cannot be written in is named as such,
-  # not by the shell's error of a failed redirection.
+  # The lock file is made here first, so that a folder that cannot be written in, or what stands
+  # in the lock file's way, is named as such, not by the shell's error of a failed redirection.
   local fault=""
   if ! mkdir -p "$tmp" 2> /dev/null; then
     fault="cannot be made"
   elif ! { : >> "$work.lock"; } 2> /dev/null; then
+    if [ -d "$work.lock" ]; then
+      echo "the lock file $work.lock of the $what is a folder: the $what needs a file of that name" \
+           "beside its scratch folder $work; remove that folder or set TMPDIR to a folder where the" \
+           "lock file can be made" >&2
+      exit 1
+    elif [ -e "$work.lock" ] || [ -L "$work.lock" ]; then
+      echo "the lock file $work.lock of the $what is there but cannot be written (a link to where no" \
+           "file can be made, or a file without the permission to write): the $what needs it beside its" \
+           "scratch folder $work; remove it or set TMPDIR to a folder where the lock file can be made" >&2
+      exit 1
+    fi
     fault="cannot be written in"
   fi
   if [ -n "$fault" ]; then

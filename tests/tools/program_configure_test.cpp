@@ -1,9 +1,11 @@
 // What the build asks of the machine: the program alone (make program, make example, make
 // calibrate) configures where neither GoogleTest nor Google Benchmark can be found; the full build
 // (make build, make test) stops at its configure, naming the library that is missing. The program
-// alone is built in a folder of its own, never in the full build's.
+// alone is built in a folder of its own, never in the full build's; a build folder's name that make
+// cannot pass to its commands as one word is refused before any of them runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,6 +83,61 @@ TEST(ProgramBuildFolder, MakeExampleAndCalibrateNeverConfigureTheFullBuild) {
     EXPECT_EQ(clean.status, 0) << clean.output;
     EXPECT_NE(clean.output.find(" " + full + " "), std::string::npos) << clean.output;
     EXPECT_NE(clean.output.find(" " + program + " "), std::string::npos) << clean.output;
+}
+
+TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRuns) {
+    // Every build folder's name goes to the commands unquoted, as one word: a name with a blank
+    // would name other folders (make clean would remove them) and an empty one none. Such a name
+    // is refused, naming the variable and its value, before any command of any target runs.
+    namespace fs = std::filesystem;
+    const fs::path dir = scratch_folder("build-folder-name");
+    // The folders a name with a blank would name.
+    const std::string split = (dir / "my").string() + " " + (dir / "prog").string();
+    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
+    struct Case {
+        const char* variable;
+        std::string value;
+        bool from_environment;  // else from the make command line
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"BUILD_PROGRAM", split, false, "holds a blank"},
+        {"BUILD", split, false, "holds a blank"},
+        {"BUILD_SAN", (dir / "a\tb").string(), false, "holds a blank"},
+        {"BUILD_FUZZ", (dir / "trailing").string() + " ", false, "holds a blank"},
+        {"BUILD_PROGRAM", split, true, "holds a blank"},
+        {"BUILD_SAN", "", false, "is empty"},
+        {"BUILD", "", true, "is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "='" + c.value + "'" + (c.from_environment ? " from the environment" : ""));
+        for (const char* folder : {"my", "prog", "trailing"}) write_file(dir / folder / "kept", "");
+        // The test may itself run under make: its settings are not passed on.
+        std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+        std::vector<std::string> settings;
+        for (const std::string& v : variables) {
+            const std::string setting = v + "=" + (v == c.variable ? c.value : (dir / ("ok-" + v)).string());
+            (v == c.variable && c.from_environment ? env : settings).push_back(setting);
+        }
+        // Every target: run for real where nothing but folders of this test could be hit (clean),
+        // else as make -n would list its commands.
+        for (const std::string target : {"", "clean", "example", "calibrate", "test", "build", "fuzz", "bench"}) {
+            SCOPED_TRACE("target '" + target + "'");
+            std::vector<std::string> argv = {"make", "-C", TALVEN_SOURCE_DIR, "--no-print-directory"};
+            if (target != "clean") argv.push_back("-n");
+            if (!target.empty()) argv.push_back(target);
+            argv.insert(argv.end(), settings.begin(), settings.end());
+            const CommandResult r = run_command(argv, env, 120);
+            EXPECT_EQ(r.status, 2) << r.output;
+            EXPECT_NE(r.output.find(std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault),
+                      std::string::npos)
+                << r.output;
+            // One line, the refusal: no command listed or run.
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+            for (const char* folder : {"my", "prog", "trailing"})
+                EXPECT_TRUE(fs::exists(dir / folder / "kept")) << folder << " removed\n" << r.output;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // baseline was recorded with: the comparison of small checksum files (tools/compare_regression.sh)
 // compares the counts both files hold and names the others, and a list of counts that has none of
 // the baseline's is refused before any basin is written or run; so is a mode the check does not
-// know.
+// know, an empty one too (no argument at all means check).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,28 +86,38 @@ TEST(RegressionCheck, ComparesOnlyTheThreadCountsOfTheBaselineAndNamesTheOthers)
 
 TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythingRuns) {
     // A recorded baseline of the counts 1 and 2 in REGRESSION_DIR; the build folder holds no
-    // program, so anything beyond the refusal would fail otherwise.
-    const fs::path dir = scratch_folder("regression-threads");
-    const fs::path base = dir / "regression";
-    write_file(base / "baseline.txt", checksums({1, 2}));
-    fs::create_directories(dir / "build");
-    const CommandResult r =
-        run_command({"bash", tool("record_regression.sh"), "check", (dir / "build").string()},
-                    {"REGRESSION_DIR=" + base.string(), "REGRESSION_THREADS=4 8"}, 120);
-    EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("REGRESSION_THREADS=\"4 8\" holds none of the thread counts of the baseline " +
-                            (base / "baseline.txt").string() + " (1 2)"),
-              std::string::npos)
-        << r.output;
-    // Neither the basin writer was built nor a basin written.
-    EXPECT_FALSE(fs::exists(base / "write_regression_basins")) << r.output;
-    EXPECT_FALSE(fs::exists(base / "basins")) << r.output;
+    // program, so anything beyond the refusal would fail otherwise. The mode check given, and no
+    // argument at all, which means check: the script is a copy in a scratch project, so that its
+    // default build folder is the project's build/.
+    for (const bool mode_given : {true, false}) {
+        SCOPED_TRACE(mode_given ? "check" : "no argument");
+        const fs::path dir = scratch_folder("regression-threads");
+        const fs::path project = dir / "project";
+        fs::create_directories(project / "tools");
+        fs::create_directories(project / "build");
+        for (const char* script : {"record_regression.sh", "compare_regression.sh"})
+            fs::copy_file(tool(script), project / "tools" / script);
+        const fs::path base = dir / "regression";
+        write_file(base / "baseline.txt", checksums({1, 2}));
+        std::vector<std::string> argv = {"bash", (project / "tools" / "record_regression.sh").string()};
+        if (mode_given) argv.insert(argv.end(), {"check", (project / "build").string()});
+        const CommandResult r =
+            run_command(argv, {"REGRESSION_DIR=" + base.string(), "REGRESSION_THREADS=4 8"}, 120);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("REGRESSION_THREADS=\"4 8\" holds none of the thread counts of the baseline " +
+                                (base / "baseline.txt").string() + " (1 2)"),
+                  std::string::npos)
+            << r.output;
+        // Neither the basin writer was built nor a basin written.
+        EXPECT_FALSE(fs::exists(base / "write_regression_basins")) << r.output;
+        EXPECT_FALSE(fs::exists(base / "basins")) << r.output;
+    }
 }
 
 TEST(RegressionCheck, AModeOtherThanRecordOrCheckIsRefusedBeforeAnythingRuns) {
     // The build folder holds no program and REGRESSION_DIR does not exist yet: anything beyond the
-    // refusal would fail otherwise or make the folder.
-    for (const std::string mode : {"chek", "--help", "-h", "Record", "check2", " check"}) {
+    // refusal would fail otherwise or make the folder. An empty mode is a mode given, not check.
+    for (const std::string mode : {"chek", "--help", "-h", "Record", "check2", " check", ""}) {
         SCOPED_TRACE("mode '" + mode + "'");
         const fs::path dir = scratch_folder("regression-mode");
         const fs::path base = dir / "regression";

@@ -1,0 +1,30 @@
+# Sourced by tools/run_example.sh and tools/run_calibration.sh: their one argument, the program to
+# run, checked before any work, before the lock of the scratch folder is taken and before the
+# folder is emptied (the results of the previous run stay where the program cannot be run).
+#
+# program_argument SCRIPT "$@": sets talven to the program's absolute path. Ends the script with a
+# usage line that says what is wrong, and exit status 2 as every usage refusal of the tools
+# (tools/record_regression.sh, tools/run_fuzz.sh), where no program is given (or an empty name),
+# where the name is no file or a folder, and where the file cannot be run. Exit status 1 stays
+# for a run that cannot be made (the example's files missing, the lock).
+program_argument() {
+  local script=$1
+  shift
+  local program="${1-}" fault=""
+  if [ -z "$program" ]; then
+    fault="none given"
+  elif [ -d "$program" ]; then
+    fault="'$program' is a folder"
+  elif [ ! -e "$program" ]; then
+    fault="no file '$program'"
+  elif [ ! -f "$program" ]; then
+    fault="'$program' is not a file"
+  elif [ ! -x "$program" ]; then
+    fault="'$program' cannot be run: it is not executable"
+  fi
+  if [ -n "$fault" ]; then
+    echo "usage: $script path/to/talven   (the program to run, e.g. build-program/talven; $fault)" >&2
+    exit 2
+  fi
+  talven="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+}
