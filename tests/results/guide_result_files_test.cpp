@@ -157,9 +157,10 @@ TEST(GuideResultFiles, NamesAndLevelsAreThoseOfTheProgram) {
         if (f.name.find('/') != std::string::npos) continue;
         const std::string name = instance(f.name);
         EXPECT_NE(talven::own_output_file(name, f.level), "") << "not a file the program writes at level " << f.level;
-        if (f.level > 0)
+        if (f.level > 0) {
             EXPECT_EQ(talven::own_output_file(name, f.level - 1), "")
                 << "the program keeps the name already at level " << f.level - 1;
+        }
     }
 }
 
