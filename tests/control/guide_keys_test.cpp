@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct KeyTableCase {
     std::span<const std::string_view> (*keys)();
     const char* example_file;
 };
+
+void PrintTo(const KeyTableCase& c, std::ostream* os) { *os << c.heading; }
 
 class GuideKeyTable : public ::testing::TestWithParam<KeyTableCase> {};
 
