@@ -166,6 +166,8 @@ void check_setting_values() {
 
 }  // namespace
 
+std::span<const std::string_view> defaults_file_keys() { return KEYS; }
+
 void check_spinup_against_period() {
     if (SPINUP >= IDAY) {
         refuse_defaults(free_text("ERROR: the value of SPINUP in \"defaults.txt\" must be below the number of time steps "

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace talven {
+
+// The 17 keys of "input/defaults.txt", in the order in which a key text is tested against them.
+std::span<const std::string_view> defaults_file_keys();
 
 // Reads the run settings file "input/defaults.txt" (17 required keys, each key line followed by
 // its value line), through the reader of key files (key_file.hpp). A missing file stops with

@@ -377,6 +377,8 @@ void check_switch_value(MetKey key, int ascii_or_bin) {
 
 }  // namespace
 
+std::span<const std::string_view> met_defaults_keys() { return MET_KEYS; }
+
 const std::string& met_file_name(const Text50& setting) {
     const int i = met_name_index(setting);
     if (i >= 0) return met_names_written()[static_cast<std::size_t>(i)];

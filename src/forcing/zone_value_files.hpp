@@ -1,6 +1,7 @@
 #pragma once
 // Meteorological settings and the zone precipitation, temperature and evapotranspiration files.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 #include "control/indexed_array.hpp"
 
 namespace talven {
+
+// The 5 keys of input/MetDefaults.txt, in the order in which a key word is tested against them.
+std::span<const std::string_view> met_defaults_keys();
 
 // Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE and the program-wide form
 // switch ASCIIorBIN.
