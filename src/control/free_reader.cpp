@@ -390,6 +390,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
     item_error_.clear();
     int k = 0;
     items_read_ = 0;
+    first_item_line_ = 0;
     std::string_view line;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
@@ -425,6 +426,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
                 error_ += ": " + item_error_;
                 return ReadStatus::BadItem;
             }
+            if (k == 0) first_item_line_ = line_no_;
             items_read_ = ++k;
             if (k == n) return ReadStatus::Ok;
         }
