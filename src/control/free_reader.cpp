@@ -390,7 +390,6 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
     item_error_.clear();
     int k = 0;
     items_read_ = 0;
-    first_item_line_ = 0;
     std::string_view line;
     if (n <= 0) {
         // Even a read of nothing consumes one line.
@@ -401,6 +400,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             error_ = "end of input";
             return ReadStatus::EndOfInput;
         }
+        if (k == 0) first_item_line_ = line_no_;  // a line without an item is followed by the next
         const std::size_t len = line.size();
         std::size_t p = 0;
         for (;;) {
@@ -426,7 +426,6 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
                 error_ += ": " + item_error_;
                 return ReadStatus::BadItem;
             }
-            if (k == 0) first_item_line_ = line_no_;
             items_read_ = ++k;
             if (k == n) return ReadStatus::Ok;
         }
