@@ -125,8 +125,9 @@ std::string layout_words(int columns) {
               passed.words() + " and went on to the end of the file in line " + end_line + " - check the " +
               (passed.spread() ? "column list and the end date" : "end date");
     } else if (last.spread()) {
-        why = "ERROR: " + file + " ends in line " + end_line + " after " + last.words() + ", before the record of the end date " +
-              end + "; its records from the start on were " + layout_words(columns) + " - check the column list and the file";
+        why = "ERROR: " + file + " ends in line " + end_line + " after " + last.words() +
+              ", before the record of the end date " + end + "; its records from the start on were " +
+              layout_words(columns) + " - check the column list and the file";
     } else {
         why = ends_before_text(in.name(), {in.line_number(), 0},
                                "the record of step " + std::to_string(last.step) + " (" + date_text(last.date) + ")",

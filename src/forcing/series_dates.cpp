@@ -78,15 +78,16 @@ std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_v
         s += "inside record " + std::to_string(at.record) + ", ";
         if (!record.empty()) s += std::string(record) + ", ";
     } else {
-        s += "in line " + std::to_string(at.line) + " inside " + (record.empty() ? std::string("a record") : std::string(record)) + ", ";
+        s += "in line " + std::to_string(at.line) + " inside " +
+             (record.empty() ? std::string("a record") : std::string(record)) + ", ";
     }
     return s + "after " + held_of(held, size, at.record > 0) + " - check the file";
 }
 
 std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size) {
     return "ERROR: a slash in line " + std::to_string(line) + " of " + quoted(file) + " cuts " +
-           (record.empty() ? std::string("a record") : std::string(record)) + " short after " + held_of(held, size, false) +
-           " - check the file";
+           (record.empty() ? std::string("a record") : std::string(record)) + " short after " +
+           held_of(held, size, false) + " - check the file";
 }
 
 std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_view last, std::string_view wanted) {

@@ -167,6 +167,13 @@ TEST(ObservedData, NumberedFailures) {
         {"ends-before-the-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
          " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 after the record of step 2"
          " (2001-01-01 01:00), before the record of the end date 2001-01-01 02:30 - check the file\n"},
+        // Two columns named over records of one: the start record takes its line and the year of
+        // the next, and the file ends there.
+        {"more-columns-than-the-records-hold", "title\nQOBS_1\nQOBS_2\n####\n2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 6 after the record of step 1"
+         " (2001-01-01 00:00) in lines 5 to 6, before the record of the end date 2001-01-01 02:30; its records from the"
+         " start on were read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)"
+         " - check the column list and the file\n"},
         // A record cut by the end of the file before the start record is no missing start record.
         {"cut-before-the-start", head + "2000 12 31 23 0 1\n2000 12 31 23 30\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 inside a record, after 5 of its"
