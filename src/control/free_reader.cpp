@@ -400,6 +400,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             error_ = "end of input";
             return ReadStatus::EndOfInput;
         }
+        if (k == 0) first_item_line_ = line_no_;  // a line without an item is followed by the next
         const std::size_t len = line.size();
         std::size_t p = 0;
         for (;;) {

@@ -194,6 +194,9 @@ public:
     // Number of items that received a value in the last read (tells a clean end of input from a
     // record cut short by it).
     int items_read() const { return items_read_; }
+    // Line in which the last read took its first item (0 when it took none): with line_number(),
+    // the lines over which a record stands.
+    long first_item_line() const { return items_read_ > 0 ? first_item_line_ : 0; }
     // True when the next line exists and holds nothing but separators: a read would pass over it
     // and take its items from the lines after it (for a key file, the next key). The next read
     // still begins at that line.
@@ -271,6 +274,7 @@ private:
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
     int items_read_ = 0;
+    long first_item_line_ = 0;  // the line of the last read's first item, while items_read_ > 0
     std::string error_;
     std::string bad_item_;
     std::string item_error_;

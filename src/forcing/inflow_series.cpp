@@ -17,23 +17,26 @@ namespace {
     std::abort();  // a handler always ends the program
 }
 
-std::string step_text(int t) { return "step " + std::to_string(t) + " (" + date_text(step_date(t)) + ")"; }
-
 // Where a record begins: the byte position and line number before it was read.
 struct RecordStart {
     long position = 0;
     long line = 0;
 };
 
-// One record; a bad or short record ends the program.
-bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail, RecordStart& start) {
+// One record (that of step `step` of the period, 0 before the start record); a bad or short record
+// ends the program.
+bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail, RecordStart& start, int step) {
     start = {in.tell(), in.line_number()};
     const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
     if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
     if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadRecord, "ERROR: " + in.error_text());
-    if (in.items_read() < 5 + NB_COUNT) {
+    const int items = 5 + NB_COUNT;
+    if (in.items_read() < items) {
+        const std::string record = step > 0 ? step_record_words(step) : "";
         fail_and_stop(fail, SeriesFailure::BadRecord,
-                      "ERROR: the record ending in line " + std::to_string(in.line_number()) + " is incomplete");
+                      st == ReadStatus::EndOfInput
+                          ? cut_by_end_text(in.name(), {in.line_number(), 0}, record, in.items_read(), items)
+                          : cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items));
     }
     return true;
 }
@@ -80,7 +83,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     RecordStart start;
     StartRecordSearch search;
     for (;;) {
-        if (!read_one(in, date, values, fail, start)) {
+        if (!read_one(in, date, values, fail, start, 0)) {
             fail_and_stop(fail, SeriesFailure::StartMissing, search.why_missing(in.name(), in.line_number()));
         }
         const StartRecordSearch::Verdict found = search.take(date);
@@ -100,8 +103,9 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
             table(j, t) = negative_to_zero ? (v > 0.0f ? v : 0.0f) : v;
         }
         if (t == IDAY) break;
-        if (!read_one(in, date, values, fail, start)) {
-            fail_and_stop(fail, SeriesFailure::EndMissing, "ERROR: the file ends before the record of " + step_text(t + 1));
+        if (!read_one(in, date, values, fail, start, t + 1)) {
+            fail_and_stop(fail, SeriesFailure::EndMissing,
+                          ends_before_text(in.name(), {in.line_number(), 0}, step_record_words(t), step_record_words(t + 1)));
         }
         if (!is_calendar_date(date)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
@@ -109,7 +113,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         }
         if (!is_step_date(date, t + 1)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
-                          "ERROR: the record of " + step_text(t + 1) + " carries the date " + date_text(date));
+                          "ERROR: " + step_record_words(t + 1) + " carries the date " + date_text(date));
         }
     }
     in.set_line_refusal(nullptr);

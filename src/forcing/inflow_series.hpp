@@ -31,6 +31,7 @@ enum class SeriesFailure {
     EndMissing,    // the file ends before the record of the last step, or the reader does not
                    // take a line before it
     BadRecord,     // a record holds something that is not a number, or is cut short by a slash
+                   // or by the end of the file
     TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW
     WrongDate,     // a record after the start record does not carry the date of its step
 };

@@ -46,23 +46,19 @@ std::string column_list_fault(const FreeReader& in, const std::string& line) {
     return at + "\"" + shown + "\" stands" + what;
 }
 
-// Earlier dates first: year, month, day, hour, minute.
-bool is_before(const RecordDate& a, const RecordDate& b) {
-    for (int i = 0; i < 5; ++i) {
-        if (a.f[i] != b.f[i]) return a.f[i] < b.f[i];
-    }
-    return false;
-}
-
-// The file ended before the start record: a start date that is no calendar date is never found,
-// else the file holds no record of it.
-[[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search) {
+// The file ended before the start record: a start date that is no calendar date is never found; a
+// last record cut by the end of the file is named as such; else the file holds no record of it.
+[[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search, int items) {
     const RecordDate start = period_start_date();
-    stop_with_error(6, {free_text("ERROR: cannot find start date!"),
-                        is_calendar_date(start)
-                            ? free_text(search.why_missing(in.name(), in.line_number()))
-                            : free_text("ERROR: the start date of the simulation period, ", date_fields_text(start),
-                                        ", is no calendar date")});
+    std::string why;
+    if (!is_calendar_date(start)) {
+        why = "ERROR: the start date of the simulation period, " + date_fields_text(start) + ", is no calendar date";
+    } else if (in.items_read() > 0) {
+        why = cut_by_end_text(in.name(), {in.line_number(), 0}, "", in.items_read(), items);
+    } else {
+        why = search.why_missing(in.name(), in.line_number());
+    }
+    stop_with_error(6, {free_text("ERROR: cannot find start date!"), free_text(why)});
 }
 
 // Every step carries a calendar date after the start, so an end date that is no calendar date or
@@ -79,17 +75,64 @@ void check_end_date() {
     if (!why.empty()) stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
-// The file ended inside the period after the record of step ND: the record of the next step is
-// cut short by the end of the file, or missing.
-[[noreturn]] void refuse_without_end(const FreeReader& in, int ND, int items) {
-    const std::string after = date_text(step_date(ND));
-    const std::string file = "\"" + in.name() + "\" ends in line " + std::to_string(in.line_number());
-    const std::string why =
-        in.items_read() > 0
-            ? "ERROR: the record of step " + std::to_string(ND + 1) + " (after " + after + ") is cut short: " + file +
-                  " after " + std::to_string(in.items_read()) + " of its " + std::to_string(items) + " values - check the file"
-            : "ERROR: " + file + " after the record of step " + std::to_string(ND) + " (" + after +
-                  "), before the record of the end date " + date_text(period_end_date()) + " - check the file";
+// A record of the period as read: its step, date and the lines it stands on.
+struct PeriodRecord {
+    int step = 0;
+    RecordDate date;
+    long first_line = 0;
+    long last_line = 0;
+
+    // "the record of step 3381 (1990-01-02 00:00) in line 3384"; "... in lines 12425 to 12426".
+    std::string words() const {
+        std::string s = "the record of step " + std::to_string(step) + " (" + date_text(date) + ") in line";
+        if (first_line < last_line) s += "s " + std::to_string(first_line) + " to";
+        return s + " " + std::to_string(last_line);
+    }
+    // The record stands on more than one line: the column list asks for more values than a line holds,
+    // or the file spreads its records over lines.
+    bool spread() const { return first_line < last_line; }
+};
+
+// "read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)":
+// the records are read as the column list lays them out, whatever the lines hold.
+std::string layout_words(int columns) {
+    return "read as the column list lays them out, " + std::to_string(5 + columns) +
+           " values per record (the 5 date fields and " + std::to_string(columns) +
+           (columns == 1 ? " column)" : " columns)");
+}
+
+// The file ended inside the period after the record `last`: the record of the next step (`cut`,
+// its fields as far as read) is cut short by the end of the file, or there is none. When a record
+// from the start on carried a date after the end date (`passed`, step > 0), the reading passed the
+// end date without a record of it (unless the cut record carries it); else the file ended before
+// that date. A record that stands on more than one line is named with its lines and the layout of
+// the column list, which may ask for more values than a line holds.
+[[noreturn]] void refuse_without_end(const FreeReader& in, const PeriodRecord& last, const PeriodRecord& passed,
+                                     const RecordDate& cut, int columns) {
+    const int items = 5 + columns;
+    const std::string end = date_text(period_end_date());
+    const bool cut_end_record = in.items_read() >= 5 && is_period_end(cut);
+    std::string why;
+    const std::string file = "\"" + in.name() + "\"";
+    const std::string end_line = std::to_string(in.line_number());
+    if (in.items_read() > 0 && (passed.step == 0 || cut_end_record)) {
+        const std::string record = "the record of step " + std::to_string(last.step + 1) + " (the step after " +
+                                   date_text(last.date) + ")";
+        why = cut_by_end_text(in.name(), {in.line_number(), 0}, record, in.items_read(), items);
+    } else if (passed.step > 0) {
+        why = "ERROR: " + file + " holds no record of the end date " + end + " among its records from the start on" +
+              (passed.spread() ? ", " + layout_words(columns) : "") + ": the reading passed that date at " +
+              passed.words() + " and went on to the end of the file in line " + end_line + " - check the " +
+              (passed.spread() ? "column list and the end date" : "end date");
+    } else if (last.spread()) {
+        why = "ERROR: " + file + " ends in line " + end_line + " after " + last.words() +
+              ", before the record of the end date " + end + "; its records from the start on were " +
+              layout_words(columns) + " - check the column list and the file";
+    } else {
+        why = ends_before_text(in.name(), {in.line_number(), 0},
+                               "the record of step " + std::to_string(last.step) + " (" + date_text(last.date) + ")",
+                               "the record of the end date " + end);
+    }
     stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
@@ -97,8 +140,7 @@ void check_end_date() {
 void check_record(const FreeReader& in, ReadStatus st, int items) {
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
     if (st == ReadStatus::Ok && in.items_read() < items) {
-        stop_with_message("ERROR: the record ending in line " + std::to_string(in.line_number()) + " of \"" +
-                          in.name() + "\" is cut short by a slash");
+        stop_with_message(cut_by_slash_text(in.name(), in.line_number(), "", in.items_read(), items));
     }
 }
 
@@ -184,7 +226,7 @@ void read_observed_data() {
     StartRecordSearch search;
     for (;;) {
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
-        if (st == ReadStatus::EndOfInput) refuse_without_start(in, search);
+        if (st == ReadStatus::EndOfInput) refuse_without_start(in, search, 5 + columns);
         check_record(in, st, 5 + columns);
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
@@ -199,6 +241,8 @@ void read_observed_data() {
     part_error = 7;
     check_end_date();
     int ND = 1;
+    PeriodRecord record, passed;  // the record of step ND; the first record after the end date
+    const RecordDate end = period_end_date();
     for (;;) {
         // Every step carries a calendar date (the start record too: the period's start is taken as
         // typed).
@@ -218,12 +262,14 @@ void read_observed_data() {
             IDAY = ND;
             break;
         }
+        record = {ND, date, in.first_item_line(), in.line_number()};
+        if (passed.step == 0 && is_before(end, date)) passed = record;
         if (ND == MAXND) {
             stop_after_lines({"", free_text("ERROR: the simulation period holds more than 50000 time steps of ", name),
                               free_text("program terminated")});
         }
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
-        if (st == ReadStatus::EndOfInput) refuse_without_end(in, ND, 5 + columns);
+        if (st == ReadStatus::EndOfInput) refuse_without_end(in, record, passed, date, columns);
         check_record(in, st, 5 + columns);
         ++ND;
     }

@@ -50,6 +50,56 @@ std::string date_text(const RecordDate& d) {
     return s;
 }
 
+bool is_before(const RecordDate& a, const RecordDate& b) {
+    for (int i = 0; i < 5; ++i) {
+        if (a.f[i] != b.f[i]) return a.f[i] < b.f[i];
+    }
+    return false;
+}
+
+std::string step_record_words(int ND) {
+    return "the record of step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")";
+}
+
+namespace {
+
+std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
+
+// "7 of its 10 values", "12 of its 40 bytes".
+std::string held_of(long held, long size, bool bytes) {
+    return std::to_string(held) + " of its " + std::to_string(size) + (bytes ? " bytes" : " values");
+}
+
+}  // namespace
+
+std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size) {
+    std::string s = "ERROR: " + quoted(file) + " ends ";
+    if (at.record > 0) {
+        s += "inside record " + std::to_string(at.record) + ", ";
+        if (!record.empty()) s += std::string(record) + ", ";
+    } else {
+        s += "in line " + std::to_string(at.line) + " inside " +
+             (record.empty() ? std::string("a record") : std::string(record)) + ", ";
+    }
+    return s + "after " + held_of(held, size, at.record > 0) + " - check the file";
+}
+
+std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size) {
+    return "ERROR: a slash in line " + std::to_string(line) + " of " + quoted(file) + " cuts " +
+           (record.empty() ? std::string("a record") : std::string(record)) + " short after " +
+           held_of(held, size, false) + " - check the file";
+}
+
+std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_view last, std::string_view wanted) {
+    std::string s = "ERROR: " + quoted(file) + " ends ";
+    if (at.record > 0) {
+        s += "after record " + std::to_string(at.record) + ", " + std::string(last) + ",";
+    } else {
+        s += "in line " + std::to_string(at.line) + " after " + std::string(last) + ",";
+    }
+    return s + " before " + std::string(wanted) + " - check the file";
+}
+
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 bool is_calendar_date(const RecordDate& d) {

@@ -27,6 +27,8 @@ RecordDate period_start_date();
 RecordDate period_end_date();
 // A date as "2000-10-01 00:00" for messages.
 std::string date_text(const RecordDate& d);
+// Earlier dates first: year, month, day, hour, minute.
+bool is_before(const RecordDate& a, const RecordDate& b);
 
 // Gregorian leap year: divisible by 4 and not by 100, or divisible by 400.
 bool is_leap_year(int year);
@@ -45,6 +47,35 @@ std::string no_calendar_date_text(const RecordDate& d);
 // in which the record ends, else `record` > 0 the record of a binary file.
 std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
                                               long record = 0);
+
+// "the record of step 6 (2000-10-01 05:00)": a record of the period by its step and the date of the
+// step on the time axis.
+std::string step_record_words(int ND);
+
+// Where a record of a series file ends, for a message: the line of a text file, or the number of a
+// record of a binary file counted from the file's first record (which is the step only where the
+// start record is the file's first).
+struct SeriesPlace {
+    long line = 0;
+    long record = 0;
+};
+
+// The one wording of a record cut short by the end of its file, said alike for every series file
+// (data, QSim, additional inflows, zone values): where the file ends, which record it cuts and how
+// much of the record stands. `record` names the record ("the record of step 4 (2000-10-01 03:00)"
+// in the period; empty before the start record: "a record"); `held` of `size` counts the values of
+// a text record, the bytes of a binary one. "ERROR: \"input/t.txt\" ends in line 29 inside the
+// record of step 4 (2000-10-01 03:00), after 7 of its 10 values - check the file"; "ERROR:
+// \"input/p.bin\" ends inside record 3, after 12 of its 40 bytes - check the file".
+std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size);
+// A text record cut short by a slash (a binary file knows no slash): "ERROR: a slash in line 28 of
+// \"input/t.txt\" cuts a record short after 6 of its 10 values - check the file"; `record` as above.
+std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size);
+// The file ends after a whole record of the period (`last`), before the record `wanted`: "ERROR:
+// \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00), before the record of
+// step 3 (2000-10-01 02:00) - check the file"; a binary file by its last record: "ERROR:
+// \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01 04:00), before ...".
+std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_view last, std::string_view wanted);
 
 // Most records read before the start record of a series file: a capacity of the program, above a
 // century of 10-minute records (36 525 days x 144 = 5 259 600 records). An endless input (a pipe of

@@ -111,19 +111,14 @@ ZoneRecordReader::RecordPlace ZoneRecordReader::last_record_place() const {
     return {text_.line_number(), 0};
 }
 
-std::string ZoneRecordReader::short_record_text(const std::string& file) const {
-    const std::string quoted = "\"" + file + "\"";
+std::string ZoneRecordReader::short_record_text(const std::string& file, std::string_view record) const {
     if (binary_) {
         // Reads begin at record boundaries: the bytes beyond the last whole record belong to the next.
         const long whole = record_bytes_ > 0 ? offset_ / record_bytes_ : 0;
-        return "ERROR: " + quoted + " ends inside record " + std::to_string(whole + 1) + ", after " +
-               std::to_string(offset_ - whole * record_bytes_) + " of its " + std::to_string(record_bytes_) +
-               " bytes - check the file";
+        return cut_by_end_text(file, {0, whole + 1}, record, offset_ - whole * record_bytes_, record_bytes_);
     }
-    const std::string values = std::to_string(text_.items_read()) + " of its " + std::to_string(items_) + " values";
-    const std::string line = std::to_string(text_.line_number());
-    if (cut_by_slash_) return "ERROR: a slash in line " + line + " of " + quoted + " cuts a record short after " + values + " - check the file";
-    return "ERROR: " + quoted + " ends in line " + line + " inside a record, after " + values + " - check the file";
+    if (cut_by_slash_) return cut_by_slash_text(file, text_.line_number(), record, text_.items_read(), items_);
+    return cut_by_end_text(file, {text_.line_number(), 0}, record, text_.items_read(), items_);
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

@@ -5,6 +5,7 @@
 // markers). A record is read straight into the caller's value array: one free-form read of a text
 // record, one read call for a binary record; nothing is allocated per record.
 #include <string>
+#include <string_view>
 
 #include "control/free_reader.hpp"
 #include "forcing/series_dates.hpp"
@@ -46,18 +47,15 @@ public:
 
     // Where the last record read ends, for a message: the line of a text file (record 0), or the
     // number of the record of a binary file (line 0).
-    struct RecordPlace {
-        long line = 0;
-        long record = 0;
-    };
+    using RecordPlace = SeriesPlace;
     RecordPlace last_record_place() const;
 
-    // After a read found a record incomplete (Short), a console line that names the file and where
-    // the record ends: the line of a text file and whether the file ends there or a slash cuts the
-    // record short ("ERROR: \"input/t.txt\" ends in line 7 inside a record, after 3 of its 8
-    // values - check the file"), the number of a binary record and the bytes the file still holds
-    // of it (a slash is no matter of a binary file).
-    std::string short_record_text(const std::string& file) const;
+    // After a read found a record incomplete (Short), a console line in the words every series file
+    // uses (cut_by_end_text, cut_by_slash_text): the file, where the record ends (the line of a text
+    // file and whether the file ends there or a slash cuts the record short; the number of a binary
+    // record and the bytes the file still holds of it) and which record it is: `record` names a
+    // record of the period ("the record of step 4 (2000-10-01 03:00)"), empty before the start.
+    std::string short_record_text(const std::string& file, std::string_view record = {}) const;
 
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;

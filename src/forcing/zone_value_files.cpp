@@ -143,8 +143,6 @@ void close_zone_files() {
     stop_with_error(f.read_error, {free_text("Error reading ", f.name->str()), free_text(detail)});
 }
 
-std::string step_text(int ND) { return "step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")"; }
-
 // A line of a text file that the reader does not take (blank lines without end, a line far too
 // long) is refused under the error of the part being read: the start-record search (17..19), the
 // records of the period (14..16).
@@ -301,7 +299,7 @@ void find_start_record(ZoneValueFile& f) {
 // The record of step ND must carry the date of the step.
 void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND) {
     if (!is_step_date(date, ND)) {
-        stop_reading(f, "ERROR: the record of " + step_text(ND) + " carries the date " + date_text(date));
+        stop_reading(f, "ERROR: " + step_record_words(ND) + " carries the date " + date_text(date));
     }
 }
 
@@ -314,10 +312,13 @@ void read_step_record(ZoneValueFile& f, int ND) {
     RecordDate date;
     switch (f.reader.read(date, &(*f.record)(1), ZONE_COUNT)) {
         case ZoneRecordStatus::Ok: break;
-        case ZoneRecordStatus::End: stop_reading(f, "ERROR: the file ends before the record of " + step_text(ND));
-        case ZoneRecordStatus::Short: stop_reading(f, "ERROR: the record of " + step_text(ND) + " is incomplete");
+        case ZoneRecordStatus::End:
+            stop_reading(f, ends_before_text(f.path, f.reader.last_record_place(), step_record_words(ND - 1),
+                                             step_record_words(ND)));
+        case ZoneRecordStatus::Short: stop_reading(f, f.reader.short_record_text(f.path, step_record_words(ND)));
         case ZoneRecordStatus::BadValue:
-            stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of " + step_text(ND) + ")");
+            stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of step " + std::to_string(ND) + " (" +
+                                date_text(step_date(ND)) + "))");
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {

@@ -40,6 +40,26 @@ TEST(FreeReader, RecordOverSeveralLines) {
     EXPECT_EQ(s, "next");  // the 99 on the last line of the record was ignored
 }
 
+// The lines a record stands on: from the line of its first item (blank lines before it passed
+// over) to the line of its last; none when a read takes no item.
+TEST(FreeReader, LinesOfARecord) {
+    FreeReader r;
+    r.open_text("1 2 3\n\n  \n4\n5 6 7\n/\n8\n", "t");
+    std::int32_t v[3] = {};
+    ASSERT_EQ(r.read({item(v[0]), item(v[1]), item(v[2])}), ReadStatus::Ok);
+    EXPECT_EQ(r.first_item_line(), 1);
+    EXPECT_EQ(r.line_number(), 1);
+    ASSERT_EQ(r.read({item(v[0]), item(v[1]), item(v[2])}), ReadStatus::Ok);
+    EXPECT_EQ(r.first_item_line(), 4);
+    EXPECT_EQ(r.line_number(), 5);
+    ASSERT_EQ(r.read({item(v[0])}), ReadStatus::Ok);  // a slash before any item
+    EXPECT_EQ(r.first_item_line(), 0);
+    ASSERT_EQ(r.read({item(v[0]), item(v[1])}), ReadStatus::EndOfInput);  // cut by the end of the input
+    EXPECT_EQ(r.first_item_line(), 7);
+    EXPECT_EQ(r.read({item(v[0])}), ReadStatus::EndOfInput);
+    EXPECT_EQ(r.first_item_line(), 0);
+}
+
 TEST(FreeReader, SlashEndsTheReadAndKeepsTheRest) {
     FreeReader r;
     r.open_text("5 / 6 7\nabc/def\n\"a/b\"\n", "t");

@@ -62,8 +62,42 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
         {"data record cut at the end of the file",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 24 + 2, "2000 10 1 2 0 0.5"); },
          SINGLE_RUN,
-         end_missing + "the record of step 3 (after 2000-10-01 01:00) is cut short: " + data +
-             " ends in line 31 after 6 of its 7 values - check the file\n",
+         end_missing + data + " ends in line 31 inside the record of step 3 (the step after 2000-10-01 01:00), after 6"
+                              " of its 7 values - check the file\n",
+         7},
+        // The same cut before the start record: a cut record, not a file without the start date.
+        {"data record cut before the start",
+         [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 10, "2000 9 30 10 0 0.5"); },
+         SINGLE_RUN,
+         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 15 inside a record, after 6 of its 7 values"
+                                                              " - check the file\n",
+         6},
+        // Hourly records: 02:00 is step 3 (line 31), 03:00 step 4 (line 32); the file runs on to the
+        // end of its 8835 records in line 8839.
+        {"end date between two records",
+         [](const e2e_fs::path& d) { set_default(d, "ENDDATE", "2000 10 1 2 30"); }, SINGLE_RUN,
+         end_missing + data + " holds no record of the end date 2000-10-01 02:30 among its records from the start on:"
+                              " the reading passed that date at the record of step 4 (2000-10-01 03:00) in line 32 and"
+                              " went on to the end of the file in line 8839 - check the end date\n",
+         7},
+        // A third column named over records of two: a record takes its line (7 values) and the year
+        // of the next, so records start every other line, two hours apart, from line 6. The start
+        // record stands in lines 30 to 31, step s in lines 28 + 2s to 29 + 2s; the odd hour of the
+        // end date falls between step 4404 (22:00) and step 4405 (2001-10-03 00:00, lines 8838 to
+        // 8839); the file, one line longer, ends in line 8840.
+        {"column list naming more columns than the records hold",
+         [](const e2e_fs::path& d) {
+             const auto file = d / "input" / "QOBS_test.txt";
+             std::string text = read_file(file);
+             text.insert(text.find("####"), "QOBS_3\n");
+             write_file(file, text);
+         },
+         SINGLE_RUN,
+         end_missing + data + " holds no record of the end date 2001-10-02 23:00 among its records from the start on,"
+                              " read as the column list lays them out, 8 values per record (the 5 date fields and 3"
+                              " columns): the reading passed that date at the record of step 4405 (2001-10-03 00:00) in"
+                              " lines 8838 to 8839 and went on to the end of the file in line 8840 - check the column"
+                              " list and the end date\n",
          7},
         {"data file ending after a whole record of the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 24 + 2, ""); }, SINGLE_RUN,
@@ -94,6 +128,42 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          " ERROR: cannot find start date!\n ERROR: \"input/QSim_test.txt\" ends after its head lines (line 5), before any"
          " record - check the file\n",
          0},
+        // 24 records before the start in lines 6 to 29: steps 1 to 3 in lines 30 to 32.
+        {"QSim file ending inside the period",
+         [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QSim_test.txt", 5 + 24 + 3, ""); },
+         SINGLE_RUN_WITH_QSIM,
+         end_missing + "\"input/QSim_test.txt\" ends in line 32 after the record of step 3 (2000-10-01 02:00), before"
+                       " the record of step 4 (2000-10-01 03:00) - check the file\n",
+         0},
+        {"QSim record cut at the end of the file inside the period",
+         [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QSim_test.txt", 5 + 24 + 3, "2000 10 1 3 0 0.7"); },
+         SINGLE_RUN_WITH_QSIM,
+         " ERROR: cannot read a record of QSim_test.txt" + std::string(50 - 13, ' ') +
+             "\n ERROR: \"input/QSim_test.txt\" ends in line 33 inside the record of step 4 (2000-10-01 03:00), after 6"
+             " of its 7 values - check the file\n",
+         0},
+        // Zone-value files: 24 records before the start, step s in line (record) 24 + s.
+        {"precipitation file ending inside the period",
+         [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "prec.txt", 24 + 3, ""); }, SINGLE_RUN,
+         " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 27 after the record of step 3 (2000-10-01"
+         " 02:00), before the record of step 4 (2000-10-01 03:00) - check the file\n",
+         14},
+        {"temperature record cut at the end of the file inside the period",
+         [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "temp.txt", 24 + 3, "2000 10 1 3 0 5.5 6.5"); },
+         SINGLE_RUN,
+         " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 28 inside the record of step 4 (2000-10-01"
+         " 03:00), after 7 of its 10 values - check the file\n",
+         15},
+        // The record's number in the file is not the step: 27 whole records, then 12 bytes of the 28th.
+        {"binary precipitation file cut inside a record of the period",
+         [](const e2e_fs::path& d) {
+             write_file(d / "input" / "MetDefaults.txt", BINARY_MET_DEFAULTS);
+             write_file(d / "input" / "prec.bin", read_file(d / "input" / "prec.bin").substr(0, 27 * 40 + 12));
+         },
+         SINGLE_RUN,
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside record 28, the record of step 4 (2000-10-01"
+         " 03:00), after 12 of its 40 bytes - check the file\n",
+         14},
         // Records of 5 dates and 5 zone values, 40 bytes: the third holds 12 of them.
         {"binary precipitation file cut inside a record before the start",
          [](const e2e_fs::path& d) {

@@ -149,6 +149,8 @@ TEST(InflowFiles, RefusedFiles) {
     minute_60.replace(minute_60.find("2000 10 1 2 0"), 13, "2000 10 1 2 60");
     const std::string minute_60_fields = " carries the date fields 2000 10 1 2 60, which are no calendar date\n";
     std::string after_start_only = "2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n";
+    std::string slash_in_step_3 = RECORDS;
+    slash_in_step_3.replace(slash_in_step_3.find("2000 10 1 2 0 0 -999 3"), 22, "2000 10 1 2 0 0 / 3");
     struct Case {
         const char* name;
         bool qsim;
@@ -160,8 +162,21 @@ TEST(InflowFiles, RefusedFiles) {
         {"qsim-no-start", true, QSIM_HEAD + after_start_only,
          " ERROR: cannot find start date!\n ERROR: \"input/QSim_test.txt\" ends in line 8 without a record of the start"
          " date 2000-10-01 00:00 - check the file\n"},
+        // Head of 6 lines, a record before the start (line 7), steps 1 to 3 in lines 8 to 11.
         {"qsim-ends-early", true, QSIM_HEAD + ends_early,
-         " ERROR: cannot find end date!\n ERROR: the file ends before the record of step 4 (2000-10-01 03:00)\n"},
+         " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends in line 11 after the record of step 3"
+         " (2000-10-01 02:00), before the record of step 4 (2000-10-01 03:00) - check the file\n"},
+        // A record cut by the end of the file, one wording in the period and before the start, and
+        // a slash: each names the file and the line.
+        {"qsim-cut-inside-the-period", true, QSIM_HEAD + ends_early + "2000 10 1 3 0 4",
+         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" ends in line 12"
+         " inside the record of step 4 (2000-10-01 03:00), after 6 of its 8 values - check the file\n"},
+        {"add-cut-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 7\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends in line 8 inside a record, after"
+         " 6 of its 8 values - check the file\n"},
+        {"add-slash-in-the-period", false, ADD_HEAD + slash_in_step_3,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: a slash in line 12 of \"input/addflux.txt\" cuts the record"
+         " of step 3 (2000-10-01 02:00) short after 6 of its 8 values - check the file\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
          " ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 02:05\n"},
         {"qsim-no-calendar-date-in-the-period", true, QSIM_HEAD + minute_60,

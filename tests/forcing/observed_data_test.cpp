@@ -157,10 +157,27 @@ TEST(ObservedData, NumberedFailures) {
         {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 6) of \"input/QOBS_test.txt\" carries the "
          "date fields 2000 12 32 0 0, which are no calendar date\n"},
-        // hourly records, but the end minute is 30: the whole file is read
-        {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n", 0, 7,
-         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 7 after the record of step 4"
-         " (2001-01-01 03:00), before the record of the end date 2001-01-01 02:30 - check the file\n"},
+        // hourly records, but the end minute is 30: the reading passes the end date at step 4 and
+        // reads the whole file
+        {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n2001 1 1 4 0 1\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" holds no record of the end date 2001-01-01 02:30"
+         " among its records from the start on: the reading passed that date at the record of step 4 (2001-01-01 03:00)"
+         " in line 7 and went on to the end of the file in line 8 - check the end date\n"},
+        // The file ends before the end date: the last record named.
+        {"ends-before-the-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 after the record of step 2"
+         " (2001-01-01 01:00), before the record of the end date 2001-01-01 02:30 - check the file\n"},
+        // Two columns named over records of one: the start record takes its line and the year of
+        // the next, and the file ends there.
+        {"more-columns-than-the-records-hold", "title\nQOBS_1\nQOBS_2\n####\n2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 6 after the record of step 1"
+         " (2001-01-01 00:00) in lines 5 to 6, before the record of the end date 2001-01-01 02:30; its records from the"
+         " start on were read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)"
+         " - check the column list and the file\n"},
+        // A record cut by the end of the file before the start record is no missing start record.
+        {"cut-before-the-start", head + "2000 12 31 23 0 1\n2000 12 31 23 30\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 inside a record, after 5 of its"
+         " 6 values - check the file\n"},
     };
     for (const Case& c : cases) {
         enter_scratch(std::string("qobs-fail-") + c.name);

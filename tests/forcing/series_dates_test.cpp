@@ -39,6 +39,22 @@ TEST(SeriesDates, CalendarDates) {
 
 // Each case: the records of a file in order; the search stops at the last one, with the start
 // record or with the line that says why no start record is taken.
+// Dates compare field by field from the year down: a later field never outweighs an earlier one.
+TEST(SeriesDates, EarlierDates) {
+    const struct {
+        RecordDate a, b;
+        bool before;
+    } cases[] = {
+        {date_of(1999, 12, 31, 23, 59), date_of(2000, 1, 1, 0, 0), true},
+        {date_of(2000, 1, 1, 0, 0), date_of(1999, 12, 31, 23, 59), false},
+        {date_of(2000, 2, 1, 0, 0), date_of(2000, 1, 31, 0, 0), false},  // month before day
+        {date_of(2000, 1, 1, 12, 0), date_of(2000, 1, 2, 0, 0), true},  // day before hour
+        {date_of(2000, 1, 1, 0, 59), date_of(2000, 1, 1, 1, 0), true},   // hour before minute
+        {date_of(2000, 1, 1, 0, 30), date_of(2000, 1, 1, 0, 30), false}, // the same date
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_before(c.a, c.b), c.before) << date_text(c.a) << " " << date_text(c.b);
+}
+
 TEST(SeriesDates, StartRecordSearch) {
     using Verdict = StartRecordSearch::Verdict;
     const RecordDate start = date_of(2000, 10, 1, 0, 0);

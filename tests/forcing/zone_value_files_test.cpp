@@ -167,7 +167,9 @@ TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
             {
                 for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
             },
-            literal(" Error reading temp.txt\n ERROR: the file ends before the record of step 6 (2000-10-01 05:00)\n"))
+            // 99 records before the start, steps 1 to 5 in lines 100 to 104.
+            literal(" Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 104 after the record of step 5"
+                    " (2000-10-01 04:00), before the record of step 6 (2000-10-01 05:00) - check the file\n"))
             << attempt;
     }
     // ... and kept records whose dates do not fit a changed time axis (same start and steps).
@@ -328,6 +330,14 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         for (int b = 0; b < 4; ++b) bytes[at + static_cast<std::size_t>(b)] = static_cast<char>((bits >> (8 * b)) & 0xFFu);
         return bytes;
     };
+    std::string cut_in_period = zone_file(2, 99, true);
+    cut_in_period.resize(static_cast<std::size_t>(101) * (5 + ZONES) * 4 + 30);
+    // The first `lines` lines of a text.
+    const auto first_lines_of = [](const std::string& text, int lines) {
+        std::size_t end = 0;
+        for (int l = 0; l < lines; ++l) end = text.find('\n', end) + 1;
+        return text.substr(0, end);
+    };
     std::string cut_before_start = zone_file(2, 99, true);
     cut_before_start.resize(static_cast<std::size_t>(49) * (5 + ZONES) * 4 + 30);
     // Records before the start record whose dates are no calendar dates: NUL bytes, a 31 September
@@ -344,11 +354,28 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         {"missing-evapotranspiration", false, 1, "etp.txt", "", 16, " Error opening etp.txt\n"},
         {"missing-binary-precipitation", true, 0, "prec.bin", "", 14, " Error opening prec.bin\n"},
         {"ends-two-records-early", false, 0, "prec.txt", ends_early, 14,
-         " Error reading prec.txt\n ERROR: the file ends before the record of step 5 (2000-10-01 04:00)\n"},
+         " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 4 after the record of step 4"
+         " (2000-10-01 03:00), before the record of step 5 (2000-10-01 04:00) - check the file\n"},
+        {"binary-ends-two-records-early", true, 0, "prec.bin", zone_file(1, 0, true).substr(0, 4 * (5 + ZONES) * 4), 14,
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends after record 4, the record of step 4"
+         " (2000-10-01 03:00), before the record of step 5 (2000-10-01 04:00) - check the file\n"},
         {"record-with-wrong-date", false, 0, "temp.txt", wrong_date, 15,
          " Error reading temp.txt\n ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 09:00\n"},
         {"short-binary-record", true, 0, "prec.bin", short_binary, 14,
-         " Error reading prec.bin\n ERROR: the record of step 6 (2000-10-01 05:00) is incomplete\n"},
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside record 6, the record of step 6"
+         " (2000-10-01 05:00), after 36 of its 40 bytes - check the file\n"},
+        // The record's number in the file: 99 records stand before the start record.
+        {"binary-record-cut-inside-the-period", true, 0, "temp.bin", cut_in_period, 15,
+         " Error reading temp.bin\n ERROR: \"input/temp.bin\" ends inside record 102, the record of step 3"
+         " (2000-10-01 02:00), after 30 of its 40 bytes - check the file\n"},
+        {"text-record-cut-inside-the-period", false, 0, "temp.txt", first_lines_of(zone_file(2, 99, false), 101) +
+                                                                  "2000 10 1 2 0 1.5 2.5",
+         15, " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 102 inside the record of step 3"
+             " (2000-10-01 02:00), after 7 of its 10 values - check the file\n"},
+        {"slash-inside-the-period", false, 0, "temp.txt", first_lines_of(zone_file(2, 99, false), 101) +
+                                                        "2000 10 1 2 0 1.5 / 2.5\n",
+         15, " Error reading temp.txt\n ERROR: a slash in line 102 of \"input/temp.txt\" cuts the record of step 3"
+             " (2000-10-01 02:00) short after 6 of its 10 values - check the file\n"},
         {"letter-in-a-value", false, 0, "temp.txt", zone_file(2, 0, false).replace(30, 1, "x"), 15,
          " Error reading temp.txt\n"},
         // Valid number tokens and bit patterns that are no values of the model.
