@@ -174,11 +174,11 @@ bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 bool holds_as_float(double v) { return std::isfinite(static_cast<float>(v)); }
 
 namespace {
-ReaderCapacities capacities_of_readers;
+ReaderCeiling ceiling_of_readers;
 }  // namespace
 
-const ReaderCapacities& reader_capacities() { return capacities_of_readers; }
-void set_reader_capacities(const ReaderCapacities& capacities) { capacities_of_readers = capacities; }
+const ReaderCeiling& reader_ceiling() { return ceiling_of_readers; }
+void set_reader_ceiling(const ReaderCeiling& ceiling) { ceiling_of_readers = ceiling; }
 
 bool holds_no_value(std::string_view line) {
     // Blocks of 64 characters, each compared in 16-byte lanes (a vector type of GCC and Clang,

@@ -117,17 +117,17 @@ inline constexpr long LINES_WITHOUT_VALUE = 10'000'000;
 // start-record search).
 inline constexpr long long CHARACTERS_WITHOUT_VALUE = 4'000'000'000LL;
 
-// The bounds of every reader: the program's capacities above, or smaller ones set for a test or a
-// fuzz target (set_reader_capacities, before its readers are made), so that small inputs reach
-// them. A reader starts with them, and a bound it sets itself (line_limit_for_items, the
-// parameter file's capacity of lines without a value, the console's) is kept within them.
-struct ReaderCapacities {
-    std::size_t line_limit = DEFAULT_LINE_LIMIT;
-    long lines_without_value = LINES_WITHOUT_VALUE;
-    long long characters_without_value = CHARACTERS_WITHOUT_VALUE;
+// A ceiling on the bounds of every reader made after it is set, for a test or a fuzz target whose
+// small inputs are to reach them (set_reader_ceiling): each bound a reader starts with or sets
+// itself (line_limit_for_items, the parameter file's capacity of lines without a value) is kept
+// within it. The program sets none: every reader has the bounds above or its own.
+struct ReaderCeiling {
+    std::size_t line_limit = std::numeric_limits<std::size_t>::max();
+    long lines_without_value = std::numeric_limits<long>::max();
+    long long characters_without_value = std::numeric_limits<long long>::max();
 };
-const ReaderCapacities& reader_capacities();
-void set_reader_capacities(const ReaderCapacities& capacities);
+const ReaderCeiling& reader_ceiling();
+void set_reader_ceiling(const ReaderCeiling& ceiling);
 
 // A line that the reader does not take: longer than its line limit, one more line without a value
 // than the input's capacity of them, a line without a value whose characters go beyond the
@@ -176,19 +176,19 @@ public:
     void close();
     bool is_open() const { return fd_ >= 0 || from_text_; }
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set
-    // (each bound within reader_capacities()).
-    void set_line_limit(std::size_t characters) { line_limit_ = std::min(characters, reader_capacities().line_limit); }
+    // (each bound within reader_ceiling()).
+    void set_line_limit(std::size_t characters) { line_limit_ = std::min(characters, reader_ceiling().line_limit); }
     // Most lines without a value in this input, counted from its first line; LINES_WITHOUT_VALUE
     // until set. `holder` ends the refusal's words ("... more than the parameter file holds").
     void set_no_value_bound(long lines, std::string holder) {
         set_no_value_bound(lines);
         no_value_holder_ = std::move(holder);
     }
-    void set_no_value_bound(long lines) { no_value_bound_ = std::min(lines, reader_capacities().lines_without_value); }
+    void set_no_value_bound(long lines) { no_value_bound_ = std::min(lines, reader_ceiling().lines_without_value); }
     // Most characters in the lines without a value of this input, counted from its first line;
     // CHARACTERS_WITHOUT_VALUE until set.
     void set_no_value_character_bound(long long characters) {
-        no_value_character_bound_ = std::min(characters, reader_capacities().characters_without_value);
+        no_value_character_bound_ = std::min(characters, reader_ceiling().characters_without_value);
     }
     // Most lines taken from this input, counted from its first line, for an input whose layout
     // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
@@ -304,12 +304,12 @@ private:
     bool text_met_ = false;  // a line that is no line without a value has been taken
     bool without_value_ = false;  // the line last given by next_line holds no value
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
-    std::size_t line_limit_ = reader_capacities().line_limit;
+    std::size_t line_limit_ = std::min(DEFAULT_LINE_LIMIT, reader_ceiling().line_limit);
     long line_bound_ = std::numeric_limits<long>::max();
     std::string bound_holder_ = "the program reads from this input";
-    long no_value_bound_ = reader_capacities().lines_without_value;
+    long no_value_bound_ = std::min(LINES_WITHOUT_VALUE, reader_ceiling().lines_without_value);
     std::string no_value_holder_ = "the program takes from one input";
-    long long no_value_character_bound_ = reader_capacities().characters_without_value;
+    long long no_value_character_bound_ = std::min(CHARACTERS_WITHOUT_VALUE, reader_ceiling().characters_without_value);
     // Lines without a value and their characters counted so far, and the number of the last line
     // counted: a line met again (looked at ahead, or read again after a return to a remembered
     // record) counts once.

@@ -41,10 +41,10 @@ inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
     *argv = args.data();
 }
 
-// Small bounds for the readers of a target (set_reader_capacities), and the bytes an input needs
+// Small bounds for the readers of a target (set_reader_ceiling), and the bytes an input needs
 // to go beyond each of them: one line longer than the line limit, one more line without a value
 // than their capacity (a byte each), one more character in them than theirs.
-inline constexpr ReaderCapacities SMALL_CAPACITIES{512, 32, 1024};
+inline constexpr ReaderCeiling SMALL_CAPACITIES{512, 32, 1024};
 inline constexpr std::size_t SMALL_CAPACITIES_REACHED = 2 * 1024 + BEYOND_BOUND;
 
 // The lines of a text as the reader is to take them, split and judged here, not by the reader:
@@ -82,7 +82,7 @@ inline bool without_value(std::string_view line, bool first) {
 // True when the whole text is within the capacities: no line longer than the line limit, no more
 // lines without a value and no more characters in them than their capacities. A reader that reads
 // its file to the end takes only such a file.
-inline bool within_capacities(std::string_view text, const ReaderCapacities& c) {
+inline bool within_capacities(std::string_view text, const ReaderCeiling& c) {
     const std::vector<std::string_view> lines = lines_of(text);
     long lines_without = 0;
     long long characters = 0;

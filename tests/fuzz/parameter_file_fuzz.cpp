@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::prepare_process(false);
-    set_reader_capacities(fuzz::SMALL_CAPACITIES);
+    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
     const std::string text(reinterpret_cast<const char*>(data), size);
     fuzz::write_text_file("input/fuzz_params.txt", text);
     PARAFILE = "fuzz_params.txt";
