@@ -136,6 +136,13 @@ constexpr const char* NO_VALUE_WORDS = "blanks, tabs, commas and carriage return
 
 inline bool is_sep(char c) { return gives_no_value(c); }
 
+// A character that ends an unquoted item: one that gives no value, or a slash.
+inline bool ends_item(char c) {
+    constexpr std::uint64_t ENDS = NO_VALUE_MASK | std::uint64_t{1} << '/';
+    const unsigned code = static_cast<unsigned char>(c);
+    return code <= '/' && ((ENDS >> code) & 1) != 0;
+}
+
 // The first character of `line` that gives a value, or npos.
 std::size_t first_with_value(std::string_view line) {
     for (std::size_t p = 0; p < line.size(); ++p)
@@ -469,7 +476,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
                 tok = quoted_;
             } else {
                 const std::size_t s = p;
-                while (p < len && !is_sep(line[p]) && line[p] != '/') ++p;
+                while (p < len && !ends_item(line[p])) ++p;
                 tok = line.substr(s, p - s);
             }
             if (!assign(k, tok, is_quoted)) {

@@ -93,7 +93,26 @@ template <class Characters>
 constexpr auto no_value_in(Characters c) {
     return (c == ' ') | (c == '\t') | (c == ',') | (c == '\r');
 }
-inline bool gives_no_value(char c) { return no_value_in(c); }
+// The rule as a mask of character codes: every character that gives no value comes at or before
+// LAST_NO_VALUE (the comma) in code order, so digits and letters are told at one compare, the
+// others by one bit.
+inline constexpr unsigned LAST_NO_VALUE = [] {
+    unsigned last = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        if (no_value_in(static_cast<char>(c))) last = c;
+    return last;
+}();
+static_assert(LAST_NO_VALUE < 64);
+inline constexpr std::uint64_t NO_VALUE_MASK = [] {
+    std::uint64_t mask = 0;
+    for (unsigned c = 0; c <= LAST_NO_VALUE; ++c)
+        if (no_value_in(static_cast<char>(c))) mask |= std::uint64_t{1} << c;
+    return mask;
+}();
+inline bool gives_no_value(char c) {
+    const unsigned code = static_cast<unsigned char>(c);
+    return code <= LAST_NO_VALUE && ((NO_VALUE_MASK >> code) & 1) != 0;
+}
 // True when the line holds nothing but characters that give no value (an empty line too). Long
 // lines are looked at in blocks, at about the speed of the search for a line end.
 bool holds_no_value(std::string_view line);
