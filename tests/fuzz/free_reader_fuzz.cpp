@@ -27,7 +27,7 @@ void check_finite(double v) {
 }
 
 // The bounds a reader is given, and what its lines 1..n hold against them.
-struct Bounds {
+struct ReaderBounds {
     std::size_t line_limit;
     long line_bound;
     long lines_without_value;
@@ -53,7 +53,7 @@ Tally tally(const std::vector<std::string_view>& lines, long n) {
 
 // The lines taken (1..taken) are within every bound; a line refused (taken + 1) breaks the bound
 // of the fault, and only that one.
-void check_bounds(const std::vector<std::string_view>& lines, const Bounds& b, long taken, LineFault fault) {
+void check_bounds(const std::vector<std::string_view>& lines, const ReaderBounds& b, long taken, LineFault fault) {
     if (taken > static_cast<long>(lines.size())) std::abort();
     const Tally t = tally(lines, taken);
     if (t.longest > b.line_limit || taken > b.line_bound || t.lines_without_value > b.lines_without_value ||
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // line refused breaks the bound the reader names.
     fuzz::run_reader([&] {
         const auto byte = [&](std::size_t k) { return k < size ? data[k] : 0; };
-        const Bounds b{1 + (static_cast<std::size_t>(byte(2)) | static_cast<std::size_t>(byte(3)) << 8) % LONGEST_LIMIT,
+        const ReaderBounds b{1 + (static_cast<std::size_t>(byte(2)) | static_cast<std::size_t>(byte(3)) << 8) % LONGEST_LIMIT,
                        1 + byte(0) % 64, byte(1) % 8, (byte(4) | byte(5) << 8) % 512};
         const std::vector<std::string_view> lines = fuzz::lines_of(text);
         FreeReader reader;
