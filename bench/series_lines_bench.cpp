@@ -4,11 +4,18 @@
 // value on a line of its own: five lines a record); `layout:1` one record a line (date and the four
 // values), the same number of lines. Counter items_per_second: lines read per second.
 //
+// Lines without a value: `BM_LinesWithoutValue/length:L` a file of values, each on a line of its
+// own and followed by a line of L blanks (0: an empty line), read value by value with read to its
+// end, as the readers pass over blank lines between records. The file holds the number of lines
+// below, but at most about 50 bytes a line of it (500 MB by default), so files of long lines hold
+// fewer lines. Counter items_per_second: lines read per second, bytes_per_second: bytes.
+//
 // The file is written once, before its first timed run, in a scratch folder under the system's
 // temporary folder, removed when the benchmark program ends. TALVEN_BENCH_SERIES_LINES sets the
 // number of lines (10 000 000 by default; a smaller file for an instruction count under callgrind).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -121,5 +128,66 @@ void BM_SeriesLines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SeriesLines)->ArgName("layout")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Lines of the file of lines without a value of `length` blanks: pairs of a value line ("7") and a
+// blank line, within a budget of 50 bytes for each line of series_lines().
+long lines_without_value_file_lines(std::size_t length) {
+    const long budget = series_lines() * 50;
+    const long pairs = std::min(series_lines() / 2, budget / static_cast<long>(length + 4));
+    return 2 * pairs;
+}
+
+std::string write_lines_without_value(std::size_t length, long lines) {
+    const std::filesystem::path path = scratch.dir() / ("lines_without_value_" + std::to_string(length) + ".txt");
+    if (std::filesystem::exists(path)) return path.string();
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (!out) return {};
+    std::string pair = "7\n" + std::string(length, ' ') + "\n";
+    for (long k = 0; k < lines / 2; ++k) std::fwrite(pair.data(), 1, pair.size(), out);
+    const bool written = std::ferror(out) == 0;
+    if (std::fclose(out) != 0 || !written) return {};
+    return path.string();
+}
+
+void BM_LinesWithoutValue(benchmark::State& state) {
+    const std::size_t length = static_cast<std::size_t>(state.range(0));
+    const long lines = lines_without_value_file_lines(length);
+    const std::string path = write_lines_without_value(length, lines);
+    if (path.empty()) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    long sum = 0;
+    for (auto _ : state) {
+        FreeReader reader;
+        if (!reader.open(path)) {
+            state.SkipWithError("the file could not be opened");
+            return;
+        }
+        std::int32_t v = 0;
+        long values = 0;
+        while (reader.read({item(v)}) == ReadStatus::Ok) {
+            sum += v;
+            ++values;
+        }
+        if (values != lines / 2 || reader.line_number() != lines) {
+            state.SkipWithError("the file was not read to its end");
+            return;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetBytesProcessed(state.iterations() * (lines / 2) * static_cast<long>(length + 3));
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+BENCHMARK(BM_LinesWithoutValue)
+    ->ArgName("length")
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(500)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace talven {
 
-// Most lines without a value (nothing but blanks, tabs and commas) in the whole parameter file: a
+// Most lines without a value (holds_no_value) in the whole parameter file: a
 // capacity of the program. Every line of the file becomes a line of 5000 characters in the copy,
 // so this bounds the copy by what the file holds: the title, the names and at most 5049 rows of
 // 169 values, one value a line at the most (853 283 lines), and these lines, 953 283 lines of

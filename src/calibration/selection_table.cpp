@@ -48,8 +48,8 @@ std::string too_many_rows_text(const std::string& path, long line) {
     return text + " rows!";
 }
 
-// A character that a value goes on over: no separator (blank, tab, comma) and no slash.
-bool inside_value(char c) { return c != ' ' && c != '\t' && c != ',' && c != '/'; }
+// A character that a value goes on over: one that gives a value (gives_no_value), and no slash.
+bool inside_value(char c) { return !gives_no_value(c) && c != '/'; }
 
 // The part of a row that is read: its first LINE_LENGTH characters, less the value that the
 // LINE_LENGTH-th character cuts (one that goes on at the next character), if any; `cut` tells

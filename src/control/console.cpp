@@ -53,8 +53,10 @@ std::string prompt_words(std::string_view prompt) {
 // a line too long for any answer stops naming the line, as for every input.
 std::unique_ptr<FreeReader> console_reader(std::unique_ptr<FreeReader> reader) {
     // A dialogue may hold any number of answers, and blank lines between them: the lines of one
-    // answer are bounded instead (ANSWER_LINE_BOUND), blank ones included.
+    // answer are bounded instead (ANSWER_LINE_BOUND), blank ones included, and so are their
+    // characters (each line within the line limit).
     reader->set_no_value_bound(std::numeric_limits<long>::max());
+    reader->set_no_value_character_bound(std::numeric_limits<long long>::max());
     reader->set_line_refusal([](const FreeReader& r, LineFault fault) {
         if (fault != LineFault::BeyondBound) stop_with_message(r.line_fault_text(fault));
         stop_at_prompt("gave no answer in " + std::to_string(ANSWER_LINE_BOUND) + " lines", state().asked);
@@ -240,7 +242,7 @@ std::string read_name_answer() {
     start_line_answer();
     for (;;) {
         const std::string line = read_line_of_answer();
-        if (line.find_first_not_of(" \t,") == std::string::npos) continue;
+        if (holds_no_value(line)) continue;
         // A name whose quote is not closed cannot be read as a name (it is not taken up to the
         // line end): like any answer that cannot be read, it ends the run.
         if (first_item_quote_left_open(line)) {

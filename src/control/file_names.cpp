@@ -53,10 +53,11 @@ std::string file_name_as_written(std::string_view line) {
 }
 
 bool settings_file_name(std::string_view line, std::string& name) {
-    const std::size_t start = line.find_first_not_of(" \t,");
-    if (start != std::string_view::npos && line[start] == '/') {
+    std::size_t start = 0;
+    while (start < line.size() && gives_no_value(line[start])) ++start;
+    if (start < line.size() && line[start] == '/') {
         const std::size_t after = start + 1;
-        if (after == line.size() || line.find_first_of(" \t,", after) == after) return false;
+        if (after == line.size() || gives_no_value(line[after])) return false;
     }
     name = file_name_as_written(line);
     return true;

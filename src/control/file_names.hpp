@@ -26,7 +26,7 @@ NameFault input_name_fault(std::string_view name, std::size_t field);
 std::string name_fault_text(NameFault fault, std::string_view name, std::size_t field);
 
 // The file name that a value line of a settings file gives, as written: its first item (a quoted
-// name whole, an unquoted one up to the first blank, tab or comma, a slash within it kept, so that
+// name whole, an unquoted one up to the first character that gives no value, a slash within it kept, so that
 // "sub/prec.txt" is not read as "sub") without the blanks and tabs around it that quotes may hold.
 // False for a line whose first item is a lone slash, which ends the read: the setting keeps its
 // value.

@@ -131,7 +131,24 @@ std::string item_fault_words(std::string_view t, bool whole) {
     return "cannot be read as a number";
 }
 
-inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
+// What a line without a value holds, in the words of a refusal.
+constexpr const char* NO_VALUE_WORDS = "blanks, tabs, commas and carriage returns";
+
+inline bool is_sep(char c) { return gives_no_value(c); }
+
+// A character that ends an unquoted item: one that gives no value, or a slash.
+inline bool ends_item(char c) {
+    constexpr std::uint64_t ENDS = NO_VALUE_MASK | std::uint64_t{1} << '/';
+    const unsigned code = static_cast<unsigned char>(c);
+    return code <= '/' && ((ENDS >> code) & 1) != 0;
+}
+
+// The first character of `line` that gives a value, or npos.
+std::size_t first_with_value(std::string_view line) {
+    for (std::size_t p = 0; p < line.size(); ++p)
+        if (!gives_no_value(line[p])) return p;
+    return std::string_view::npos;
+}
 
 // The quoted item that begins at line[p] (an apostrophe or a double quote) into `text`: a doubled
 // quote stands for one, the item ends at the closing quote or at the line end (then `closed` is
@@ -162,6 +179,38 @@ bool parse_float(std::string_view t, float& v) { return parse_real(t, v); }
 bool parse_double(std::string_view t, double& v) { return parse_real(t, v); }
 
 bool holds_as_float(double v) { return std::isfinite(static_cast<float>(v)); }
+
+namespace {
+ReaderCeiling ceiling_of_readers;
+}  // namespace
+
+const ReaderCeiling& reader_ceiling() { return ceiling_of_readers; }
+void set_reader_ceiling(const ReaderCeiling& ceiling) { ceiling_of_readers = ceiling; }
+
+bool holds_no_value(std::string_view line) {
+    // Blocks of 64 characters, each compared in 16-byte lanes (a vector type of GCC and Clang,
+    // SSE2 on x86-64) against the characters that give no value: a long line without a value
+    // is passed over at several GB a second, about the speed of memchr, not character by character.
+    using Lanes = unsigned char __attribute__((vector_size(16)));
+    constexpr std::size_t LANES = sizeof(Lanes);
+    constexpr std::size_t BLOCK = 4 * LANES;
+    const char* p = line.data();
+    std::size_t n = line.size();
+    for (; n >= BLOCK; p += BLOCK, n -= BLOCK) {
+        Lanes none = ~Lanes{};  // 0xFF in every lane whose characters give no value
+        for (std::size_t k = 0; k < BLOCK; k += LANES) {
+            Lanes x;
+            std::memcpy(&x, p + k, LANES);
+            none &= no_value_in(x);
+        }
+        std::uint64_t halves[2];
+        std::memcpy(halves, &none, sizeof halves);
+        if ((halves[0] & halves[1]) != ~std::uint64_t{0}) return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (!gives_no_value(*p)) return false;
+    return true;
+}
 
 std::size_t line_limit_for_items(int items) {
     const std::size_t wide = static_cast<std::size_t>(items > 0 ? items : 0) * 256;
@@ -223,6 +272,7 @@ bool FreeReader::open(const std::string& path) {
     line_no_ = 0;
     position_ = 0;
     no_value_lines_ = counted_through_ = 0;
+    no_value_characters_ = 0;
     ended_ = text_met_ = false;
     return true;
 }
@@ -237,6 +287,7 @@ void FreeReader::open_text(std::string_view text, std::string name) {
     line_no_ = 0;
     position_ = 0;
     no_value_lines_ = counted_through_ = 0;
+    no_value_characters_ = 0;
     ended_ = text_met_ = false;
 }
 
@@ -273,8 +324,13 @@ FreeReader::FaultWords FreeReader::line_fault_words(LineFault fault) const {
                                          bound_holder_};
         case LineFault::NoValueBeyondCapacity:
             return {line_no_ + 1, "more than " + std::to_string(no_value_bound_) +
-                                      " lines of the input up to here hold no value (nothing but blanks, tabs and "
-                                      "commas), more than " + no_value_holder_};
+                                      (no_value_bound_ == 1 ? " line of the input up to here holds" : " lines of the input up to here hold") +
+                                      " no value (nothing but " + NO_VALUE_WORDS + "), more than " + no_value_holder_};
+        case LineFault::NoValueCharactersBeyondCapacity:
+            return {line_no_ + 1, "the lines of the input up to here that hold no value (nothing but " +
+                                      std::string(NO_VALUE_WORDS) + ") hold more than " +
+                                      std::to_string(no_value_character_bound_) +
+                                      " characters, more than the program takes from one input"};
         case LineFault::TooLong:
             return {line_no_ + 1, "the line is longer than " + std::to_string(line_limit_) +
                                       " characters, far longer than any line of this input"};
@@ -300,11 +356,14 @@ bool FreeReader::refuse_line(LineFault fault) {
     return false;
 }
 
-bool FreeReader::count_line_without_value(std::string_view line) {
-    if (line.find_first_not_of(" \t,") != std::string_view::npos) return true;
+bool FreeReader::count_line_without_value(std::size_t characters) {
     if (line_no_ < counted_through_) return true;  // met before and counted then
     if (no_value_lines_ >= no_value_bound_) return refuse_line(LineFault::NoValueBeyondCapacity);
+    if (static_cast<long long>(characters) > no_value_character_bound_ - no_value_characters_) {
+        return refuse_line(LineFault::NoValueCharactersBeyondCapacity);
+    }
     ++no_value_lines_;
+    no_value_characters_ += static_cast<long long>(characters);
     counted_through_ = line_no_ + 1;
     return true;
 }
@@ -363,14 +422,16 @@ bool FreeReader::next_line(std::string_view& line) {
     if (position_ == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     line = text;
     // Only lines without a value are counted. Most lines begin with a value: a first character
-    // above the comma in code order is no separator (blank, tab, comma) and decides.
-    if ((text.empty() || static_cast<unsigned char>(text.front()) <= ',') && !count_line_without_value(text)) {
+    // above the comma in code order gives a value (gives_no_value) and decides.
+    without_value_ = (text.empty() || static_cast<unsigned char>(text.front()) <= ',') && holds_no_value(text);
+    if (!without_value_) {
+        text_met_ = true;
+    } else if (!count_line_without_value(text.size())) {
         return false;
     }
     begin_ += taken;
     scan_ = begin_;
     position_ += static_cast<long>(taken);
-    if (!text_met_) text_met_ = text.find_first_not_of(" \t\r") != std::string_view::npos;
     ++line_no_;
     return true;
 }
@@ -400,6 +461,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             error_ = "end of input";
             return ReadStatus::EndOfInput;
         }
+        if (without_value_) continue;  // passed over whole, however long
         if (k == 0) first_item_line_ = line_no_;  // a line without an item is followed by the next
         const std::size_t len = line.size();
         std::size_t p = 0;
@@ -415,7 +477,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
                 tok = quoted_;
             } else {
                 const std::size_t s = p;
-                while (p < len && !is_sep(line[p]) && line[p] != '/') ++p;
+                while (p < len && !ends_item(line[p])) ++p;
                 tok = line.substr(s, p - s);
             }
             if (!assign(k, tok, is_quoted)) {
@@ -494,8 +556,7 @@ bool FreeReader::next_line_is_blank() {
     const long line_number = line_no_;
     std::string_view line;
     if (!next_line(line)) return false;
-    bool blank = true;
-    for (const char c : line) blank = blank && is_sep(c);
+    const bool blank = holds_no_value(line);
     seek(position, line_number);
     return blank;
 }
@@ -542,7 +603,7 @@ bool FreeReader::seek(long position, long line_number) {
 }
 
 std::string first_item_as_written(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t,");
+    const std::size_t start = first_with_value(line);
     if (start == std::string_view::npos) return {};
     if (line[start] == '\'' || line[start] == '"') {
         std::string text;
@@ -550,11 +611,13 @@ std::string first_item_as_written(std::string_view line) {
         return text;
     }
     line.remove_prefix(start);
-    return std::string(line.substr(0, line.find_first_of(" \t,")));
+    std::size_t end = 0;
+    while (end < line.size() && !gives_no_value(line[end])) ++end;
+    return std::string(line.substr(0, end));
 }
 
 bool first_item_quote_left_open(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t,");
+    const std::size_t start = first_with_value(line);
     if (start == std::string_view::npos || (line[start] != '\'' && line[start] != '"')) return false;
     std::string text;
     bool closed = false;

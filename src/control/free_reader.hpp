@@ -2,12 +2,12 @@
 // The one free-form reader of the program: defaults file, parameter file, data and zone-value
 // files and console answers.
 //
-// Rules: items are separated by blanks, tabs, commas or line ends (a run of separators counts as
-// one); each read begins on a new line, passes over empty lines and goes on over line ends until
+// Rules: items are separated by blanks, tabs, commas, carriage returns or line ends (a run of
+// separators counts as one; gives_no_value below is the rule); each read begins on a new line, passes over empty lines and goes on over line ends until
 // every item has a value; the rest of the last line read is ignored. A text item ends at the first
 // blank, tab, comma, slash or line end unless it is enclosed in apostrophes or double quotes. A
 // slash ends the read and leaves the items not yet read unchanged. A carriage return before a line
-// end is ignored. Numbers are read in the "C" notation; an exponent may be written with E or D.
+// end is no part of the line. Numbers are read in the "C" notation; an exponent may be written with E or D.
 // A UTF-8 byte-order mark at the start of the input (written by some editors) is passed over.
 //
 // A line longer than the reader's line limit is no line of any input of the program (a damaged
@@ -16,6 +16,7 @@
 // limit, so it holds at most about twice the limit (2 MiB for the default 1 MiB). A failure of
 // the input itself (a read error of the device) stops the program likewise; it is never taken as
 // the end of the file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,8 +56,8 @@ enum class ReadStatus {
 };
 
 // The first item of a line as it is written, for a file name: quoted text as the reader takes it
-// (without its quotes, a doubled quote for one), else everything up to the first blank, tab or
-// comma (a slash included, which a free-form read would take as the end of the read and so cut
+// (without its quotes, a doubled quote for one), else everything up to the first character that
+// gives no value (a slash included, which a free-form read would take as the end of the read and so cut
 // "a/b.txt" to "a"). Empty for an empty line.
 std::string first_item_as_written(std::string_view line);
 // True when that first item begins with a quote that the line does not close.
@@ -81,21 +82,76 @@ bool holds_as_float(double v);
 // (169 columns of numbers of up to 127 characters each take about 22 000 characters), the data
 // files and the console answers.
 inline constexpr std::size_t DEFAULT_LINE_LIMIT = std::size_t{1} << 20;
-// Most lines of one input that give no value (lines of nothing but blanks, tabs and commas,
-// wherever the reader meets them: passed over inside a read, looked at ahead or taken by the test
-// for an empty input), counted over the whole input: a capacity of the program. Far above what a
-// valid file holds (a series of 6 000 000 records before its start record, each followed by a
-// blank line, holds 6 000 000), and small enough that an input that is endless in any mix of
-// blank lines and values (a pipe, a device) is refused within seconds, or ends at the capacity of
-// what its file may hold (rows of the basin, records of the period and of the start-record search).
+// What gives no value, the one rule of every reader: a blank, a tab or a comma (the separators of
+// items) and a carriage return (of a line end written as CR LF, or as CR CR LF by a tool that
+// wrote CR LF in text mode). A read passes over them as over a separator; a line of nothing but
+// them (or an empty line) gives no value: a read passes over it, the counts below take it, and an
+// input of nothing else is empty. A slash is no such character: it ends a read.
+// The rule itself, on one character (true when it gives no value) or on a vector of characters
+// (every bit set in each lane whose character gives no value).
+template <class Characters>
+constexpr auto no_value_in(Characters c) {
+    return (c == ' ') | (c == '\t') | (c == ',') | (c == '\r');
+}
+// The rule as a mask of character codes: every character that gives no value comes at or before
+// LAST_NO_VALUE (the comma) in code order, so digits and letters are told at one compare, the
+// others by one bit.
+inline constexpr unsigned LAST_NO_VALUE = [] {
+    unsigned last = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        if (no_value_in(static_cast<char>(c))) last = c;
+    return last;
+}();
+static_assert(LAST_NO_VALUE < 64);
+inline constexpr std::uint64_t NO_VALUE_MASK = [] {
+    std::uint64_t mask = 0;
+    for (unsigned c = 0; c <= LAST_NO_VALUE; ++c)
+        if (no_value_in(static_cast<char>(c))) mask |= std::uint64_t{1} << c;
+    return mask;
+}();
+inline bool gives_no_value(char c) {
+    const unsigned code = static_cast<unsigned char>(c);
+    return code <= LAST_NO_VALUE && ((NO_VALUE_MASK >> code) & 1) != 0;
+}
+// True when the line holds nothing but characters that give no value (an empty line too). Long
+// lines are looked at in blocks, at about the speed of the search for a line end.
+bool holds_no_value(std::string_view line);
+
+// Most lines of one input that give no value (wherever the reader meets them: passed over inside
+// a read, looked at ahead or taken by the test for an empty input), counted over the whole input:
+// a capacity of the program. Far above what a valid file holds (a series of 6 000 000 records
+// before its start record, each followed by a blank line, holds 6 000 000).
 // Lines that hold values are not counted: a record may spread over as many lines as it has values.
 // A line read again after a return to a remembered record is not counted twice.
 inline constexpr long LINES_WITHOUT_VALUE = 10'000'000;
+// Most characters in the lines of one input that give no value (their line ends, LF or CR LF, not
+// included), counted over the whole input with the lines: a capacity of the program. A line
+// without a value may be as long as the line limit, so the count of lines alone would let an
+// input of 10 000 000 such lines run to 10 TB. Far above what a valid file holds (the series
+// above with a blank line of 500 blanks after each record holds 3 000 000 000).
+// With both capacities, and the lines without a value passed over at about the speed of the
+// search for a line end, an input that is endless in any mix of lines without a value and values
+// (a pipe, a device) is refused within seconds (at most 4 GB of such lines are read), or ends at
+// the capacity of what its file may hold (rows of the basin, records of the period and of the
+// start-record search).
+inline constexpr long long CHARACTERS_WITHOUT_VALUE = 4'000'000'000LL;
+
+// A ceiling on the bounds of every reader made after it is set, for a test or a fuzz target whose
+// small inputs are to reach them (set_reader_ceiling): each bound a reader starts with or sets
+// itself (line_limit_for_items, the parameter file's capacity of lines without a value) is kept
+// within it. The program sets none: every reader has the bounds above or its own.
+struct ReaderCeiling {
+    std::size_t line_limit = std::numeric_limits<std::size_t>::max();
+    long lines_without_value = std::numeric_limits<long>::max();
+    long long characters_without_value = std::numeric_limits<long long>::max();
+};
+const ReaderCeiling& reader_ceiling();
+void set_reader_ceiling(const ReaderCeiling& ceiling);
 
 // A line that the reader does not take: longer than its line limit, one more line without a value
-// than the input's capacity of them, or beyond a bound on the lines of the whole input set by its
-// reader.
-enum class LineFault { None, TooLong, NoValueBeyondCapacity, BeyondBound };
+// than the input's capacity of them, a line without a value whose characters go beyond the
+// capacity of them, or beyond a bound on the lines of the whole input set by its reader.
+enum class LineFault { None, TooLong, NoValueBeyondCapacity, NoValueCharactersBeyondCapacity, BeyondBound };
 
 // Line limit for files whose records grow with the basin (one value per zone): 256 characters
 // per item, twice the longest number with room for its separators; never below the default.
@@ -138,15 +194,21 @@ public:
     void open_text(std::string_view text, std::string name);
     void close();
     bool is_open() const { return fd_ >= 0 || from_text_; }
-    // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set.
-    void set_line_limit(std::size_t characters) { line_limit_ = characters; }
+    // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set
+    // (each bound within reader_ceiling()).
+    void set_line_limit(std::size_t characters) { line_limit_ = std::min(characters, reader_ceiling().line_limit); }
     // Most lines without a value in this input, counted from its first line; LINES_WITHOUT_VALUE
     // until set. `holder` ends the refusal's words ("... more than the parameter file holds").
     void set_no_value_bound(long lines, std::string holder) {
-        no_value_bound_ = lines;
+        set_no_value_bound(lines);
         no_value_holder_ = std::move(holder);
     }
-    void set_no_value_bound(long lines) { no_value_bound_ = lines; }
+    void set_no_value_bound(long lines) { no_value_bound_ = std::min(lines, reader_ceiling().lines_without_value); }
+    // Most characters in the lines without a value of this input, counted from its first line;
+    // CHARACTERS_WITHOUT_VALUE until set.
+    void set_no_value_character_bound(long long characters) {
+        no_value_character_bound_ = std::min(characters, reader_ceiling().characters_without_value);
+    }
     // Most lines taken from this input, counted from its first line, for an input whose layout
     // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
     // from line_number()); `holder` ends the refusal's words ("... more lines than a key file
@@ -157,7 +219,7 @@ public:
     }
     void set_line_bound(long lines) { line_bound_ = lines; }
     // The one way an input refuses a line it does not take (too long, one line without a value
-    // too many, beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
+    // too many or too long for the characters left of their capacity, beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
     // reader that refuses its input in its own terms (an error number of its file, a menu shown
     // again) sets one, which words the fault with line_fault_text or line_fault_words: it may stop
     // the program, throw to its own caller, or return; when it returns, the reads of this input
@@ -213,12 +275,12 @@ public:
 
     // Number of the last line read (1 = first line).
     long line_number() const { return line_no_; }
-    // The one test of an empty input: true when the input holds nothing but blanks, tabs and line
-    // ends (after a byte-order mark at its start, if any), as a file of zero bytes holds nothing.
-    // For a reader about to refuse its input, where a read met the end of the input or a blank
-    // line stood where the layout has text: it reads on over the lines that hold only blanks and
-    // tabs (taking them) and is false at the first line that holds more, and when the reads
-    // ended at a line not taken (a refusal that returned).
+    // The one test of an empty input: true when the input holds nothing but lines without a value
+    // (holds_no_value; after a byte-order mark at its start, if any), as a file of zero bytes holds
+    // nothing. For a reader about to refuse its input, where a read met the end of the input or a
+    // blank line stood where the layout has text: it reads on over the lines without a value
+    // (taking them, so they are counted) and is false at the first line that holds more, and when
+    // the reads ended at a line not taken (a refusal that returned).
     bool ends_empty();
     const std::string& name() const { return name_; }
     // Description of the last failure ("line 12: 'abc' cannot be read as a number"; "line 12,
@@ -241,9 +303,10 @@ private:
     // Reads the next line into the kept buffer; `line` (line end and carriage return removed)
     // stays valid until the next line is read.
     bool next_line(std::string_view& line);
-    // The count of lines without a value, for a line that does not begin with a value; false
-    // (the line stays untaken) when it is one line without a value too many and refused.
-    bool count_line_without_value(std::string_view line);
+    // The counts of lines without a value and of their characters, for a line without a value of
+    // `characters` characters; false (the line stays untaken) when it goes beyond a capacity and
+    // is refused.
+    bool count_line_without_value(std::size_t characters);
     // Appends what the input holds next to the buffer (at most its free room); the number of
     // bytes, 0 at the end of the input. A failure of the input stops the program.
     std::size_t fill_buffer();
@@ -260,16 +323,20 @@ private:
     std::string text_;  // backing store of open_text
     long line_no_ = 0;
     bool ended_ = false;     // a line was asked for at the end of the input
-    bool text_met_ = false;  // a line with more than blanks and tabs has been taken
+    bool text_met_ = false;  // a line that is no line without a value has been taken
+    bool without_value_ = false;  // the line last given by next_line holds no value
     long position_ = 0;  // bytes taken from the input since it was opened (or since the last seek)
-    std::size_t line_limit_ = DEFAULT_LINE_LIMIT;
+    std::size_t line_limit_ = std::min(DEFAULT_LINE_LIMIT, reader_ceiling().line_limit);
     long line_bound_ = std::numeric_limits<long>::max();
     std::string bound_holder_ = "the program reads from this input";
-    long no_value_bound_ = LINES_WITHOUT_VALUE;
-    std::string no_value_holder_ = "any input holds";
-    // Lines without a value counted so far, and the number of the last line counted: a line met
-    // again (looked at ahead, or read again after a return to a remembered record) counts once.
+    long no_value_bound_ = std::min(LINES_WITHOUT_VALUE, reader_ceiling().lines_without_value);
+    std::string no_value_holder_ = "the program takes from one input";
+    long long no_value_character_bound_ = std::min(CHARACTERS_WITHOUT_VALUE, reader_ceiling().characters_without_value);
+    // Lines without a value and their characters counted so far, and the number of the last line
+    // counted: a line met again (looked at ahead, or read again after a return to a remembered
+    // record) counts once.
     long no_value_lines_ = 0;
+    long long no_value_characters_ = 0;
     long counted_through_ = 0;
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;

@@ -41,7 +41,7 @@ std::string column_list_fault(const FreeReader& in, const std::string& line) {
     constexpr std::size_t SHOWN = 40;
     const std::string at = "ERROR: line " + std::to_string(in.line_number()) + " of \"" + in.name() + "\": ";
     const std::string what = " where a column name QOBS_n or the line #### that closes the column list belongs - check the file";
-    if (line.find_first_not_of(" \t") == std::string::npos) return at + "a blank line stands" + what;
+    if (holds_no_value(line)) return at + "a line without a value stands" + what;
     const std::string shown = line.size() > SHOWN ? line.substr(0, SHOWN) + "..." : line;
     return at + "\"" + shown + "\" stands" + what;
 }

@@ -80,8 +80,9 @@ std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_
 // Most records read before the start record of a series file: a capacity of the program, above a
 // century of 10-minute records (36 525 days x 144 = 5 259 600 records). An endless input (a pipe of
 // records stepping forward, or going round two dates) ends after that many records, or earlier at
-// the reader's capacity of lines without a value (LINES_WITHOUT_VALUE, counted over the whole file,
-// so blank lines between the values add at most that many lines, read in about a second), so the
+// the reader's capacities of lines without a value and of their characters (LINES_WITHOUT_VALUE and
+// CHARACTERS_WITHOUT_VALUE, counted over the whole file, so lines without a value between the
+// values add at most 10 000 000 lines and 4 000 000 000 characters, read in a few seconds), so the
 // time it takes grows with the size of a record: with a few zones (text records of some 50 bytes,
 // 300 MB in all) a few seconds; with 4800 zones a text record holds some 35 KB (4800 values of
 // about 7 characters), 6 000 000 of them about 200 GB, which the free-form reader (some 250 MB a

@@ -250,7 +250,8 @@ TEST(ParameterFileRefusals, LinesWithoutValueBeyondTheCapacity) {
     };
     const auto refusal = [&](long line) {
         return FILE_HEAD + " ERROR: line " + std::to_string(line) + " of \"input/params.txt\": more than 100000 lines of " +
-               "the input up to here hold no value (nothing but blanks, tabs and commas), more than the parameter " +
+               "the input up to here hold no value (nothing but blanks, tabs, commas and carriage returns), more " +
+               "than the parameter " +
                "file may hold (each would become a line of 5000 characters in output/parameters.txt) - check the " +
                "file\n" + TERMINATED;
     };

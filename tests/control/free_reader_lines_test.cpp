@@ -74,10 +74,11 @@ TEST(FreeReaderLines, ByteOrderMarkAtTheStartIsPassedOver) {
     }
 }
 
-// An input of nothing but a byte-order mark, blanks, tabs and line ends is empty, as one of zero
-// bytes is, wherever the reader that is about to refuse it stands: at the end of the input, or on
-// a blank line where its layout has text. One byte of anything else, anywhere, makes it no empty
-// input; so does a line already taken, whatever the reader passes over after it.
+// An input of nothing but a byte-order mark, lines without a value (blanks, tabs, commas, carriage
+// returns) and line ends is empty, as one of zero bytes is, wherever the reader that is about to
+// refuse it stands: at the end of the input, or on a blank line where its layout has text. One
+// byte of anything else, anywhere, makes it no empty input; so does a line already taken, whatever
+// the reader passes over after it.
 TEST(FreeReaderLines, EmptyInputs) {
     struct Case {
         std::string text;
@@ -89,7 +90,9 @@ TEST(FreeReaderLines, EmptyInputs) {
         {"\n", true},
         {BOM + "\n \t \n\r\n\t\n   ", true},
         {"\n\n\n  x\n", false},
-        {BOM + "\n\n,\n", false},
+        {BOM + "\n\n,\n", true},
+        {"\r\r\n\r \r\t\r\n,\r\r\r\n", true},
+        {"\r\r\n\r\r\n\rx\r\n", false},
         {"\n\n/\n", false},
         {"\xEF\xBB\n", false},
         {std::string("\n\0\n", 3), false},
@@ -226,7 +229,8 @@ TEST(FreeReaderLines, FoldersAndMissingFilesAreNotOpened) {
     EXPECT_EQ((OpenFailure{OpenFailure::Cause::Unreadable, EACCES}).text(), "cannot be opened (Permission denied)");
 }
 
-// Lines without a value (nothing but blanks, tabs and commas) are counted over the whole input,
+// Lines without a value (nothing but blanks, tabs, commas and carriage returns) are counted over
+// the whole input,
 // wherever the reader meets them: passed over inside a read, looked at ahead, taken by the test for
 // an empty input. Lines that hold a value are never counted, whatever separators they begin with.
 // A refusal that returns ends the reads there, and the input is then neither ended cleanly nor
@@ -263,6 +267,10 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
         {"blank lines between values", "1\n\n2\n\n3\n\n4\n\n5\n", 3, V{1, 2, 3, 4}, 8},
         {"as many as the capacity", "1\n\n2\n\n3\n\n4\n", 3, V{1, 2, 3, 4}, 0},
         {"blanks, tabs and commas alone", " \n\t\n,\n , \t\n7\n", 3, V{}, 4},
+        // Carriage returns give no value, alone, with other characters that give none, and
+        // between values; a line end written CR CR LF too.
+        {"carriage returns alone", "\r\r\n\r\r\r\n\r \r\t\n,\r\r\n7\n", 3, V{}, 4},
+        {"values among carriage returns", "1\r\r\n\r2\r\r\n\r\r3\n", 0, V{1, 2, 3}, 0},
         {"blank lines at the end of the input", "1\n2\n\n\n\n\n", 3, V{1, 2}, 6},
         // A line that begins with separators and holds a value is a line of values.
         {"values after separators", " 1\n\t2\n,3\n , \t4\n,,5,\n", 0, V{1, 2, 3, 4, 5}, 0},
@@ -286,8 +294,9 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
         EXPECT_EQ(r.read({item(v)}), ReadStatus::Ok);
         EXPECT_EQ(r.read({item(v)}), ReadStatus::EndOfInput);
         EXPECT_EQ(r.line_fault_text(r.line_fault()),
-                  "ERROR: line 3 of \"sample\": more than 1 lines of the input up to here hold no value (nothing but "
-                  "blanks, tabs and commas), more than any input holds - check the file");
+                  "ERROR: line 3 of \"sample\": more than 1 line of the input up to here holds no value (nothing but "
+                  "blanks, tabs, commas and carriage returns), more than the program takes from one input - check the "
+                  "file");
         r.set_no_value_bound(1, "a sample holds");
         EXPECT_NE(r.line_fault_text(r.line_fault()).find("more than a sample holds - check the file"), std::string::npos);
     }
@@ -296,6 +305,18 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
             FreeReader r;
             r.set_no_value_bound(3);
             r.open_text("1\n\n , \n2\n\t\n\n3\n", "sample");
+            std::int32_t v = 0;
+            while (r.read({item(v)}) == ReadStatus::Ok) {
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: line 6 of \"sample\": more than 3 lines of the input up to here hold no value");
+    EXPECT_EXIT(
+        {
+            FreeReader r;
+            r.set_no_value_bound(3);
+            r.open_text("1\n\r\r\n\r \r\n2\n\r\r\n\r\n3\n", "sample");
             std::int32_t v = 0;
             while (r.read({item(v)}) == ReadStatus::Ok) {
             }
@@ -316,6 +337,10 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
         {"blank lines beyond the capacity", "\n\n\n\n", false, LineFault::NoValueBeyondCapacity},
         {"text after blank lines beyond the capacity", "\n\n\n\nx\n", false, LineFault::NoValueBeyondCapacity},
         {"text within the capacity", "\n\n\nx\n\n\n\n", false, LineFault::None},
+        // The test for an empty input and the count take the same lines as giving no value.
+        {"lines of carriage returns within the capacity", "\r\r\n\r,\r\n \r\r\r\n", true, LineFault::None},
+        {"lines of carriage returns beyond the capacity", "\r\r\n\r\r\n\r\r\n\r\r\n", false,
+         LineFault::NoValueBeyondCapacity},
     };
     for (const Case& c : cases_empty) {
         FreeReader r;
@@ -341,8 +366,9 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
     {
         FreeReader r;
         r.set_no_value_bound(3);
+        r.set_no_value_character_bound(3);
         r.set_line_refusal([](const FreeReader&, LineFault) { ADD_FAILURE() << "a line met again was counted again"; });
-        r.open_text("\n\n5\n\n6\n", "sample");
+        r.open_text(" \n\t\n5\n,\n6\n", "sample");
         for (int k = 0; k < 5; ++k) EXPECT_TRUE(r.next_line_is_blank());
         std::string line;
         for (int k = 0; k < 5; ++k) ASSERT_TRUE(r.peek_line(line));
@@ -371,9 +397,117 @@ TEST(FreeReaderLines, LinesWithoutValueCountedOverTheWholeInput) {
         EXPECT_FALSE(r.peek_line(line));
         EXPECT_EQ(r.line_fault(), LineFault::NoValueBeyondCapacity);
     }
-    // Every input starts with the program's capacity: far above the 6 000 000 lines without a
-    // value of a series whose records before the start record are each followed by a blank line.
+    // Every input starts with the program's capacities: far above the 6 000 000 lines without a
+    // value of a series whose records before the start record are each followed by a blank line,
+    // and above their 3 000 000 000 characters when each is a line of 500 blanks.
     EXPECT_GT(LINES_WITHOUT_VALUE, 6'000'000);
+    EXPECT_GT(CHARACTERS_WITHOUT_VALUE, 6'000'000LL * 500);
+}
+
+// The characters of the lines without a value are counted over the whole input too (their line
+// ends, LF or CR LF, not; a carriage return before another one is a character of the line): a
+// line without a value that brings them beyond the capacity is refused, naming the input and the
+// line, wherever the reader meets it; long lines (beyond the reader's pieces of 64 KiB) as short ones.
+TEST(FreeReaderLines, CharactersOfLinesWithoutValueCountedOverTheWholeInput) {
+    using V = std::vector<std::int32_t>;
+    const std::string LONG(100'000, ' ');
+    const struct {
+        const char* what;
+        std::string text;
+        long long capacity;
+        V values;
+        long fault_line;  // 0: every line taken
+    } cases[] = {
+        {"as many as the capacity", "1\n    \n2\n \t,   \n3\n", 10, V{1, 2, 3}, 0},
+        {"one more than the capacity", "1\n    \n2\n \t,    \n3\n", 10, V{1, 2}, 4},
+        {"line ends not counted", "1\r\n    \r\n\r\n\n2\r\n \t,   \r\n3\r\n", 10, V{1, 2, 3}, 0},
+        {"carriage returns before a line end", "1\n\r\r\r\r\r\n2\n\r\r\r\r\r\r\r\r\n3\n", 10, V{1, 2}, 4},
+        {"the first line alone beyond", "           \n1\n", 10, V{}, 1},
+        {"lines of values not counted", "1 \t \t \t \t \t \t\n,,,,,,,,,,,,2\n", 0, V{1, 2}, 0},
+        {"long lines", "1\n" + LONG + "\n2\n" + LONG + "\r\n3\n" + LONG + "\n4\n", 250'000, V{1, 2, 3}, 6},
+        {"long lines within the capacity", "1\n" + LONG + "\n2\n" + LONG + "\n3\n", 200'000, V{1, 2, 3}, 0},
+    };
+    const auto dir = talven::testing::scratch_folder("free-reader-no-value-characters");
+    for (const auto& c : cases) {
+        talven::testing::write_file(dir / "sample.txt", c.text);
+        FreeReader file, memory;
+        ASSERT_TRUE(file.open((dir / "sample.txt").string()));
+        memory.open_text(c.text, "sample");
+        for (FreeReader* r : {&file, &memory}) {
+            V values;
+            long fault_line = 0;
+            r->set_no_value_character_bound(c.capacity);
+            r->set_line_refusal([&](const FreeReader& in, LineFault f) {
+                EXPECT_EQ(f, LineFault::NoValueCharactersBeyondCapacity) << c.what;
+                fault_line = in.line_fault_words(f).line;
+            });
+            std::int32_t v = 0;
+            while (r->read({item(v)}) == ReadStatus::Ok) values.push_back(v);
+            EXPECT_EQ(values, c.values) << c.what;
+            EXPECT_EQ(fault_line, c.fault_line) << c.what;
+            // The test for an empty input after the reads: the end met, or a line not taken.
+            EXPECT_FALSE(r->ends_empty()) << c.what;
+        }
+    }
+
+    // The test for an empty input and a look ahead count the characters of the lines they take.
+    {
+        FreeReader r;
+        r.set_no_value_character_bound(5);
+        r.set_line_refusal([](const FreeReader&, LineFault) {});
+        r.open_text("   \n\r\r\n  \n", "sample");
+        EXPECT_FALSE(r.ends_empty());
+        EXPECT_EQ(r.line_fault(), LineFault::NoValueCharactersBeyondCapacity);
+        EXPECT_EQ(r.line_number(), 2);
+        r.open_text("1\n   \n     \n", "sample");
+        std::int32_t v = 0;
+        ASSERT_EQ(r.read({item(v)}), ReadStatus::Ok);
+        EXPECT_TRUE(r.next_line_is_blank());
+        EXPECT_TRUE(r.next_line_is_blank());  // the line met again counts once
+        EXPECT_EQ(r.line_fault(), LineFault::None);
+        std::string line;
+        EXPECT_TRUE(r.read_line(line));
+        EXPECT_FALSE(r.peek_line(line));
+        EXPECT_EQ(r.line_fault(), LineFault::NoValueCharactersBeyondCapacity);
+    }
+    // The words of the plain stop.
+    EXPECT_EXIT(
+        {
+            FreeReader r;
+            r.set_no_value_character_bound(10);
+            r.open_text("1\n" + std::string(6, ' ') + "\n2\n" + std::string(5, '\t') + "\n3\n", "sample");
+            std::int32_t v = 0;
+            while (r.read({item(v)}) == ReadStatus::Ok) {
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: line 4 of \"sample\": the lines of the input up to here that hold no value \\(nothing but blanks, "
+        "tabs, commas and carriage returns\\) hold more than 10 characters, more than the program takes from one "
+        "input - check the file");
+}
+
+// What gives no value: a line holds none when every character is a blank, a tab, a comma or a
+// carriage return. One other character anywhere, in the blocks that are looked at together and
+// in the rest after them, gives the line a value; bytes that differ from those four in one bit
+// only, or only in the top bit, are other characters.
+TEST(FreeReaderLines, WhatGivesNoValue) {
+    const std::string none = " \t,\r";
+    const std::string others = std::string("x/0\n\x0b\x0c\x08\x28\x2d\x21\xa0\x8d\x89\xac", 14) + std::string(1, '\0');
+    for (const char c : none) EXPECT_TRUE(gives_no_value(c));
+    for (const char c : others) EXPECT_FALSE(gives_no_value(c)) << static_cast<int>(c);
+    for (std::size_t n = 0; n <= 200; ++n) {
+        std::string line;
+        for (std::size_t k = 0; k < n; ++k) line += none[(k * 7 + n) % none.size()];
+        EXPECT_TRUE(holds_no_value(line)) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            for (const char c : others) {
+                std::string with = line;
+                with[at] = c;
+                ASSERT_FALSE(holds_no_value(with)) << n << " " << at << " " << static_cast<int>(c);
+            }
+        }
+    }
 }
 
 // Lines of values are not bounded: a record may spread over as many lines as it has values, and

@@ -12,7 +12,7 @@ using namespace talven;
 
 TEST(FreeReader, SeparatorsQuotesAndRestOfLine) {
     FreeReader r;
-    r.open_text("  12,\t3.5  'two words, kept' rest ignored\n\n7 8\n", "t");
+    r.open_text("  12,\t3.5  'two words, kept' rest ignored\n\n\r\r\n7\r8\r\r\n'a\rb'\r\r\n", "t");
     std::int32_t a = 0;
     float b = 0;
     std::string c;
@@ -20,11 +20,15 @@ TEST(FreeReader, SeparatorsQuotesAndRestOfLine) {
     EXPECT_EQ(a, 12);
     EXPECT_EQ(b, 3.5f);
     EXPECT_EQ(c, "two words, kept");
-    // The next read begins on a new line and passes over the empty one.
-    std::int32_t d = 0;
-    ASSERT_EQ(r.read({item(d)}), ReadStatus::Ok);
+    // The next read begins on a new line and passes over the empty ones (a line of carriage
+    // returns gives no value either); a carriage return separates items, outside quotes.
+    std::int32_t d = 0, e = 0;
+    ASSERT_EQ(r.read({item(d), item(e)}), ReadStatus::Ok);
     EXPECT_EQ(d, 7);
-    EXPECT_EQ(r.line_number(), 3);
+    EXPECT_EQ(e, 8);
+    EXPECT_EQ(r.line_number(), 4);
+    ASSERT_EQ(r.read({item(c)}), ReadStatus::Ok);
+    EXPECT_EQ(c, "a\rb");
     EXPECT_EQ(r.read({item(d)}), ReadStatus::EndOfInput);
 }
 
@@ -346,6 +350,9 @@ TEST(FreeReader, FirstItemAsWritten) {
         {"  a/b.txt rest of the line", "a/b.txt"},
         {",,x.txt,y.txt", "x.txt"},
         {"\tname.txt\t", "name.txt"},
+        {"\r\r", ""},
+        {"\r,\rname.txt\rmore", "name.txt"},
+        {"\r'a\rb.txt'\r", "a\rb.txt"},
         {"'my file.txt' more", "my file.txt"},
         {"\"q/r.txt\",x", "q/r.txt"},
         {"'it''s.txt'", "it's.txt"},

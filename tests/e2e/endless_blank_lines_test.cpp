@@ -28,8 +28,8 @@ const std::string BLANK_LINES(1 << 16, '\n');
 std::string refused_at(const std::string& file, long line) {
     return "ERROR: line " + std::to_string(line) + " of \"input/" + file + "\": more than " +
            std::to_string(talven::LINES_WITHOUT_VALUE) +
-           " lines of the input up to here hold no value (nothing but blanks, tabs and commas), more than any input "
-           "holds - check the file";
+           " lines of the input up to here hold no value (nothing but blanks, tabs, commas and carriage returns), "
+           "more than the program takes from one input - check the file";
 }
 
 struct Ended {

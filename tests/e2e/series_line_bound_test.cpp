@@ -26,13 +26,44 @@ constexpr int HANG_GUARD_SECONDS = 300;
 // Blank lines written in large pieces, so that the pipe is fed as fast as the program reads.
 const std::string BLANK_LINES(std::size_t{1} << 16, '\n');
 
+// Lines of nothing but carriage returns (CR CR LF, as written by a tool that wrote CR LF in text
+// mode): lines without a value like blank ones.
+std::string carriage_return_lines() {
+    std::string lines;
+    for (int k = 0; k < 20'000; ++k) lines += "\r\r\n";
+    return lines;
+}
+
+// Lines of `length` times `c`, in a piece of about 1 MiB or one line.
+std::string long_lines(char c, std::size_t length) {
+    const std::string line = std::string(length, c) + "\n";
+    std::string lines;
+    while (lines.size() + line.size() <= (std::size_t{1} << 20) || lines.empty()) lines += line;
+    return lines;
+}
+
+// The refusal of line `line` of `file`: the characters of the lines without a value up to it
+// beyond their capacity.
+std::string characters_refused_at(const std::string& file, long line) {
+    return " ERROR: line " + std::to_string(line) + " of \"input/" + file +
+           "\": the lines of the input up to here that hold no value (nothing but blanks, tabs, commas and carriage "
+           "returns) hold more than " +
+           std::to_string(talven::CHARACTERS_WITHOUT_VALUE) + " characters, more than the program takes from one input - check the file\n";
+}
+
+// The line refused when every line from line `first` on holds `length` characters without a
+// value: the first whose characters bring the sum beyond the capacity.
+long characters_beyond_capacity(long first, long long length) {
+    return first + static_cast<long>(talven::CHARACTERS_WITHOUT_VALUE / length);
+}
+
 
 // The refusal of line `line` of `file`, one line without a value beyond the capacity.
 std::string refused_at(const std::string& file, long line) {
     return " ERROR: line " + std::to_string(line) + " of \"input/" + file + "\": more than " +
            std::to_string(talven::LINES_WITHOUT_VALUE) +
-           " lines of the input up to here hold no value (nothing but blanks, tabs and commas), more than any input "
-           "holds - check the file\n";
+           " lines of the input up to here hold no value (nothing but blanks, tabs, commas and carriage returns), "
+           "more than the program takes from one input - check the file\n";
 }
 
 // The refusal of the blank lines of `file` from line `first` on, when the lines before it all
@@ -84,6 +115,9 @@ TEST(SeriesLineBound, EndlessBlankLinesBeforeTheStartRecord) {
     const Case cases[] = {
         {"data file of blank lines", "QOBS_test.txt", -1, SINGLE_RUN,
          " ERROR: cannot read order of data in input file (Qobs)!\n" + beyond_bound("QOBS_test.txt", 1), 5},
+        {"data file of lines of carriage returns", "QOBS_test.txt", -1, SINGLE_RUN,
+         " ERROR: cannot read order of data in input file (Qobs)!\n" + beyond_bound("QOBS_test.txt", 1), 5,
+         carriage_return_lines()},
         {"blank lines after the data file's head", "QOBS_test.txt", 4, SINGLE_RUN,
          " ERROR: cannot find start date!\n" + beyond_bound("QOBS_test.txt", 5), 6},
         {"zone-value text file of blank lines", "prec.txt", -1, SINGLE_RUN,
@@ -110,6 +144,31 @@ TEST(SeriesLineBound, EndlessBlankLinesAfterTheStartRecord) {
         {"QSim file", "QSim_test.txt", 5 + 24 + 3, SINGLE_RUN_WITH_QSIM,
          " ERROR: cannot find end date!\n" + beyond_bound("QSim_test.txt", 5 + 24 + 3 + 1), 0},
     };
+    for (const Case& c : cases) run_case(c);
+}
+
+// Long lines without a value for ever: their characters reach the capacity of them long before
+// their lines reach theirs. Lines of 1 MiB of blanks after the data file's head (4 lines): 3814 of
+// them hold 3 999 268 864 characters, the 3815th is refused; lines of 4096 commas as the whole
+// zone-value file: 976 562 of them hold 3 999 997 952, the next is refused; lines of 65 536
+// carriage returns (65 535 characters each, the last before the line end not counted) after the
+// data file's records up to the third step.
+TEST(SeriesLineBound, EndlessLongLinesWithoutValueEndAtTheCapacityOfTheirCharacters) {
+    const std::size_t MIB = std::size_t{1} << 20;
+    const Case cases[] = {
+        {"data file, blanks", "QOBS_test.txt", 4, SINGLE_RUN,
+         " ERROR: cannot find start date!\n" + characters_refused_at("QOBS_test.txt", characters_beyond_capacity(5, MIB)), 6,
+         long_lines(' ', MIB)},
+        {"zone-value text file, commas", "prec.txt", -1, SINGLE_RUN,
+         " start date not found in prec.txt\n" + characters_refused_at("prec.txt", characters_beyond_capacity(1, 4096)), 17,
+         long_lines(',', 4096)},
+        {"data file after the start record, carriage returns", "QOBS_test.txt", 4 + 24 + 3, SINGLE_RUN,
+         " ERROR: cannot find end date!\n" +
+             characters_refused_at("QOBS_test.txt", characters_beyond_capacity(4 + 24 + 3 + 1, 65'535)),
+         7, long_lines('\r', 65'536)},
+    };
+    ASSERT_EQ(characters_beyond_capacity(5, MIB), 4 + 3815);
+    ASSERT_EQ(characters_beyond_capacity(1, 4096), 976'563);
     for (const Case& c : cases) run_case(c);
 }
 

@@ -1,25 +1,32 @@
 // The parameter file with the basin topology on arbitrary text: the program either reads it or
-// refuses it; it never crashes, hangs or reads outside an array.
+// refuses it; it never crashes, hangs or reads outside an array. Its reader has small bounds that
+// the inputs reach (fuzz::SMALL_CAPACITIES); a file taken is read to its end, so it is within them.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
 
 using namespace talven;
 
-// Inputs reach the reader's line limit.
+// Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, DEFAULT_LINE_LIMIT + fuzz::BEYOND_BOUND);
+    fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::prepare_process(false);
-    fuzz::write_text_file("input/fuzz_params.txt", std::string(reinterpret_cast<const char*>(data), size));
+    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::write_text_file("input/fuzz_params.txt", text);
     PARAFILE = "fuzz_params.txt";
-    fuzz::run_reader([] {
+    bool read = false;
+    fuzz::run_reader([&] {
         read_parameter_file();
+        read = true;
         determine_topology();
     });
+    if (read && !fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
     return 0;
 }

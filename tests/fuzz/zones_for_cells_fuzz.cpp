@@ -48,24 +48,27 @@ void check_cell_index() {
 
 }  // namespace
 
-// Inputs reach both bounds of the file: a line beyond the reader's line limit, and a file that
-// goes on beyond its line bound (ZONES_FILE_OTHER_LINES lines and one per zone of the basin and
-// cell of the grid; for the five zones of the fixture basin an empty line of one byte counts as a
-// line, so the bound of any grid of up to 200 000 cells lies within the line limit).
+// Inputs reach every bound of the file: the small bounds of the reader (fuzz::SMALL_CAPACITIES),
+// and the line bound of the file (ZONES_FILE_OTHER_LINES lines and one per zone of the basin and
+// cell of the grid), for grids of up to 64 cells with lines of two bytes, a value and its line end.
+// A file taken is read to its end, so it is within the reader's bounds.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    const std::size_t line_bound_bytes = ZONES_FILE_OTHER_LINES + 5 * 200000;
-    fuzz::set_max_len(argc, argv, std::max(DEFAULT_LINE_LIMIT, line_bound_bytes) + fuzz::BEYOND_BOUND);
+    const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
+    fuzz::set_max_len(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::prepare_process(true);
+    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
     std::filesystem::create_directories("output/grid");
-    fuzz::write_text_file("input/zones_for_cells.txt", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::write_text_file("input/zones_for_cells.txt", text);
     ZONES_FILE = "zones_for_cells.txt";
     RASTER_FLAG = 1;
     OUTPUT_PATH = "output/";
     const bool stopped = fuzz::run_reader([] { read_zones_for_cells(); });
     if (!stopped && RASTER_HEADER_READ) check_cell_index();
+    if (!stopped && !fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
     return 0;
 }
