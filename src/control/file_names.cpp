@@ -53,9 +53,8 @@ std::string file_name_as_written(std::string_view line) {
 }
 
 bool settings_file_name(std::string_view line, std::string& name) {
-    std::size_t start = 0;
-    while (start < line.size() && gives_no_value(line[start])) ++start;
-    if (start < line.size() && line[start] == '/') {
+    const std::size_t start = first_with_value(line);
+    if (start != std::string_view::npos && line[start] == '/') {
         const std::size_t after = start + 1;
         if (after == line.size() || gives_no_value(line[after])) return false;
     }

@@ -143,13 +143,6 @@ inline bool ends_item(char c) {
     return code <= '/' && ((ENDS >> code) & 1) != 0;
 }
 
-// The first character of `line` that gives a value, or npos.
-std::size_t first_with_value(std::string_view line) {
-    for (std::size_t p = 0; p < line.size(); ++p)
-        if (!gives_no_value(line[p])) return p;
-    return std::string_view::npos;
-}
-
 // The quoted item that begins at line[p] (an apostrophe or a double quote) into `text`: a doubled
 // quote stands for one, the item ends at the closing quote or at the line end (then `closed` is
 // false). Returns the position after it.
@@ -186,6 +179,12 @@ ReaderCeiling ceiling_of_readers;
 
 const ReaderCeiling& reader_ceiling() { return ceiling_of_readers; }
 void set_reader_ceiling(const ReaderCeiling& ceiling) { ceiling_of_readers = ceiling; }
+
+std::size_t first_with_value(std::string_view line) {
+    for (std::size_t p = 0; p < line.size(); ++p)
+        if (!gives_no_value(line[p])) return p;
+    return std::string_view::npos;
+}
 
 bool holds_no_value(std::string_view line) {
     // Blocks of 64 characters, each compared in 16-byte lanes (a vector type of GCC and Clang,

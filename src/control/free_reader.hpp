@@ -3,11 +3,12 @@
 // files and console answers.
 //
 // Rules: items are separated by blanks, tabs, commas, carriage returns or line ends (a run of
-// separators counts as one; gives_no_value below is the rule); each read begins on a new line, passes over empty lines and goes on over line ends until
-// every item has a value; the rest of the last line read is ignored. A text item ends at the first
-// blank, tab, comma, slash or line end unless it is enclosed in apostrophes or double quotes. A
-// slash ends the read and leaves the items not yet read unchanged. A carriage return before a line
-// end is no part of the line. Numbers are read in the "C" notation; an exponent may be written with E or D.
+// separators counts as one; gives_no_value below is the rule); each read begins on a new line,
+// passes over lines without a value and goes on over line ends until every item has a value; the
+// rest of the last line read is ignored. A text item ends at the first separator, slash or line end
+// unless it is enclosed in apostrophes or double quotes. A slash ends the read and leaves the items
+// not yet read unchanged. A carriage return before a line end is no part of the line. Numbers are
+// read in the "C" notation; an exponent may be written with E or D.
 // A UTF-8 byte-order mark at the start of the input (written by some editors) is passed over.
 //
 // A line longer than the reader's line limit is no line of any input of the program (a damaged
@@ -116,6 +117,9 @@ inline bool gives_no_value(char c) {
 // True when the line holds nothing but characters that give no value (an empty line too). Long
 // lines are looked at in blocks, at about the speed of the search for a line end.
 bool holds_no_value(std::string_view line);
+// The position of the first character of `line` that gives a value (a slash or a quote included),
+// or npos for a line without a value.
+std::size_t first_with_value(std::string_view line);
 
 // Most lines of one input that give no value (wherever the reader meets them: passed over inside
 // a read, looked at ahead or taken by the test for an empty input), counted over the whole input:
@@ -219,12 +223,12 @@ public:
     }
     void set_line_bound(long lines) { line_bound_ = lines; }
     // The one way an input refuses a line it does not take (too long, one line without a value
-    // too many or too long for the characters left of their capacity, beyond its line bound). Without a refusal set, the program stops with line_fault_text. A
-    // reader that refuses its input in its own terms (an error number of its file, a menu shown
-    // again) sets one, which words the fault with line_fault_text or line_fault_words: it may stop
-    // the program, throw to its own caller, or return; when it returns, the reads of this input
-    // end there as at the end of the input, and line_fault() tells the caller why. Kept over
-    // open/close.
+    // too many or too long for the characters left of their capacity, beyond its line bound).
+    // Without a refusal set, the program stops with line_fault_text. A reader that refuses its
+    // input in its own terms (an error number of its file, a menu shown again) sets one, which
+    // words the fault with line_fault_text or line_fault_words: it may stop the program, throw to
+    // its own caller, or return; when it returns, the reads of this input end there as at the end
+    // of the input, and line_fault() tells the caller why. Kept over open/close.
     using LineRefusal = std::function<void(const FreeReader&, LineFault)>;
     void set_line_refusal(LineRefusal refuse) { refusal_ = std::move(refuse); }
     // The fault that ended the reads of this input (None while none did); reset by open.

@@ -72,9 +72,8 @@ bool read_number(std::string_view text, T& v, std::string* why = nullptr, std::s
 // True when the first item of a piece of a line is quoted text: the reader keeps it as text, so
 // that quoted digits ('3000000000') are no number, however they read without their quotes.
 bool first_item_quoted(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && gives_no_value(text[first])) ++first;
-    return first < text.size() && (text[first] == '\'' || text[first] == '"');
+    const std::size_t first = first_with_value(text);
+    return first != std::string_view::npos && (text[first] == '\'' || text[first] == '"');
 }
 
 // The grid prefix must lead to a folder inside the working folder (symbolic links resolved).
