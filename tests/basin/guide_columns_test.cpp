@@ -1,11 +1,13 @@
 // The guide's table of the 169 parameter-file columns (docs/inputs.md) against the program's
 // column table: every column at its place with its name, the whole-number columns with the way
-// they are made whole, and the checked valid range with the rows it is checked in.
+// they are made whole, and the valid range: the checked one with the rows it is checked in, the
+// capacities for the row keys, and "any" where the program takes any value.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "basin/parameter_columns.hpp"
+#include "control/model_data.hpp"
 #include "control/guide_table.hpp"
 
 using namespace talven;
@@ -51,7 +53,19 @@ std::string checked_range(const ParameterColumn& c) {
     return words;
 }
 
-bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+// The guide's range of a column the column table does not check: the row keys within the
+// capacities of the program, the links to another zone checked by the scan of the rows, and any
+// value for the others.
+std::string unchecked_range(const ParameterColumn& c) {
+    switch (c.key) {
+        case KeyColumn::NB: return "1 to " + std::to_string(MAXNB);
+        case KeyColumn::IZ: return "1 to " + std::to_string(MAXIZ);
+        case KeyColumn::NZ: return "1 to " + std::to_string(MAXZONE - 1);
+        case KeyColumn::None: break;
+    }
+    if (c.name == "TONZ" || c.name == "Div_TONZ") return "0 or a zone of the basin";
+    return "any";
+}
 
 TEST(GuideColumns, TableOfThe169ColumnsMatchesTheProgramsColumnTable) {
     const GuideTable t = guide_table(guide_file("inputs.md"), "### The 169 columns");
@@ -71,14 +85,10 @@ TEST(GuideColumns, TableOfThe169ColumnsMatchesTheProgramsColumnTable) {
         EXPECT_FALSE(row[2].empty()) << "no meaning";
         EXPECT_FALSE(row[3].empty()) << "no unit";
         EXPECT_EQ(row[5], whole_number_words(c.rule));
-        // A checked column gives the program's range; an unchecked one claims none of them.
+        // A checked column gives the program's range; an unchecked one the range the program holds
+        // it to otherwise, so that the guide claims no range the program does not hold.
         const std::string range = checked_range(c);
-        if (!range.empty()) {
-            EXPECT_EQ(row[4], range);
-        } else {
-            for (ValueRange r : {ValueRange::Positive, ValueRange::NotNegative, ValueRange::Share})
-                EXPECT_FALSE(starts_with(row[4], range_words(r))) << "claims the range " << row[4];
-        }
+        EXPECT_EQ(row[4], range.empty() ? unchecked_range(c) : range);
     }
 }
 

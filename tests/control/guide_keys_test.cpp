@@ -1,17 +1,28 @@
 // The guide's tables of the keys of input/defaults.txt and input/MetDefaults.txt (docs/inputs.md)
 // hold the keys the readers know, in the order of the readers, each with its value, meaning and
-// an example that is the value of the key in the example basin's file.
+// an example that is the value of the key in the example basin's file; the values the guide allows
+// for a key are those the program takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "control/defaults_file.hpp"
 #include "control/guide_table.hpp"
+#include "control/model_data.hpp"
+#include "e2e/run_program.hpp"
 #include "forcing/zone_value_files.hpp"
+#include "snow/snow_classes.hpp"
 
 using namespace talven;
 using namespace talven::testing;
@@ -32,7 +43,22 @@ struct KeyTableCase {
     const char* heading;
     std::span<const std::string_view> (*keys)();
     const char* example_file;
+    void (*read)();  // the program's reader of the file
+    // Whether the program refuses the file name that the reader took for `key`, when it checks the
+    // name only before it opens the file.
+    bool (*refuses_name_when_opened)(const std::string& key);
 };
+
+bool no_later_check(const std::string&) { return false; }
+
+// The zone-value files are named in MetDefaults.txt and their names checked before they are opened.
+bool refuses_zone_file_name(const std::string& key) {
+    const Text50* setting = key == "PRECFILE"   ? &PRECFILE
+                            : key == "TEMPFILE" ? &TEMPFILE
+                            : key == "ETPFILE"  ? &ETPFILE
+                                                : nullptr;
+    return setting != nullptr && input_name_fault(met_file_name(*setting), Text50::length()) != NameFault::None;
+}
 
 void PrintTo(const KeyTableCase& c, std::ostream* os) { *os << c.heading; }
 
@@ -63,11 +89,137 @@ TEST_P(GuideKeyTable, ListsTheReadersKeysWithTheExamplesValues) {
     }
 }
 
+// The example basin's key file with the value line of `key` replaced by `value`.
+std::string example_file_with(const char* file, const std::string& key, const std::string& value) {
+    std::ifstream in(std::filesystem::path(TALVEN_SOURCE_DIR) / "example" / "input" / file);
+    std::ostringstream text;
+    std::string line;
+    bool replace_next = false;
+    while (std::getline(in, line)) {
+        text << (replace_next ? value : line) << '\n';
+        replace_next = !replace_next && line == key;
+    }
+    return text.str();
+}
+
+// Whether the program takes `value` for `key`: the reader of the file reads the example's file with
+// that value in a scratch folder, and a refusal stops it with exit status 1; a zone-value file name
+// is checked as the program checks it before the file is opened. IKL is taken by the reader as any
+// whole number; its values are checked where the snow classes are first used.
+void expect_taken(const KeyTableCase& c, const std::string& key, const std::string& value, bool taken) {
+    SCOPED_TRACE(key + " = " + value);
+    if (key == "IKL") {
+        EXPECT_EQ(valid_snow_class_count(std::stoi(value)), taken);
+        return;
+    }
+    const auto dir = scratch_folder("guide-value");
+    write_file(dir / "input" / c.example_file, example_file_with(c.example_file, key, value));
+    std::filesystem::create_directories(dir / "output");
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            c.read();
+            std::exit(c.refuses_name_when_opened(key) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(taken ? 0 : 1), "");
+}
+
+// Whether the reader keeps the title whole (a title it cuts or refuses is not kept whole).
+void expect_title_kept_whole(const KeyTableCase& c, const std::string& title, bool whole) {
+    SCOPED_TRACE("a title of " + std::to_string(title.size()) + " characters");
+    const auto dir = scratch_folder("guide-title");
+    write_file(dir / "input" / c.example_file, example_file_with(c.example_file, "PROJECTINFO", title));
+    std::filesystem::create_directories(dir / "output");
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            c.read();
+            std::exit(PROJECTINFO.str() == title ? 0 : 2);
+        },
+        [whole](int status) { return (WIFEXITED(status) && WEXITSTATUS(status) == 0) == whole; }, "");
+}
+
+// A name of `bytes` bytes, ending in ".txt".
+std::string name_of(std::size_t bytes) { return std::string(bytes - 4, 'n') + ".txt"; }
+
+// The value cell of every key says what the program takes: the length of a file name or of the
+// title, the list or the least of the whole numbers allowed. The values at the ends of what the guide allows and just
+// beyond them are given to the program; a value cell of another form fails, so that no range is
+// written that this test does not hold against the program.
+TEST_P(GuideKeyTable, ValuesAreThoseTheProgramTakes) {
+    const KeyTableCase& c = GetParam();
+    const GuideTable t = guide_table(guide_file("inputs.md"), c.heading);
+    ASSERT_TRUE(t.found);
+    const std::regex file_name(R"((plain )?file name \((\d+) bytes\))");
+    const std::regex listed(R"((whole number: )?(-?\d+(, -?\d+)* or -?\d+))");
+    const std::regex at_least(R"((whole number, )?(-?\d+) or more( and below the number of time steps of the period)?)");
+    const std::regex number(R"(-?\d+)");
+    const auto cwd = std::filesystem::current_path();
+    for (const auto& row : t.rows) {
+        ASSERT_GE(row.size(), 2u);
+        const std::string& key = row[0];
+        const std::string& cell = row[1];
+        SCOPED_TRACE("docs/inputs.md, key " + key + ": \"" + cell + "\"");
+        std::smatch m;
+        if (std::regex_match(cell, m, file_name)) {
+            const std::size_t bytes = std::stoul(m[2].str());
+            ASSERT_GT(bytes, 4u);
+            expect_taken(c, key, name_of(bytes), true);
+            expect_taken(c, key, name_of(bytes + 1), false);
+        } else if (std::regex_match(cell, m, listed)) {
+            std::vector<int> values;
+            const std::string list = m[2].str();
+            for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+                values.push_back(std::stoi(it->str()));
+            const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+            for (int v = *lo - 1; v <= *hi + 1; ++v)
+                expect_taken(c, key, std::to_string(v), std::find(values.begin(), values.end(), v) != values.end());
+        } else if (std::regex_match(cell, m, at_least)) {
+            const int least = std::stoi(m[2].str());
+            expect_taken(c, key, std::to_string(least), true);
+            expect_taken(c, key, std::to_string(least - 1), false);
+            if (m[3].matched) {
+                // Below the number of steps, checked once the simulation period is known.
+                for (int spin : {99, 100}) {
+                    EXPECT_EXIT(
+                        {
+                            std::freopen("console.txt", "w", stdout);
+                            SPINUP = spin;
+                            IDAY = 100;
+                            check_spinup_against_period();
+                            std::exit(0);
+                        },
+                        ::testing::ExitedWithCode(spin < 100 ? 0 : 1), "")
+                        << "SPINUP " << spin << " with 100 time steps";
+                }
+            }
+        } else if (cell == "whole number") {
+            expect_taken(c, key, "-1000000", true);
+            expect_taken(c, key, "1000000", true);
+        } else if (cell.rfind("five whole numbers", 0) == 0 && !std::regex_search(cell, number)) {
+            // A date: its fields are checked against the calendar with the simulation period.
+        } else if (key == "PROJECTINFO") {
+            // A title: the length the guide gives first is the longest title the program keeps whole.
+            ASSERT_TRUE(std::regex_search(cell, m, number)) << "the guide gives no length of the title";
+            const std::size_t length = std::stoul(m[0].str());
+            expect_title_kept_whole(c, std::string(length, 't'), true);
+            expect_title_kept_whole(c, std::string(length + 1, 't'), false);
+        } else {
+            ADD_FAILURE() << "a value of a form this test cannot hold against the program";
+        }
+    }
+    std::filesystem::current_path(cwd);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyFiles, GuideKeyTable,
                          ::testing::Values(KeyTableCase{"## input/defaults.txt: the run settings", defaults_file_keys,
-                                                        "defaults.txt"},
+                                                        "defaults.txt", read_defaults_file, no_later_check},
                                            KeyTableCase{"## input/MetDefaults.txt: the zone-value files",
-                                                        met_defaults_keys, "MetDefaults.txt"}),
+                                                        met_defaults_keys, "MetDefaults.txt",
+                                                        static_cast<void (*)()>(read_met_defaults),
+                                                        refuses_zone_file_name}),
                          [](const auto& info) { return info.index == 0 ? "Defaults" : "MetDefaults"; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talven::testing {
@@ -32,8 +33,21 @@ inline std::vector<std::string> guide_table_cells(const std::string& line) {
     return cells;
 }
 
+// Whether the cells are those of a table's separator line, as Markdown writes it: every cell dashes,
+// with a colon at either end for the alignment ("---", " --- ", ":---", "---:", ":---:").
+inline bool guide_table_separator(const std::vector<std::string>& cells) {
+    if (cells.empty()) return false;
+    for (const std::string& cell : cells) {
+        std::string dashes = cell;
+        if (!dashes.empty() && dashes.front() == ':') dashes.erase(0, 1);
+        if (!dashes.empty() && dashes.back() == ':') dashes.pop_back();
+        if (dashes.empty() || dashes.find_first_not_of('-') != std::string::npos) return false;
+    }
+    return true;
+}
+
 // The first table after the first line of `file` that equals `heading`; the table is the run of
-// lines beginning with "|" that comes first after it.
+// lines beginning with "|" that comes first after it. Its separator lines are no rows.
 inline GuideTable guide_table(const std::filesystem::path& file, const std::string& heading) {
     GuideTable t;
     std::ifstream in(file);
@@ -56,8 +70,9 @@ inline GuideTable guide_table(const std::filesystem::path& file, const std::stri
             t.header = guide_table_cells(line);
             continue;
         }
-        if (line.rfind("|---", 0) == 0) continue;
-        t.rows.push_back(guide_table_cells(line));
+        std::vector<std::string> cells = guide_table_cells(line);
+        if (guide_table_separator(cells)) continue;
+        t.rows.push_back(std::move(cells));
     }
     return t;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/guide_table.hpp"
 #include "control/own_output_files.hpp"
 #include "e2e/e2e_basins.hpp"
 #include "statistics/statistics_data.hpp"
@@ -20,44 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-// The rows of the Markdown table of the guide whose head line is `head`: the cells of each row,
-// trimmed, without the backticks around a name. Empty when the guide has no such table.
-std::vector<std::vector<std::string>> guide_table(const std::string& head) {
-    const std::string text = read_file(fs::path(TALVEN_SOURCE_DIR) / "docs" / "results.md");
-    std::vector<std::string> lines;
-    for (std::size_t p = 0; p < text.size();) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        lines.push_back(text.substr(p, e - p));
-        p = e + 1;
-    }
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] != head) continue;
-        for (std::size_t j = i + 2; j < lines.size() && lines[j].rfind("|", 0) == 0; ++j) {
-            std::vector<std::string> cells;
-            const std::string& row = lines[j];
-            for (std::size_t p = 1; p < row.size();) {
-                std::size_t e = row.find('|', p);
-                if (e == std::string::npos) break;
-                std::string cell = trim(row.substr(p, e - p));
-                if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') cell = cell.substr(1, cell.size() - 2);
-                cells.push_back(cell);
-                p = e + 1;
-            }
-            rows.push_back(cells);
-        }
-        break;
-    }
-    return rows;
-}
-
 // One row of the guide's table of result files. The name is a path below output/ in which
 // "<...>" stands for as many digits as it has characters, or a key of defaults.txt that gives the
 // name (a name in capitals).
@@ -67,9 +30,16 @@ struct GuideFile {
     std::string when;  // in which runs
 };
 
+// The table under its heading; empty when the guide has no such table or its head line differs.
+std::vector<std::vector<std::string>> results_table(const std::string& heading, const std::vector<std::string>& head) {
+    const GuideTable t = guide_table(guide_file("results.md"), heading);
+    if (!t.found || t.header != head) return {};
+    return t.rows;
+}
+
 std::vector<GuideFile> guide_files() {
     std::vector<GuideFile> files;
-    for (const auto& cells : guide_table("| file | output level | written |")) {
+    for (const auto& cells : results_table("### Result files by output level", {"file", "output level", "written"})) {
         GuideFile f;
         if (cells.size() == 3) {
             f.name = cells[0];
@@ -201,7 +171,8 @@ TEST(GuideResultFiles, FixtureRunsWriteTheFilesOfTheTable) {
 // the names and descriptions the program writes, with the best value that a calibration seeks.
 TEST(GuideResultFiles, StatisticsTableIsTheProgramsCatalogue) {
     talven::init_statistics_table();
-    const auto rows = guide_table("| # | name | as the program writes it | what it measures | calibration seeks |");
+    const auto rows = results_table(
+        "### The 21 statistics", {"#", "name", "as the program writes it", "what it measures", "calibration seeks"});
     ASSERT_EQ(static_cast<int>(rows.size()), talven::STAT_NUM) << "docs/results.md: table of the statistics";
     // How each transformation code turns a statistic into a value to be minimised.
     const std::string seeks[5] = {"", "the smallest value", "the largest value", "the value closest to 0",
