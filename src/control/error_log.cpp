@@ -129,11 +129,9 @@ void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, cons
     }
     console_line("");
     // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
-    if (!why.missing()) {
-        free_line("ERROR: the ", words.what, " \"input/", name, "\" ", why);
-    } else if (!words.missing_line.empty()) {
-        free_line(words.missing_line);
-    }
+    // A missing file is named when the caller asks, after the caller's own line.
+    if (why.missing() && !words.missing_line.empty()) free_line(words.missing_line);
+    if (!why.missing() || words.name_missing) free_line("ERROR: the ", words.what, " \"input/", name, "\" ", why);
     file_ok = 0;
 }
 

@@ -24,12 +24,13 @@ struct RecordStart {
 };
 
 // One record (that of step `step` of the period, 0 before the start record); a bad or short record
-// ends the program.
+// ends the program. A value that is not a number of its type could not be read as such: it is
+// reported on standard error, as in the data file.
 bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail, RecordStart& start, int step) {
     start = {in.tell(), in.line_number()};
     const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
     if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
-    if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadRecord, "ERROR: " + in.error_text());
+    if (st == ReadStatus::BadItem) stop_with_read_error(in);
     const int items = 5 + NB_COUNT;
     if (in.items_read() < items) {
         const std::string record = step > 0 ? step_record_words(step) : "";

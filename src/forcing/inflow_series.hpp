@@ -30,8 +30,8 @@ enum class SeriesFailure {
                    // (the detail names the file and the line, or the record)
     EndMissing,    // the file ends before the record of the last step, or the reader does not
                    // take a line before it
-    BadRecord,     // a record holds something that is not a number, or is cut short by a slash
-                   // or by the end of the file
+    BadRecord,     // a record is cut short by a slash or by the end of the file (a value that
+                   // is not a number is a read error of the file, on standard error)
     TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW
     WrongDate,     // a record after the start record does not carry the date of its step
 };

@@ -225,10 +225,10 @@ void set_up_run() {
         stop_with_error(77, {"", free_text("ERROR: input folder does not exist!")});
     }
     read_defaults_file();
-    require_input_file(3, PARAFILE, {"parameter file", ""});
+    require_input_file(3, PARAFILE, {"parameter file", "", true});
     read_parameter_file();
     determine_topology();
-    require_input_file(4, DATAFILE, {"data file", "ERROR: could not find data file!"});
+    require_input_file(4, DATAFILE, {"data file", "ERROR: could not find data file!", true});
     choose_subbasins();
     ask_simulation_period();
     choose_run_mode_and_sources();

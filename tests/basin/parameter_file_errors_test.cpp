@@ -346,11 +346,15 @@ TEST(ParameterFileRefusals, NumberedErrorsOfTheSetUp) {
         bool parameters_copied;
     } cases[] = {
         {"error-3", [](const fs::path& d) { fs::remove(d / "input" / "params.txt"); }, 3,
-         " Parameterfile does not exist - check input folder", " ##\n #############################################\n\n",
+         " Parameterfile does not exist - check input folder",
+         " ##\n #############################################\n\n ERROR: the parameter file \"input/params.txt\" does not"
+         " exist\n",
          false},
         {"error-4", [](const fs::path& d) { fs::remove(d / "input" / "QOBS_test.txt"); }, 4,
          " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder",
-         " determine links between zones and subbasins...\n\n ERROR: could not find data file!\n", true},
+         " determine links between zones and subbasins...\n\n ERROR: could not find data file!\n ERROR: the data file"
+         " \"input/QOBS_test.txt\" does not exist\n",
+         true},
         {"error-88", [](const fs::path& d) { fs::remove_all(d / "output"); }, 88, " output folder does not exist!",
          " loading parameters...\n\n ERROR: output folder does not exist!\n", false},
     };

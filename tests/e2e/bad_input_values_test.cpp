@@ -231,6 +231,25 @@ TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
     EXPECT_EQ(b.out.find("NOTE: the result files"), std::string::npos) << b.out;
     e2e_fs::remove_all(before);
 
+    // The zone tables of every step (OUTCONTROL 1) need the folder pln/output/: without it the run
+    // stops at the first step, once the other files of the step hold it, and says so.
+    const auto pln = basin_small_copy("cut-results-pln-output");
+    set_default(pln, "OUTPUTTYPE", "3");
+    set_default(pln, "OUTCONTROL", "1");
+    const ProgramRun p = run_program(pln, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_NE(p.err.find("ERROR: the folder \"pln/output/\" for the zone snapshot tables does not exist\n"),
+              std::string::npos)
+        << p.err;
+    EXPECT_NE(p.out.find(note), std::string::npos) << p.out;
+    const std::vector<std::string> prec = split_lines(read_file(pln / "output" / "TALVEN.prec"));
+    ASSERT_EQ(prec.size(), 2u);  // the head and step 1
+    std::istringstream step(prec[1]);
+    int date[5] = {};
+    for (int& f : date) step >> f;
+    EXPECT_TRUE(date[0] == 2000 && date[1] == 10 && date[2] == 1 && date[3] == 0 && date[4] == 0) << prec[1];
+    e2e_fs::remove_all(pln);
+
     // A stop in the forcing of the first step comes before any step is written: no note either.
     const auto first = basin_small_copy("cut-results-first-step");
     set_default(first, "OUTPUTTYPE", "1");
@@ -241,4 +260,26 @@ TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
     EXPECT_NE(f.out.find("'nan' is not a finite number"), std::string::npos) << f.out;
     EXPECT_EQ(f.out.find("NOTE: the result files"), std::string::npos) << f.out;
     e2e_fs::remove_all(first);
+}
+
+// A value that is not a number could not be read as such: in the discharge data file and in both
+// inflow files the run stops with the reader's message on standard error, naming the file, the
+// line and the value, and writes no error line of its own on the console.
+TEST(BadInputValues, AValueThatIsNoNumberInASeriesFileIsReportedOnStandardError) {
+    const struct {
+        const char* file;  // line 60 of each is a record of the period
+        std::string answers;
+    } cases[] = {{"QOBS_test.txt", SINGLE_RUN}, {"addflux.txt", SINGLE_RUN}, {"QSim_test.txt", SINGLE_RUN_WITH_QSIM}};
+    for (const auto& c : cases) {
+        const auto dir = basin_small_copy("no-number");
+        replace_token(dir / "input" / c.file, 60, 6, "abc");
+        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_NE(r.err.find(std::string("ERROR: cannot read \"input/") + c.file +
+                             "\": line 60, value 6: 'abc' cannot be read as a number\n"),
+                  std::string::npos)
+            << c.file << "\n" << r.err;
+        EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.file << "\n" << r.out;
+        e2e_fs::remove_all(dir);
+    }
 }

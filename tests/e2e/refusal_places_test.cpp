@@ -187,6 +187,14 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          " Error reading temp.txt\n ERROR: a slash in line 28 of \"input/temp.txt\" cuts a record short after 6 of its"
          " 10 values - check the file\n",
          0},
+        // A missing data or parameter file keeps the program's line (none for the parameter file)
+        // and is named in the next one.
+        {"data file missing", [](const e2e_fs::path& d) { e2e_fs::remove(d / "input" / "QOBS_test.txt"); }, SINGLE_RUN,
+         "\n ERROR: could not find data file!\n ERROR: the data file " + data + " does not exist\n", 4},
+        {"parameter file missing", [](const e2e_fs::path& d) { e2e_fs::remove(d / "input" / "params.txt"); }, SINGLE_RUN,
+         " ##\n #############################################\n\n ERROR: the parameter file \"input/params.txt\" does"
+         " not exist\n",
+         3},
         // Two head lines, then one line per zone row.
         {"parameter file of 5050 zone rows",
          [](const e2e_fs::path& d) {

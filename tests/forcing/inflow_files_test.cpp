@@ -205,7 +205,9 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 9) of \"input/QSim_test.txt\" carries the "
          "date fields 2000 2 30 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
-        {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n", "\n ERROR reading addflux.txt" + pad_add + "\n"},
+        // A value that is not a number is a read error of the file, as in the data file.
+        {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n",
+         "ERROR: cannot read \"input/addflux.txt\": line 8, value 7: 'b' cannot be read as a number\n"},
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},
         {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 3 and zone 6"},
         {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 2 and zone 4"},
