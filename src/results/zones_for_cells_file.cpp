@@ -122,10 +122,14 @@ public:
                 }
             }
         std::string raw;
+        long file_end = 0;  // the line "file_end" (0: the file ended without it)
         while (next(raw)) {
             const long L = line_;
             const std::string key = left_adjusted(raw);
-            if (is_key(key, "file_end")) break;  // the end of the table, and of the read
+            if (is_key(key, "file_end")) {
+                file_end = L;  // the end of the table, and of the read
+                break;
+            }
             take_row(L, raw);
             if (key.starts_with("write_output:")) {
                 z_.write_output = int_value(L, "write_output:");
@@ -149,7 +153,10 @@ public:
             }
         }
         if (in_.ends_empty()) refuse(0, "the file is empty");
-        if (dash_ == 0) refuse(0, "the line \"---\" that ends the key section is missing");
+        // Without "---" the scan ends at "file_end" or at the last line of the file: that line is named.
+        if (dash_ == 0)
+            refuse(file_end > 0 ? file_end : line_, std::string("the line \"---\" that ends the key section is missing ") +
+                                                        (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
         if (z_.write_output == 1) {
             if (!z_.header_read) refuse(0, "grid files are to be written, but \"raster_header:\" is missing");
             if (!grid_folder_inside_working_folder(z_.output_path))

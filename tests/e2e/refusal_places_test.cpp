@@ -172,8 +172,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
              write_file(d / "input" / "prec.bin", read_file(d / "input" / "prec.bin").substr(0, 2 * 40 + 12));
          },
          SINGLE_RUN,
-         " start date not found in prec.bin\n ERROR: \"input/prec.bin\" ends inside record 3, after 12 of its 40 bytes"
-         " - check the file\n",
+         " start date not found in prec.bin\n ERROR: \"input/prec.bin\" ends inside record 3, after 12 of its 40 bytes,"
+         " without a record of the start date 2000-10-01 00:00 - check the file\n",
          17},
         // 24 records before the start: the file ends inside the record of the period's fourth step.
         {"temperature file cut short while the monthly means are computed",

@@ -202,7 +202,12 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
     set_grid_basin();
     const Refusal cases[] = {
         {"missing file", "", "zones_for_cells.txt" + std::string(81, ' ') + " file does not exist"},
-        {"no separator", HEADER + "title\n1 1 1 1\n", "line \"---\" that ends the key section is missing"},
+        // Without the separator the line where the scan ends is named: the last of the file (8 lines of
+        // the header, the title and a row), or "file_end".
+        {"no separator", HEADER + "title\n1 1 1 1\n",
+         "line 10: the line \"---\" that ends the key section is missing up to the end of the file"},
+        {"file_end before the separator", HEADER + "file_end\n---\ntitle\n",
+         "line 9: the line \"---\" that ends the key section is missing before \"file_end\""},
         {"no header while grids are written", "---\ntitle\n1 1 1 1\n", "\"raster_header:\" is missing"},
         {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n",
          "line 11: the cell at grid row 3, column 1 lies outside the grid of 2 rows and 3 columns"},
