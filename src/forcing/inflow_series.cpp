@@ -34,13 +34,20 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
     const int items = 5 + NB_COUNT;
     if (in.items_read() < items) {
         const std::string record = step > 0 ? step_record_words(step) : "";
+        const SeriesPlace end{in.line_number(), 0};
         fail_and_stop(fail, SeriesFailure::BadRecord,
-                      st == ReadStatus::EndOfInput
-                          ? cut_by_end_text(in.name(), {in.line_number(), 0}, record, in.items_read(), items)
-                          : cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items));
+                      st != ReadStatus::EndOfInput ? cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items)
+                      : step > 0                   ? cut_by_end_text(in.name(), end, record, in.items_read(), items)
+                                                   : cut_before_start_text(in.name(), end, in.items_read(), items));
     }
     return true;
 }
+
+// The lines on which the record just read stands.
+RecordSpan lines_of_record(const FreeReader& in) { return {in.first_item_line(), in.line_number(), 0}; }
+
+// A record holds one value per subbasin after its date, whatever its lines hold.
+RecordLayout subbasin_layout() { return {"the subbasins of the basin lay them out", "subbasin", NB_COUNT}; }
 
 // Ends the program for value j of the record that begins at `start`, which lies above
 // LARGEST_INFLOW. A record may continue over several lines: it is read again up to that value to
@@ -97,6 +104,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     free_line("read data...");
     int missing = 0;
     for (int t = 1;; ++t) {
+        const RecordSpan at = lines_of_record(in);  // the record of step t
         for (int j = 1; j <= NB_COUNT; ++j) {
             const float v = values[j - 1];
             if (v > LARGEST_INFLOW) refuse_too_large(in, start, j, v, fail);
@@ -106,7 +114,8 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         if (t == IDAY) break;
         if (!read_one(in, date, values, fail, start, t + 1)) {
             fail_and_stop(fail, SeriesFailure::EndMissing,
-                          ends_before_text(in.name(), {in.line_number(), 0}, step_record_words(t), step_record_words(t + 1)));
+                          ends_before_text(in.name(), {in.line_number(), 0}, t, at, subbasin_layout(),
+                                           step_record_words(t + 1)));
         }
         if (!is_calendar_date(date)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
@@ -114,7 +123,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         }
         if (!is_step_date(date, t + 1)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
-                          "ERROR: " + step_record_words(t + 1) + " carries the date " + date_text(date));
+                          step_record_with_other_date(date, t + 1, in.name(), lines_of_record(in), subbasin_layout()));
         }
     }
     in.set_line_refusal(nullptr);

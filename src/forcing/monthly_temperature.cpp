@@ -69,8 +69,9 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 // An empty file is named as such, as the model run names it.
                 if (reader.ends_empty())
                     stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in MetDefaults.txt) is empty");
-                stop_after_lines({free_text("start date not found in ", TEMPFILE.str())});
-            case ZoneRecordStatus::Short: stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE)));
+                stop_without_start(search.why_missing("input/" + met_file_name(TEMPFILE), reader.last_record_place()));
+            case ZoneRecordStatus::Short:
+                stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE), {}, !in_period));
             case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
         }
         if (!in_period) {

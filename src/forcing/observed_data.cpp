@@ -18,12 +18,12 @@ namespace {
 constexpr int MAX_COLUMNS = 32;             // value columns of one record
 constexpr float NO_OBSERVATION = -999.0f;   // discharge of a subbasin without a column
 
-// Subbasin number of a column name: characters 6 to 9 of the line, blanks ignored; 0 when they do
-// not form a number.
+// Subbasin number of a column name: characters 6 to 9 of the line, the characters that give no
+// value (blanks, tabs, commas, carriage returns) ignored; 0 when they do not form a number.
 int column_subbasin(const std::string& line) {
     std::string digits;
     for (std::size_t p = 5; p < 9 && p < line.size(); ++p) {
-        if (line[p] != ' ') digits.push_back(line[p]);
+        if (!gives_no_value(line[p])) digits.push_back(line[p]);
     }
     std::int32_t n = 0;
     return parse_int(digits, n) ? n : 0;
@@ -47,14 +47,15 @@ std::string column_list_fault(const FreeReader& in, const std::string& line) {
 }
 
 // The file ended before the start record: a start date that is no calendar date is never found; a
-// last record cut by the end of the file is named as such; else the file holds no record of it.
+// last record cut by the end of the file is named as such, with the start date not found; else the
+// file holds no record of it.
 [[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search, int items) {
     const RecordDate start = period_start_date();
     std::string why;
     if (!is_calendar_date(start)) {
         why = "ERROR: the start date of the simulation period, " + date_fields_text(start) + ", is no calendar date";
     } else if (in.items_read() > 0) {
-        why = cut_by_end_text(in.name(), {in.line_number(), 0}, "", in.items_read(), items);
+        why = cut_before_start_text(in.name(), {in.line_number(), 0}, in.items_read(), items);
     } else {
         why = search.why_missing(in.name(), in.line_number());
     }
@@ -75,72 +76,52 @@ void check_end_date() {
     if (!why.empty()) stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
-// A record of the period as read: its step, date and the lines it stands on.
+// A record of the period as read: its step and the lines it stands on (the column list may ask
+// for more values than a line holds, or the file spreads its records over lines).
 struct PeriodRecord {
     int step = 0;
-    RecordDate date;
-    long first_line = 0;
-    long last_line = 0;
-
-    // "the record of step 3381 (1990-01-02 00:00) in line 3384"; "... in lines 12425 to 12426".
-    std::string words() const {
-        std::string s = "the record of step " + std::to_string(step) + " (" + date_text(date) + ") in line";
-        if (first_line < last_line) s += "s " + std::to_string(first_line) + " to";
-        return s + " " + std::to_string(last_line);
-    }
-    // The record stands on more than one line: the column list asks for more values than a line holds,
-    // or the file spreads its records over lines.
-    bool spread() const { return first_line < last_line; }
+    RecordSpan at;
 };
 
-// "read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)":
-// the records are read as the column list lays them out, whatever the lines hold.
-std::string layout_words(int columns) {
-    return "read as the column list lays them out, " + std::to_string(5 + columns) +
-           " values per record (the 5 date fields and " + std::to_string(columns) +
-           (columns == 1 ? " column)" : " columns)");
-}
+// The records are read as the column list lays them out, whatever the lines hold.
+RecordLayout column_layout(int columns) { return {"the column list lays them out", "column", columns}; }
 
 // The file ended inside the period after the record `last`: the record of the next step (`cut`,
 // its fields as far as read) is cut short by the end of the file, or there is none. When a record
 // from the start on carried a date after the end date (`passed`, step > 0), the reading passed the
 // end date without a record of it (unless the cut record carries it); else the file ended before
 // that date. A record that stands on more than one line is named with its lines and the layout of
-// the column list, which may ask for more values than a line holds.
+// the column list.
 [[noreturn]] void refuse_without_end(const FreeReader& in, const PeriodRecord& last, const PeriodRecord& passed,
                                      const RecordDate& cut, int columns) {
     const int items = 5 + columns;
     const std::string end = date_text(period_end_date());
     const bool cut_end_record = in.items_read() >= 5 && is_period_end(cut);
     std::string why;
-    const std::string file = "\"" + in.name() + "\"";
-    const std::string end_line = std::to_string(in.line_number());
     if (in.items_read() > 0 && (passed.step == 0 || cut_end_record)) {
-        const std::string record = "the record of step " + std::to_string(last.step + 1) + " (the step after " +
-                                   date_text(last.date) + ")";
-        why = cut_by_end_text(in.name(), {in.line_number(), 0}, record, in.items_read(), items);
+        why = cut_by_end_text(in.name(), {in.line_number(), 0}, next_step_record_words(last.step), in.items_read(),
+                              items);
     } else if (passed.step > 0) {
-        why = "ERROR: " + file + " holds no record of the end date " + end + " among its records from the start on" +
-              (passed.spread() ? ", " + layout_words(columns) : "") + ": the reading passed that date at " +
-              passed.words() + " and went on to the end of the file in line " + end_line + " - check the " +
-              (passed.spread() ? "column list and the end date" : "end date");
-    } else if (last.spread()) {
-        why = "ERROR: " + file + " ends in line " + end_line + " after " + last.words() +
-              ", before the record of the end date " + end + "; its records from the start on were " +
-              layout_words(columns) + " - check the column list and the file";
+        const bool spread = passed.at.spread();
+        why = "ERROR: \"" + in.name() + "\" holds no record of the end date " + end +
+              " among its records from the start on: the reading passed that date at " +
+              step_record_words(passed.step, passed.at) + " and went on to the end of the file in line " +
+              std::to_string(in.line_number()) + (spread ? layout_clause(column_layout(columns)) : "") + " - check the " +
+              (spread ? "column list and the end date" : "end date");
     } else {
-        why = ends_before_text(in.name(), {in.line_number(), 0},
-                               "the record of step " + std::to_string(last.step) + " (" + date_text(last.date) + ")",
+        why = ends_before_text(in.name(), {in.line_number(), 0}, last.step, last.at, column_layout(columns),
                                "the record of the end date " + end);
     }
     stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
-// A record that is no complete set of numbers ends the program (no error number).
-void check_record(const FreeReader& in, ReadStatus st, int items) {
+// A record that is no complete set of numbers ends the program (no error number). `after` > 0: the
+// record is that of the step after step `after` of the period; 0: a record before the start record.
+void check_record(const FreeReader& in, ReadStatus st, int items, int after = 0) {
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
     if (st == ReadStatus::Ok && in.items_read() < items) {
-        stop_with_message(cut_by_slash_text(in.name(), in.line_number(), "", in.items_read(), items));
+        const std::string record = after > 0 ? next_step_record_words(after) : "";
+        stop_with_message(cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items));
     }
 }
 
@@ -262,7 +243,7 @@ void read_observed_data() {
             IDAY = ND;
             break;
         }
-        record = {ND, date, in.first_item_line(), in.line_number()};
+        record = {ND, {in.first_item_line(), in.line_number(), 0}};
         if (passed.step == 0 && is_before(end, date)) passed = record;
         if (ND == MAXND) {
             stop_after_lines({"", free_text("ERROR: the simulation period holds more than 50000 time steps of ", name),
@@ -270,7 +251,7 @@ void read_observed_data() {
         }
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
         if (st == ReadStatus::EndOfInput) refuse_without_end(in, record, passed, date, columns);
-        check_record(in, st, 5 + columns);
+        check_record(in, st, 5 + columns, ND);
         ++ND;
     }
 

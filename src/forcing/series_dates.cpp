@@ -57,22 +57,61 @@ bool is_before(const RecordDate& a, const RecordDate& b) {
     return false;
 }
 
-std::string step_record_words(int ND) {
-    return "the record of step " + std::to_string(ND) + " (" + date_text(step_date(ND)) + ")";
+namespace {
+
+// "the record of step 6 (2000-10-01 05:00)", "the record of step 6 (the step after ...)".
+std::string record_of_step(int ND, std::string_view when) {
+    return "the record of step " + std::to_string(ND) + " (" + std::string(when) + ")";
+}
+
+std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
+
+// " in line 9", " in lines 9 to 10" for a text record, ", record 8" for a binary one; nothing for a
+// record whose place is not known.
+std::string span_words(const RecordSpan& at) {
+    if (at.record > 0) return ", record " + std::to_string(at.record);
+    if (at.last_line <= 0) return "";
+    if (at.spread()) return " in lines " + std::to_string(at.first_line) + " to " + std::to_string(at.last_line);
+    return " in line " + std::to_string(at.last_line);
+}
+
+// The layout clause for a record at `at`: empty unless it stands on more than one line.
+std::string layout_if_spread(const RecordSpan& at, const RecordLayout& layout) {
+    return at.spread() ? layout_clause(layout) : std::string();
+}
+
+}  // namespace
+
+std::string step_record_words(int ND) { return record_of_step(ND, date_text(step_date(ND))); }
+
+std::string next_step_record_words(int ND) {
+    return record_of_step(ND + 1, "the step after " + date_text(step_date(ND)));
+}
+
+std::string step_record_words(int ND, const RecordSpan& at) { return step_record_words(ND) + span_words(at); }
+
+std::string layout_clause(const RecordLayout& layout) {
+    return "; its records were read as " + std::string(layout.how) + ", " + std::to_string(5 + layout.count) +
+           " values per record (the 5 date fields and " + std::to_string(layout.count) + " " + std::string(layout.unit) +
+           (layout.count == 1 ? ")" : "s)");
+}
+
+std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
+                                        const RecordLayout& layout) {
+    return "ERROR: " + step_record_words(ND, at) + " of " + quoted(file) + (at.record > 0 ? "," : "") +
+           " carries the date " + date_text(d) + layout_if_spread(at, layout);
 }
 
 namespace {
-
-std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
 // "7 of its 10 values", "12 of its 40 bytes".
 std::string held_of(long held, long size, bool bytes) {
     return std::to_string(held) + " of its " + std::to_string(size) + (bytes ? " bytes" : " values");
 }
 
-}  // namespace
-
-std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size) {
+// The one sentence of a record cut short by the end of its file, `tail` added after what it holds.
+std::string cut_by_end(std::string_view file, SeriesPlace at, std::string_view record, long held, long size,
+                       std::string_view tail) {
     std::string s = "ERROR: " + quoted(file) + " ends ";
     if (at.record > 0) {
         s += "inside record " + std::to_string(at.record) + ", ";
@@ -81,7 +120,20 @@ std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_v
         s += "in line " + std::to_string(at.line) + " inside " +
              (record.empty() ? std::string("a record") : std::string(record)) + ", ";
     }
-    return s + "after " + held_of(held, size, at.record > 0) + " - check the file";
+    return s + "after " + held_of(held, size, at.record > 0) + std::string(tail) + " - check the file";
+}
+
+// " without a record of the start date 2000-10-01 00:00".
+std::string without_start_words() { return " without a record of the start date " + date_text(period_start_date()); }
+
+}  // namespace
+
+std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size) {
+    return cut_by_end(file, at, record, held, size, "");
+}
+
+std::string cut_before_start_text(std::string_view file, SeriesPlace at, long held, long size) {
+    return cut_by_end(file, at, "", held, size, "," + without_start_words());
 }
 
 std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size) {
@@ -90,14 +142,16 @@ std::string cut_by_slash_text(std::string_view file, long line, std::string_view
            held_of(held, size, false) + " - check the file";
 }
 
-std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_view last, std::string_view wanted) {
+std::string ends_before_text(std::string_view file, SeriesPlace end, int last, const RecordSpan& at,
+                             const RecordLayout& layout, std::string_view wanted) {
     std::string s = "ERROR: " + quoted(file) + " ends ";
-    if (at.record > 0) {
-        s += "after record " + std::to_string(at.record) + ", " + std::string(last) + ",";
+    if (end.record > 0) {
+        s += "after record " + std::to_string(end.record) + ", " + step_record_words(last) + ",";
     } else {
-        s += "in line " + std::to_string(at.line) + " after " + std::string(last) + ",";
+        s += "in line " + std::to_string(end.line) + " after " +
+             (at.spread() ? step_record_words(last, at) : step_record_words(last)) + ",";
     }
-    return s + " before " + std::string(wanted) + " - check the file";
+    return s + " before " + std::string(wanted) + layout_if_spread(at, layout) + " - check the file";
 }
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -165,10 +219,15 @@ std::string StartRecordSearch::why_ended(std::string_view file, long line) const
 }
 
 std::string StartRecordSearch::why_missing(std::string_view file, long line) const {
-    const std::string at = "ERROR: \"" + std::string(file) + "\" ends ";
+    const std::string at = "ERROR: " + quoted(file) + " ends ";
     if (records_ == 0) return at + "after its head lines (line " + std::to_string(line) + "), before any record - check the file";
-    return at + "in line " + std::to_string(line) + " without a record of the start date " + date_text(period_start_date()) +
-           " - check the file";
+    return why_missing(file, SeriesPlace{line, 0});
+}
+
+std::string StartRecordSearch::why_missing(std::string_view file, SeriesPlace end) const {
+    const std::string where =
+        end.record > 0 ? "after record " + std::to_string(end.record) : "in line " + std::to_string(end.line);
+    return "ERROR: " + quoted(file) + " ends " + where + without_start_words() + " - check the file";
 }
 
 int first_flat_index_without_zone() {

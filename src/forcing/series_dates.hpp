@@ -48,10 +48,6 @@ std::string no_calendar_date_text(const RecordDate& d);
 std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
                                               long record = 0);
 
-// "the record of step 6 (2000-10-01 05:00)": a record of the period by its step and the date of the
-// step on the time axis.
-std::string step_record_words(int ND);
-
 // Where a record of a series file ends, for a message: the line of a text file, or the number of a
 // record of a binary file counted from the file's first record (which is the step only where the
 // start record is the file's first).
@@ -59,6 +55,46 @@ struct SeriesPlace {
     long line = 0;
     long record = 0;
 };
+
+// Where a whole record of a series file stands: the lines first_line to last_line of a text file
+// (one line when they are the same), or its number in a binary file (record > 0).
+struct RecordSpan {
+    long first_line = 0;
+    long last_line = 0;
+    long record = 0;
+    // A text record that stands on more than one line.
+    bool spread() const { return record == 0 && first_line < last_line; }
+};
+
+// How the values of the text records of a series file are laid out: what fixes their number
+// ("the column list lays them out") and the values after the five date fields (`count` columns,
+// zones, subbasins).
+struct RecordLayout {
+    std::string_view how;   // "the column list lays them out"
+    std::string_view unit;  // "column": one value after the date fields
+    int count = 0;
+};
+
+// The words every series file uses for a record of the period, built here alone:
+// "the record of step 6 (2000-10-01 05:00)": a record of the period by its step and the date of the
+// step on the time axis.
+std::string step_record_words(int ND);
+// "the record of step 6 (the step after 2000-10-01 04:00)": the record after step ND, while the
+// time axis is read from the data file and the date of step ND + 1 is not known yet.
+std::string next_step_record_words(int ND);
+// "the record of step 6 (2000-10-01 05:00) in line 9", "... in lines 9 to 10", "..., record 8":
+// the record of step ND and where it stands.
+std::string step_record_words(int ND, const RecordSpan& at);
+// "; its records were read as the column list lays them out, 7 values per record (the 5 date fields
+// and 2 columns)": added to a message on a record that stands on more than one line, whose values
+// need not be those its lines were meant to hold.
+std::string layout_clause(const RecordLayout& layout);
+// The record of step `ND` (at `at` in `file`) carries another date than its step's: "ERROR: the
+// record of step 5 (1980-10-05 00:00) in line 9 of \"input/p.txt\" carries the date 1980-10-09
+// 00:00", for a binary file "... 00:00), record 5 of \"input/p.bin\", carries ...", with the layout
+// clause when the record stands on more than one line.
+std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
+                                        const RecordLayout& layout);
 
 // The one wording of a record cut short by the end of its file, said alike for every series file
 // (data, QSim, additional inflows, zone values): where the file ends, which record it cuts and how
@@ -68,14 +104,22 @@ struct SeriesPlace {
 // record of step 4 (2000-10-01 03:00), after 7 of its 10 values - check the file"; "ERROR:
 // \"input/p.bin\" ends inside record 3, after 12 of its 40 bytes - check the file".
 std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size);
+// The same before the start record, naming the start date that the file holds no record of:
+// "ERROR: \"input/q.txt\" ends in line 12513 inside a record, after 5 of its 6 values, without a
+// record of the start date 2015-01-01 00:00 - check the file".
+std::string cut_before_start_text(std::string_view file, SeriesPlace at, long held, long size);
 // A text record cut short by a slash (a binary file knows no slash): "ERROR: a slash in line 28 of
 // \"input/t.txt\" cuts a record short after 6 of its 10 values - check the file"; `record` as above.
 std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size);
-// The file ends after a whole record of the period (`last`), before the record `wanted`: "ERROR:
-// \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00), before the record of
-// step 3 (2000-10-01 02:00) - check the file"; a binary file by its last record: "ERROR:
-// \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01 04:00), before ...".
-std::string ends_before_text(std::string_view file, SeriesPlace at, std::string_view last, std::string_view wanted);
+// The file ends (at `end`) after the whole record of step `last` (standing at `at`), before the
+// record `wanted`: "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01
+// 01:00), before the record of step 3 (2000-10-01 02:00) - check the file"; a binary file by its
+// last record: "ERROR: \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01
+// 04:00), before ..."; a text record that stands on more than one line with its lines and the
+// layout clause: "... after the record of step 2 (2000-10-01 01:00) in lines 28 to 29, before the
+// record of the end date 2000-10-01 05:00; its records were read as ... - check the file".
+std::string ends_before_text(std::string_view file, SeriesPlace end, int last, const RecordSpan& at,
+                             const RecordLayout& layout, std::string_view wanted);
 
 // Most records read before the start record of a series file: a capacity of the program, above a
 // century of 10-minute records (36 525 days x 144 = 5 259 600 records). An endless input (a pipe of
@@ -115,6 +159,10 @@ public:
     // the file", or "... ends after its head lines (line 6), before any record ..." when no record
     // was taken.
     std::string why_missing(std::string_view file, long line) const;
+    // The same for a file without head lines (zone values), at its end: the line of a text file or
+    // the last record of a binary file ("ERROR: \"input/p.bin\" ends after record 29 without a
+    // record of the start date 2000-10-01 00:00 - check the file").
+    std::string why_missing(std::string_view file, SeriesPlace end) const;
 
 private:
     enum class Fault { None, NoCalendarDate, BeyondCapacity };

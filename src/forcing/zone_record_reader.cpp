@@ -30,6 +30,7 @@ void swap_bytes_of(T* p, int n) {
 bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     close();
     binary_ = binary;
+    whole_ = {};
     items_ = 5 + n;
     if (binary) {
         fd_ = open_input_file(path, open_failure_);
@@ -52,12 +53,18 @@ void ZoneRecordReader::close() {
 }
 
 ZoneRecordStatus ZoneRecordReader::read(RecordDate& date, float* values, int n) {
-    if (binary_) return read_binary(date, values, n);
+    if (binary_) {
+        const ZoneRecordStatus st = read_binary(date, values, n);
+        if (st == ZoneRecordStatus::Ok) whole_ = {0, 0, last_record_place().record};
+        return st;
+    }
     const ReadStatus st = text_.read_record(date.f, 5, values, n);
     if (st == ReadStatus::BadItem) return ZoneRecordStatus::BadValue;
     cut_by_slash_ = st == ReadStatus::Ok && text_.items_read() < 5 + n;
     if (st == ReadStatus::EndOfInput) return text_.items_read() == 0 ? ZoneRecordStatus::End : ZoneRecordStatus::Short;
-    return cut_by_slash_ ? ZoneRecordStatus::Short : ZoneRecordStatus::Ok;
+    if (cut_by_slash_) return ZoneRecordStatus::Short;
+    whole_ = {text_.first_item_line(), text_.line_number(), 0};
+    return ZoneRecordStatus::Ok;
 }
 
 ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, int n) {
@@ -111,14 +118,15 @@ ZoneRecordReader::RecordPlace ZoneRecordReader::last_record_place() const {
     return {text_.line_number(), 0};
 }
 
-std::string ZoneRecordReader::short_record_text(const std::string& file, std::string_view record) const {
-    if (binary_) {
-        // Reads begin at record boundaries: the bytes beyond the last whole record belong to the next.
-        const long whole = record_bytes_ > 0 ? offset_ / record_bytes_ : 0;
-        return cut_by_end_text(file, {0, whole + 1}, record, offset_ - whole * record_bytes_, record_bytes_);
-    }
-    if (cut_by_slash_) return cut_by_slash_text(file, text_.line_number(), record, text_.items_read(), items_);
-    return cut_by_end_text(file, {text_.line_number(), 0}, record, text_.items_read(), items_);
+std::string ZoneRecordReader::short_record_text(const std::string& file, std::string_view record,
+                                                bool before_start) const {
+    if (cut_by_slash_ && !binary_) return cut_by_slash_text(file, text_.line_number(), record, text_.items_read(), items_);
+    // Reads begin at record boundaries: the bytes beyond the last whole record belong to the next.
+    const long whole = binary_ && record_bytes_ > 0 ? offset_ / record_bytes_ : 0;
+    const SeriesPlace at = binary_ ? SeriesPlace{0, whole + 1} : SeriesPlace{text_.line_number(), 0};
+    const long held = binary_ ? offset_ - whole * record_bytes_ : text_.items_read();
+    const long size = binary_ ? record_bytes_ : items_;
+    return before_start ? cut_before_start_text(file, at, held, size) : cut_by_end_text(file, at, record, held, size);
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

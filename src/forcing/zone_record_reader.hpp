@@ -50,12 +50,18 @@ public:
     using RecordPlace = SeriesPlace;
     RecordPlace last_record_place() const;
 
+    // Where the last whole record read stands: the lines of a text file over which it spreads, or
+    // its number in a binary file; nothing before the first.
+    const RecordSpan& last_whole_record() const { return whole_; }
+
     // After a read found a record incomplete (Short), a console line in the words every series file
-    // uses (cut_by_end_text, cut_by_slash_text): the file, where the record ends (the line of a text
-    // file and whether the file ends there or a slash cuts the record short; the number of a binary
-    // record and the bytes the file still holds of it) and which record it is: `record` names a
-    // record of the period ("the record of step 4 (2000-10-01 03:00)"), empty before the start.
-    std::string short_record_text(const std::string& file, std::string_view record = {}) const;
+    // uses (cut_by_end_text, cut_before_start_text, cut_by_slash_text): the file, where the record
+    // ends (the line of a text file and whether the file ends there or a slash cuts the record
+    // short; the number of a binary record and the bytes the file still holds of it) and which
+    // record it is: `record` names a record of the period ("the record of step 4 (2000-10-01
+    // 03:00)"), empty for another ("a record"); `before_start`: the record lies before the start
+    // record, and a file that ends in it is named without the start date.
+    std::string short_record_text(const std::string& file, std::string_view record = {}, bool before_start = false) const;
 
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
@@ -76,6 +82,7 @@ private:
     bool binary_ended_ = false;  // a binary read met the end of the file
     int items_ = 0;  // items of a record: five dates and n values
     bool cut_by_slash_ = false;  // the last text record read was cut short by a slash
+    RecordSpan whole_;  // where the last whole record read stands
     std::string error_;  // last failure of a binary read
     OpenFailure open_failure_;
     FreeReader text_;

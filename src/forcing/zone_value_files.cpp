@@ -271,11 +271,12 @@ void find_start_record(ZoneValueFile& f) {
                     stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
                                                     free_text("ERROR: \"", f.path, "\" (", f.setting,
                                                               " in MetDefaults.txt) is empty")});
-                stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str())});
+                stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
+                                                free_text(search.why_missing(f.path, f.reader.last_record_place()))});
             case ZoneRecordStatus::Short:
                 // The file ends inside a record (or a slash cuts one short) before the start record.
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
-                                                free_text(f.reader.short_record_text(f.path))});
+                                                free_text(f.reader.short_record_text(f.path, {}, true))});
             case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
         }
         switch (search.take(date)) {
@@ -296,36 +297,36 @@ void find_start_record(ZoneValueFile& f) {
     }
 }
 
-// The record of step ND must carry the date of the step.
-void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND) {
-    if (!is_step_date(date, ND)) {
-        stop_reading(f, "ERROR: " + step_record_words(ND) + " carries the date " + date_text(date));
-    }
+// A record holds one value per zone after its date, whatever its lines hold.
+RecordLayout zone_layout() { return {"the zones of the basin lay them out", "zone", ZONE_COUNT}; }
+
+// The record of step ND (standing at `at`; a kept record at no place) must carry the date of the step.
+void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND, const RecordSpan& at) {
+    if (!is_step_date(date, ND)) stop_reading(f, step_record_with_other_date(date, ND, f.path, at, zone_layout()));
 }
 
 // Reads the record of step ND (after the start record): complete, and with the date of the step.
 void read_step_record(ZoneValueFile& f, int ND) {
     if (f.kept.replay) {
-        check_step_date(f, take_kept_record(f, ND), ND);
+        check_step_date(f, take_kept_record(f, ND), ND, {});
         return;
     }
     RecordDate date;
     switch (f.reader.read(date, &(*f.record)(1), ZONE_COUNT)) {
         case ZoneRecordStatus::Ok: break;
         case ZoneRecordStatus::End:
-            stop_reading(f, ends_before_text(f.path, f.reader.last_record_place(), step_record_words(ND - 1),
-                                             step_record_words(ND)));
+            stop_reading(f, ends_before_text(f.path, f.reader.last_record_place(), ND - 1, f.reader.last_whole_record(),
+                                             zone_layout(), step_record_words(ND)));
         case ZoneRecordStatus::Short: stop_reading(f, f.reader.short_record_text(f.path, step_record_words(ND)));
         case ZoneRecordStatus::BadValue:
-            stop_reading(f, "ERROR: " + f.reader.error_text() + " (record of step " + std::to_string(ND) + " (" +
-                                date_text(step_date(ND)) + "))");
+            stop_reading(f, "ERROR: " + f.reader.error_text() + ", in " + step_record_words(ND));
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {
         const ZoneRecordReader::RecordPlace at = f.reader.last_record_place();
         stop_reading(f, step_record_without_calendar_date(date, ND, f.path, at.line, at.record));
     }
-    check_step_date(f, date, ND);
+    check_step_date(f, date, ND, f.reader.last_whole_record());
     keep_record(f, date, ND);
 }
 

@@ -27,11 +27,26 @@ struct Refused {
 
 [[noreturn]] void refuse(long line, std::string what) { throw Refused{{line, std::move(what)}}; }
 
-// A line as the key scan sees it: its first 50 characters without the leading blanks.
+// A line as the key scan sees it: its first 50 characters without the leading characters that give
+// no value (blanks, tabs, commas, carriage returns).
 std::string left_adjusted(const std::string& raw) {
     const std::string cut = raw.substr(0, KEY_WIDTH);
-    const std::size_t first = cut.find_first_not_of(' ');
+    const std::size_t first = first_with_value(cut);
     return first == std::string::npos ? std::string() : cut.substr(first);
+}
+
+// The text without the characters that give no value at its end ("---," and "---" plus a carriage
+// return of a CR CR LF line end are the line "---").
+std::string_view without_trailing_no_value(std::string_view s) {
+    while (!s.empty() && gives_no_value(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A raster header line as it is copied into every grid file: a carriage return in it (of a CR CR LF
+// line end, or inside the line) would end a line of the grid file, and stands as a blank.
+std::string without_carriage_returns(std::string line) {
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return line;
 }
 
 // "1 row", "3 rows".
@@ -39,12 +54,7 @@ std::string count_of(long long n, const std::string& thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-std::string_view without_trailing_blanks(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-bool is_key(const std::string& line, std::string_view key) { return without_trailing_blanks(line) == key; }
+bool is_key(const std::string& line, std::string_view key) { return without_trailing_no_value(line) == key; }
 
 // What the reader could not take from a piece of a line ("; value 4: '1e39' is not ..."), or
 // nothing when the piece simply ended.
@@ -112,15 +122,22 @@ public:
                 }
             }
         std::string raw;
+        long file_end = 0;  // the line "file_end" (0: the file ended without it)
         while (next(raw)) {
             const long L = line_;
             const std::string key = left_adjusted(raw);
-            if (is_key(key, "file_end")) break;  // the end of the table, and of the read
+            if (is_key(key, "file_end")) {
+                file_end = L;  // the end of the table, and of the read
+                break;
+            }
             take_row(L, raw);
             if (key.starts_with("write_output:")) {
                 z_.write_output = int_value(L, "write_output:");
             } else if (is_key(key, "output_path:")) {
-                z_.output_path = std::string_view(needed(L, 1, "output_path:")).substr(0, Text50::length());
+                // Taken whole, leading blanks included; what gives no value at its end is no part of
+                // the folder's name.
+                z_.output_path =
+                    without_trailing_no_value(std::string_view(needed(L, 1, "output_path:")).substr(0, Text50::length()));
             } else if (is_key(key, "nd_start:")) {
                 z_.nd_start = int_value(L, "nd_start:");
             } else if (is_key(key, "nd_end:")) {
@@ -136,7 +153,10 @@ public:
             }
         }
         if (in_.ends_empty()) refuse(0, "the file is empty");
-        if (dash_ == 0) refuse(0, "the line \"---\" that ends the key section is missing");
+        // Without "---" the scan ends at "file_end" or at the last line of the file: that line is named.
+        if (dash_ == 0)
+            refuse(file_end > 0 ? file_end : line_, std::string("the line \"---\" that ends the key section is missing ") +
+                                                        (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
         if (z_.write_output == 1) {
             if (!z_.header_read) refuse(0, "grid files are to be written, but \"raster_header:\" is missing");
             if (!grid_folder_inside_working_folder(z_.output_path))
@@ -246,7 +266,8 @@ private:
     // no-data value.
     void read_raster_header(long L) {
         std::array<Text50, 7> header;
-        for (int h = 1; h <= 7; ++h) header[static_cast<std::size_t>(h - 1)] = left_adjusted(needed(L, h, "raster_header:"));
+        for (int h = 1; h <= 7; ++h)
+            header[static_cast<std::size_t>(h - 1)] = without_carriage_returns(left_adjusted(needed(L, h, "raster_header:")));
         auto piece = [&](int h, std::size_t first_char) {
             return header[static_cast<std::size_t>(h - 1)].padded().substr(first_char - 1);
         };

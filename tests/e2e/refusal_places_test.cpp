@@ -65,11 +65,12 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          end_missing + data + " ends in line 31 inside the record of step 3 (the step after 2000-10-01 01:00), after 6"
                               " of its 7 values - check the file\n",
          7},
-        // The same cut before the start record: a cut record, not a file without the start date.
+        // The same cut before the start record: a cut record, and the start date not found.
         {"data record cut before the start",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 10, "2000 9 30 10 0 0.5"); },
          SINGLE_RUN,
-         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 15 inside a record, after 6 of its 7 values"
+         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 15 inside a record, after 6 of its 7 values,"
+                                                              " without a record of the start date 2000-10-01 00:00"
                                                               " - check the file\n",
          6},
         // Hourly records: 02:00 is step 3 (line 31), 03:00 step 4 (line 32); the file runs on to the
@@ -93,11 +94,11 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
              write_file(file, text);
          },
          SINGLE_RUN,
-         end_missing + data + " holds no record of the end date 2001-10-02 23:00 among its records from the start on,"
-                              " read as the column list lays them out, 8 values per record (the 5 date fields and 3"
-                              " columns): the reading passed that date at the record of step 4405 (2001-10-03 00:00) in"
-                              " lines 8838 to 8839 and went on to the end of the file in line 8840 - check the column"
-                              " list and the end date\n",
+         end_missing + data + " holds no record of the end date 2001-10-02 23:00 among its records from the start on:"
+                              " the reading passed that date at the record of step 4405 (2001-10-03 00:00) in lines"
+                              " 8838 to 8839 and went on to the end of the file in line 8840; its records were read as"
+                              " the column list lays them out, 8 values per record (the 5 date fields and 3 columns)"
+                              " - check the column list and the end date\n",
          7},
         {"data file ending after a whole record of the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 24 + 2, ""); }, SINGLE_RUN,
@@ -171,8 +172,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
              write_file(d / "input" / "prec.bin", read_file(d / "input" / "prec.bin").substr(0, 2 * 40 + 12));
          },
          SINGLE_RUN,
-         " start date not found in prec.bin\n ERROR: \"input/prec.bin\" ends inside record 3, after 12 of its 40 bytes"
-         " - check the file\n",
+         " start date not found in prec.bin\n ERROR: \"input/prec.bin\" ends inside record 3, after 12 of its 40 bytes,"
+         " without a record of the start date 2000-10-01 00:00 - check the file\n",
          17},
         // 24 records before the start: the file ends inside the record of the period's fourth step.
         {"temperature file cut short while the monthly means are computed",

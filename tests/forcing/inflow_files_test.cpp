@@ -148,6 +148,8 @@ TEST(InflowFiles, RefusedFiles) {
     std::string minute_60 = RECORDS;
     minute_60.replace(minute_60.find("2000 10 1 2 0"), 13, "2000 10 1 2 60");
     const std::string minute_60_fields = " carries the date fields 2000 10 1 2 60, which are no calendar date\n";
+    std::string wrong_date_on_two_lines = RECORDS;
+    wrong_date_on_two_lines.replace(wrong_date_on_two_lines.find("2000 10 1 1 0"), 13, "2000 10 1 1 5");
     std::string after_start_only = "2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n";
     std::string slash_in_step_3 = RECORDS;
     slash_in_step_3.replace(slash_in_step_3.find("2000 10 1 2 0 0 -999 3"), 22, "2000 10 1 2 0 0 / 3");
@@ -173,12 +175,23 @@ TEST(InflowFiles, RefusedFiles) {
          " inside the record of step 4 (2000-10-01 03:00), after 6 of its 8 values - check the file\n"},
         {"add-cut-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 7\n",
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends in line 8 inside a record, after"
-         " 6 of its 8 values - check the file\n"},
+         " 6 of its 8 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
+        // Step 2 stands on two lines (9 and 10): named with them and the layout of the records.
+        {"qsim-ends-after-a-record-on-two-lines", true, QSIM_HEAD + RECORDS.substr(0, RECORDS.find("2000 10 1 2 0")),
+         " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends in line 10 after the record of step 2"
+         " (2000-10-01 01:00) in lines 9 to 10, before the record of step 3 (2000-10-01 02:00); its records were read as"
+         " the subbasins of the basin lay them out, 8 values per record (the 5 date fields and 3 subbasins) - check the"
+         " file\n"},
+        {"add-wrong-date-on-two-lines", false, ADD_HEAD + wrong_date_on_two_lines,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 2 (2000-10-01 01:00) in lines 10 to 11"
+         " of \"input/addflux.txt\" carries the date 2000-10-01 01:05; its records were read as the subbasins of the basin"
+         " lay them out, 8 values per record (the 5 date fields and 3 subbasins)\n"},
         {"add-slash-in-the-period", false, ADD_HEAD + slash_in_step_3,
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: a slash in line 12 of \"input/addflux.txt\" cuts the record"
          " of step 3 (2000-10-01 02:00) short after 6 of its 8 values - check the file\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
-         " ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 02:05\n"},
+         " ERROR: the record of step 3 (2000-10-01 02:00) in line 11 of \"input/QSim_test.txt\" carries the date"
+         " 2000-10-01 02:05\n"},
         {"qsim-no-calendar-date-in-the-period", true, QSIM_HEAD + minute_60,
          " ERROR: QSim_test.txt must hold one record per time step with its date\n ERROR: the record of step 3 (ending in"
          " line 11) of \"input/QSim_test.txt\"" + minute_60_fields},

@@ -129,7 +129,13 @@ TEST(Tmmon, Refusals) {
         std::string message;
     };
     const Case cases[] = {
-        {"no-start-record", text_record(date_of(2000, 1, 2, 0, 0), {1, 2, 3}), " start date not found in temp.dat\n"},
+        {"no-start-record", text_record(date_of(2000, 1, 2, 0, 0), {1, 2, 3}),
+         " start date not found in temp.dat\n ERROR: \"input/temp.dat\" ends in line 1 without a record of the start date"
+         " 2000-01-01 00:00 - check the file\n"},
+        // Cut by the end of the file before the start record: the start date not found.
+        {"cut-before-the-start", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + "1999 12 31 1 0 1\n",
+         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends in line 2 inside a record, after 6 of its 8 values,"
+         " without a record of the start date 2000-01-01 00:00 - check the file\n"},
         {"missing-file", "", " Error opening temp.dat" + std::string(42, ' ') + "\n"},
         {"letter", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 b 3\n", " Error reading temp.dat\n"},
         // Every record of the period carries a calendar date; its month indexes the sums.

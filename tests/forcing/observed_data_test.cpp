@@ -89,6 +89,40 @@ TEST(ObservedData, RepeatedColumnBlanksInTheNumberAndColumnsBeyondTheBasin) {
     EXPECT_EQ(RDT(1), 24.0f);
 }
 
+// Characters 6 to 9 of a column name pass over what gives no value, as blanks: a carriage return
+// (a file of CR CR LF line ends), a tab or a comma after the number reads the number alone, and
+// the file gives the discharges of the plain file.
+TEST(ObservedData, ColumnNamesFollowedByWhatGivesNoValue) {
+    const struct {
+        const char* name;
+        const char* after;     // after each column name
+        const char* line_end;  // of every line
+    } cases[] = {
+        {"plain", "", "\n"},
+        {"cr-cr-lf", "", "\r\r\n"},
+        {"tab", "\t", "\n"},
+        {"comma", ",", "\n"},
+        {"blank-comma-tab", " ,\t", "\n"},
+        {"tab-and-cr-lf", "\t", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        enter_scratch(std::string("qobs-name-end-") + c.name);
+        set_basin({1, 1});
+        set_period(date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 1, 0));
+        const std::string e = c.line_end;
+        write_data("title" + e + "QOBS_2" + c.after + e + "QOBS_1" + c.after + e + "####" + e + "2001 1 1 0 0 2.5 1.5" +
+                   e + "2001 1 1 1 0 4.5 3.5" + e);
+        console_capture_begin();
+        read_observed_data();
+        console_capture_end();
+        ASSERT_EQ(IDAY, 2) << c.name;
+        EXPECT_EQ(QOBS_T(1, 1), 1.5f) << c.name;
+        EXPECT_EQ(QOBS_T(2, 1), 2.5f) << c.name;
+        EXPECT_EQ(QOBS_T(1, 2), 3.5f) << c.name;
+        EXPECT_EQ(QOBS_T(2, 2), 4.5f) << c.name;
+    }
+}
+
 // Records before the start record need not be in order: a 15-minute file whose hour repeated at
 // the end of summer time goes back, with a record dated after the start among them, gives the
 // steps of the same file without those records.
@@ -171,13 +205,19 @@ TEST(ObservedData, NumberedFailures) {
         // the next, and the file ends there.
         {"more-columns-than-the-records-hold", "title\nQOBS_1\nQOBS_2\n####\n2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
          " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 6 after the record of step 1"
-         " (2001-01-01 00:00) in lines 5 to 6, before the record of the end date 2001-01-01 02:30; its records from the"
-         " start on were read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)"
-         " - check the column list and the file\n"},
-        // A record cut by the end of the file before the start record is no missing start record.
+         " (2001-01-01 00:00) in lines 5 to 6, before the record of the end date 2001-01-01 02:30; its records were"
+         " read as the column list lays them out, 7 values per record (the 5 date fields and 2 columns)"
+         " - check the file\n"},
+        // A record cut by the end of the file before the start record: the start date not found.
         {"cut-before-the-start", head + "2000 12 31 23 0 1\n2000 12 31 23 30\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 inside a record, after 5 of its"
-         " 6 values - check the file\n"},
+         " 6 values, without a record of the start date 2001-01-01 00:00 - check the file\n"},
+        // Hourly records over two lines each end after step 2 (lines 6 to 7) at line 8, a blank line.
+        {"spread-records-end-before-the-end", head + "2001 1 1 0 0\n1\n2001 1 1 1\n0 1\n\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 8 after the record of step 2"
+         " (2001-01-01 01:00) in lines 6 to 7, before the record of the end date 2001-01-01 02:30; its records were"
+         " read as the column list lays them out, 6 values per record (the 5 date fields and 1 column)"
+         " - check the file\n"},
     };
     for (const Case& c : cases) {
         enter_scratch(std::string("qobs-fail-") + c.name);
@@ -207,6 +247,17 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
     const RecordDate end = date_of(2000, 1, 1, 2, 0);
     const Case cases[] = {
         {"letter-in-record", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 abc\n", end, "abc", -1},
+        // A slash cuts a record of the period short: its step is named, the date of the step after
+        // the start record (2000-01-01 00:00) not yet known.
+        {"slash-in-the-period", "title\nQOBS_1\n####\n1999 12 31 23 0 1\n2000 1 1 0 0 1\n2000 1 1 1 /\n", end,
+         "ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2 (the step after 2000-01-01"
+         " 00:00) short after 4 of its 6 values - check the file",
+         -1},
+        // Before the start record a slash cuts "a record".
+        {"slash-before-the-start", "title\nQOBS_1\n####\n1999 12 31 23 0 /\n", end,
+         "ERROR: a slash in line 4 of \"input/QOBS_test.txt\" cuts a record short after 5 of its 6 values - check"
+         " the file",
+         -1},
         {"list-not-closed", "title\nQOBS_1\n", end, "####", -1},
         {"33-columns", many_columns, end, "more than 32", 5},
         {"one-step", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n", date_of(2000, 1, 1, 0, 0), "from 2 to 50000", -1},

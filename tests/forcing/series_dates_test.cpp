@@ -183,3 +183,56 @@ TEST(SeriesDates, StartRecordSearchCapacity) {
                   "file");
     }
 }
+
+// The one wording of a record of the period: its step and date, where it stands (the line of a
+// text file, its lines when it spreads over more than one with the layout its values were read by,
+// the record of a binary file), and the start date a file holds no record of.
+TEST(SeriesDates, RecordWordings) {
+    set_period(date_of(2000, 10, 1, 0, 0), date_of(2000, 10, 1, 5, 0));
+    set_time_axis(dates_every(date_of(2000, 10, 1, 0, 0), 6, 60));
+    const RecordLayout zones{"the zones of the basin lay them out", "zone", 5};
+    const RecordLayout one_column{"the column list lays them out", "column", 1};
+    const RecordDate other = date_of(2000, 10, 1, 9, 0);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"other-date-one-line", step_record_with_other_date(other, 3, "input/p.txt", {12, 12, 0}, zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of \"input/p.txt\" carries the date 2000-10-01 09:00"},
+        {"other-date-two-lines", step_record_with_other_date(other, 3, "input/p.txt", {12, 13, 0}, zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00) in lines 12 to 13 of \"input/p.txt\" carries the date 2000-10-01"
+         " 09:00; its records were read as the zones of the basin lay them out, 10 values per record (the 5 date fields"
+         " and 5 zones)"},
+        {"other-date-binary", step_record_with_other_date(other, 3, "input/p.bin", {0, 0, 7}, zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the date 2000-10-01 09:00"},
+        {"ends-after-one-line", ends_before_text("input/q.txt", {30, 0}, 2, {29, 29, 0}, one_column, step_record_words(3)),
+         "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00), before the record of step"
+         " 3 (2000-10-01 02:00) - check the file"},
+        {"ends-after-two-lines",
+         ends_before_text("input/q.txt", {30, 0}, 2, {28, 29, 0}, one_column, "the record of the end date 2000-10-01 05:00"),
+         "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00) in lines 28 to 29, before"
+         " the record of the end date 2000-10-01 05:00; its records were read as the column list lays them out, 6 values"
+         " per record (the 5 date fields and 1 column) - check the file"},
+        {"ends-after-binary-record", ends_before_text("input/p.bin", {0, 29}, 5, {0, 0, 29}, zones, step_record_words(6)),
+         "ERROR: \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01 04:00), before the record of step"
+         " 6 (2000-10-01 05:00) - check the file"},
+        {"next-step", next_step_record_words(4), "the record of step 5 (the step after 2000-10-01 03:00)"},
+        {"cut-before-start-text", cut_before_start_text("input/q.txt", {12513, 0}, 5, 6),
+         "ERROR: \"input/q.txt\" ends in line 12513 inside a record, after 5 of its 6 values, without a record of the"
+         " start date 2000-10-01 00:00 - check the file"},
+        {"cut-before-start-binary", cut_before_start_text("input/p.bin", {0, 50}, 30, 40),
+         "ERROR: \"input/p.bin\" ends inside record 50, after 30 of its 40 bytes, without a record of the start date"
+         " 2000-10-01 00:00 - check the file"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
+
+    StartRecordSearch search;
+    search.take(date_of(2000, 9, 30, 0, 0));
+    EXPECT_EQ(search.why_missing("input/p.txt", SeriesPlace{412, 0}),
+              "ERROR: \"input/p.txt\" ends in line 412 without a record of the start date 2000-10-01 00:00 - check the"
+              " file");
+    EXPECT_EQ(search.why_missing("input/p.bin", SeriesPlace{0, 29}),
+              "ERROR: \"input/p.bin\" ends after record 29 without a record of the start date 2000-10-01 00:00 - check"
+              " the file");
+}

@@ -180,8 +180,9 @@ TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
         {
             for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
         },
-        literal(" Error reading prec.txt\n ERROR: the record of step 2 (2000-10-01 02:00) carries the date "
-                "2000-10-01 01:00\n"));
+        // Kept records stand at no line of the file.
+        literal(" Error reading prec.txt\n ERROR: the record of step 2 (2000-10-01 02:00) of \"input/prec.txt\" carries"
+                " the date 2000-10-01 01:00\n"));
 }
 
 // A run that meets an error keeps nothing: the next run meets it again, and a period that
@@ -193,7 +194,8 @@ TEST(ZoneValues, ErrorsAreReportedOnEveryRun) {
     wrong_date.replace(wrong_date.find("2000 10 1 4 0"), 13, "2000 10 1 9 0");
     write_file("input/temp.txt", wrong_date);
     const std::string message =
-        " Error reading temp.txt\n ERROR: the record of step 5 (2000-10-01 04:00) carries the date 2000-10-01 09:00\n";
+        " Error reading temp.txt\n ERROR: the record of step 5 (2000-10-01 04:00) in line 8 of \"input/temp.txt\""
+        " carries the date 2000-10-01 09:00\n";
     // A calibration over the first four steps is fine and keeps its records ...
     IDAY = 4;
     run_and_check("four steps", false);
@@ -338,6 +340,25 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         for (int l = 0; l < lines; ++l) end = text.find('\n', end) + 1;
         return text.substr(0, end);
     };
+    // A text with every record on two lines: the date fields, then the values.
+    const auto spread = [](std::string text) {
+        std::size_t begin = 0;
+        while (begin < text.size()) {
+            std::size_t blank = begin;
+            for (int field = 0; field < 5; ++field) blank = text.find(' ', blank + 1);
+            text[blank] = '\n';
+            begin = text.find('\n', blank + 1) + 1;
+        }
+        return text;
+    };
+    std::string wrong_precipitation_date = zone_file(1, 0, false);
+    wrong_precipitation_date.replace(wrong_precipitation_date.find("2000 10 1 2 0"), 13, "2000 10 1 9 0");
+    // The hour of record r (1-based) of a binary file replaced.
+    const auto binary_hour_replaced = [](std::string bytes, int r, std::uint32_t hour) {
+        const std::size_t at = static_cast<std::size_t>(r - 1) * (5 + ZONES) * 4 + 12;
+        for (int b = 0; b < 4; ++b) bytes[at + static_cast<std::size_t>(b)] = static_cast<char>((hour >> (8 * b)) & 0xFFu);
+        return bytes;
+    };
     std::string cut_before_start = zone_file(2, 99, true);
     cut_before_start.resize(static_cast<std::size_t>(49) * (5 + ZONES) * 4 + 30);
     // Records before the start record whose dates are no calendar dates: NUL bytes, a 31 September
@@ -350,7 +371,16 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     const Case cases[] = {
         {"title-line", false, 0, "prec.txt", title, 14, " Error reading prec.txt\n"},
         {"temperature-without-start", false, 0, "temp.txt", zone_file(2, 0, false).substr(zone_file(2, 0, false).find('\n') + 1),
-         18, " start date not found in temp.txt\n"},
+         18, " start date not found in temp.txt\n ERROR: \"input/temp.txt\" ends in line 5 without a record of the start"
+             " date 2000-10-01 00:00 - check the file\n"},
+        {"binary-without-start", true, 0, "temp.bin", zone_file(2, 99, true).substr(0, 99 * (5 + ZONES) * 4), 18,
+         " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends after record 99 without a record of the"
+         " start date 2000-10-01 00:00 - check the file\n"},
+        // 50 records before the start, the 51st cut after 6 values by the end of the file.
+        {"text-file-ends-inside-a-record-before-the-start", false, 0, "temp.txt",
+         first_lines_of(zone_file(2, 99, false), 50) + "2000 9 3 2 0 1.5", 18,
+         " start date not found in temp.txt\n ERROR: \"input/temp.txt\" ends in line 51 inside a record, after 6 of its"
+         " 10 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
         {"missing-evapotranspiration", false, 1, "etp.txt", "", 16, " Error opening etp.txt\n"},
         {"missing-binary-precipitation", true, 0, "prec.bin", "", 14, " Error opening prec.bin\n"},
         {"ends-two-records-early", false, 0, "prec.txt", ends_early, 14,
@@ -360,7 +390,21 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends after record 4, the record of step 4"
          " (2000-10-01 03:00), before the record of step 5 (2000-10-01 04:00) - check the file\n"},
         {"record-with-wrong-date", false, 0, "temp.txt", wrong_date, 15,
-         " Error reading temp.txt\n ERROR: the record of step 3 (2000-10-01 02:00) carries the date 2000-10-01 09:00\n"},
+         " Error reading temp.txt\n ERROR: the record of step 3 (2000-10-01 02:00) in line 6 of \"input/temp.txt\""
+         " carries the date 2000-10-01 09:00\n"},
+        // The hour of record 102 (step 3) set to 9.
+        {"binary-record-with-wrong-date", true, 0, "temp.bin", binary_hour_replaced(zone_file(2, 99, true), 102, 9), 15,
+         " Error reading temp.bin\n ERROR: the record of step 3 (2000-10-01 02:00), record 102 of \"input/temp.bin\","
+         " carries the date 2000-10-01 09:00\n"},
+        // Records over two lines each: step 3 in lines 5 and 6.
+        {"spread-record-with-wrong-date", false, 0, "prec.txt", spread(wrong_precipitation_date), 14,
+         " Error reading prec.txt\n ERROR: the record of step 3 (2000-10-01 02:00) in lines 5 to 6 of \"input/prec.txt\""
+         " carries the date 2000-10-01 09:00; its records were read as the zones of the basin lay them out, 10 values per"
+         " record (the 5 date fields and 5 zones)\n"},
+        {"spread-records-end-two-records-early", false, 0, "prec.txt", spread(ends_early), 14,
+         " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 8 after the record of step 4 (2000-10-01"
+         " 03:00) in lines 7 to 8, before the record of step 5 (2000-10-01 04:00); its records were read as the zones of"
+         " the basin lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
         {"short-binary-record", true, 0, "prec.bin", short_binary, 14,
          " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside record 6, the record of step 6"
          " (2000-10-01 05:00), after 36 of its 40 bytes - check the file\n"},
@@ -381,21 +425,21 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         // Valid number tokens and bit patterns that are no values of the model.
         {"nan-in-a-text-record", false, 0, "prec.txt", last_value_replaced(zone_file(1, 0, false), 3, "nan"), 14,
          " Error reading prec.txt\n ERROR: line 3, value 10: 'nan' is not a finite number within the range of its value"
-         " (record of step 3 (2000-10-01 02:00))\n"},
+         ", in the record of step 3 (2000-10-01 02:00)\n"},
         {"beyond-the-float-range", false, 1, "etp.txt", last_value_replaced(zone_file(3, 7, false), 9, "1e39"), 16,
          " Error reading etp.txt\n ERROR: line 9, value 10: '1e39' is not a finite number within the range of its value"
-         " (record of step 2 (2000-10-01 01:00))\n"},
+         ", in the record of step 2 (2000-10-01 01:00)\n"},
         {"infinity-before-the-start-record", false, 0, "temp.txt", last_value_replaced(zone_file(2, 99, false), 5, "-Infinity"),
          15, " Error reading temp.txt\n ERROR: line 5, value 10: '-Infinity' is not a finite number within the range of its value\n"},
         {"nan-in-a-binary-record", true, 0, "prec.bin", binary_value_replaced(zone_file(1, 0, true), 3, 2, 0x7FC00000u), 14,
          " Error reading prec.bin\n ERROR: record 3: value 2 (NaN) is not a finite number"
-         " (record of step 3 (2000-10-01 02:00))\n"},
+         ", in the record of step 3 (2000-10-01 02:00)\n"},
         {"infinity-in-a-binary-record", true, 0, "temp.bin", binary_value_replaced(zone_file(2, 99, true), 101, 1, 0x7F800000u),
          15, " Error reading temp.bin\n ERROR: record 101: value 1 (infinity) is not a finite number"
-         " (record of step 2 (2000-10-01 01:00))\n"},
+         ", in the record of step 2 (2000-10-01 01:00)\n"},
         {"binary-file-ends-inside-a-record-before-the-start", true, 0, "temp.bin", cut_before_start, 18,
-         " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends inside record 50, after 30 of its 40 bytes"
-         " - check the file\n"},
+         " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends inside record 50, after 30 of its 40 bytes,"
+         " without a record of the start date 2000-10-01 00:00 - check the file\n"},
         {"nul-bytes-before-the-start", true, 0, "prec.bin", nul_records + zone_file(1, 0, true), 17,
          " start date not found in prec.bin\n ERROR: record 1 of \"input/prec.bin\" carries the date fields 0 0 0 0 0,"
          " which are no calendar date\n"},

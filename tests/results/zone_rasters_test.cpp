@@ -202,7 +202,12 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
     set_grid_basin();
     const Refusal cases[] = {
         {"missing file", "", "zones_for_cells.txt" + std::string(81, ' ') + " file does not exist"},
-        {"no separator", HEADER + "title\n1 1 1 1\n", "line \"---\" that ends the key section is missing"},
+        // Without the separator the line where the scan ends is named: the last of the file (8 lines of
+        // the header, the title and a row), or "file_end".
+        {"no separator", HEADER + "title\n1 1 1 1\n",
+         "line 10: the line \"---\" that ends the key section is missing up to the end of the file"},
+        {"file_end before the separator", HEADER + "file_end\n---\ntitle\n",
+         "line 9: the line \"---\" that ends the key section is missing before \"file_end\""},
         {"no header while grids are written", "---\ntitle\n1 1 1 1\n", "\"raster_header:\" is missing"},
         {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n",
          "line 11: the cell at grid row 3, column 1 lies outside the grid of 2 rows and 3 columns"},
@@ -382,6 +387,72 @@ TEST(ZoneRasters, EmptyTableWritesNodataGrids) {
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[7], "     -9999.0000     -9999.0000     -9999.0000");
     EXPECT_EQ(lines[8], lines[7]);
+}
+
+// The key lines of the zones-for-cells file pass over what gives no value, as blanks: a file with
+// CR CR LF line ends, a tab or a comma before or after every key ("---", "raster_header:",
+// "file_end" and the rest) gives the settings, table and grid file of the plain file; a carriage
+// return inside a header line stands as a blank, and no grid file holds one but those of its CR LF
+// line ends.
+TEST(ZoneRasters, KeyLinesWithWhatGivesNoValueAreTakenAsThePlainFile) {
+    WorkingFolder folder("rasters-no-value");
+    set_grid_basin();
+    make_grid_folders("results");
+    struct Line {
+        std::string text;
+        bool key;
+    };
+    const std::vector<Line> plain = {
+        {"write_output:", true}, {"1", false},        {"output_path:", true},  {"results/", false},
+        {"nd_start:", true},     {"2", false},        {"nd_end:", true},       {"3", false},
+        {"raster_header:", true}, {"ncols 3", false}, {"nrows 2", false},      {"xllcorner 100", false},
+        {"yllcorner 200", false}, {"cellsize 50", false}, {"NODATA_value -9999", false}, {"projection none", false},
+        {"---", true},           {"title", false},    {"1 1 1 0.5", false},    {"2 1 2 1", false},
+        {"3 2 3 1", false},      {"file_end", true},  {"not a row: read only when file_end is not found", false},
+    };
+    struct Case {
+        const char* name;
+        std::string before_key, after_key, line_end;
+        bool cr_in_header;  // "ncols\r3" in place of "ncols 3"
+    };
+    const Case cases[] = {
+        {"plain", "", "", "\n", false},
+        {"cr-cr-lf", "", "", "\r\r\n", false},
+        {"tab-before-comma-after", "\t", ",", "\n", false},
+        {"comma-before-tab-after", ",", "\t", "\n", false},
+        {"blanks-tabs-commas-and-cr-lf", " \t, ", " ,\t", "\r\n", false},
+        {"carriage-return-inside-a-header-line", "", "", "\n", true},
+        {"all-of-them", "\t", ",\r", "\r\r\n", true},
+    };
+    std::string plain_grid;
+    for (const Case& c : cases) {
+        std::string text;
+        for (const Line& l : plain) {
+            const std::string line = c.cr_in_header && l.text == "ncols 3" ? "ncols\r3" : l.text;
+            text += (l.key ? c.before_key + line + c.after_key : line) + c.line_end;
+        }
+        write_zones_file(text);
+        read_zones_for_cells();
+        EXPECT_EQ(RASTER_FLAG, 1) << c.name;
+        EXPECT_EQ(ND_START, 2) << c.name;
+        EXPECT_EQ(ND_END, 3) << c.name;
+        EXPECT_EQ(OUTPUT_PATH.str(), "results/") << c.name;
+        ASSERT_TRUE(RASTER_HEADER_READ) << c.name;
+        EXPECT_EQ(RASTER_NCOLS, 3) << c.name;
+        EXPECT_EQ(RASTER_NROWS, 2) << c.name;
+        ASSERT_EQ(CELLS_FOR_STATES.upper(0), 3) << c.name;
+        set_swe();
+        set_step_date(2, 2001, 3, 1, 0, 0, 1.0f);
+        write_zone_rasters(2);
+        const std::string grid = talven::testing::read_file("results/grid/SWE/SWE_200103010000.asc");
+        // Nine lines, each ended by CR LF: the header lines as in the plain file, "ncols 3" first.
+        long carriage_returns = 0;
+        for (char ch : grid) carriage_returns += ch == '\r';
+        EXPECT_EQ(carriage_returns, 9) << c.name;
+        EXPECT_EQ(grid.substr(0, 52), header_line("ncols 3") + "\r\n") << c.name;
+        if (plain_grid.empty()) plain_grid = grid;
+        EXPECT_EQ(grid, plain_grid) << c.name;
+    }
 }
 
 TEST(ZoneRasters, MissingGridFolderStopsNamingTheFile) {
