@@ -49,17 +49,25 @@ std::string prompt_words(std::string_view prompt) {
     stop_with_message("ERROR: console input " + std::string(what) + where + " - program stopped");
 }
 
-// The console's reader: a line beyond the bound of the answer being read stops naming its prompt;
-// a line too long for any answer stops naming the line, as for every input.
+// The console's reader: a line beyond the bound of the answer being read, or beyond the capacity
+// of characters without a value, stops naming the prompt; a line too long for any answer stops
+// naming the line, as for every input.
 std::unique_ptr<FreeReader> console_reader(std::unique_ptr<FreeReader> reader) {
     // A dialogue may hold any number of answers, and blank lines between them: the lines of one
-    // answer are bounded instead (ANSWER_LINE_BOUND), blank ones included, and so are their
-    // characters (each line within the line limit).
+    // answer are bounded instead (ANSWER_LINE_BOUND), blank ones included. Their characters are
+    // counted over the whole input, as in every input, with a capacity of the console's own.
     reader->set_no_value_bound(std::numeric_limits<long>::max());
-    reader->set_no_value_character_bound(std::numeric_limits<long long>::max());
+    reader->set_no_value_character_bound(CONSOLE_CHARACTERS_WITHOUT_VALUE);
     reader->set_line_refusal([](const FreeReader& r, LineFault fault) {
-        if (fault != LineFault::BeyondBound) stop_with_message(r.line_fault_text(fault));
-        stop_at_prompt("gave no answer in " + std::to_string(ANSWER_LINE_BOUND) + " lines", state().asked);
+        if (fault == LineFault::BeyondBound) {
+            stop_at_prompt("gave no answer in " + std::to_string(ANSWER_LINE_BOUND) + " lines", state().asked);
+        }
+        if (fault == LineFault::NoValueCharactersBeyondCapacity) {
+            stop_at_prompt("gave more than " + std::to_string(r.no_value_character_bound()) +
+                               " characters in lines without a value in the run",
+                           state().asked);
+        }
+        stop_with_message(r.line_fault_text(fault));
     });
     return reader;
 }

@@ -78,9 +78,9 @@ std::string free_text(const T&... items) {
 // Most lines of console input read for one answer: blank lines passed over count, so an answer
 // that never comes (an input of endless blank lines) stops the program, naming the prompt, with
 // exit status 1. Each answer's lines count from the last line read before it (by the answer or
-// the wait for the Enter key before it), so the console input as a whole has no bound: a
-// calibration's dialogue may be as long as its answers. A wait for the Enter key is no answer;
-// it takes one line of its own.
+// the wait for the Enter key before it), so the lines of the console input as a whole have no
+// bound: a calibration's dialogue may be as long as its answers. A wait for the Enter key is no
+// answer; it takes one line of its own.
 inline constexpr long ANSWER_LINE_BOUND = 10'000;
 // Most answers refused in one run, at all prompts together; one more stops the program, naming
 // the prompt asked again, with exit status 1. The count never starts again at an answer taken:
@@ -92,6 +92,18 @@ inline constexpr long ANSWER_LINE_BOUND = 10'000;
 // are refused without end stops within seconds, its console output (a few lines per refusal, with
 // at most a menu or a table shown again) then some tens of megabytes, a few hundred at the most.
 inline constexpr long REFUSED_ANSWERS_CAPACITY = 100'000;
+
+// Most characters in the console input's lines without a value (lines of nothing but blanks, tabs,
+// commas and carriage returns, passed over as no answer; their line ends not counted), counted over
+// the whole console input of the run; the line that brings them beyond it stops the program,
+// naming the prompt, with exit status 1. The lines of one answer are bounded, but each may be as
+// long as the line limit, and a refusal lets the next answer look again: an input of long blank
+// lines, each followed by a refused answer, would be read for days before the refused answers
+// reached their capacity. Empty lines hold no character, so a dialogue of any number of answers
+// with empty lines between them is never stopped by this bound.
+// Why this number: a person, or an answer file, sends a few blanks now and then, far below it,
+// while an input that is endless in long blank lines stops within seconds.
+inline constexpr long long CONSOLE_CHARACTERS_WITHOUT_VALUE = 1'000'000'000LL;
 
 // Said by a prompt that asks again, after it refused the answer just read (a choice that does not
 // exist, a value outside its range, a name that cannot be used). The refusal counts toward the

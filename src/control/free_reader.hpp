@@ -213,6 +213,7 @@ public:
     void set_no_value_character_bound(long long characters) {
         no_value_character_bound_ = std::min(characters, reader_ceiling().characters_without_value);
     }
+    long long no_value_character_bound() const { return no_value_character_bound_; }
     // Most lines taken from this input, counted from its first line, for an input whose layout
     // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
     // from line_number()); `holder` ends the refusal's words ("... more lines than a key file

@@ -10,11 +10,38 @@ namespace {
 
 constexpr float NOT_DEFINED = std::numeric_limits<float>::quiet_NaN();
 
-// First pass over the window: the number of evaluated steps and the two running sums in step order.
+// Whether a series has spread: some value differs from its first. A series whose values are all
+// equal has none, whatever the rounding of its 32-bit mean: a mean one unit in the last place off
+// leaves a sum of squared deviations that is tiny but not 0, from which a correlation would be
+// computed out of rounding alone. Told by comparing the values themselves, not by a tolerance on
+// that sum, so that no series with spread is taken for one without.
+class SpreadWatch {
+public:
+    void see(float x) {
+        if (!seen_) {
+            first_ = x;
+            seen_ = true;
+        } else if (x != first_) {
+            spread_ = true;
+        }
+    }
+    // False for no value, one value, or values all equal.
+    bool has_spread() const { return spread_; }
+
+private:
+    float first_ = 0.0f;
+    bool seen_ = false;
+    bool spread_ = false;
+};
+
+// First pass over the window: the number of evaluated steps and the two running sums in step
+// order, and whether each series has spread.
 struct PairSums {
     int n = 0;
     float sum_s = 0.0f;
     float sum_o = 0.0f;
+    SpreadWatch spread_s;
+    SpreadWatch spread_o;
 };
 
 PairSums masked_pair_sums(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
@@ -25,6 +52,8 @@ PairSums masked_pair_sums(const Array1<float>& XSIM, const Array1<float>& XOBS, 
         ++p.n;
         p.sum_s += XSIM(t);
         p.sum_o += XOBS(t);
+        p.spread_s.see(XSIM(t));
+        p.spread_o.see(XOBS(t));
     }
     return p;
 }
@@ -42,8 +71,10 @@ struct PairMoments {
 
 PairMoments pair_moments(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                          const Array1<int>& EVAL) {
-    const auto [n, sum_s, sum_o] = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
-    const float fn = static_cast<float>(n);
+    const PairSums sums = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
+    const float sum_s = sums.sum_s;
+    const float sum_o = sums.sum_o;
+    const float fn = static_cast<float>(sums.n);
     PairMoments m;
     m.mean_s = sum_s / fn;
     m.mean_o = sum_o / fn;
@@ -70,7 +101,10 @@ PairMoments pair_moments(const Array1<float>& XSIM, const Array1<float>& XOBS, i
     // An empty window leaves the variances 0/0 = NaN, so its standard deviations are undefined.
     m.sd_s = std::sqrt(v_s / fn);
     m.sd_o = std::sqrt(v_o / fn);
-    m.r = (s_ss == 0.0f || s_oo == 0.0f) ? NOT_DEFINED : s_so / (std::sqrt(s_ss) * std::sqrt(s_oo));
+    // Undefined for a series without spread (an empty window included), and where a sum of
+    // squares is 0.
+    const bool defined = sums.spread_s.has_spread() && sums.spread_o.has_spread() && s_ss != 0.0f && s_oo != 0.0f;
+    m.r = defined ? s_so / (std::sqrt(s_ss) * std::sqrt(s_oo)) : NOT_DEFINED;
     return m;
 }
 
@@ -130,9 +164,9 @@ float stat_sd_ratio(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts
 
 float stat_mean_ratio(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                       const Array1<int>& EVAL) {
-    const auto [n, sum_s, sum_o] = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
-    const float fn = static_cast<float>(n);
-    return (sum_s / fn) / (sum_o / fn);
+    const PairSums sums = masked_pair_sums(XSIM, XOBS, ts, te, EVAL);
+    const float fn = static_cast<float>(sums.n);
+    return (sums.sum_s / fn) / (sums.sum_o / fn);
 }
 
 float stat_cv_ratio(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te, const Array1<int>& EVAL) {
@@ -241,13 +275,21 @@ float stat_error_autocorrelation(const Array1<float>& XSIM, const Array1<float>&
     int k = 0;
     float sum1 = 0.0f;
     float sum2 = 0.0f;
+    // The two series correlated are the errors at the pairs' later and at their earlier steps.
+    SpreadWatch spread1;
+    SpreadWatch spread2;
     for (int t = t0; t <= t1; ++t) {
         if (EVAL(t) != 1 || EVAL(t - L) != 1) continue;
         ++k;
-        sum1 += XSIM(t) - XOBS(t);
-        sum2 += XSIM(t - L) - XOBS(t - L);
+        const float e1 = XSIM(t) - XOBS(t);
+        const float e2 = XSIM(t - L) - XOBS(t - L);
+        sum1 += e1;
+        sum2 += e2;
+        spread1.see(e1);
+        spread2.see(e2);
     }
-    if (k == 0) return NOT_DEFINED;
+    // No pair, or errors without spread (a single pair included).
+    if (!spread1.has_spread() || !spread2.has_spread()) return NOT_DEFINED;
     const float inv_k = 1.0f / static_cast<float>(k);
     const float m1 = sum1 * inv_k;
     const float m2 = sum2 * inv_k;

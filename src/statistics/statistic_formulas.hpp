@@ -24,7 +24,8 @@ float stat_nash_sutcliffe(const Array1<float>& XSIM, const Array1<float>& XOBS, 
                           const Array1<int>& EVAL);
 // Kling-Gupta efficiency from correlation r, spread ratio alpha and mean ratio beta.
 float stat_kge(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te, const Array1<int>& EVAL);
-// Pearson correlation coefficient; NaN when either series has no spread.
+// Pearson correlation coefficient; NaN when either series has no spread (its evaluated values all
+// equal, whatever the rounding of its mean), and so for both Kling-Gupta efficiencies.
 float stat_correlation(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                        const Array1<int>& EVAL);
 // Ratio of the standard deviations SD(XSIM) / SD(XOBS).
@@ -51,7 +52,8 @@ float stat_max_negative_error(const Array1<float>& XSIM, const Array1<float>& XO
 float stat_max_absolute_error(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                               const Array1<int>& EVAL);
 // Correlation of the error with the error L steps earlier, over the pairs of evaluated steps
-// that both lie in the window (each with its own mean).
+// that both lie in the window (each with its own mean); NaN without a pair, and when the errors
+// at the pairs' later steps or those at their earlier steps have no spread (all equal).
 float stat_error_autocorrelation(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                                  const Array1<int>& EVAL, int L);
 // Number of sign changes of the error between consecutive evaluated steps; a zero error

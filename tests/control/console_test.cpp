@@ -9,11 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "control/free_reader.hpp"
+#include "e2e/fifo_writer.hpp"
+#include "e2e/run_program.hpp"
 
 using namespace talven;
 
@@ -206,6 +210,94 @@ TEST(ConsoleAnswerBounds, ARefusalCountsAtThePromptAskedAgain) {
     with_answers(repeated("bad\n", 100000) + "ok\n", name_until_ok);
     EXPECT_EXIT(with_answers(repeated("bad\n", 100001) + "ok\n", name_until_ok), ::testing::ExitedWithCode(1),
                 "more than 100000 refused answers in the run at the prompt \"name:\"");
+}
+
+namespace {
+
+// A small capacity of characters without a value for the console inputs made while it stands.
+class SmallCharacterCapacity {
+public:
+    explicit SmallCharacterCapacity(long long characters) {
+        ReaderCeiling small;
+        small.characters_without_value = characters;
+        set_reader_ceiling(small);
+    }
+    ~SmallCharacterCapacity() { set_reader_ceiling(ReaderCeiling{}); }
+    SmallCharacterCapacity(const SmallCharacterCapacity&) = delete;
+    SmallCharacterCapacity& operator=(const SmallCharacterCapacity&) = delete;
+};
+
+std::string beyond_characters(long long capacity, std::string_view prompt) {
+    return "^ERROR: console input gave more than " + std::to_string(capacity) +
+           " characters in lines without a value in the run at the prompt \"" + std::string(prompt) +
+           "\" - program stopped\n$";
+}
+
+}  // namespace
+
+// The characters of the console's lines without a value are counted over the whole input, at
+// answers taken and refused alike, blanks, tabs, commas and carriage returns each one; the line
+// that brings them beyond the capacity stops the program naming the prompt. Empty lines and the
+// blanks of a line that holds the answer do not count.
+TEST(ConsoleAnswerBounds, CharactersOfLinesWithoutAValueAreBounded) {
+    ASSERT_EQ(CONSOLE_CHARACTERS_WITHOUT_VALUE, 1'000'000'000LL);
+    const SmallCharacterCapacity capacity(1000);
+    const std::string hundred_blanks = std::string(100, ' ') + "\n";
+    // (A carriage return just before the line end belongs to the line end: none stands there.)
+    const std::string hundred_mixed = repeated("\r \t,", 25) + "\n";
+    struct Case {
+        const char* what;
+        std::string answers;
+        bool taken;  // else the stop at the tenth prompt
+    };
+    const Case cases[] = {
+        {"1000 blanks before ten answers", repeated(hundred_blanks + "2\n", 9) + hundred_blanks + "1\n", true},
+        {"1001 blanks before ten answers", repeated(hundred_blanks + "2\n", 9) + " " + hundred_blanks + "1\n", false},
+        {"tabs, commas and carriage returns", repeated(hundred_mixed + "2\n", 9) + hundred_mixed + "1\n", true},
+        {"one more of them", repeated(hundred_mixed + "2\n", 9) + "\t" + hundred_mixed + "1\n", false},
+        {"the capacity in one line", repeated("2\n", 9) + std::string(1000, ',') + "\n1\n", true},
+        {"beyond it in one line", repeated("2\n", 9) + std::string(1001, ',') + "\n1\n", false},
+        {"empty lines and blanks before the answers",
+         repeated(std::string(5000, '\n') + std::string(2000, ' ') + "2\n", 9) + std::string(2000, ' ') + "1\n", true},
+    };
+    for (const Case& c : cases) {
+        if (c.taken) {
+            with_answers(c.answers, [] { EXPECT_EQ(ask_until_one("number: "), 10); });
+        } else {
+            EXPECT_EXIT(with_answers(c.answers, [] { ask_until_one("number: "); }), ::testing::ExitedWithCode(1),
+                        beyond_characters(1000, "number:"))
+                << c.what;
+        }
+    }
+    // A wait for the Enter key counts its line too.
+    EXPECT_EXIT(with_answers("1\n" + std::string(1001, ' ') + "\n2\n",
+                             [] {
+                                 number_at("number: ");
+                                 wait_for_enter();
+                             }),
+                ::testing::ExitedWithCode(1), beyond_characters(1000, "number:"));
+}
+
+// Standard input that never ends: lines of 1 048 575 blanks, each followed by an answer that is
+// refused. Such lines are no answer, and a refusal lets the next answer look again, so only the
+// characters of those lines end it: at the capacity (here 64 MiB, 64 lines), not at the capacity
+// of refused answers 100 000 lines later.
+TEST(ConsoleAnswerBounds, EndlessBlankLinesBeforeRefusedAnswersEnd) {
+    const long long capacity = 64LL << 20;
+    const SmallCharacterCapacity small(capacity);
+    const auto dir = talven::testing::scratch_folder("console-endless-blanks");
+    EXPECT_EXIT(
+        {
+            ::alarm(120);  // only a hang
+            talven::testing::FifoWriter pipe(dir / "answers", "", std::string(1048575, ' ') + "\n9\n");
+            if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
+            console_use_standard_input();
+            console_capture_begin();
+            ask_until_one("   type number to choose an option: ");
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), beyond_characters(capacity, "type number to choose an option:"));
+    std::filesystem::remove_all(dir);
 }
 
 // Standard output on a full device: the prompt cannot be written, and the answer that follows is

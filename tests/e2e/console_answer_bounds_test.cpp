@@ -1,5 +1,6 @@
 // Console input fed without end through a pipe (as `yes '' | talven` does): endless blank lines at
-// a prompt, the same refused answer at a prompt that asks again, and rounds of a dialogue that
+// a prompt, the same refused answer at a prompt that asks again (behind long blank lines too, whose
+// characters end it before the refusals do), and rounds of a dialogue that
 // refuse an answer somewhere among answers taken. Each run ends with status 1 and a stop naming
 // the prompt, well within the hang guard; as many refused answers as the run takes, then one
 // taken, let the run go on to its end. A console whose output cannot be written ends the run at
@@ -81,6 +82,11 @@ TEST(ConsoleAnswerBounds, EndlessUnansweredPromptsEndNamingThePrompt) {
         {"blank lines at the first prompt", "", "",
          "ERROR: console input gave no answer in 10000 lines at the prompt \"type number to choose an option:\" - "
          "program stopped\n"},
+        // 100 000 blanks a line (within what one argument of `yes` may hold): the capacity of
+        // 1 000 000 000 characters without a value is reached after 10 000 refusals.
+        {"long blank lines before a refused answer at the first prompt", "", std::string(100000, ' ') + "\n9",
+         "ERROR: console input gave more than 1000000000 characters in lines without a value in the run at the "
+         "prompt \"type number to choose an option:\" - program stopped\n"},
         {"a word at the statistic options", TO_STATISTIC_OPTIONS, "abc", refused_beyond_capacity("select statistic option:")},
         {"a subbasin outside the basin", "2\n1\n", "99", refused_beyond_capacity("specify subbasin to simulate (ID-number):")},
         {"a choice outside the state-source menu", "1\ny\n1\n", "7",
