@@ -1,5 +1,6 @@
 #include "control/console.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -26,6 +27,11 @@ struct ConsoleState {
     std::string asked;
     long refused_answers = 0;
     bool refusal_said = false;
+    // Where the answer being read began in the console input, and the characters of the refused
+    // answers of the run (each from its answer's start to the next answer's).
+    long answer_start = 0;
+    long long refused_characters = 0;
+    long long refused_character_capacity = REFUSED_ANSWER_CHARACTERS_CAPACITY;
 };
 
 ConsoleState& state() {
@@ -78,6 +84,8 @@ void use_input(std::unique_ptr<FreeReader> reader) {
     s.input = console_reader(std::move(reader));
     s.refused_answers = 0;
     s.refusal_said = false;
+    s.answer_start = s.input->tell();
+    s.refused_characters = 0;
 }
 
 FreeReader& input() {
@@ -87,9 +95,10 @@ FreeReader& input() {
 }
 
 // Before each answer (the caller holds the input lock): the lines of this answer are counted from
-// here, and a refusal said since the last answer counts now, at the prompt asked again. False when
-// the refused answers of the run are more than the capacity.
-bool start_answer() {
+// here, and a refusal said since the last answer counts now, at the prompt asked again, with the
+// characters read for the answer refused. Empty when the answer may be read, else what the refused
+// answers of the run went beyond.
+std::string start_answer() {
     ConsoleState& s = state();
     {
         std::lock_guard<std::mutex> lock(s.out_mutex);
@@ -97,14 +106,20 @@ bool start_answer() {
     }
     FreeReader& in = input();
     in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
-    if (!s.refusal_said) return true;
+    const long here = in.tell();
+    const long read_for_last = here - s.answer_start;
+    s.answer_start = here;
+    if (!s.refusal_said) return {};
     s.refusal_said = false;
-    return ++s.refused_answers <= REFUSED_ANSWERS_CAPACITY;
-}
-
-[[noreturn]] void stop_refused_beyond_capacity() {
-    stop_at_prompt("gave more than " + std::to_string(REFUSED_ANSWERS_CAPACITY) + " refused answers in the run",
-                   state().asked);
+    if (++s.refused_answers > REFUSED_ANSWERS_CAPACITY) {
+        return "gave more than " + std::to_string(REFUSED_ANSWERS_CAPACITY) + " refused answers in the run";
+    }
+    s.refused_characters += read_for_last;
+    if (s.refused_characters > s.refused_character_capacity) {
+        return "gave more than " + std::to_string(s.refused_character_capacity) +
+               " characters in refused answers in the run";
+    }
+    return {};
 }
 
 // Before each answer: everything written so far goes out, so that the prompt is seen. A console
@@ -189,9 +204,9 @@ ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {
     ReadStatus st;
     {
         std::unique_lock<std::mutex> lock(state().in_mutex);
-        if (!start_answer()) {
+        if (const std::string beyond = start_answer(); !beyond.empty()) {
             lock.unlock();
-            stop_refused_beyond_capacity();
+            stop_at_prompt(beyond, state().asked);
         }
         st = input().read(items);
     }
@@ -234,9 +249,10 @@ std::string read_line_of_answer() {
 void start_line_answer() {
     flush_before_answer();
     std::unique_lock<std::mutex> lock(state().in_mutex);
-    if (start_answer()) return;
+    const std::string beyond = start_answer();
+    if (beyond.empty()) return;
     lock.unlock();
-    stop_refused_beyond_capacity();
+    stop_at_prompt(beyond, state().asked);
 }
 
 }  // namespace
@@ -270,6 +286,11 @@ void wait_for_enter() {
     FreeReader& in = input();
     in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
     in.read_line(line);
+}
+
+void console_set_refused_character_capacity(long long characters) {
+    std::lock_guard<std::mutex> lock(state().in_mutex);
+    state().refused_character_capacity = std::min(characters, REFUSED_ANSWER_CHARACTERS_CAPACITY);
 }
 
 void console_use_input_text(std::string_view text) {

@@ -104,6 +104,15 @@ inline constexpr long REFUSED_ANSWERS_CAPACITY = 100'000;
 // Why this number: a person, or an answer file, sends a few blanks now and then, far below it,
 // while an input that is endless in long blank lines stops within seconds.
 inline constexpr long long CONSOLE_CHARACTERS_WITHOUT_VALUE = 1'000'000'000LL;
+// Most characters of console input read for the refused answers of one run (each answer from the
+// line after the one before it to its own line end: blank lines before it, and the blanks of its
+// own line, included); the answer read after the one that brings them beyond it stops the program,
+// naming the prompt asked again, with exit status 1. An answer refused may stand at the end of a
+// line as long as the line limit, and such lines without end would be read for minutes before the
+// refused answers reached their number.
+// Why this number: the same as for the lines without a value: refused answers of a person or an
+// answer file are a few characters each, while endless long refused lines stop within seconds.
+inline constexpr long long REFUSED_ANSWER_CHARACTERS_CAPACITY = 1'000'000'000LL;
 
 // Said by a prompt that asks again, after it refused the answer just read (a choice that does not
 // exist, a value outside its range, a name that cannot be used). The refusal counts toward the
@@ -134,6 +143,10 @@ void wait_for_enter();
 
 // Test support: take console answers from a text and collect console output in a string.
 void console_use_input_text(std::string_view text);
+// Lowers the capacity of characters of refused answers (never above its value) for the console
+// inputs used after it; for tests, which show the bound at a size they can feed. The program never
+// calls it.
+void console_set_refused_character_capacity(long long characters);
 void console_use_standard_input();
 void console_capture_begin();
 std::string console_capture_end();

@@ -300,6 +300,78 @@ TEST(ConsoleAnswerBounds, EndlessBlankLinesBeforeRefusedAnswersEnd) {
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+// A small capacity of characters of refused answers while it stands.
+class SmallRefusedCapacity {
+public:
+    explicit SmallRefusedCapacity(long long characters) { console_set_refused_character_capacity(characters); }
+    ~SmallRefusedCapacity() { console_set_refused_character_capacity(REFUSED_ANSWER_CHARACTERS_CAPACITY); }
+    SmallRefusedCapacity(const SmallRefusedCapacity&) = delete;
+    SmallRefusedCapacity& operator=(const SmallRefusedCapacity&) = delete;
+};
+
+std::string beyond_refused_characters(long long capacity, std::string_view prompt) {
+    return "^ERROR: console input gave more than " + std::to_string(capacity) +
+           " characters in refused answers in the run at the prompt \"" + std::string(prompt) +
+           "\" - program stopped\n$";
+}
+
+}  // namespace
+
+// The characters read for refused answers are counted over the run, the blanks of the answer's own
+// line and the blank lines before it included; the answer read after the one that brings them
+// beyond the capacity stops the program naming the prompt. Here every refused line "<98 blanks>2"
+// is 100 characters with its line end.
+TEST(ConsoleAnswerBounds, CharactersOfRefusedAnswersAreBounded) {
+    ASSERT_EQ(REFUSED_ANSWER_CHARACTERS_CAPACITY, 1'000'000'000LL);
+    const SmallRefusedCapacity capacity(1000);
+    const std::string refused = std::string(98, ' ') + "2\n";
+    struct Case {
+        const char* what;
+        std::string answers;
+        int taken_at;  // the answer that is taken; 0 for the stop
+    };
+    const Case cases[] = {
+        {"ten refused answers of 1000 characters", repeated(refused, 10) + "1\n", 11},
+        {"eleven of them", repeated(refused, 11) + "1\n", 0},
+        {"ten and one blank more", " " + repeated(refused, 10) + "1\n", 0},
+        {"ten and a blank line more before one", repeated(refused, 9) + "\n" + refused + "1\n", 0},
+        {"a long answer taken is not counted", repeated(refused, 10) + std::string(5000, ' ') + "1\n", 11},
+    };
+    for (const Case& c : cases) {
+        if (c.taken_at > 0) {
+            with_answers(c.answers, [&c] { EXPECT_EQ(ask_until_one("number: "), c.taken_at) << c.what; });
+        } else {
+            EXPECT_EXIT(with_answers(c.answers, [] { ask_until_one("number: "); }), ::testing::ExitedWithCode(1),
+                        beyond_refused_characters(1000, "number:"))
+                << c.what;
+        }
+    }
+}
+
+// Standard input that never ends: lines of 1 048 575 blanks and a refused answer at their end, so
+// that each line holds an answer and no line is without a value; the characters of the refused
+// answers end it at their capacity (here 64 MiB, 64 lines), not the number of refused answers
+// 100 000 lines later.
+TEST(ConsoleAnswerBounds, EndlessLongRefusedAnswersEnd) {
+    const long long capacity = 64LL << 20;
+    const SmallRefusedCapacity small(capacity);
+    const auto dir = talven::testing::scratch_folder("console-endless-refused");
+    EXPECT_EXIT(
+        {
+            ::alarm(120);  // only a hang
+            talven::testing::FifoWriter pipe(dir / "answers", "", std::string(1048575, ' ') + "9\n");
+            if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
+            console_use_standard_input();
+            console_capture_begin();
+            ask_until_one("   type number to choose an option: ");
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), beyond_refused_characters(capacity, "type number to choose an option:"));
+    std::filesystem::remove_all(dir);
+}
+
 // Standard output on a full device: the prompt cannot be written, and the answer that follows is
 // not read; the stop says so on standard error with status 1, whatever kind of answer was asked.
 TEST(ConsoleOutputLost, AnAnswerAfterAFailedWriteEndsTheRun) {

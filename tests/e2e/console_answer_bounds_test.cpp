@@ -1,5 +1,5 @@
 // Console input fed without end through a pipe (as `yes '' | talven` does): endless blank lines at
-// a prompt, the same refused answer at a prompt that asks again (behind long blank lines too, whose
+// a prompt, the same refused answer at a prompt that asks again (behind long blanks too, whose
 // characters end it before the refusals do), and rounds of a dialogue that
 // refuse an answer somewhere among answers taken. Each run ends with status 1 and a stop naming
 // the prompt, well within the hang guard; as many refused answers as the run takes, then one
@@ -82,10 +82,16 @@ TEST(ConsoleAnswerBounds, EndlessUnansweredPromptsEndNamingThePrompt) {
         {"blank lines at the first prompt", "", "",
          "ERROR: console input gave no answer in 10000 lines at the prompt \"type number to choose an option:\" - "
          "program stopped\n"},
-        // 100 000 blanks a line (within what one argument of `yes` may hold): the capacity of
-        // 1 000 000 000 characters without a value is reached after 10 000 refusals.
-        {"long blank lines before a refused answer at the first prompt", "", std::string(100000, ' ') + "\n9",
+        // Lines of 130 000 blanks (within what one argument of `yes` may hold) and no answer: the
+        // capacity of 1 000 000 000 characters without a value is passed at the 7693rd line, before
+        // the 10 000 lines of one answer.
+        {"long blank lines at the first prompt", "", std::string(130000, ' '),
          "ERROR: console input gave more than 1000000000 characters in lines without a value in the run at the "
+         "prompt \"type number to choose an option:\" - program stopped\n"},
+        // A refused answer at the end of a line of 100 000 blanks: 100 002 characters a refused
+        // answer, so the 10 000th brings them beyond 1 000 000 000, and the next answer stops.
+        {"a refused answer behind long blanks at the first prompt", "", std::string(100000, ' ') + "9",
+         "ERROR: console input gave more than 1000000000 characters in refused answers in the run at the "
          "prompt \"type number to choose an option:\" - program stopped\n"},
         {"a word at the statistic options", TO_STATISTIC_OPTIONS, "abc", refused_beyond_capacity("select statistic option:")},
         {"a subbasin outside the basin", "2\n1\n", "99", refused_beyond_capacity("specify subbasin to simulate (ID-number):")},
