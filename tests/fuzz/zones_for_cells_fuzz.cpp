@@ -55,6 +55,8 @@ void check_cell_index() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
     fuzz::set_max_len(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
+    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
+                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
     return 0;
 }
 
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_reader_ceiling(fuzz::SMALL_CAPACITIES);
     std::filesystem::create_directories("output/grid");
     const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/zones_for_cells.txt", text);
     ZONES_FILE = "zones_for_cells.txt";
     RASTER_FLAG = 1;
