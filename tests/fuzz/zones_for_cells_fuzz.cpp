@@ -49,8 +49,9 @@ void check_cell_index() {
 }  // namespace
 
 // Inputs reach every bound of the file: the small bounds of the reader (fuzz::SMALL_CAPACITIES),
-// and the line bound of the file (ZONES_FILE_OTHER_LINES lines and one per zone of the basin and
-// cell of the grid), for grids of up to 64 cells with lines of two bytes, a value and its line end.
+// and the line bound of the file without a raster header (ZONES_FILE_OTHER_LINES lines and one
+// per zone of the fixture basin's five), with lines of two bytes, a value and its line end, and 64
+// lines to spare for the keys that switch the grid files off.
 // A file taken is read to its end, so it is within the reader's bounds.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
