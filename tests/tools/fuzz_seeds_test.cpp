@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,17 +30,23 @@ struct Reached {
 
 Reached parse_reached(const std::string& output) {
     Reached r;
-    std::smatch m;
-    const std::regex head(R"(bounds reached: (\d+) inputs, (\d+) refused, the largest (\d+) bytes \(-max_len=(\d+)\)([^\n]*))");
-    if (!std::regex_search(output, m, head)) return r;
-    r.inputs = std::stol(m[1]);
-    r.refused = std::stol(m[2]);
-    r.largest = std::stol(m[3]);
-    r.max_len = std::stol(m[4]);
-    const std::string rest = m[5];
-    const std::regex bound(R"(; ([a-z ]+) (\d+))");
-    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), bound); it != std::sregex_iterator(); ++it)
-        r.bounds[(*it)[1]] = std::stol((*it)[2]);
+    const std::size_t at = output.find("bounds reached: ");
+    if (at == std::string::npos) return r;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    int used = 0;
+    if (std::sscanf(line.c_str(), "bounds reached: %ld inputs, %ld refused, the largest %ld bytes (-max_len=%ld)%n",
+                    &r.inputs, &r.refused, &r.largest, &r.max_len, &used) != 4)
+        return Reached{};
+    // "; <bound> <count>" for each bound the target sets.
+    std::string rest = line.substr(static_cast<std::size_t>(used));
+    while (rest.rfind("; ", 0) == 0) {
+        const std::size_t next = rest.find("; ", 2);
+        const std::string item = rest.substr(2, next == std::string::npos ? std::string::npos : next - 2);
+        const std::size_t blank = item.rfind(' ');
+        if (blank == std::string::npos) break;
+        r.bounds[item.substr(0, blank)] = std::stol(item.substr(blank + 1));
+        rest = next == std::string::npos ? "" : rest.substr(next);
+    }
     return r;
 }
 
