@@ -12,18 +12,44 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(sort $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp)))
 JOBS       ?= $(shell nproc)
+# ON: a warning of the compiler in the project's own code fails the release build and the checked
+# build (.ci/run sets it, for g++); OFF (the default) for every other build, as another compiler
+# may warn where that one does not. ON or OFF only, refused otherwise as the Makefile is read.
+TALVEN_WERROR ?= OFF
+ifneq ($(value TALVEN_WERROR),ON)
+  ifneq ($(value TALVEN_WERROR),OFF)
+    $(error TALVEN_WERROR='$(value TALVEN_WERROR)' is neither ON nor OFF)
+  endif
+endif
 
-# Each build folder's name goes to the commands below as one word, unquoted: a name with a blank
-# would name other folders (`make clean` would remove them, cmake would be given `-B my prog`) and
-# an empty one none. Such a name is refused here, as the Makefile is read, before any command of
-# any target runs. (A leading blank of a name set on the command line is dropped by make itself.)
+# Each build folder's name goes to the commands below as one word, unquoted, and the shell reads it
+# there: a blank would split it into other folders (`make clean` would remove them, cmake would be
+# given `-B my prog`), `*` or `?` would name every folder they match, `;`, `$`, quotes and the
+# like would run or change commands, a leading `-` would be taken for an option of rm or cmake,
+# and an empty name would give no folder at all. So a name is taken only when it is made of
+# letters, digits and `. _ - / +` and does not begin with `-`; any other is refused here, as the
+# Makefile is read, before any command of any target runs. The name is checked as it was given
+# (make's `value`), before make expands a `$` in it. (A leading blank of a name set on the
+# command line is dropped by make itself.)
 BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
-$(foreach v,$(BUILD_FOLDERS),$(if $($(v)),\
-  $(if $(filter-out 1,$(words x$($(v))x)),\
-    $(error the build folder $(v)='$($(v))' holds a blank: make passes the name to its commands \
-      as one word, so it would name other folders; choose a name without blanks)),\
-  $(error the build folder $(v)='$($(v))' is empty: make would pass no folder to its commands; \
-    give it a name or leave $(v) unset)))
+NAME_CHARACTERS := a b c d e f g h i j k l m n o p q r s t u v w x y z \
+  A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 . _ - / +
+# What is left of text $(1) when every character of the list $(2) is taken out of it.
+without_characters = $(if $(2),$(call without_characters,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
+$(foreach v,$(BUILD_FOLDERS),\
+  $(if $(value $(v)),,\
+    $(error the build folder $(v)='' is empty: make would pass no folder to its commands; \
+      give it a name or leave $(v) unset))\
+  $(if $(filter-out 1,$(words x$(value $(v))x)),\
+    $(error the build folder $(v)='$(value $(v))' holds a blank: make passes the name to its commands \
+      as one word, so it would name other folders; choose a name without blanks))\
+  $(if $(call without_characters,$(value $(v)),$(NAME_CHARACTERS)),\
+    $(error the build folder $(v)='$(value $(v))' holds a character other than letters, digits and \
+      . _ - / +: the shell of make's commands would read it as more than a name; choose a name \
+      of those characters only))\
+  $(if $(filter -%,$(value $(v))),\
+    $(error the build folder $(v)='$(value $(v))' begins with '-': make's commands would take it \
+      for an option; choose a name that begins with a letter, a digit or one of . _ / +)))
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 
@@ -31,13 +57,15 @@ all: build
 
 # Everything: the program, the tests and the benchmarks.
 build:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=OFF
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=OFF \
+	      -DTALVEN_WERROR=$(TALVEN_WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone (the example and the calibration need nothing else): its configure needs
 # neither GoogleTest nor Google Benchmark.
 program:
-	cmake -S . -B $(BUILD_PROGRAM) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON
+	cmake -S . -B $(BUILD_PROGRAM) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON \
+	      -DTALVEN_WERROR=$(TALVEN_WERROR)
 	cmake --build $(BUILD_PROGRAM) -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
@@ -53,7 +81,7 @@ test-release: build
 # Tests again with AddressSanitizer, UndefinedBehaviorSanitizer and checked array indices.
 test-checked:
 	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-	      -DTALVEN_SANITIZE=ON -DTALVEN_CHECK_BOUNDS=ON -DTALVEN_BENCH=OFF
+	      -DTALVEN_SANITIZE=ON -DTALVEN_CHECK_BOUNDS=ON -DTALVEN_BENCH=OFF -DTALVEN_WERROR=$(TALVEN_WERROR)
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	cd $(BUILD_SAN) && OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 	@bash tools/skip_reasons.sh $(BUILD_SAN)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the readers, each for the given time, from the committed corpus and the
-# corpus kept in the build folder; each target sets the longest input it is given itself, just
-# above the bounds of its reader. Fails before any target runs when the time is not a whole number
+# corpus kept in the build folder; each target sets the longest input it is given itself (its
+# -max_len), just above the bounds of its reader, and inputs grow to it from the start
+# (-len_control=0: libFuzzer would otherwise let them grow from the largest seed only slowly); a
+# target says at its end the largest input it ran and how many inputs reached each bound. Fails before any target runs when the time is not a whole number
 # of seconds or a target named does not exist; fails when a target ends with a finding or an
 # error, or when it made no executions: a run that fuzzed nothing is no pass. A finding stays in
 # the findings folder until it is removed, and fails every later run of its target too (a run of
@@ -86,8 +88,10 @@ for t in "$@"; do
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
     "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
     -max_total_time="$seconds" -artifact_prefix="$build/findings/$t/" \
-    -print_final_stats=1 > "$log" 2>&1 || status=$?
-  grep -E "^(stat::number_of_executed_units|==|SUMMARY|ERROR)" "$log" || true
+    -len_control=0 -print_final_stats=1 > "$log" 2>&1 || status=$?
+  # The closing statistics, and what the target counted: the largest input and the inputs that
+  # reached each of its bounds.
+  grep -E "^(stat::number_of_executed_units|bounds reached|==|SUMMARY|ERROR)" "$log" || true
   mapfile -t new < <(findings "$t" -newer "$started")
   if [ ${#new[@]} -gt 0 ]; then
     echo "finding of this run in $t (its output is in $log):" >&2

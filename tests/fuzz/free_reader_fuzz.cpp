@@ -86,12 +86,15 @@ void check_bounds(const std::vector<std::string_view>& lines, const ReaderBounds
 constexpr std::size_t LONGEST_LIMIT = 256;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::set_max_len(argc, argv, 8 * LONGEST_LIMIT + fuzz::BEYOND_BOUND);
+    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
+                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
     set_stop_hook(fuzz::throw_stop);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::bounds_reached().input(size);
 
     // Single tokens.
     float f = 0.0f;
@@ -164,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const bool empty = reader.ends_empty();
         check_bounds(lines, b, reader.line_number(), reader.line_fault());
+        fuzz::bounds_reached().refused(reader.line_fault());
         if (empty) {
             // Empty: every line was taken, and none gives a value.
             if (reader.line_fault() != LineFault::None || reader.line_number() != static_cast<long>(lines.size())) std::abort();

@@ -1,6 +1,7 @@
 // The parameter file with the basin topology on arbitrary text: the program either reads it or
 // refuses it; it never crashes, hangs or reads outside an array. Its reader has small bounds that
-// the inputs reach (fuzz::SMALL_CAPACITIES); a file taken is read to its end, so it is within them.
+// the inputs reach (fuzz::PARAMETER_FILE_CAPACITIES, room for the line of the column names of a
+// file that can be taken); a file taken is read to its end, so it is within them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,14 +12,17 @@ using namespace talven;
 
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
+    fuzz::set_max_len(argc, argv, fuzz::PARAMETER_FILE_CAPACITIES_REACHED);
+    fuzz::bounds_reached().set_bounds(
+        {LineFault::TooLong, LineFault::NoValueBeyondCapacity, LineFault::NoValueCharactersBeyondCapacity});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::prepare_process(false);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
+    set_reader_ceiling(fuzz::PARAMETER_FILE_CAPACITIES);
     const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/fuzz_params.txt", text);
     PARAFILE = "fuzz_params.txt";
     bool read = false;
@@ -27,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read = true;
         determine_topology();
     });
-    if (read && !fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
+    if (read && !fuzz::within_capacities(text, fuzz::PARAMETER_FILE_CAPACITIES)) std::abort();
     return 0;
 }

@@ -15,6 +15,8 @@ using namespace talven;
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
+    fuzz::bounds_reached().set_bounds(
+        {LineFault::TooLong, LineFault::NoValueBeyondCapacity, LineFault::NoValueCharactersBeyondCapacity});
     return 0;
 }
 
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::prepare_process(true);
     set_reader_ceiling(fuzz::SMALL_CAPACITIES);
     const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/statevar.dmp", text);
     IKL = 5;
     RUN_MODE = 1;

@@ -49,12 +49,15 @@ void check_cell_index() {
 }  // namespace
 
 // Inputs reach every bound of the file: the small bounds of the reader (fuzz::SMALL_CAPACITIES),
-// and the line bound of the file (ZONES_FILE_OTHER_LINES lines and one per zone of the basin and
-// cell of the grid), for grids of up to 64 cells with lines of two bytes, a value and its line end.
+// and the line bound of the file without a raster header (ZONES_FILE_OTHER_LINES lines and one
+// per zone of the fixture basin's five), with lines of two bytes, a value and its line end, and 64
+// lines to spare for the keys that switch the grid files off.
 // A file taken is read to its end, so it is within the reader's bounds.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
     fuzz::set_max_len(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
+    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
+                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
     return 0;
 }
 
@@ -63,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_reader_ceiling(fuzz::SMALL_CAPACITIES);
     std::filesystem::create_directories("output/grid");
     const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/zones_for_cells.txt", text);
     ZONES_FILE = "zones_for_cells.txt";
     RASTER_FLAG = 1;

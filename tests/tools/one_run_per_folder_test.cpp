@@ -220,7 +220,9 @@ TEST(OneRunPerFolder, WithoutFlockOrAWritableTemporaryFolderTheScriptSaysWhatIsM
             EXPECT_EQ(names_in(p.dir / "tmp"), before) << r.output;
             EXPECT_EQ(read_file(p.earlier_output()), "earlier run\n") << r.output;
             EXPECT_EQ(names_in(p.work()), std::set<std::string>{"output"}) << r.output;
-            if (c.in_the_way == InTheWay::folder) EXPECT_TRUE(fs::is_directory(p.lock() / "kept")) << r.output;
+            if (c.in_the_way == InTheWay::folder) {
+                EXPECT_TRUE(fs::is_directory(p.lock() / "kept")) << r.output;
+            }
         }
     }
 }
@@ -239,6 +241,10 @@ TEST(OneRunPerFolder, AProgramThatCannotBeRunIsRefusedWithAUsageLineBeforeTheLoc
         {"a folder", {"{dir}/project"}, "'{dir}/project' is a folder)"},
         {"a file that is no program", {"{dir}/notes.txt"}, "'{dir}/notes.txt' cannot be run: it is not executable)"},
         {"a device", {"/dev/null"}, "'/dev/null' is not a file)"},
+        {"a second argument", {"{dir}/talven", "extra"}, "one argument only, not 2)"},
+        {"an empty second argument", {"{dir}/talven", ""}, "one argument only, not 2)"},
+        {"three arguments", {"{dir}/talven", "{dir}/talven", "{dir}/talven"}, "one argument only, not 3)"},
+        {"a name beginning with a dash that names no file", {"-nosuch"}, "no file '-nosuch')"},
     };
     for (const ScriptCase& script : SCRIPTS) {
         for (const Case& c : cases) {
@@ -264,6 +270,31 @@ TEST(OneRunPerFolder, AProgramThatCannotBeRunIsRefusedWithAUsageLineBeforeTheLoc
             EXPECT_EQ(names_in(p.dir / "tmp"), std::set<std::string>{script.folder}) << r.output;
             EXPECT_EQ(names_in(p.work()), std::set<std::string>{"output"}) << r.output;
             EXPECT_EQ(read_file(p.earlier_output()), "earlier run\n") << r.output;
+            EXPECT_EQ(p.started(), 0u) << r.output;
+        }
+    }
+}
+
+TEST(OneRunPerFolder, AProgramWhoseNameBeginsWithADashIsTheFileItNames) {
+    // `-talven` and `-bin/talven`, relative to the folder the script is started in, are files, not
+    // options of the commands the name goes to: the program runs (the stand-in ends with status 3).
+    for (const ScriptCase& script : SCRIPTS) {
+        for (const char* name : {"-talven", "-bin/talven", "--"}) {
+            SCOPED_TRACE(std::string(script.script) + ", " + name);
+            const Project p(script);
+            fs::create_directories((p.dir / name).parent_path());
+            if (std::string(name) != "-talven") fs::copy_file(p.dir / "talven", p.dir / name);
+            else fs::rename(p.dir / "talven", p.dir / name);
+            write_file(p.go(), "");
+            const CommandResult r = run_command(
+                {"bash", "-c", "cd \"$0\" && exec bash \"$1\" \"$2\"", p.dir.string(),
+                 (p.dir / "project" / "tools" / script.script).string(), name},
+                p.env(), 120);
+            EXPECT_EQ(r.status, 3) << r.output;
+            EXPECT_EQ(p.started(), 1u) << r.output;
+            EXPECT_EQ(r.output.find("usage:"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("invalid option"), std::string::npos) << r.output;
+            EXPECT_EQ(read_file(p.work() / "output" / "result.txt"), "kept\n") << r.output;
         }
     }
 }

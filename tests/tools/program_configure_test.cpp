@@ -2,7 +2,8 @@
 // calibrate) configures where neither GoogleTest nor Google Benchmark can be found; the full build
 // (make build, make test) stops at its configure, naming the library that is missing. The program
 // alone is built in a folder of its own, never in the full build's; a build folder's name that make
-// cannot pass to its commands as one word is refused before any of them runs.
+// cannot pass to its commands as one word, or that the shell would read as more than a name, is
+// refused before any of them runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,6 +139,101 @@ TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRu
                 EXPECT_TRUE(fs::exists(dir / folder / "kept")) << folder << " removed\n" << r.output;
         }
     }
+}
+
+TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAnyCommandRuns) {
+    // The shell of make's commands reads a build folder's name as it stands: `*` would name every
+    // folder beside the Makefile, `;` would start a second command, `$` would expand, a leading `-`
+    // would be an option of rm. Only letters, digits and `. _ - / +` are taken, and no leading `-`.
+    // Each other name is refused, naming the variable and its value, before any command runs: tried
+    // for real with `make clean` on a copy of the Makefile in a scratch folder beside folders and
+    // files of a project, which must all stay, and with `make -n` for the other targets.
+    namespace fs = std::filesystem;
+    const fs::path dir = scratch_folder("build-folder-characters");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
+    const std::vector<fs::path> kept = {dir / "Makefile", dir / "README.md", dir / "src" / "main.cpp",
+                                        dir / "docs" / "guide.md", dir / "a" / "kept", dir / "x" / "kept"};
+    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
+    struct Case {
+        const char* variable;
+        const char* value;
+        bool from_environment;  // else from the make command line
+        const char* fault;
+    };
+    const char* other = "holds a character other than letters, digits and . _ - / +";
+    const char* dash = "begins with '-'";
+    const Case cases[] = {
+        {"BUILD", "*", false, other},
+        {"BUILD_PROGRAM", "*", true, other},
+        {"BUILD_SAN", "?", false, other},
+        {"BUILD", "x;date>ran", false, other},
+        {"BUILD_FUZZ", "x&&touch${IFS}ran", true, other},
+        {"BUILD", "a$b", false, other},
+        {"BUILD_PROGRAM", "a$(shell>ran)", false, other},
+        {"BUILD_SAN", "`touch${IFS}ran`", false, other},
+        {"BUILD_FUZZ", "x'y", false, other},
+        {"BUILD", "x|tee${IFS}ran", false, other},
+        {"BUILD", "x>ran", true, other},
+        {"BUILD", "-x", false, dash},
+        {"BUILD_PROGRAM", "-rf", true, dash},
+        {"BUILD_SAN", "--help", false, dash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "='" + c.value + "'" + (c.from_environment ? " from the environment" : ""));
+        for (const fs::path& file : kept)
+            if (!fs::exists(file)) write_file(file, "");
+        // The test may itself run under make: its settings are not passed on.
+        std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+        std::vector<std::string> settings;
+        for (const std::string& v : variables) {
+            const std::string setting = v + "=" + (v == c.variable ? std::string(c.value) : "ok-" + v);
+            (v == c.variable && c.from_environment ? env : settings).push_back(setting);
+        }
+        for (const std::string target : {"clean", "", "example", "test", "build", "fuzz", "bench"}) {
+            SCOPED_TRACE("target '" + target + "'");
+            std::vector<std::string> argv = {"make", "-C", dir.string(), "--no-print-directory"};
+            if (target != "clean") argv.push_back("-n");
+            if (!target.empty()) argv.push_back(target);
+            argv.insert(argv.end(), settings.begin(), settings.end());
+            const CommandResult r = run_command(argv, env, 120);
+            EXPECT_EQ(r.status, 2) << r.output;
+            EXPECT_NE(r.output.find(std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault),
+                      std::string::npos)
+                << r.output;
+            // One line, the refusal: no command listed or run.
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+            EXPECT_FALSE(fs::exists(dir / "ran")) << "a command ran\n" << r.output;
+            for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file << " removed\n" << r.output;
+        }
+    }
+}
+
+TEST(ProgramBuildFolder, ANameOfLettersDigitsAndDotsDashesSlashesIsTaken) {
+    // Ordinary names go to the commands as they are: `make clean` removes those folders and no other.
+    namespace fs = std::filesystem;
+    const fs::path dir = scratch_folder("build-folder-taken");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
+    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    const std::vector<std::string> settings = {"BUILD=build-x", "BUILD_PROGRAM=out/b.1", "BUILD_SAN=check_2+san",
+                                               "BUILD_FUZZ=./fuzz.d/x_y"};
+    for (const char* folder : {"build-x", "out/b.1", "check_2+san", "fuzz.d/x_y"}) write_file(dir / folder / "f", "");
+    write_file(dir / "out" / "kept", "");
+    write_file(dir / "fuzz.d" / "kept", "");
+    std::vector<std::string> argv = {"make", "-C", dir.string(), "--no-print-directory", "-n", "example"};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    CommandResult r = run_command(argv, env, 120);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("-B out/b.1 -G Ninja"), std::string::npos) << r.output;
+    argv = {"make", "-C", dir.string(), "--no-print-directory", "clean"};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    r = run_command(argv, env, 120);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("rm -rf build-x out/b.1 check_2+san ./fuzz.d/x_y"), std::string::npos) << r.output;
+    for (const char* folder : {"build-x", "out/b.1", "check_2+san", "fuzz.d/x_y"})
+        EXPECT_FALSE(fs::exists(dir / folder)) << folder;
+    EXPECT_TRUE(fs::exists(dir / "Makefile"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "kept"));
+    EXPECT_TRUE(fs::exists(dir / "fuzz.d" / "kept"));
 }
 
 }  // namespace
