@@ -11,7 +11,10 @@ BUILD_FUZZ ?= build-fuzz
 # target of each, tools/run_fuzz.sh checks the names against them); by default every one of them.
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(sort $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp)))
-JOBS       ?= $(shell nproc)
+# The number of jobs of a build: by default the processors; a whole number, checked below.
+ifeq ($(origin JOBS),undefined)
+  JOBS := $(shell nproc)
+endif
 # ON: a warning of the compiler in the project's own code fails the release build and the checked
 # build (.ci/run sets it, for g++); OFF (the default) for every other build, as another compiler
 # may warn where that one does not. ON or OFF only, refused otherwise as the Makefile is read.
@@ -50,6 +53,12 @@ $(foreach v,$(BUILD_FOLDERS),\
   $(if $(filter -%,$(value $(v))),\
     $(error the build folder $(v)='$(value $(v))' begins with '-': make's commands would take it \
       for an option; choose a name that begins with a letter, a digit or one of . _ / +)))
+
+# JOBS goes to the build commands unquoted too: it is taken only as a whole number of at least 1.
+$(if $(or $(call without_characters,$(value JOBS),0 1 2 3 4 5 6 7 8 9),$(filter 0%,$(value JOBS)),\
+    $(if $(value JOBS),,empty)),\
+  $(error JOBS='$(value JOBS)' is not a whole number of at least 1 written in digits without a leading 0: it is the \
+    number of jobs of a build; give one such as JOBS=4, or leave JOBS unset for the number of processors))
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 

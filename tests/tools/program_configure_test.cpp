@@ -208,6 +208,37 @@ TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAny
     }
 }
 
+TEST(ProgramBuildFolder, TheNumberOfJobsIsTakenOnlyAsAWholeNumber) {
+    // JOBS goes to the build commands unquoted like the folder names: anything but a whole number
+    // of at least 1 is refused before any command runs; a number is passed to the build.
+    namespace fs = std::filesystem;
+    const fs::path dir = scratch_folder("build-jobs");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
+    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
+    const struct {
+        const char* jobs;
+        bool taken;
+    } cases[] = {{"3", true},       {"12", true},           {"", false},      {"0", false},  {"04", false},
+                 {"x;date>ran", false}, {"$(shell>ran)", false}, {"2&&touch${IFS}ran", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("JOBS='") + c.jobs + "'");
+        const CommandResult r =
+            run_command({"make", "-C", dir.string(), "--no-print-directory", "-n", "build", std::string("JOBS=") + c.jobs},
+                        env, 120);
+        if (c.taken) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(std::string("cmake --build build -j ") + c.jobs + "\n"), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.status, 2) << r.output;
+            EXPECT_NE(r.output.find(std::string("JOBS='") + c.jobs + "' is not a whole number of at least 1"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        }
+        EXPECT_FALSE(fs::exists(dir / "ran")) << "a command ran\n" << r.output;
+    }
+}
+
 TEST(ProgramBuildFolder, ANameOfLettersDigitsAndDotsDashesSlashesIsTaken) {
     // Ordinary names go to the commands as they are: `make clean` removes those folders and no other.
     namespace fs = std::filesystem;
