@@ -227,10 +227,26 @@ public:
     SmallCharacterCapacity& operator=(const SmallCharacterCapacity&) = delete;
 };
 
+// The stop when the characters of `counted` of the run go beyond `capacity`, at the prompt.
+std::string beyond(long long capacity, std::string_view counted, std::string_view prompt) {
+    return "^ERROR: console input gave more than " + std::to_string(capacity) + " characters in " +
+           std::string(counted) + " in the run at the prompt \"" + std::string(prompt) + "\" - program stopped\n$";
+}
+
 std::string beyond_characters(long long capacity, std::string_view prompt) {
-    return "^ERROR: console input gave more than " + std::to_string(capacity) +
-           " characters in lines without a value in the run at the prompt \"" + std::string(prompt) +
-           "\" - program stopped\n$";
+    return beyond(capacity, "lines without a value", prompt);
+}
+
+// Feeds standard input through a pipe, `line` without end, to the first menu's prompt asked until
+// its answer is 1; the process ends by a stop only.
+void ask_from_endless_pipe(const std::filesystem::path& dir, const std::string& line) {
+    ::alarm(120);  // only a hang
+    talven::testing::FifoWriter pipe(dir / "answers", "", line);
+    if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
+    console_use_standard_input();
+    console_capture_begin();
+    ask_until_one("   type number to choose an option: ");
+    std::_Exit(2);
 }
 
 }  // namespace
@@ -286,17 +302,8 @@ TEST(ConsoleAnswerBounds, EndlessBlankLinesBeforeRefusedAnswersEnd) {
     const long long capacity = 64LL << 20;
     const SmallCharacterCapacity small(capacity);
     const auto dir = talven::testing::scratch_folder("console-endless-blanks");
-    EXPECT_EXIT(
-        {
-            ::alarm(120);  // only a hang
-            talven::testing::FifoWriter pipe(dir / "answers", "", std::string(1048575, ' ') + "\n9\n");
-            if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
-            console_use_standard_input();
-            console_capture_begin();
-            ask_until_one("   type number to choose an option: ");
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(1), beyond_characters(capacity, "type number to choose an option:"));
+    EXPECT_EXIT(ask_from_endless_pipe(dir, std::string(1048575, ' ') + "\n9\n"), ::testing::ExitedWithCode(1),
+                beyond_characters(capacity, "type number to choose an option:"));
     std::filesystem::remove_all(dir);
 }
 
@@ -312,9 +319,7 @@ public:
 };
 
 std::string beyond_refused_characters(long long capacity, std::string_view prompt) {
-    return "^ERROR: console input gave more than " + std::to_string(capacity) +
-           " characters in refused answers in the run at the prompt \"" + std::string(prompt) +
-           "\" - program stopped\n$";
+    return beyond(capacity, "refused answers", prompt);
 }
 
 }  // namespace
@@ -358,17 +363,8 @@ TEST(ConsoleAnswerBounds, EndlessLongRefusedAnswersEnd) {
     const long long capacity = 64LL << 20;
     const SmallRefusedCapacity small(capacity);
     const auto dir = talven::testing::scratch_folder("console-endless-refused");
-    EXPECT_EXIT(
-        {
-            ::alarm(120);  // only a hang
-            talven::testing::FifoWriter pipe(dir / "answers", "", std::string(1048575, ' ') + "9\n");
-            if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
-            console_use_standard_input();
-            console_capture_begin();
-            ask_until_one("   type number to choose an option: ");
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(1), beyond_refused_characters(capacity, "type number to choose an option:"));
+    EXPECT_EXIT(ask_from_endless_pipe(dir, std::string(1048575, ' ') + "9\n"), ::testing::ExitedWithCode(1),
+                beyond_refused_characters(capacity, "type number to choose an option:"));
     std::filesystem::remove_all(dir);
 }
 

@@ -10,9 +10,10 @@
 #include <fstream>
 #include <ostream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/wait.h>
@@ -141,6 +142,69 @@ void expect_title_kept_whole(const KeyTableCase& c, const std::string& title, bo
         [whole](int status) { return (WIFEXITED(status) && WEXITSTATUS(status) == 0) == whole; }, "");
 }
 
+// The forms of a value cell, read by hand (std::regex makes g++ warn inside its own headers).
+// Takes `prefix` off the front of `s` when it stands there.
+bool take_prefix(std::string_view& s, std::string_view prefix) {
+    if (s.substr(0, prefix.size()) != prefix) return false;
+    s.remove_prefix(prefix.size());
+    return true;
+}
+// Takes a whole number (digits, a minus sign before them) off the front of `s`.
+std::optional<int> take_number(std::string_view& s) {
+    std::size_t n = s.substr(0, 1) == "-" ? 1 : 0;
+    const std::size_t first_digit = n;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+    if (n == first_digit) return std::nullopt;
+    const int v = std::stoi(std::string(s.substr(0, n)));
+    s.remove_prefix(n);
+    return v;
+}
+// "file name (N bytes)", "plain" before it or not: N.
+std::optional<int> file_name_bytes(std::string_view s) {
+    take_prefix(s, "plain ");
+    if (!take_prefix(s, "file name (")) return std::nullopt;
+    const std::optional<int> bytes = take_number(s);
+    if (!bytes || !take_prefix(s, " bytes)") || !s.empty()) return std::nullopt;
+    return bytes;
+}
+// "a, b, ... or z", "whole number: " before it or not: the numbers listed.
+std::vector<int> listed_numbers(std::string_view s) {
+    take_prefix(s, "whole number: ");
+    std::vector<int> values;
+    for (;;) {
+        const std::optional<int> v = take_number(s);
+        if (!v) return {};
+        values.push_back(*v);
+        if (take_prefix(s, ", ")) continue;
+        if (!take_prefix(s, " or ")) return {};
+        const std::optional<int> last = take_number(s);
+        if (!last || !s.empty()) return {};
+        values.push_back(*last);
+        return values;
+    }
+}
+// "N or more", "whole number, " before it or not, and whether " and below the number of time
+// steps of the period" follows.
+struct AtLeast {
+    int least;
+    bool below_steps;
+};
+std::optional<AtLeast> at_least(std::string_view s) {
+    take_prefix(s, "whole number, ");
+    const std::optional<int> least = take_number(s);
+    if (!least || !take_prefix(s, " or more")) return std::nullopt;
+    const bool below = take_prefix(s, " and below the number of time steps of the period");
+    if (!s.empty()) return std::nullopt;
+    return AtLeast{*least, below};
+}
+// The first run of digits in `s`, if any.
+std::optional<int> first_number(std::string_view s) {
+    const std::size_t d = s.find_first_of("0123456789");
+    if (d == std::string_view::npos) return std::nullopt;
+    s.remove_prefix(d);
+    return take_number(s);
+}
+
 // A name of `bytes` bytes, ending in ".txt".
 std::string name_of(std::size_t bytes) { return std::string(bytes - 4, 'n') + ".txt"; }
 
@@ -152,35 +216,26 @@ TEST_P(GuideKeyTable, ValuesAreThoseTheProgramTakes) {
     const KeyTableCase& c = GetParam();
     const GuideTable t = guide_table(guide_file("inputs.md"), c.heading);
     ASSERT_TRUE(t.found);
-    const std::regex file_name(R"((plain )?file name \((\d+) bytes\))");
-    const std::regex listed(R"((whole number: )?(-?\d+(, -?\d+)* or -?\d+))");
-    const std::regex at_least(R"((whole number, )?(-?\d+) or more( and below the number of time steps of the period)?)");
-    const std::regex number(R"(-?\d+)");
     const auto cwd = std::filesystem::current_path();
     for (const auto& row : t.rows) {
         ASSERT_GE(row.size(), 2u);
         const std::string& key = row[0];
         const std::string& cell = row[1];
         SCOPED_TRACE("docs/inputs.md, key " + key + ": \"" + cell + "\"");
-        std::smatch m;
-        if (std::regex_match(cell, m, file_name)) {
-            const std::size_t bytes = std::stoul(m[2].str());
-            ASSERT_GT(bytes, 4u);
+        if (const std::optional<int> name_bytes = file_name_bytes(cell)) {
+            const std::size_t bytes = static_cast<std::size_t>(*name_bytes);
+            ASSERT_GT(*name_bytes, 4);
             expect_taken(c, key, name_of(bytes), true);
             expect_taken(c, key, name_of(bytes + 1), false);
-        } else if (std::regex_match(cell, m, listed)) {
-            std::vector<int> values;
-            const std::string list = m[2].str();
-            for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
-                values.push_back(std::stoi(it->str()));
+        } else if (const std::vector<int> values = listed_numbers(cell); !values.empty()) {
             const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
             for (int v = *lo - 1; v <= *hi + 1; ++v)
                 expect_taken(c, key, std::to_string(v), std::find(values.begin(), values.end(), v) != values.end());
-        } else if (std::regex_match(cell, m, at_least)) {
-            const int least = std::stoi(m[2].str());
+        } else if (const std::optional<AtLeast> from = at_least(cell)) {
+            const int least = from->least;
             expect_taken(c, key, std::to_string(least), true);
             expect_taken(c, key, std::to_string(least - 1), false);
-            if (m[3].matched) {
+            if (from->below_steps) {
                 // Below the number of steps, checked once the simulation period is known.
                 for (int spin : {99, 100}) {
                     EXPECT_EXIT(
@@ -198,12 +253,13 @@ TEST_P(GuideKeyTable, ValuesAreThoseTheProgramTakes) {
         } else if (cell == "whole number") {
             expect_taken(c, key, "-1000000", true);
             expect_taken(c, key, "1000000", true);
-        } else if (cell.rfind("five whole numbers", 0) == 0 && !std::regex_search(cell, number)) {
+        } else if (cell.rfind("five whole numbers", 0) == 0 && !first_number(cell)) {
             // A date: its fields are checked against the calendar with the simulation period.
         } else if (key == "PROJECTINFO") {
             // A title: the length the guide gives first is the longest title the program keeps whole.
-            ASSERT_TRUE(std::regex_search(cell, m, number)) << "the guide gives no length of the title";
-            const std::size_t length = std::stoul(m[0].str());
+            const std::optional<int> title = first_number(cell);
+            ASSERT_TRUE(title && *title > 0) << "the guide gives no length of the title";
+            const std::size_t length = static_cast<std::size_t>(*title);
             expect_title_kept_whole(c, std::string(length, 't'), true);
             expect_title_kept_whole(c, std::string(length + 1, 't'), false);
         } else {

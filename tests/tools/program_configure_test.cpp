@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,6 +87,26 @@ TEST(ProgramBuildFolder, MakeExampleAndCalibrateNeverConfigureTheFullBuild) {
     EXPECT_NE(clean.output.find(" " + program + " "), std::string::npos) << clean.output;
 }
 
+// Runs make in `folder` for each of `targets` (clean for real, every other with -n, "" for the
+// default) with `settings` on its command line and `env` set: each must be refused with status 2
+// and one line of output holding `refusal`, no command listed or run; `after` checks what must stay.
+void expect_refused_at_every_target(const std::string& folder, const std::vector<std::string>& targets,
+                                    const std::vector<std::string>& settings, const std::vector<std::string>& env,
+                                    const std::string& refusal, const std::function<void(const std::string&)>& after) {
+    for (const std::string& target : targets) {
+        SCOPED_TRACE("target '" + target + "'");
+        std::vector<std::string> argv = {"make", "-C", folder, "--no-print-directory"};
+        if (target != "clean") argv.push_back("-n");
+        if (!target.empty()) argv.push_back(target);
+        argv.insert(argv.end(), settings.begin(), settings.end());
+        const CommandResult r = run_command(argv, env, 120);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(refusal), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        after(r.output);
+    }
+}
+
 TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRuns) {
     // Every build folder's name goes to the commands unquoted, as one word: a name with a blank
     // would name other folders (make clean would remove them) and an empty one none. Such a name
@@ -122,22 +143,14 @@ TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRu
         }
         // Every target: run for real where nothing but folders of this test could be hit (clean),
         // else as make -n would list its commands.
-        for (const std::string target : {"", "clean", "example", "calibrate", "test", "build", "fuzz", "bench"}) {
-            SCOPED_TRACE("target '" + target + "'");
-            std::vector<std::string> argv = {"make", "-C", TALVEN_SOURCE_DIR, "--no-print-directory"};
-            if (target != "clean") argv.push_back("-n");
-            if (!target.empty()) argv.push_back(target);
-            argv.insert(argv.end(), settings.begin(), settings.end());
-            const CommandResult r = run_command(argv, env, 120);
-            EXPECT_EQ(r.status, 2) << r.output;
-            EXPECT_NE(r.output.find(std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault),
-                      std::string::npos)
-                << r.output;
-            // One line, the refusal: no command listed or run.
-            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
-            for (const char* folder : {"my", "prog", "trailing"})
-                EXPECT_TRUE(fs::exists(dir / folder / "kept")) << folder << " removed\n" << r.output;
-        }
+        expect_refused_at_every_target(TALVEN_SOURCE_DIR, {"", "clean", "example", "calibrate", "test", "build", "fuzz", "bench"},
+                                       settings, env,
+                                       std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault,
+                                       [&dir](const std::string& output) {
+                                           for (const char* folder : {"my", "prog", "trailing"})
+                                               EXPECT_TRUE(fs::exists(dir / folder / "kept")) << folder << " removed\n"
+                                                                                             << output;
+                                       });
     }
 }
 
@@ -189,22 +202,14 @@ TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAny
             const std::string setting = v + "=" + (v == c.variable ? std::string(c.value) : "ok-" + v);
             (v == c.variable && c.from_environment ? env : settings).push_back(setting);
         }
-        for (const std::string target : {"clean", "", "example", "test", "build", "fuzz", "bench"}) {
-            SCOPED_TRACE("target '" + target + "'");
-            std::vector<std::string> argv = {"make", "-C", dir.string(), "--no-print-directory"};
-            if (target != "clean") argv.push_back("-n");
-            if (!target.empty()) argv.push_back(target);
-            argv.insert(argv.end(), settings.begin(), settings.end());
-            const CommandResult r = run_command(argv, env, 120);
-            EXPECT_EQ(r.status, 2) << r.output;
-            EXPECT_NE(r.output.find(std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault),
-                      std::string::npos)
-                << r.output;
-            // One line, the refusal: no command listed or run.
-            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
-            EXPECT_FALSE(fs::exists(dir / "ran")) << "a command ran\n" << r.output;
-            for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file << " removed\n" << r.output;
-        }
+        expect_refused_at_every_target(dir.string(), {"clean", "", "example", "test", "build", "fuzz", "bench"}, settings,
+                                       env,
+                                       std::string("the build folder ") + c.variable + "='" + c.value + "' " + c.fault,
+                                       [&](const std::string& output) {
+                                           EXPECT_FALSE(fs::exists(dir / "ran")) << "a command ran\n" << output;
+                                           for (const fs::path& file : kept)
+                                               EXPECT_TRUE(fs::exists(file)) << file << " removed\n" << output;
+                                       });
     }
 }
 
