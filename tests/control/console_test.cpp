@@ -294,19 +294,6 @@ TEST(ConsoleAnswerBounds, CharactersOfLinesWithoutAValueAreBounded) {
                 ::testing::ExitedWithCode(1), beyond_characters(1000, "number:"));
 }
 
-// Standard input that never ends: lines of 1 048 575 blanks, each followed by an answer that is
-// refused. Such lines are no answer, and a refusal lets the next answer look again, so only the
-// characters of those lines end it: at the capacity (here 64 MiB, 64 lines), not at the capacity
-// of refused answers 100 000 lines later.
-TEST(ConsoleAnswerBounds, EndlessBlankLinesBeforeRefusedAnswersEnd) {
-    const long long capacity = 64LL << 20;
-    const SmallCharacterCapacity small(capacity);
-    const auto dir = talven::testing::scratch_folder("console-endless-blanks");
-    EXPECT_EXIT(ask_from_endless_pipe(dir, std::string(1048575, ' ') + "\n9\n"), ::testing::ExitedWithCode(1),
-                beyond_characters(capacity, "type number to choose an option:"));
-    std::filesystem::remove_all(dir);
-}
-
 namespace {
 
 // A small capacity of characters of refused answers while it stands.
@@ -355,17 +342,27 @@ TEST(ConsoleAnswerBounds, CharactersOfRefusedAnswersAreBounded) {
     }
 }
 
-// Standard input that never ends: lines of 1 048 575 blanks and a refused answer at their end, so
-// that each line holds an answer and no line is without a value; the characters of the refused
-// answers end it at their capacity (here 64 MiB, 64 lines), not the number of refused answers
-// 100 000 lines later.
-TEST(ConsoleAnswerBounds, EndlessLongRefusedAnswersEnd) {
+// Standard input that never ends, of lines of 1 048 575 blanks and an answer that is refused, at
+// a capacity of 64 MiB (64 lines): the answer on a line of its own after each blank line, whose
+// characters end it as lines without a value; or at the end of each line, which then holds an
+// answer, whose characters end it as characters of refused answers. Either way not at the number
+// of refused answers 100 000 lines later.
+TEST(ConsoleAnswerBounds, EndlessLongLinesBeforeRefusedAnswersEnd) {
     const long long capacity = 64LL << 20;
-    const SmallRefusedCapacity small(capacity);
-    const auto dir = talven::testing::scratch_folder("console-endless-refused");
-    EXPECT_EXIT(ask_from_endless_pipe(dir, std::string(1048575, ' ') + "9\n"), ::testing::ExitedWithCode(1),
-                beyond_refused_characters(capacity, "type number to choose an option:"));
-    std::filesystem::remove_all(dir);
+    const struct {
+        bool own_line;
+        std::string (*stop)(long long, std::string_view);
+    } cases[] = {{true, beyond_characters}, {false, beyond_refused_characters}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own_line ? "the answer on a line of its own" : "the answer at the end of the blanks");
+        const SmallCharacterCapacity small_blank_lines(c.own_line ? capacity : CONSOLE_CHARACTERS_WITHOUT_VALUE);
+        const SmallRefusedCapacity small_refused(c.own_line ? REFUSED_ANSWER_CHARACTERS_CAPACITY : capacity);
+        const auto dir = talven::testing::scratch_folder("console-endless-long-lines");
+        const std::string line = std::string(1048575, ' ') + (c.own_line ? "\n9\n" : "9\n");
+        EXPECT_EXIT(ask_from_endless_pipe(dir, line), ::testing::ExitedWithCode(1),
+                    c.stop(capacity, "type number to choose an option:"));
+        std::filesystem::remove_all(dir);
+    }
 }
 
 // Standard output on a full device: the prompt cannot be written, and the answer that follows is
