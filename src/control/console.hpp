@@ -143,9 +143,9 @@ void wait_for_enter();
 
 // Test support: take console answers from a text and collect console output in a string.
 void console_use_input_text(std::string_view text);
-// Lowers the capacity of characters of refused answers (never above its value) for the console
-// inputs used after it; for tests, which show the bound at a size they can feed. The program never
-// calls it.
+// Sets the capacity of characters of refused answers (never above its value) from now on, for the
+// console input in use and those used after it; for tests, which show the bound at a size they can
+// feed. The program never calls it.
 void console_set_refused_character_capacity(long long characters);
 void console_use_standard_input();
 void console_capture_begin();
