@@ -10,38 +10,38 @@ namespace {
 
 constexpr float NOT_DEFINED = std::numeric_limits<float>::quiet_NaN();
 
-// Whether a series has spread: some value differs from its first. A series whose values are all
-// equal has none, whatever the rounding of its 32-bit mean: a mean one unit in the last place off
-// leaves a sum of squared deviations that is tiny but not 0, from which a correlation would be
-// computed out of rounding alone. Told by comparing the values themselves, not by a tolerance on
-// that sum, so that no series with spread is taken for one without.
-class SpreadWatch {
-public:
-    void see(float x) {
-        if (!seen_) {
-            first_ = x;
-            seen_ = true;
-        } else if (x != first_) {
-            spread_ = true;
-        }
-    }
-    // False for no value, one value, or values all equal.
-    bool has_spread() const { return spread_; }
+// Whether the values value(t) of the steps t0..t1 for which evaluated(t) holds have spread: some
+// value differs from the first. Values all equal and finite have none, whatever the rounding of
+// their 32-bit mean: a mean one unit in the last place off leaves a sum of squared deviations that
+// is tiny but not 0, from which a standard deviation or a correlation would be computed out of
+// rounding alone. Told by comparing the values themselves, not by a tolerance on that sum, so that
+// no series with spread is taken for one without. The search stops at the first value that
+// differs, so a series with spread is told within its first few evaluated steps as a rule; only a
+// series without spread, or one that starts with a long run of equal values, is read to its end.
+template <class Evaluated, class Value>
+bool has_spread(int t0, int t1, Evaluated evaluated, Value value) {
+    int t = t0;
+    while (t <= t1 && !evaluated(t)) ++t;
+    if (t > t1) return false;
+    const float first = value(t);
+    // An infinite or NaN value leaves the sums undefined as they are.
+    if (!std::isfinite(first)) return true;
+    for (++t; t <= t1; ++t)
+        if (evaluated(t) && value(t) != first) return true;
+    return false;
+}
 
-private:
-    float first_ = 0.0f;
-    bool seen_ = false;
-    bool spread_ = false;
-};
+// The same for one series X over the evaluated steps of ts..te.
+bool series_has_spread(const Array1<float>& X, int ts, int te, const Array1<int>& EVAL) {
+    return has_spread(ts, te, [&](int t) { return EVAL(t) == 1; }, [&](int t) { return X(t); });
+}
 
 // First pass over the window: the number of evaluated steps and the two running sums in step
-// order, and whether each series has spread.
+// order.
 struct PairSums {
     int n = 0;
     float sum_s = 0.0f;
     float sum_o = 0.0f;
-    SpreadWatch spread_s;
-    SpreadWatch spread_o;
 };
 
 PairSums masked_pair_sums(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
@@ -52,8 +52,6 @@ PairSums masked_pair_sums(const Array1<float>& XSIM, const Array1<float>& XOBS, 
         ++p.n;
         p.sum_s += XSIM(t);
         p.sum_o += XOBS(t);
-        p.spread_s.see(XSIM(t));
-        p.spread_o.see(XOBS(t));
     }
     return p;
 }
@@ -98,12 +96,17 @@ PairMoments pair_moments(const Array1<float>& XSIM, const Array1<float>& XOBS, i
         s_oo += dO * dO;
         s_so += ds * dO;
     }
-    // An empty window leaves the variances 0/0 = NaN, so its standard deviations are undefined.
+    // A series without spread deviates by exactly 0 from its mean. An empty window leaves the
+    // variances 0/0 = NaN, so its standard deviations are undefined.
+    const bool spread_s = series_has_spread(XSIM, ts, te, EVAL);
+    const bool spread_o = series_has_spread(XOBS, ts, te, EVAL);
+    if (!spread_s) v_s = 0.0f;
+    if (!spread_o) v_o = 0.0f;
     m.sd_s = std::sqrt(v_s / fn);
     m.sd_o = std::sqrt(v_o / fn);
     // Undefined for a series without spread (an empty window included), and where a sum of
     // squares is 0.
-    const bool defined = sums.spread_s.has_spread() && sums.spread_o.has_spread() && s_ss != 0.0f && s_oo != 0.0f;
+    const bool defined = spread_s && spread_o && s_ss != 0.0f && s_oo != 0.0f;
     m.r = defined ? s_so / (std::sqrt(s_ss) * std::sqrt(s_oo)) : NOT_DEFINED;
     return m;
 }
@@ -134,6 +137,8 @@ float series_stddev_masked(const Array1<float>& X, int ts, int te, const Array1<
         const float d = X(t) - m;
         v += d * d;
     }
+    // A series without spread deviates by exactly 0 from its mean.
+    if (v != 0.0f && !series_has_spread(X, ts, te, EVAL)) v = 0.0f;
     return std::sqrt(v / static_cast<float>(n));
 }
 
@@ -149,6 +154,8 @@ float stat_nash_sutcliffe(const Array1<float>& XSIM, const Array1<float>& XOBS, 
         sum_e2 += e * e;
         sum_d2 += d * d;
     }
+    // Observations without spread deviate by exactly 0 from their mean.
+    if (sum_d2 != 0.0f && !series_has_spread(XOBS, ts, te, EVAL)) sum_d2 = 0.0f;
     return 1.0f - sum_e2 / sum_d2;
 }
 
@@ -275,27 +282,24 @@ float stat_error_autocorrelation(const Array1<float>& XSIM, const Array1<float>&
     int k = 0;
     float sum1 = 0.0f;
     float sum2 = 0.0f;
+    const auto is_pair = [&](int t) { return EVAL(t) == 1 && EVAL(t - L) == 1; };
     // The two series correlated are the errors at the pairs' later and at their earlier steps.
-    SpreadWatch spread1;
-    SpreadWatch spread2;
-    for (int t = t0; t <= t1; ++t) {
-        if (EVAL(t) != 1 || EVAL(t - L) != 1) continue;
-        ++k;
-        const float e1 = XSIM(t) - XOBS(t);
-        const float e2 = XSIM(t - L) - XOBS(t - L);
-        sum1 += e1;
-        sum2 += e2;
-        spread1.see(e1);
-        spread2.see(e2);
-    }
+    const auto later_error = [&](int t) { return XSIM(t) - XOBS(t); };
+    const auto earlier_error = [&](int t) { return XSIM(t - L) - XOBS(t - L); };
     // No pair, or errors without spread (a single pair included).
-    if (!spread1.has_spread() || !spread2.has_spread()) return NOT_DEFINED;
+    if (!has_spread(t0, t1, is_pair, later_error) || !has_spread(t0, t1, is_pair, earlier_error)) return NOT_DEFINED;
+    for (int t = t0; t <= t1; ++t) {
+        if (!is_pair(t)) continue;
+        ++k;
+        sum1 += later_error(t);
+        sum2 += earlier_error(t);
+    }
     const float inv_k = 1.0f / static_cast<float>(k);
     const float m1 = sum1 * inv_k;
     const float m2 = sum2 * inv_k;
     float s_aa = 0.0f, s_bb = 0.0f, s_ab = 0.0f;
     for (int t = t0; t <= t1; ++t) {
-        if (EVAL(t) != 1 || EVAL(t - L) != 1) continue;
+        if (!is_pair(t)) continue;
         const float a = XSIM(t) - (XOBS(t) + m1);
         const float b = XSIM(t - L) - (XOBS(t - L) + m2);
         s_aa += a * a;

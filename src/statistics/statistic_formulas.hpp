@@ -10,16 +10,22 @@
 // and correlations of a window without evaluated steps, and every ratio or efficiency whose
 // divisor is zero (NaN for 0/0, an infinity for x/0). The extreme errors, the largest cumulative
 // error and the count of sign changes of an empty window are 0.
+//
+// A series without spread (its evaluated values all equal and finite) deviates by exactly 0 from
+// its mean, whatever the rounding of that 32-bit mean: its standard deviation is 0, and every
+// statistic that divides by its spread is what the division by 0 gives.
 #include "control/indexed_array.hpp"
 
 namespace talven {
 
 // Mean of X over the evaluated steps.
 float series_mean_masked(const Array1<float>& X, int ts, int te, const Array1<int>& EVAL);
-// Population standard deviation of X over the evaluated steps (divided by n, not n - 1).
+// Population standard deviation of X over the evaluated steps (divided by n, not n - 1); 0 for a
+// series without spread.
 float series_stddev_masked(const Array1<float>& X, int ts, int te, const Array1<int>& EVAL);
 
-// Nash-Sutcliffe efficiency 1 - sum e^2 / sum (XOBS - mean XOBS)^2.
+// Nash-Sutcliffe efficiency 1 - sum e^2 / sum (XOBS - mean XOBS)^2: minus infinity for
+// observations without spread, NaN when the errors are all 0 as well.
 float stat_nash_sutcliffe(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te,
                           const Array1<int>& EVAL);
 // Kling-Gupta efficiency from correlation r, spread ratio alpha and mean ratio beta.
