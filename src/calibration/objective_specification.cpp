@@ -14,6 +14,7 @@
 #include "control/model_data.hpp"
 #include "statistics/objective_settings.hpp"
 #include "statistics/statistics_data.hpp"
+#include "statistics/statistics_table.hpp"
 
 namespace talven {
 
@@ -26,7 +27,7 @@ void write_refusal(const std::string& message) {
     console_line("");
 }
 
-// Rows beyond the default table (21 per subbasin) get the default evaluation settings too, so an
+// Rows beyond the default table (one per statistic for each subbasin) get the default evaluation settings too, so an
 // objective numbered there evaluates the simulation period like every other objective.
 void fill_rows_beyond_default_table() {
     for (int k = OF_NUM + 1; k <= MAXOF; ++k) {
@@ -142,7 +143,7 @@ bool specify_each_objective(bool weighted) {
         console_line("");
         write_step_line(k);
         ask_statistic(k);
-        if (OF_ISPEC(k, 1) == 18) {
+        if (statistic_row(OF_ISPEC(k, 1)).peak_settings) {
             PEAK_COUNT = ask_whole_number(" number of maxima: ");
             PEAK_RADIUS = ask_whole_number(" event window radius in timesteps: ");
         }

@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
-#include "statistics/peak_statistic.hpp"
-#include "statistics/statistic_formulas.hpp"
 #include "statistics/statistics_data.hpp"
+#include "statistics/statistics_table.hpp"
 
 namespace talven {
 
@@ -39,7 +37,7 @@ EvalWork& work() {
 }
 
 // Everything that decides the prepared series and mask of an objective. Consecutive objectives
-// with the same key (the default table has 21 per subbasin) share one preparation.
+// with the same key (the default table has one per statistic for each subbasin) share one preparation.
 struct PrepKey {
     int nb = 0;
     int ts = 0;
@@ -105,36 +103,13 @@ void prepare(const PrepKey& key, EvalWork& w) {
     stop_with_message("ERROR: Regarding the calc of the objective function!");
 }
 
-float statistic_value(int s, const PrepKey& key, int lag, EvalWork& w) {
-    const Array1<float>& XS = w.XSIM_CS;
-    const Array1<float>& XO = w.XOBS_CS;
-    const Array1<int>& EV = w.EVAL_CS;
-    const int ts = key.ts;
-    const int te = key.te;
-    switch (s) {
-        case 1: return stat_nash_sutcliffe(XS, XO, ts, te, EV);
-        case 2: return stat_kge(XS, XO, ts, te, EV);
-        case 3: return stat_correlation(XS, XO, ts, te, EV);
-        case 4: return stat_sd_ratio(XS, XO, ts, te, EV);
-        case 5: return stat_mean_ratio(XS, XO, ts, te, EV);
-        case 6: return stat_cv_ratio(XS, XO, ts, te, EV);
-        case 7: return stat_kge_adjusted(XS, XO, ts, te, EV);
-        case 8: return stat_mean_squared_error(XS, XO, ts, te, EV);
-        case 9: return stat_mean_absolute_error(XS, XO, ts, te, EV);
-        case 10: return stat_bias(XS, XO, ts, te, EV);
-        case 11: return series_mean_masked(XS, ts, te, EV);
-        case 12: return series_mean_masked(XO, ts, te, EV);
-        case 13: return series_stddev_masked(XS, ts, te, EV);
-        case 14: return series_stddev_masked(XO, ts, te, EV);
-        case 15: return stat_max_positive_error(XS, XO, ts, te, EV);
-        case 16: return stat_max_negative_error(XS, XO, ts, te, EV);
-        case 17: return stat_max_absolute_error(XS, XO, ts, te, EV);
-        case 18: return stat_peak_nse(key.take_log ? w.XSIMRAW_CS : XS, XO, ts, te, EV, key.take_log);
-        case 19: return stat_error_autocorrelation(XS, XO, ts, te, EV, lag);
-        case 20: return static_cast<float>(stat_sign_changes(XS, XO, ts, te, EV));
-        case 21: return stat_largest_cumulative_error(XS, XO, ts, te, EV);
-        default: stop_on_statistic_number();
-    }
+// The value of statistic s (1..STAT_NUM) on the prepared series, by the routine of its catalogue
+// row. The peak statistic searches the simulated discharge itself, also where the logarithms are
+// compared.
+float statistic_value(int s, const PrepKey& key, int lag, const EvalWork& w) {
+    const StatisticSeries series{w.XSIM_CS, w.XOBS_CS, key.take_log ? w.XSIMRAW_CS : w.XSIM_CS, key.ts, key.te,
+                                 w.EVAL_CS, lag, key.take_log};
+    return statistic_row(s).value(series);
 }
 
 }  // namespace

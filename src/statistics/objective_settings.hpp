@@ -10,7 +10,7 @@ void default_objective_settings();
 // The default evaluation settings of objective k (columns 3..6 of OF_ISPEC, OF_RSPEC, OF_MON):
 // steps SPINUP + 1..IDAY, no logarithm, lag 1, thresholds 0 and 99999, weight 1, all months.
 void default_evaluation_settings(int k);
-// The console menu "statistic options" for objective k (1..352): shows and edits its window,
+// The console menu "statistic options" for objective k (1..MAXOF): shows and edits its window,
 // logarithm flag, lag, thresholds and months, and the two settings of the peak statistic.
 void statistic_options_menu(int k);
 // The menu for objective 1, then its settings (columns 3..6 of OF_ISPEC, OF_RSPEC, OF_MON)

@@ -5,14 +5,18 @@
 // program start.
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
+#include "control/model_data.hpp"
+#include "statistics/statistics_table.hpp"
 
 namespace talven {
 
-inline constexpr int MAXSTAT = 22;  // catalogue slots (statistics 1..21 in use)
-inline constexpr int MAXOF = 352;   // objectives of the objective table
+// Catalogue slots: one for every statistic of the catalogue and one more, which stays empty (22).
+inline constexpr int MAXSTAT = STATISTIC_COUNT + 1;
+// Objectives of the objective table: the catalogue's slots for every subbasin (16 x 22 = 352).
+inline constexpr int MAXOF = MAXNB * MAXSTAT;
 
-// ---- Statistic catalogue (s 1:22), filled by init_statistics_table ----------------------------
-extern int STAT_NUM;                      // number of statistics: 21
+// ---- Statistic catalogue (s 1:MAXSTAT), filled by init_statistics_table ----------------------
+extern int STAT_NUM;                      // number of statistics: STATISTIC_COUNT (21)
 extern Array1<FixedText<6>> STAT_NAME;    // short name, blank padded
 extern Array1<Text50> STAT_DESC;          // description, blank padded
 extern Array1<int> STAT_OPER;             // transformation code: 1 value, 2 negated, 3 |v|, 4 |v - 1|
@@ -21,7 +25,7 @@ extern Array1<int> STAT_OPER;             // transformation code: 1 value, 2 neg
 extern int PEAK_COUNT;   // number of largest observed peaks compared; 15 at start
 extern int PEAK_RADIUS;  // half-width of the event window around each peak (steps); 48 at start
 
-// ---- Objective table (k 1:352) ---------------------------------------------------------------
+// ---- Objective table (k 1:MAXOF) -------------------------------------------------------------
 extern int OF_NUM;               // objectives in use, rows 1..OF_NUM
 extern Array2<int> OF_ISPEC;     // (k, 1:6): statistic, subbasin, first step, last step, log flag, lag
 extern Array2<float> OF_RSPEC;   // (k, 1:3): lower threshold, upper threshold, weight

@@ -1,9 +1,101 @@
 #pragma once
-// Catalogue of the goodness-of-fit statistics.
+// Catalogue of the goodness-of-fit statistics: one row per statistic, statistic s in row s, with
+// its short name, its description, its transformation code and the routine that computes it. The
+// number of statistics, the catalogue's slots and the capacity of the objective table follow from
+// this table, so a statistic is added by adding its row here (and its routine).
+#include <iterator>
+
+#include "control/indexed_array.hpp"
+#include "statistics/peak_statistic.hpp"
+#include "statistics/statistic_formulas.hpp"
 
 namespace talven {
 
-// Fills STAT_NUM and slots 1..21 of STAT_NAME, STAT_DESC and STAT_OPER; slot 22 stays empty.
+// What the evaluation of one objective hands to the routine of its statistic: the prepared
+// simulated and observed series (discharges, or their natural logarithms), the simulated
+// discharge itself (the series the peak statistic searches), the window ts..te, the evaluation
+// mask, the lag of the autocorrelation and whether the logarithms are compared.
+struct StatisticSeries {
+    const Array1<float>& sim;
+    const Array1<float>& obs;
+    const Array1<float>& sim_discharge;
+    int ts;
+    int te;
+    const Array1<int>& eval;
+    int lag;
+    bool take_log;
+};
+
+struct StatisticRow {
+    const char* name;  // short name, at most 6 characters
+    const char* desc;  // description, at most 50 characters
+    // Transformation code, how the value becomes one to be minimised: 1 the value, 2 the value
+    // negated, 3 its absolute value, 4 its distance from 1.
+    int oper;
+    float (*value)(const StatisticSeries&);
+    // The statistic reads the peak settings PEAK_COUNT and PEAK_RADIUS, which a calibration asks
+    // with it.
+    bool peak_settings = false;
+};
+
+inline constexpr StatisticRow STATISTICS[] = {
+    {"NSE", "Nash-Sutcliffe efficiency", 2,
+     [](const StatisticSeries& x) { return stat_nash_sutcliffe(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"KGE", "Kling-Gupta efficiency", 2,
+     [](const StatisticSeries& x) { return stat_kge(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"CORR", "correlation coefficient", 2,
+     [](const StatisticSeries& x) { return stat_correlation(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"ALPHA", "ratio of SigSim/SigObs", 4,
+     [](const StatisticSeries& x) { return stat_sd_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"BETA", "ratio of mSim/mObs", 4,
+     [](const StatisticSeries& x) { return stat_mean_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"GAMMA", "ratio of CVsim/CVobs", 4,
+     [](const StatisticSeries& x) { return stat_cv_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"KGEadj", "adjusted KGE", 2,
+     [](const StatisticSeries& x) { return stat_kge_adjusted(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"MSE", "mean squared error", 1,
+     [](const StatisticSeries& x) { return stat_mean_squared_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"ABSERR", "mean absolute error", 1,
+     [](const StatisticSeries& x) { return stat_mean_absolute_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"BIAS", "bias (mean error)", 3,
+     [](const StatisticSeries& x) { return stat_bias(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"MSIM", "mean Qsim (not suitable for optimization)", 1,
+     [](const StatisticSeries& x) { return series_mean_masked(x.sim, x.ts, x.te, x.eval); }},
+    {"MOBS", "mean Qobs (not suitable for optimization)", 1,
+     [](const StatisticSeries& x) { return series_mean_masked(x.obs, x.ts, x.te, x.eval); }},
+    {"SIGSIM", "StdDev Qsim (not suitable for optimization)", 1,
+     [](const StatisticSeries& x) { return series_stddev_masked(x.sim, x.ts, x.te, x.eval); }},
+    {"SIGOBS", "StdDev Qobs (not suitable for optimization)", 1,
+     [](const StatisticSeries& x) { return series_stddev_masked(x.obs, x.ts, x.te, x.eval); }},
+    {"MAXPOS", "maximum positive error", 1,
+     [](const StatisticSeries& x) { return stat_max_positive_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"MAXNEG", "maximum negative error", 3,
+     [](const StatisticSeries& x) { return stat_max_negative_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"ABSMAX", "maximum absolute error", 1,
+     [](const StatisticSeries& x) { return stat_max_absolute_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+    {"PDIFF", "NSE of the largest n peaks", 2,
+     [](const StatisticSeries& x) {
+         return stat_peak_nse(x.sim_discharge, x.obs, x.ts, x.te, x.eval, x.take_log);
+     },
+     true},
+    {"ACERR", "autocorrelation of error", 3,
+     [](const StatisticSeries& x) { return stat_error_autocorrelation(x.sim, x.obs, x.ts, x.te, x.eval, x.lag); }},
+    {"NSC", "number of sign changes", 2,
+     [](const StatisticSeries& x) {
+         return static_cast<float>(stat_sign_changes(x.sim, x.obs, x.ts, x.te, x.eval));
+     }},
+    {"SUMERR", "largest value of cumulative sum of error", 3,
+     [](const StatisticSeries& x) { return stat_largest_cumulative_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
+};
+
+// The number of statistics, 1..STATISTIC_COUNT.
+inline constexpr int STATISTIC_COUNT = static_cast<int>(std::size(STATISTICS));
+
+// Row s (1..STATISTIC_COUNT) of the catalogue.
+inline constexpr const StatisticRow& statistic_row(int s) { return STATISTICS[s - 1]; }
+
+// Fills STAT_NUM and slots 1..STATISTIC_COUNT of STAT_NAME, STAT_DESC and STAT_OPER from the
+// catalogue; the slot after the last stays empty.
 void init_statistics_table();
 
 }  // namespace talven

@@ -167,12 +167,12 @@ TEST(GuideResultFiles, FixtureRunsWriteTheFilesOfTheTable) {
     }
 }
 
-// The guide's table of the statistics holds the 21 statistics of the program, in its order, under
+// The guide's table of the statistics holds every statistic of the program, in its order, under
 // the names and descriptions the program writes, with the best value that a calibration seeks.
 TEST(GuideResultFiles, StatisticsTableIsTheProgramsCatalogue) {
     talven::init_statistics_table();
-    const auto rows = results_table(
-        "### The 21 statistics", {"#", "name", "as the program writes it", "what it measures", "calibration seeks"});
+    const auto rows = results_table("### The " + std::to_string(talven::STAT_NUM) + " statistics",
+                                    {"#", "name", "as the program writes it", "what it measures", "calibration seeks"});
     ASSERT_EQ(static_cast<int>(rows.size()), talven::STAT_NUM) << "docs/results.md: table of the statistics";
     // How each transformation code turns a statistic into a value to be minimised.
     const std::string seeks[5] = {"", "the smallest value", "the largest value", "the value closest to 0",
