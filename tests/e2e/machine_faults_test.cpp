@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/sanitizer_build.hpp"
 #include "e2e/calibration_runs.hpp"
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
@@ -135,4 +136,25 @@ TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
     EXPECT_GT(text.size() + DDS_ROW + 1, static_cast<std::size_t>(LIMIT)) << "stopped before the limit";
     expect_whole_rows(text, 600);
     fs::remove_all(dir);
+}
+
+// Memory that runs out: under address-space limits from below the model arrays (the process's own
+// start-up makes them, before the program proper starts) to above them, every run ends with exit
+// status 1 and the program's words, never with the runtime's abort (status 134), and writes no
+// result file.
+TEST(MachineFaults, AllocationFailureEndsWithStatusOneAndTheProgramsWords) {
+    if (talven::SANITIZER_BUILD) GTEST_SKIP() << "the sanitizer reserves its shadow memory far beyond any such limit";
+    for (const long kib : {8000L, 10000L, 12000L}) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+        const auto dir = example_copy("memory-limit");
+        ChildProgram child(dir, read_file(fs::path(TALVEN_SOURCE_DIR) / "example" / "answers.txt"), 0,
+                           ConsoleOut::Null, kib * 1024);
+        ASSERT_TRUE(child.started());
+        const int status = child.finish(GUARD_SECONDS);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << child.err();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
+        EXPECT_EQ(child.err().rfind("ERROR: not enough memory", 0), 0u) << child.err();
+        EXPECT_TRUE(fs::is_empty(dir / "output"));
+        fs::remove_all(dir);
+    }
 }
