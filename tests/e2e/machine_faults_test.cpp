@@ -65,10 +65,12 @@ void expect_whole_rows(const std::string& text, std::size_t at_least) {
 }  // namespace
 
 // The fixture's single run writes output/parameters.txt (35 kB) before the runoff file (about
-// 660 kB): under a limit of 128 KiB the runoff file is the first to reach it.
+// 660 kB): under a limit of 128 KiB the runoff file is the first to reach it. The runoff file is
+// replaced whole: the earlier one stays as it was, and no temporary file is left.
 TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
     constexpr long LIMIT = 128 * 1024;
     const auto dir = basin_small_copy("file-size-limit");
+    write_file(dir / "output" / "runoff.txt", "the earlier run's runoff file\n");
     ChildProgram child(dir, SINGLE_RUN, LIMIT, ConsoleOut::Null);
     ASSERT_TRUE(child.started());
     const int status = child.finish(GUARD_SECONDS);
@@ -77,7 +79,8 @@ TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
     EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/runoff.txt\""), std::string::npos)
         << child.err();
-    EXPECT_LE(fs::file_size(dir / "output" / "runoff.txt"), static_cast<std::uintmax_t>(LIMIT));
+    EXPECT_EQ(read_file(dir / "output" / "runoff.txt"), "the earlier run's runoff file\n");
+    EXPECT_FALSE(fs::exists(dir / "output" / ".talven-new.runoff.txt"));
     EXPECT_EQ(fs::file_size(dir / "output" / "parameters.txt"), 35007u);
     fs::remove_all(dir);
 }
