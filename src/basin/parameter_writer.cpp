@@ -80,7 +80,7 @@ void write_parameter_file() {
 
     const std::string path = "output/" + name.str();
     OutputFile out;
-    if (!out.open(path, false, stop_writing_parameter_file))
+    if (!out.open(path, false, stop_writing_parameter_file, Placement::Whole))
         stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
     out.line(title_line());
     out.line(names_line());

@@ -3,6 +3,9 @@
 // every open file. Closing writes what is buffered and checks the whole write to its end (every
 // write, the last flush and the close itself), so a small file on a full disk, whose one write
 // happens only at the close, is reported like any other failed write.
+// A file written at the end of a run is written whole under a temporary name beside it and renamed
+// into place when it is closed, so that a run killed while it writes leaves the earlier file whole.
+// No result file is written through a symbolic link: a link in place of a result file is refused.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +22,36 @@ using WriteFailure = void (*)(const std::string& path);
 // lost) and ends with status 1 and a closing line naming the file.
 void record_write_failure(const std::string& path);
 
+// How a result file reaches its place.
+enum class Placement {
+    // Emptied when opened and written where it lies as the run goes, so that a reader can follow
+    // it (the step files, the monitor file of a calibration).
+    InPlace,
+    // Written under a temporary name beside it (TEMPORARY_PREFIX and the name, in the same
+    // folder) and renamed into place by close() once it is whole: the earlier file stays whole
+    // until then. A write that fails, or a stop of the program before the close, removes the
+    // temporary file and leaves the earlier file as it was.
+    Whole,
+};
+
+// Test support: called with the path of a file written whole, after its temporary copy is
+// closed and before the rename puts it in place (where a kill leaves the earlier file). Never
+// installed by the program itself.
+using ReplaceHook = void (*)(const std::string& path);
+void set_replace_hook(ReplaceHook hook);
+
+// The temporary files of Whole files still open are removed (the stop path calls it before the
+// process ends, so that an error stop leaves no temporary file behind).
+void remove_unfinished_files();
+
+// The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
+std::string temporary_path(const std::string& path);
+
+// Whether `path` can be opened InPlace without emptying anything: no link (refused as open()
+// refuses it, with its line), no folder, an existing file that may be written, or a folder that
+// a new file can be made in.
+bool can_open_in_place(const std::string& path);
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -27,16 +60,21 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     OutputFile(OutputFile&& o) noexcept
-        : f_(o.f_), crlf_(o.crlf_), path_(std::move(o.path_)), on_failure_(o.on_failure_) {
+        : f_(o.f_), crlf_(o.crlf_), path_(std::move(o.path_)), on_failure_(o.on_failure_), whole_(o.whole_) {
         o.f_ = nullptr;
     }
 
-    // Creates or truncates the file. `crlf`: text lines end with CR LF instead of LF.
-    // `on_failure`: what a write found failed at close() means.
-    bool open(const std::string& path, bool crlf = false, WriteFailure on_failure = stop_on_write_failure);
-    // Writes what is buffered and closes the file. When a write, that flush or the close failed,
-    // the failure action of open() runs; false when it returns (true when all was written or no
-    // file was open).
+    // Creates or truncates the file (`placement` InPlace), or creates its temporary file (Whole).
+    // `crlf`: text lines end with CR LF instead of LF. `on_failure`: what a write found failed at
+    // close() means. False when the file cannot be made: a symbolic link in place of the file is
+    // refused, with a line on standard error that names it (the caller's words follow); so is a
+    // folder, and for a Whole file an earlier file that may not be written.
+    bool open(const std::string& path, bool crlf = false, WriteFailure on_failure = stop_on_write_failure,
+              Placement placement = Placement::InPlace);
+    // Writes what is buffered and closes the file; a Whole file is then renamed into place. When a
+    // write, that flush, the close or the rename failed, the failure action of open() runs (a
+    // Whole file's temporary file is removed first, the earlier file left as it was); false when
+    // it returns (true when all was written or no file was open).
     bool close();
     bool is_open() const { return f_ != nullptr; }
     // Hands what is buffered, whole lines, to the system at once (one write of the buffered
@@ -62,6 +100,7 @@ private:
     bool crlf_ = false;
     std::string path_;
     WriteFailure on_failure_ = stop_on_write_failure;
+    bool whole_ = false;
 };
 
 }  // namespace talven

@@ -63,12 +63,21 @@ bool is_monthly_temperature_table(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string_view> fixed_step_file_names(int level) {
+    std::vector<std::string_view> names;
+    for (const LevelName& fixed : STEP_FILES)
+        if (level >= fixed.level) names.push_back(fixed.name);
+    return names;
+}
+
 std::string output_path(std::string_view name) { return "output/" + std::string(name); }
 
 std::string own_output_file(std::string_view name, int level) {
     for (const NamedFile& file : ALWAYS)
         if (name == file.name) return std::string(file.what);
     if (is_monthly_temperature_table(name)) return "the table of monthly mean temperatures";
+    if (name.substr(0, TEMPORARY_PREFIX.size()) == TEMPORARY_PREFIX)
+        return "a file written under a temporary name until it is whole";
     bool step_file = false;
     for (const LevelName& fixed : STEP_FILES)
         if (level >= fixed.level && name == fixed.name) step_file = true;

@@ -6,8 +6,13 @@
 // user under one of these names would replace that file or be replaced by it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talven {
+
+// The files written whole at the end of a run are made under this prefix and their name, beside
+// them, and renamed into place when whole; no other file is written under a name of this shape.
+inline constexpr std::string_view TEMPORARY_PREFIX = ".talven-new.";
 
 // Written at start and by every run, whatever the output level.
 inline constexpr std::string_view PARAMETER_COPY_NAME = "parameters.txt";
@@ -50,6 +55,10 @@ inline constexpr std::string_view ZONE_MEAN_TABLE_NAMES[17] = {
 inline constexpr std::string_view SUBBASIN_MONITOR_STEM = "monitor_sb";
 inline constexpr std::string_view ZONE_TABLE_STEM = "output_";
 inline constexpr std::string_view MONTHLY_TEMPERATURE_STEM = "TMMON_calc_";
+
+// The fixed names of the step files of a model run at output level `level` (OUTPUTTYPE), the
+// zone-mean tables aside (written only with OUTCONTROL 1 or more).
+std::vector<std::string_view> fixed_step_file_names(int level);
 
 // "output/<name>".
 std::string output_path(std::string_view name);

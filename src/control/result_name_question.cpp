@@ -19,7 +19,13 @@ NameAnswer refuse(std::string_view why) {
     return NameAnswer::Refused;
 }
 
-NameAnswer cannot_create(const std::string& path) { return refuse("cannot create file " + path); }
+// A file that cannot be opened (errno says why): a symbolic link in its place is named as such,
+// since no result file is written through a link.
+NameAnswer cannot_open(const std::string& path, std::string_view what) {
+    if (errno == ELOOP) return refuse(path + " is a symbolic link, which the program writes no result file through");
+    return refuse(std::string(what) + path);
+}
+NameAnswer cannot_create(const std::string& path) { return cannot_open(path, "cannot create file "); }
 
 NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     const std::string fault = result_name_fault(name, whose);
@@ -41,8 +47,8 @@ NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     read_answer({item(answer)});
     if (answer != 1) return NameAnswer::AnotherName;
     // The file is replaced only when it is written; one that cannot be written is refused now.
-    const int existing = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (existing < 0) return refuse("cannot write file " + path);
+    const int existing = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (existing < 0) return cannot_open(path, "cannot write file ");
     ::close(existing);
     if (whose == NamedResult::Saved) console_line("");
     return NameAnswer::Write;
@@ -68,7 +74,7 @@ bool result_name_can_be_used(std::string_view name, NamedResult whose) {
         return false;
     }
     const std::string path = output_path(name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         cannot_create(path);
         return false;

@@ -9,6 +9,7 @@
 
 #include "control/console.hpp"
 #include "control/free_reader.hpp"
+#include "control/output_file.hpp"
 #include "control/showable_text.hpp"
 
 namespace talven {
@@ -91,6 +92,8 @@ void stop_program(int status) {
     }
     if (report_files_not_written()) status = 1;
     std::fflush(nullptr);
+    // A file of the run's end not yet whole leaves the earlier one in place, and no temporary file.
+    remove_unfinished_files();
     std::_Exit(status);
 }
 

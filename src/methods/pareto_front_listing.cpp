@@ -44,7 +44,7 @@ std::string pareto_front_row_text(const FrontRow& row) {
 void list_pareto_front(std::span<const FrontRow> rows) {
     const std::string path = output_path(PARETO_NAME);
     OutputFile file;
-    const bool file_open = file.open(path, false, record_write_failure);
+    const bool file_open = file.open(path, false, record_write_failure, Placement::Whole);
     auto both = [&](const std::string& text) {
         console_line(text);
         if (file_open) file.line(text);

@@ -29,7 +29,7 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
                 ParameterVector& P_UCSTR, ParameterVector& P_OPT, ParameterVector& P_MSTART) {
     const std::string report_path = output_path(SCE_REPORT_NAME);
     OutputFile report;
-    if (!report.open(report_path, false, record_write_failure))
+    if (!report.open(report_path, false, record_write_failure, Placement::Whole))
         stop_with_message("ERROR: cannot create the file \"" + report_path + "\"");
 
     Array2<float> X = make_sce_table();

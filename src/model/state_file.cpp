@@ -83,7 +83,7 @@ void check_state_values(const std::array<float, N>& values, const std::array<boo
 void save_state_variables() {
     free_line("save state-variables to ", STATE_FILE.padded());
     OutputFile file;
-    if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(); })) {
+    if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(); }, Placement::Whole)) {
         stop_with_error(10, {free_text("Error opening ", STATE_FILE.padded())});
     }
     std::string line;

@@ -26,6 +26,7 @@
 #include "model/zone_forcing.hpp"
 #include "model/zone_totals.hpp"
 #include "results/full/full_step_output.hpp"
+#include "results/step_files_check.hpp"
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
 #include "snow/glacier.hpp"
@@ -104,6 +105,8 @@ void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO)
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
 void write_step_outputs(int ND) {
     bool written = false;
+    // No step file is emptied before every one of them is known to be writable.
+    if (ND == 1 && OUTPUTTYPE >= 1 && OUTPUTTYPE <= 3) check_step_files_writable();
     if (RASTER_FLAG == 1) {
         if (ND == 1) read_zones_for_cells();
         if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) {

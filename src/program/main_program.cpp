@@ -5,7 +5,9 @@
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
+#include "control/memory_exhaustion.hpp"
 #include "control/model_data.hpp"
+#include "control/output_folder_lock.hpp"
 #include "control/platform.hpp"
 #include "program/inputs_read_again.hpp"
 #include "program/optimization_menu.hpp"
@@ -58,7 +60,10 @@ void write_end_block(long long start_seconds) {
 }  // namespace
 
 int main_program() {
+    stop_on_memory_exhaustion();
     hold_closed_standard_streams();
+    // Before anything is written: one program per working folder.
+    lock_output_folder();
     set_fp_mode();
     ignore_file_size_signal();
     write_banner();

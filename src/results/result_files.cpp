@@ -5,8 +5,8 @@
 
 namespace talven {
 
-void open_result_file(OutputFile& file, const std::string& path, bool text) {
-    if (!file.open(path, text)) stop_on_write_failure(path);
+void open_result_file(OutputFile& file, const std::string& path, bool text, Placement placement) {
+    if (!file.open(path, text, stop_on_write_failure, placement)) stop_on_write_failure(path);
 }
 
 void check_result_file(const OutputFile& file, const std::string& path) {

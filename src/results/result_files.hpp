@@ -12,8 +12,10 @@ namespace talven {
 // Binary result files hold raw little-endian 4-byte records.
 static_assert(std::endian::native == std::endian::little, "binary result files are written little-endian");
 
-// Creates or truncates the file; text files end their lines with CR LF.
-void open_result_file(OutputFile& file, const std::string& path, bool text);
+// Creates or truncates the file (or its temporary file, for a file written Whole); text files end
+// their lines with CR LF.
+void open_result_file(OutputFile& file, const std::string& path, bool text,
+                      Placement placement = Placement::InPlace);
 // Stops the program when a write to the open file has failed.
 void check_result_file(const OutputFile& file, const std::string& path);
 

@@ -12,7 +12,7 @@ namespace talven {
 void write_runoff_binary() {
     const std::string path = output_path(RUNOFF_BINARY_NAME);
     OutputFile file;
-    open_result_file(file, path, false);
+    open_result_file(file, path, false, Placement::Whole);
     file.put_int32(count_simulated_subbasins());
     for (int ND = 1; ND <= IDAY; ++ND) {
         for (int v : {NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) file.put_int32(v);

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <random>
 #include <cctype>
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "basin/basin_test_support.hpp"
 #include "basin/parameter_writer.hpp"
+#include "control/output_file.hpp"
 
 using namespace talven;
 using namespace talven::testing;
@@ -83,6 +86,28 @@ TEST(ParameterWriter, WrittenFileReadsBackToTheSameValues) {
     ASSERT_EQ(again.size(), exact.size());
     for (std::size_t k = 0; k < exact.size(); ++k)
         EXPECT_NEAR(again[k], exact[k], 5e-5 + std::abs(exact[k]) * 1.2e-7) << "value " << k;
+}
+
+// The file saved at the save menu is written whole before it replaces an earlier file of that name
+// (answer 1, overwrite): a kill while it is written (here when the new copy is whole and about to be put in place) leaves
+// the earlier file whole.
+TEST(ParameterWriter, KillWhileTheFileIsSavedLeavesTheEarlierFileWhole) {
+    WorkingFolder wf("writer-kill");
+    clear_parameter_arrays();
+    read_parameters_from(parameter_file_text(fixture_zones()));
+    write_file("output/saved.txt", "earlier parameter file\n");
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            set_replace_hook([](const std::string&) { ::raise(SIGKILL); });
+            save_parameters("saved.txt\n1\n");
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_file("output/saved.txt"), "earlier parameter file\n");
+    save_parameters("saved.txt\n1\n");
+    EXPECT_EQ(lines_of(read_file("output/saved.txt")).size(), 2 + fixture_zones().size());
+    EXPECT_FALSE(std::filesystem::exists("output/.talven-new.saved.txt"));
 }
 
 TEST(ParameterWriter, TitleNamesAndRowLayout) {

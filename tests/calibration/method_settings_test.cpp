@@ -265,9 +265,11 @@ TEST(MethodSettings, NewTypedNameIsCreatedAndTheNextPassTakesTheDefaultAgain) {
 TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     test::ScratchFolder folder("settings-bad-default");
     fs::create_directories("output/taken");
-    // A link into a folder that does not exist: a name that passes every check of the name but
-    // whose file cannot be made.
+    // A link into a folder that does not exist, and one to a file outside output/: names that pass
+    // every check of the name, but no result file is written through a link.
     fs::create_symlink("../nowhere/gone.txt", "output/gone.txt");
+    test::write_text(fs::current_path() / "outside.txt", "kept\n");
+    fs::create_symlink("../outside.txt", "output/outside.txt");
     struct Case {
         const char* name;
         std::string refusal;
@@ -276,7 +278,8 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
         {"taken", "output/taken is a folder"},
         {"../up.txt", "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
                       "(read: ../up.txt)"},
-        {"gone.txt", "cannot create file output/gone.txt"},
+        {"gone.txt", "output/gone.txt is a symbolic link, which the program writes no result file through"},
+        {"outside.txt", "output/outside.txt is a symbolic link, which the program writes no result file through"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +293,7 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     }
     EXPECT_FALSE(fs::exists("up.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_EQ(test::read_text("outside.txt"), "kept\n");
 }
 
 // A name under which the program writes another file is refused and asked again, typed or from

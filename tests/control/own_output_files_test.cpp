@@ -20,6 +20,8 @@ TEST(OwnOutputFiles, NamesByOutputLevel) {
         {"monitor.txt", 3},        {"monitor_sb0016.txt", 3},    {"00_avg_Year.txt", 3},
         {"16_avg_Fall.txt", 3},    {"long-term_annual_means.txt", 3},
         {"output_19800010000100000000.txt", 3},
+        // The temporary copies of the files written whole.
+        {".talven-new.statevar.dmp", 0},      {".talven-new.runoff_01031500.txt", 0},
         // Near misses are names like any other.
         {"TMMON_calc_19801-201409.txt", 9},
         {"TMMON_calc_198010_201409.txt", 9},
@@ -29,6 +31,8 @@ TEST(OwnOutputFiles, NamesByOutputLevel) {
         {"17_avg_Year.txt", 9},
         {"parameters.txt ", 9},
         {"runoff_01031500.txt", 9},
+        {".talven-new", 9},
+        {"talven-new.statevar.dmp", 9},
     };
     for (const Case& c : cases)
         for (int level = 0; level <= 3; ++level)

@@ -22,35 +22,57 @@ constexpr int GUARD_SECONDS = 300;
 
 }  // namespace
 
-// One writer of each family on /dev/full. The first three are small enough for the buffer of the
-// file: nothing reaches the device before the close.
-TEST(CheckedWrites, ResultFileOnAFullDeviceStopsNamingIt) {
+// One writer of each family with a symbolic link in place of its file: to /dev/full, to a file
+// outside the working folder, and dangling (its target would be made outside). The run stops with
+// status 1 and a line naming the link; the link stays, and what it points to is neither written
+// nor made. (A write that fails on a full disk is reported in the same words as before the links
+// were refused: tests/control/whole_output_file_test.cpp, the state file's and the monitor
+// file's tests under a file-size limit.)
+TEST(CheckedWrites, ResultFileThatIsALinkStopsNamingIt) {
     struct Case {
         const char* family;
         const char* file;
         const std::string& answers;
-        const char* err;  // on standard error, or empty
-        const char* out;  // on the console, or empty
+        const char* closing;  // the writer's own words that follow, on standard error or the console
     };
     const Case cases[] = {
-        {"small text file", "topology.txt", SINGLE_RUN, "ERROR: cannot write the result file \"output/topology.txt\"",
-         ""},
-        {"small text file", "TMMON_calc_200010-200110.txt", SINGLE_RUN_TMMON_CALCULATED, "",
-         " ERROR: cannot write output/TMMON_calc_200010-200110.txt\n"},
-        {"state file", "statevar.dmp", SINGLE_RUN, "", " Error writing statevar.dmp"},
-        {"large text file", "runoff.txt", SINGLE_RUN, "ERROR: cannot write the result file \"output/runoff.txt\"", ""},
+        {"text file written whole at start", "topology.txt", SINGLE_RUN,
+         "ERROR: cannot create \"output/topology.txt\""},
+        {"text file written in place", "TMMON_calc_200010-200110.txt", SINGLE_RUN_TMMON_CALCULATED,
+         " ERROR: cannot create output/TMMON_calc_200010-200110.txt\n"},
+        {"state file", "statevar.dmp", SINGLE_RUN, " Error opening statevar.dmp"},
+        {"runoff file", "runoff.txt", SINGLE_RUN, "ERROR: cannot create the result file \"output/runoff.txt\""},
         {"binary file", "TALVEN.runoffB", SINGLE_RUN,
-         "ERROR: cannot write the result file \"output/TALVEN.runoffB\"", ""},
+         "ERROR: cannot write the result file \"output/TALVEN.runoffB\""},
+        {"step file", "TALVEN.plus1", SINGLE_RUN, "ERROR: cannot write the result file \"output/TALVEN.plus1\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.family) + ": " + c.file);
-        const auto dir = basin_small_copy("full-device");
-        fs::create_symlink("/dev/full", dir / "output" / c.file);
-        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-        fs::remove_all(dir);
+        for (const char* target : {"/dev/full", "outside", "dangling"}) {
+            SCOPED_TRACE(std::string(c.family) + ": " + c.file + " -> " + target);
+            const auto dir = basin_small_copy("result-link");
+            const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.txt");
+            const fs::path points_to = std::string(target) == "/dev/full" ? fs::path("/dev/full") : outside;
+            if (std::string(target) == "outside") write_file(outside, "outside the working folder\n");
+            fs::create_symlink(points_to, dir / "output" / c.file);
+            if (std::string(c.family) == "step file") set_default(dir, "OUTPUTTYPE", "1");
+            const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.err.find(std::string("ERROR: the result file \"output/") + c.file +
+                                 "\" is a symbolic link: the program writes no result file through a link; remove "
+                                 "the link\n"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_NE((r.out + r.err).find(c.closing), std::string::npos) << r.out << r.err;
+            EXPECT_TRUE(fs::is_symlink(dir / "output" / c.file));
+            if (std::string(target) == "outside") {
+                EXPECT_EQ(read_file(outside), "outside the working folder\n");
+            }
+            if (std::string(target) == "dangling") {
+                EXPECT_FALSE(fs::exists(outside));
+            }
+            fs::remove(outside);
+            fs::remove_all(dir);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/sanitizer_build.hpp"
 #include "e2e/calibration_runs.hpp"
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
@@ -64,10 +65,12 @@ void expect_whole_rows(const std::string& text, std::size_t at_least) {
 }  // namespace
 
 // The fixture's single run writes output/parameters.txt (35 kB) before the runoff file (about
-// 660 kB): under a limit of 128 KiB the runoff file is the first to reach it.
+// 660 kB): under a limit of 128 KiB the runoff file is the first to reach it. The runoff file is
+// replaced whole: the earlier one stays as it was, and no temporary file is left.
 TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
     constexpr long LIMIT = 128 * 1024;
     const auto dir = basin_small_copy("file-size-limit");
+    write_file(dir / "output" / "runoff.txt", "the earlier run's runoff file\n");
     ChildProgram child(dir, SINGLE_RUN, LIMIT, ConsoleOut::Null);
     ASSERT_TRUE(child.started());
     const int status = child.finish(GUARD_SECONDS);
@@ -76,7 +79,8 @@ TEST(MachineFaults, WriteBeyondTheFileSizeLimitEndsWithStatusOneNamingTheFile) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
     EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/runoff.txt\""), std::string::npos)
         << child.err();
-    EXPECT_LE(fs::file_size(dir / "output" / "runoff.txt"), static_cast<std::uintmax_t>(LIMIT));
+    EXPECT_EQ(read_file(dir / "output" / "runoff.txt"), "the earlier run's runoff file\n");
+    EXPECT_FALSE(fs::exists(dir / "output" / ".talven-new.runoff.txt"));
     EXPECT_EQ(fs::file_size(dir / "output" / "parameters.txt"), 35007u);
     fs::remove_all(dir);
 }
@@ -135,4 +139,25 @@ TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
     EXPECT_GT(text.size() + DDS_ROW + 1, static_cast<std::size_t>(LIMIT)) << "stopped before the limit";
     expect_whole_rows(text, 600);
     fs::remove_all(dir);
+}
+
+// Memory that runs out: under address-space limits from below the model arrays (the process's own
+// start-up makes them, before the program proper starts) to above them, every run ends with exit
+// status 1 and the program's words, never with the runtime's abort (status 134), and writes no
+// result file.
+TEST(MachineFaults, AllocationFailureEndsWithStatusOneAndTheProgramsWords) {
+    if (talven::SANITIZER_BUILD) GTEST_SKIP() << "the sanitizer reserves its shadow memory far beyond any such limit";
+    for (const long kib : {8000L, 10000L, 12000L}) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+        const auto dir = example_copy("memory-limit");
+        ChildProgram child(dir, read_file(fs::path(TALVEN_SOURCE_DIR) / "example" / "answers.txt"), 0,
+                           ConsoleOut::Null, kib * 1024);
+        ASSERT_TRUE(child.started());
+        const int status = child.finish(GUARD_SECONDS);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << child.err();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
+        EXPECT_EQ(child.err().rfind("ERROR: not enough memory", 0), 0u) << child.err();
+        EXPECT_TRUE(fs::is_empty(dir / "output"));
+        fs::remove_all(dir);
+    }
 }

@@ -173,9 +173,10 @@ TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {
     EXPECT_EQ(front[0], front[1]);
 }
 
-// output/Pareto.txt on a full device: the front is listed on the console, the choice and the save
-// menu go on (the calibration's result is kept), and the program ends with status 1 and a closing
-// line naming the file.
+// output/Pareto.txt that cannot be written (a link in its place, to a full device, which is
+// refused): the front is listed on the console, the choice and the save menu go on (the
+// calibration's result is kept), and the program ends with status 1 and a closing line naming the
+// file.
 TEST(MultiObjectiveCalibration, ParetoListingThatCannotBeWrittenEndsWithStatusOne) {
     const auto dir = basin_small_copy("pareto-full");
     fs::create_directories(dir / "output" / "res");

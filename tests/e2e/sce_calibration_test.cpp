@@ -113,28 +113,19 @@ TEST(SceCalibration, SameRowsAndReportWithAnyNumberOfThreads) {
     EXPECT_NE(report[0].find(" IN SHUFFLING LOOP   1 ***\n"), std::string::npos) << report[0];
 }
 
-// Files of the pass on a full device. The SCE report is written when the search is done: the
-// calibration goes on to its result report and the save menu, and the program ends with status 1
-// and a closing line naming the file. The monitor file is written through at every row: the
-// first write fails before the initial run, and the program stops at once naming it.
-TEST(SceCalibration, FilesOnAFullDevice) {
-    struct Case {
-        const char* file;
-        bool save_menu_reached;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"sceout.txt", true, "ERROR: the file \"output/sceout.txt\" could not be written"},
-        {"opt.txt", false, "ERROR: cannot write the monitor file \"output/opt.txt\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const auto dir = basin_small_copy("sce-full-device");
-        fs::create_symlink("/dev/full", dir / "output" / c.file);
-        const ProgramRun r = run_program(dir, SCE_PASS, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_EQ(r.out.find("Options for save and print") != std::string::npos, c.save_menu_reached) << r.out;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        fs::remove_all(dir);
-    }
+// A symbolic link in place of the SCE report (to a full device): refused, naming it, when the
+// search opens the report, before any evaluation; the program stops with status 1 and the device is
+// never written. (A report that cannot be written on a full disk is recorded and the calibration
+// goes on, as tests/control/whole_output_file_test.cpp shows for every file of its kind.)
+TEST(SceCalibration, ReportThatIsALinkIsRefused) {
+    const auto dir = basin_small_copy("sce-report-link");
+    fs::create_symlink("/dev/full", dir / "output" / "sceout.txt");
+    const ProgramRun r = run_program(dir, SCE_PASS, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Options for save and print"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("ERROR: the result file \"output/sceout.txt\" is a symbolic link"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("ERROR: cannot create the file \"output/sceout.txt\""), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "output" / "sceout.txt"));
+    fs::remove_all(dir);
 }

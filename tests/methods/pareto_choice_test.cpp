@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <string>
 
 #include "calibration/calibration_data.hpp"
 #include "control/console.hpp"
+#include "control/output_file.hpp"
 #include "methods/pareto_archive.hpp"
 #include "methods/pareto_front_listing.hpp"
 #include "model/run_fixture.hpp"
@@ -112,6 +114,26 @@ TEST_F(ParetoChoice, ASecondListingReplacesTheFile) {
     console_capture_end();
     EXPECT_EQ(test::read_text("output/Pareto.txt"),
               TITLE + "\n" + HEADER + "\n" + "   17     0.8000    12.2500     0.5000     2.0000\n");
+}
+
+// The listing is written whole before it replaces the earlier one: a kill while it is written
+// (here when the new listing is whole and about to be put in place) leaves the earlier file whole.
+TEST_F(ParetoChoice, KillWhileTheListingIsWrittenLeavesTheEarlierFileWhole) {
+    test::ScratchFolder folder("pareto-kill");
+    ParetoArchive archive;
+    fill(archive);
+    std::vector<FrontRow> rows;
+    for (int j = 1; j <= 3; ++j) rows.push_back({j, archive.statistics(j), archive.parameters(j)});
+    test::write_text("output/Pareto.txt", "earlier listing\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            console_capture_begin();
+            set_replace_hook([](const std::string&) { ::raise(SIGKILL); });
+            list_pareto_front(rows);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(test::read_text("output/Pareto.txt"), "earlier listing\n");
 }
 
 TEST_F(ParetoChoice, ACallerMayRefuseNumbersInsideTheRange) {

@@ -1,7 +1,10 @@
 #include "model/state_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "control/output_file.hpp"
 #include "model/run_fixture.hpp"
 
 using namespace talven;
@@ -284,18 +288,23 @@ TEST(StateFile, WriterReportsOpenAndWriteFailures) {
         int error;
         const char* line;
     };
-    const Case cases[] = {{"no output folder", 10, " Error opening "}, {"device full", 11, " Error writing "}};
+    // A disk that fills up: a file-size limit of 1000 bytes, below the file (but above the error
+    // log and the console), which the writer finds at the close at the latest.
+    const Case cases[] = {{"no output folder", 10, " Error opening "}, {"disk full", 11, " Error writing "}};
+    const rlimit disk_full{1000, 1000};
     for (const Case& c : cases) {
         std::filesystem::remove_all("output");
         std::filesystem::remove("console.txt");
         if (c.error == 11) {
             std::filesystem::create_directories("output");
-            ASSERT_EQ(::symlink("/dev/full", "output/statevar.dmp"), 0);
+            write_text("output/statevar.dmp", "earlier run\n");
         }
         EXPECT_EXIT(
             {
                 std::freopen("console.txt", "w", stdout);
                 console_use_input_text("\n");
+                std::signal(SIGXFSZ, SIG_IGN);
+                if (c.error == 11 && ::setrlimit(RLIMIT_FSIZE, &disk_full) != 0) std::_Exit(3);
                 save_state_variables();
             },
             ::testing::ExitedWithCode(1), "")
@@ -304,6 +313,34 @@ TEST(StateFile, WriterReportsOpenAndWriteFailures) {
         EXPECT_EQ(out, " save state-variables to " + NAME_FIELD + "\n" + c.line + NAME_FIELD + "\n") << c.name;
         EXPECT_NE(read_text("errorfile.log").find(" Error #: " + std::to_string(c.error) + "\n"), std::string::npos)
             << c.name;
+        // The earlier file stays whole, and no temporary file is left.
+        if (c.error == 11) {
+            EXPECT_EQ(read_text("output/statevar.dmp"), "earlier run\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists("output/.talven-new.statevar.dmp")) << c.name;
     }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A kill while the file is written (here at the last moment, when the new copy is whole and about
+// to be put in place) leaves the earlier file whole; an uninterrupted write then replaces it.
+TEST(StateFile, KillWhileTheFileIsWrittenLeavesTheEarlierFileWhole) {
+    ScratchFolder folder("state-write-kill");
+    set_up_fixture_basin();
+    set_all_states(5);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories("output");
+    write_text("output/statevar.dmp", "earlier run\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "w", stdout);
+            set_replace_hook([](const std::string&) { ::raise(SIGKILL); });
+            save_state_variables();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_text("output/statevar.dmp"), "earlier run\n");
+    EXPECT_EQ(saved_file().substr(0, 32), " statevar-date: 2000 10  1 23  0");
+    EXPECT_FALSE(std::filesystem::exists("output/.talven-new.statevar.dmp"));
     GTEST_FLAG_SET(death_test_style, style);
 }

@@ -1,0 +1,186 @@
+// Files written whole: the new copy is made under a temporary name beside the file and renamed
+// into place when it is whole, so a kill before the rename leaves the earlier file whole; a write
+// that fails, and an error stop, leave the earlier file and no temporary file. A symbolic link in
+// place of a result file is refused, whichever way the file is written, and its target is never
+// made or written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "control/output_file.hpp"
+#include "control/stop.hpp"
+#include "e2e/run_program.hpp"
+
+using namespace talven;
+using talven::testing::read_file;
+using talven::testing::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* EARLIER = "earlier run, whole\n";
+
+// Ends the process as a kill at that moment would.
+void kill_at_rename(const std::string&) { ::raise(SIGKILL); }
+
+// Writes the lines of the new run to `path` as a Whole file and closes it.
+void write_new(const std::string& path, int lines = 2) {
+    OutputFile file;
+    if (!file.open(path, false, stop_on_write_failure, Placement::Whole)) std::_Exit(2);
+    for (int k = 1; k <= lines; ++k) file.line("new run, line " + std::to_string(k));
+    file.close();
+}
+
+// More lines than the file-size limit below takes (a disk that fills up).
+constexpr int MANY_LINES = 1000;
+
+}  // namespace
+
+TEST(WholeOutputFile, KillBeforeTheRenameLeavesTheEarlierFileWhole) {
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("whole-kill");
+    const std::string path = (dir / "statevar.dmp").string();
+    write_file(path, EARLIER);
+    EXPECT_EXIT(
+        {
+            set_replace_hook(kill_at_rename);
+            write_new(path);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_file(path), EARLIER);
+    // The whole new copy lay beside it under the temporary name when the kill came.
+    EXPECT_EQ(temporary_path(path), (dir / ".talven-new.statevar.dmp").string());
+    EXPECT_EQ(read_file(temporary_path(path)), "new run, line 1\nnew run, line 2\n");
+
+    // The next run starts its copy afresh and puts it in place.
+    write_new(path);
+    EXPECT_EQ(read_file(path), "new run, line 1\nnew run, line 2\n");
+    EXPECT_FALSE(fs::exists(temporary_path(path)));
+    fs::remove_all(dir);
+}
+
+// A write that fails (a file-size limit of 4096 bytes under about 16 000 bytes of lines)
+// stops the program naming the file; the earlier file stays and no temporary file is left. A file
+// the program can do without is recorded the same way, and a stop while a Whole file is still open
+// removes its temporary file too.
+TEST(WholeOutputFile, FailedWriteAndErrorStopLeaveTheEarlierFileAndNoTemporaryFile) {
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("whole-fail");
+    const std::string path = (dir / "runoff.txt").string();
+    write_file(path, EARLIER);
+    const auto limited = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+    };
+    EXPECT_EXIT(
+        {
+            limited();
+            write_new(path, MANY_LINES);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
+    EXPECT_EQ(read_file(path), EARLIER);
+    EXPECT_FALSE(fs::exists(temporary_path(path)));
+    EXPECT_EXIT(
+        {
+            limited();
+            OutputFile file;
+            if (!file.open(path, false, record_write_failure, Placement::Whole)) std::_Exit(2);
+            for (int k = 1; k <= MANY_LINES; ++k) file.line("new run, line " + std::to_string(k));
+            if (file.close()) std::_Exit(4);
+            stop_program(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "^ERROR: the file \"" + path + "\" could not be written; the program ends with exit status 1.\n$");
+    EXPECT_EQ(read_file(path), EARLIER);
+    EXPECT_FALSE(fs::exists(temporary_path(path)));
+    EXPECT_EXIT(
+        {
+            OutputFile file;
+            if (!file.open(path, false, stop_on_write_failure, Placement::Whole)) std::_Exit(2);
+            file.line("new run, line 1");
+            if (!file.flush_whole_lines()) std::_Exit(4);
+            if (!fs::exists(temporary_path(path))) std::_Exit(5);
+            stop_with_message("ERROR: a stop in the middle");
+        },
+        ::testing::ExitedWithCode(1), "^ERROR: a stop in the middle\n$");
+    EXPECT_EQ(read_file(path), EARLIER);
+    EXPECT_FALSE(fs::exists(temporary_path(path)));
+    fs::remove_all(dir);
+}
+
+// A link in place of a result file, to a file outside the folder or dangling: refused with a line
+// that names it, for a file written in place and for one written whole; the target is neither
+// written nor made, the link stays. A folder reached through a link (output/ itself a link) is
+// used as any folder.
+TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("result-link");
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "output");
+    write_file(dir / "outside.txt", EARLIER);
+    fs::create_symlink(dir / "outside.txt", dir / "output" / "existing.txt");
+    fs::create_symlink(dir / "made-outside.txt", dir / "output" / "dangling.txt");
+    for (const Placement placement : {Placement::InPlace, Placement::Whole}) {
+        for (const char* name : {"existing.txt", "dangling.txt"}) {
+            const std::string path = (dir / "output" / name).string();
+            SCOPED_TRACE(path + (placement == Placement::Whole ? " (whole)" : " (in place)"));
+            EXPECT_EXIT(
+                {
+                    OutputFile file;
+                    std::_Exit(file.open(path, false, stop_on_write_failure, placement) ? 0 : 5);
+                },
+                ::testing::ExitedWithCode(5),
+                "^ERROR: the result file \"" + path +
+                    "\" is a symbolic link: the program writes no result file through a link; remove the link\n$");
+            EXPECT_TRUE(fs::is_symlink(path));
+            EXPECT_FALSE(fs::exists(temporary_path(path)));
+        }
+        EXPECT_EQ(read_file(dir / "outside.txt"), EARLIER);
+        EXPECT_FALSE(fs::exists(dir / "made-outside.txt"));
+    }
+    // Through the linked folder itself.
+    write_new((dir / "output" / "plain.txt").string());
+    EXPECT_EQ(read_file(dir / "real" / "plain.txt"), "new run, line 1\nnew run, line 2\n");
+    fs::remove_all(dir);
+}
+
+TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("in-place-check");
+    fs::create_directories(dir / "output" / "folder.txt");
+    write_file(dir / "output" / "earlier.txt", EARLIER);
+    fs::create_symlink(dir / "outside.txt", dir / "output" / "link.txt");
+    struct Case {
+        const char* name;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"earlier.txt", true},       // an earlier file, left as it is by the check
+        {"new.txt", true},           // a new file in a folder that can be written in, not made
+        {"folder.txt", false},       // a folder in the file's place
+        {"link.txt", false},         // a link, refused
+        {"missing/new.txt", false},  // a folder that does not exist
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "output" / c.name).string();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(can_open_in_place(path), c.writable) << c.name;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("is a symbolic link") != std::string::npos, std::string(c.name) == "link.txt") << err;
+    }
+    EXPECT_EQ(read_file(dir / "output" / "earlier.txt"), EARLIER);
+    EXPECT_FALSE(fs::exists(dir / "output" / "new.txt"));
+    fs::remove_all(dir);
+}
