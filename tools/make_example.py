@@ -875,7 +875,7 @@ def readme(ex):
     add("- Precipitation (`%s`, mm per step): the forcing file's `prcp`, the same in every zone."
         % PRECFILE)
     add("- Temperature (`%s`, °C): (tmax + tmin) / 2 − %.4f × (zone elevation − %.1f), the daily "
-        "mean lowered by %.1f °C per 100 m above the catchment's mean elevation." % (
+        "mean lowered by %.2f °C per 100 m above the catchment's mean elevation." % (
             TEMPFILE, LAPSE_RATE, MEAN_ELEVATION, LAPSE_RATE * 100))
     add("- Potential evapotranspiration (`%s`, mm per step): the reference run's `PET`, the same "
         "in every zone, used as given (`ETPCONTROL` 1)." % ETPFILE)
@@ -924,7 +924,9 @@ def readme(ex):
         "given. Time constants are in hours, storages in mm. The per-subbasin parameters "
         "(`CTNeg_`, `CTRed_`, `DWHCAP_`, `EVPNS_`, `EVPSNO_`, `NSRHOMAX_`, `SETCON_`, `SNOWDET_`, "
         "`SRHOMAX_`, `TAB5_`, `TSOILMAX_`, `TSOILMIN_`, `WHCAP_`) take effect from the row of "
-        "zone 1 and carry the same value in every row. Soil: field capacity FC = `FK_` × `M_` = "
+        "zone 1; this file carries the same value in every row, while a parameter file saved by "
+        "a calibration writes a calibrated value of theirs into the row of zone 1 only and keeps "
+        "the other rows as they were. Soil: field capacity FC = `FK_` × `M_` = "
         "168 mm, wilting point `PWP_` × `M_` = 60 mm.\n")
     add("| column | value | reason |")
     add("|---|---|---|")
@@ -969,7 +971,10 @@ def calibration_section(add):
         "written until then.\n"
         % (OPTFILE, len(CALIBRATION_PARAMETERS), CALIBRATION_FIRST_STEP, CALIBRATION_LAST_STEP,
            CALIBRATION_ITERATIONS, CALIBRATED_PARAFILE, CALIBRATED_RUNOFFFILE))
-    add("Every parameter takes one value for all five zones. The zones are elevation bands of one "
+    add("Every parameter takes one value for all five zones (a per-subbasin parameter such as "
+        "`TAB5` one value for the subbasin, which the saved parameter file writes into the row of "
+        "zone 1 only: `output/%s` holds `TAB5_` 0.0109 in row 1 and keeps 6.0000 in rows 2 to 5, "
+        "which the model does not read). The zones are elevation bands of one "
         "low-relief catchment with the same soils and forest; what differs between them, the "
         "temperature, comes from the forcing. One gauge carries no information that could tell "
         "the bands apart, so five values per parameter would multiply the unknowns without "
@@ -980,7 +985,7 @@ def calibration_section(add):
         "snow-pack density parameters play no part here; the bounds are physically plausible "
         "ranges (the console shows the catalogue bounds as defaults; only two go beyond them: `KBF` "
         "from 500 to 20000 h against the catalogue's 1000 to 10000 h, and `H2` up to 100 mm "
-        "against the catalogue's 50 mm).\n")
+        "against the catalogue's 50 mm).\n" % CALIBRATED_PARAFILE)
     add("| parameter | ID | bounds | role | start | calibrated |")
     add("|---|---|---|---|---|---|")
     starts = dict((name, value) for name, value, _ in PARAMETERS)
