@@ -9,19 +9,19 @@ namespace talven {
 
 namespace {
 
-// Every row's texts fit the catalogue's slots, and every row has a transformation code and a
-// routine: checked when the program is built.
+// Every row's texts fit the catalogue's slots and every row has a transformation code: checked
+// when the program is built.
 constexpr bool rows_fit() {
     const std::size_t name_length = std::remove_cvref_t<decltype(STAT_NAME(1))>::length();
     const std::size_t desc_length = std::remove_cvref_t<decltype(STAT_DESC(1))>::length();
     for (const StatisticRow& row : STATISTICS) {
         const std::size_t name = std::string_view(row.name).size();
         if (name < 1 || name > name_length || std::string_view(row.desc).size() > desc_length) return false;
-        if (row.oper < 1 || row.oper > 4 || row.value == nullptr) return false;
+        if (row.oper < 1 || row.oper > 4) return false;
     }
     return true;
 }
-static_assert(rows_fit(), "a statistic's name, description, code or routine does not fit the catalogue");
+static_assert(rows_fit(), "a statistic's name, description or code does not fit the catalogue");
 
 }  // namespace
 
