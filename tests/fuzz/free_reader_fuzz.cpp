@@ -86,8 +86,8 @@ void check_bounds(const std::vector<std::string_view>& lines, const ReaderBounds
 constexpr std::size_t LONGEST_LIMIT = 256;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::set_max_len(argc, argv, 8 * LONGEST_LIMIT + fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
-                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
+    fuzz::bounds_reached().set_bounds(
+        {fuzz::LINE_LIMIT, fuzz::LINES_WITHOUT_VALUE, fuzz::THEIR_CHARACTERS, fuzz::LINE_BOUND});
     set_stop_hook(fuzz::throw_stop);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/named_places.hpp"
 #include "model/state_file.hpp"
 
 using namespace talven;
@@ -15,8 +16,7 @@ using namespace talven;
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(
-        {LineFault::TooLong, LineFault::NoValueBeyondCapacity, LineFault::NoValueCharactersBeyondCapacity});
+    fuzz::bounds_reached().set_bounds(fuzz::reader_bounds());
     return 0;
 }
 
@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_text_file("input/statevar.dmp", text);
     IKL = 5;
     RUN_MODE = 1;
-    const bool stopped = fuzz::run_reader([] { load_state_variables(); });
+    std::string console;
+    const bool stopped = fuzz::run_reader([] { load_state_variables(); }, &console);
+    fuzz::check_named_lines(console, text);
     if (!stopped && !fuzz::within_capacities(text.substr(0, text.find('\n')), fuzz::SMALL_CAPACITIES)) std::abort();
     return 0;
 }
