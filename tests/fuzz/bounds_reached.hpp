@@ -27,6 +27,10 @@ inline constexpr Bound THEIR_CHARACTERS{"their characters", "characters, more th
 inline constexpr Bound LINE_BOUND{"line bound", " goes on beyond line "};
 // The first three: the bounds of every reader of a file.
 inline std::vector<Bound> reader_bounds() { return {LINE_LIMIT, LINES_WITHOUT_VALUE, THEIR_CHARACTERS}; }
+// Those and the line bound, of an input whose layout fixes its lines.
+inline std::vector<Bound> reader_bounds_and_line_bound() {
+    return {LINE_LIMIT, LINES_WITHOUT_VALUE, THEIR_CHARACTERS, LINE_BOUND};
+}
 
 class BoundsReached {
 public:

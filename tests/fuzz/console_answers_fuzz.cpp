@@ -68,8 +68,8 @@ void dialogue() {
 // Inputs reach each bound: the longest is that of the lines of one answer, empty lines one byte
 // each (they hold no character that counts toward the capacity of characters without a value).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, static_cast<std::size_t>(ANSWER_LINE_BOUND) + 1 + 4 * fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds({fuzz::LINE_LIMIT, CONSOLE_CHARACTERS, ANSWER_LINES, REFUSED});
+    fuzz::initialize_target(argc, argv, static_cast<std::size_t>(ANSWER_LINE_BOUND) + 1 + 4 * fuzz::BEYOND_BOUND,
+                            {fuzz::LINE_LIMIT, CONSOLE_CHARACTERS, ANSWER_LINES, REFUSED});
     return 0;
 }
 

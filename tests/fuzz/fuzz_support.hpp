@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "basin/parameter_file.hpp"
@@ -95,6 +96,12 @@ inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
     args.push_back(nullptr);
     *argc = static_cast<int>(args.size()) - 1;
     *argv = args.data();
+}
+
+// A target's LLVMFuzzerInitialize: the longest input (set_max_len) and the bounds it counts.
+inline void initialize_target(int* argc, char*** argv, std::size_t max_len, std::vector<Bound> bounds) {
+    set_max_len(argc, argv, max_len);
+    bounds_reached().set_bounds(std::move(bounds));
 }
 
 // Small bounds for the readers of a target (set_reader_ceiling), and the bytes an input needs
@@ -247,6 +254,24 @@ inline void prepare_process(bool with_basin) {
         });
         if (stopped) std::abort();  // the fixture basin must be readable
     }
+}
+
+// An input whose first byte chooses between two readers or forms of a file (odd: the second) and
+// whose other bytes are the file (an input of one byte or more).
+struct Choice {
+    bool second;
+    std::string file;
+};
+inline Choice choice_and_file(const std::uint8_t* data, std::size_t size) {
+    return {(data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
+}
+
+// The start of each input of a file target: the process prepared once (prepare_process), the
+// reader's bounds within `ceiling`, the input counted.
+inline void begin_input(bool with_basin, const ReaderCeiling& ceiling, std::size_t size) {
+    prepare_process(with_basin);
+    set_reader_ceiling(ceiling);
+    bounds_reached().input(size);
 }
 
 }  // namespace talven::fuzz

@@ -34,18 +34,16 @@ void check_inflows(const Array2<float>& table, float lowest) {
 
 // Inputs reach each bound of the reader (one byte more for the choice of file).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(fuzz::reader_bounds());
+    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(true);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
-    fuzz::bounds_reached().input(size);
+    fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, size);
     if (size == 0) return 0;
-    const bool additional = (data[0] & 1) != 0;
-    const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const fuzz::Choice input = fuzz::choice_and_file(data, size);
+    const bool additional = input.second;
+    const std::string& file = input.file;
     DATAFILE = "QOBS_fuzz.txt";  // the QSim file is QSim_fuzz.txt
     ADDFLUXFILE = "addflux_fuzz.txt";
     fuzz::write_text_file(additional ? "input/addflux_fuzz.txt" : "input/QSim_fuzz.txt", file);

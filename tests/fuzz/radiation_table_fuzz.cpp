@@ -15,16 +15,13 @@ using namespace talven;
 
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(fuzz::reader_bounds());
+    fuzz::initialize_target(argc, argv, fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(false);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
+    fuzz::begin_input(false, fuzz::SMALL_CAPACITIES, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/radmat.par", text);
     static Array2<float> table;
     std::string console;

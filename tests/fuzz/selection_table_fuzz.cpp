@@ -22,15 +22,12 @@ constexpr ReaderCeiling CAPACITIES{8192, 32, 1024};
 
 // Inputs reach each bound of the reader (one byte more for the column).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, 1 + fuzz::capacities_reached(CAPACITIES));
-    fuzz::bounds_reached().set_bounds(fuzz::reader_bounds());
+    fuzz::initialize_target(argc, argv, 1 + fuzz::capacities_reached(CAPACITIES), fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(false);
-    set_reader_ceiling(CAPACITIES);
-    fuzz::bounds_reached().input(size);
+    fuzz::begin_input(false, CAPACITIES, size);
     if (size == 0) return 0;
     const int K = 3 + data[0] % 4;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -37,19 +37,17 @@ void check_defaults_taken() {
 // (a value and its line end), one byte more for the choice of file.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (KEY_FILE_LINES + 1);
-    fuzz::set_max_len(argc, argv, 1 + std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds(
-        {fuzz::LINE_LIMIT, fuzz::LINES_WITHOUT_VALUE, fuzz::THEIR_CHARACTERS, fuzz::LINE_BOUND});
+    fuzz::initialize_target(argc, argv, 1 + std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND,
+                            fuzz::reader_bounds_and_line_bound());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(false);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
-    fuzz::bounds_reached().input(size);
+    fuzz::begin_input(false, fuzz::SMALL_CAPACITIES, size);
     if (size == 0) return 0;
-    const bool met = (data[0] & 1) != 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const fuzz::Choice input = fuzz::choice_and_file(data, size);
+    const bool met = input.second;
+    const std::string& text = input.file;
     fuzz::write_text_file(met ? "input/MetDefaults.txt" : "input/defaults.txt", text);
     int ascii_or_bin = 0;
     ETPCONTROL = 0;  // as at the start of the program: a key not given keeps it

@@ -29,18 +29,16 @@ void check_zone_values() {
 
 // Inputs reach each bound of the text reader (one byte more for the form).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(fuzz::reader_bounds());
+    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(true);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
-    fuzz::bounds_reached().input(size);
+    fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, size);
     if (size == 0) return 0;
-    const bool binary = (data[0] & 1) != 0;
-    const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const fuzz::Choice input = fuzz::choice_and_file(data, size);
+    const bool binary = input.second;
+    const std::string& file = input.file;
     // A new name for every input: a file is searched for its start record again only when its
     // name, size or time of change differ from the run before.
     static long inputs = 0;

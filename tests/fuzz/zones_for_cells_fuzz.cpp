@@ -89,9 +89,8 @@ bool read_part_within_capacities(std::string_view text) {
 // A file taken is within the reader's bounds up to its end or its line "file_end".
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
-    fuzz::set_max_len(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds(
-        {fuzz::LINE_LIMIT, fuzz::LINES_WITHOUT_VALUE, fuzz::THEIR_CHARACTERS, fuzz::LINE_BOUND});
+    fuzz::initialize_target(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND,
+                            fuzz::reader_bounds_and_line_bound());
     return 0;
 }
 
