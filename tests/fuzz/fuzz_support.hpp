@@ -257,14 +257,11 @@ inline void prepare_process(bool with_basin) {
 }
 
 // An input whose first byte chooses between two readers or forms of a file (odd: the second) and
-// whose other bytes are the file (an input of one byte or more).
+// whose other bytes are the file.
 struct Choice {
-    bool second;
+    bool second = false;
     std::string file;
 };
-inline Choice choice_and_file(const std::uint8_t* data, std::size_t size) {
-    return {(data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
-}
 
 // The start of each input of a file target: the process prepared once (prepare_process), the
 // reader's bounds within `ceiling`, the input counted.
@@ -272,6 +269,15 @@ inline void begin_input(bool with_basin, const ReaderCeiling& ceiling, std::size
     prepare_process(with_basin);
     set_reader_ceiling(ceiling);
     bounds_reached().input(size);
+}
+// The same for an input whose first byte chooses (Choice); false for an empty input, which holds
+// no choice and is not read.
+inline bool begin_input(bool with_basin, const ReaderCeiling& ceiling, const std::uint8_t* data, std::size_t size,
+                        Choice& input) {
+    begin_input(with_basin, ceiling, size);
+    if (size == 0) return false;
+    input = {(data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
+    return true;
 }
 
 }  // namespace talven::fuzz

@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, size);
-    if (size == 0) return 0;
-    const fuzz::Choice input = fuzz::choice_and_file(data, size);
+    fuzz::Choice input;
+    if (!fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
     const bool additional = input.second;
     const std::string& file = input.file;
     DATAFILE = "QOBS_fuzz.txt";  // the QSim file is QSim_fuzz.txt
