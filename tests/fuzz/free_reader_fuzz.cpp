@@ -85,9 +85,8 @@ void check_bounds(const std::vector<std::string_view>& lines, const ReaderBounds
 // reach each of them. A stop ends only the current input.
 constexpr std::size_t LONGEST_LIMIT = 256;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, 8 * LONGEST_LIMIT + fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
-                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
+    fuzz::initialize_target(argc, argv, 8 * LONGEST_LIMIT + fuzz::BEYOND_BOUND,
+                            fuzz::reader_bounds_and_line_bound());
     set_stop_hook(fuzz::throw_stop);
     return 0;
 }

@@ -2,7 +2,8 @@
 // What the fuzz targets share: a scratch working folder with input/ and output/, one thread, the
 // console captured, every stop of the program turned into an exception that ends only the
 // current input (the readers end the program on bad input, which is the expected outcome), the
-// longest input the fuzzer may make, and a count of the inputs that reached each bound.
+// longest input the fuzzer may make, and a count of the inputs that reached each bound
+// (bounds_reached.hpp).
 #include <omp.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "basin/parameter_file.hpp"
@@ -23,6 +25,7 @@
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "fuzz/bounds_reached.hpp"
 #include "fuzz/fuzz_folder.hpp"
 
 namespace talven::fuzz {
@@ -30,85 +33,75 @@ namespace talven::fuzz {
 // Room beyond a bound in bytes: a line end, a carriage return before it, a byte-order mark.
 inline constexpr std::size_t BEYOND_BOUND = 16;
 
-// What the inputs of a target's process reached, written to standard error when the process ends
-// (as libFuzzer ends a run, and as the replay of a corpus ends): the longest input it may make
-// (-max_len), the inputs run, those whose read ended in a stop of the program (a refusal), the
-// largest input, and for each bound that the target sets, the inputs whose read was refused at
-// it. Inputs reach a bound only where these counts say so.
-class BoundsReached {
-public:
-    void set_bounds(std::initializer_list<LineFault> bounds) {
-        for (const LineFault f : bounds) set_[index(f)] = true;
+// A path given on a target's command line, absolute as it is meant where the process was started:
+// the target works in a folder of its own (fuzz_folder.hpp) from its first input on, after which
+// libFuzzer still reads the corpus folders, writes new inputs into the first of them and writes its
+// findings. Flags other than those naming a file or folder stand unchanged; a relative folder of
+// -artifact_prefix keeps the slash at its end, since the prefix is put before the names of the
+// findings.
+inline std::string absolute_argument(const std::string& arg) {
+    namespace fs = std::filesystem;
+    const auto absolute = [](const std::string& path) {
+        if (path.empty() || fs::path(path).is_absolute()) return path;
+        std::string a = (fs::current_path() / path).lexically_normal().string();
+        if (path.back() == '/' && (a.empty() || a.back() != '/')) a.push_back('/');
+        return a;
+    };
+    if (arg.empty()) return arg;
+    if (arg[0] != '-') return absolute(arg);
+    // libFuzzer's flags that name files or folders (-seed_inputs: a comma-separated list of files,
+    // or @ and a file that lists them).
+    static const char* const PATH_FLAGS[] = {"-artifact_prefix=",     "-exact_artifact_path=", "-dict=",
+                                             "-merge_control_file=",  "-features_dir=",        "-mutation_graph_file=",
+                                             "-data_flow_trace=",     "-collect_data_flow="};
+    for (const char* flag : PATH_FLAGS) {
+        const std::string f = flag;
+        if (arg.rfind(f, 0) == 0) return f + absolute(arg.substr(f.size()));
     }
-    void set_max_len(std::size_t bytes) { max_len_ = bytes; }
-    void input(std::size_t size) {
-        ++inputs_;
-        if (size > largest_) largest_ = size;
-    }
-    void refused(LineFault fault) {
-        if (fault != LineFault::None) ++refused_[index(fault)];
-    }
-    // A read ended in a stop; the bound a program's reader refused the input at, when it is one,
-    // found in the refusal the console shows.
-    void stopped(std::string_view console) {
-        ++stopped_;
-        for (const LineFault f : ALL)
-            if (console.find(words(f)) != std::string_view::npos) return refused(f);
-    }
-    ~BoundsReached() {
-        std::fprintf(stderr, "bounds reached: %zu inputs, %zu refused, the largest %zu bytes (-max_len=%zu)", inputs_,
-                     stopped_, largest_, max_len_);
-        for (const LineFault f : ALL)
-            if (set_[index(f)]) std::fprintf(stderr, "; %s %ld", name(f), refused_[index(f)]);
-        std::fprintf(stderr, "\n");
-    }
-
-private:
-    static constexpr std::array<LineFault, 4> ALL = {LineFault::TooLong, LineFault::NoValueBeyondCapacity,
-                                                     LineFault::NoValueCharactersBeyondCapacity,
-                                                     LineFault::BeyondBound};
-    static std::size_t index(LineFault f) { return static_cast<std::size_t>(f) - 1; }
-    static const char* name(LineFault f) {
-        switch (f) {
-            case LineFault::TooLong: return "line limit";
-            case LineFault::NoValueBeyondCapacity: return "lines without a value";
-            case LineFault::NoValueCharactersBeyondCapacity: return "their characters";
-            default: return "line bound";
+    const std::string seeds = "-seed_inputs=";
+    if (arg.rfind(seeds, 0) == 0) {
+        std::string list = arg.substr(seeds.size()), out = seeds;
+        if (!list.empty() && list[0] == '@') return seeds + "@" + absolute(list.substr(1));
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = list.find(',', start);
+            out += absolute(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) return out;
+            out += ',';
+            start = comma + 1;
         }
     }
-    // Words of the refusal at each bound, as the reader (or the zones-for-cells file, for its
-    // line bound) writes it.
-    static const char* words(LineFault f) {
-        switch (f) {
-            case LineFault::TooLong: return "characters, far longer than any line of this input";
-            case LineFault::NoValueBeyondCapacity: return " of the input up to here hold";
-            case LineFault::NoValueCharactersBeyondCapacity: return "characters, more than the program takes from one input";
-            default: return " goes on beyond line ";
-        }
-    }
-    std::size_t max_len_ = 0, inputs_ = 0, stopped_ = 0, largest_ = 0;
-    std::array<bool, 4> set_{};
-    std::array<long, 4> refused_{};
-};
-
-inline BoundsReached& bounds_reached() {
-    static BoundsReached tally;
-    return tally;
+    return arg;
 }
 
 // Called from a target's LLVMFuzzerInitialize: gives libFuzzer -max_len=`bytes` (the longest
 // input it makes), set by each target just above the bounds its reader exists to enforce, so
 // that inputs reach them. Put before the flags of the command line: a -max_len given there wins.
+// Every path of the command line (the program's own, the corpus folders and inputs, the flags that
+// name files) is made absolute (absolute_argument).
 inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
     bounds_reached().set_max_len(bytes);
     static std::string flag;
+    static std::vector<std::string> texts;
     static std::vector<char*> args;
     flag = "-max_len=" + std::to_string(bytes);
-    args.assign(*argv, *argv + *argc);
+    texts.clear();
+    for (int k = 0; k < *argc; ++k) {
+        const std::string arg = (*argv)[k];
+        // The program's own path only when it names a folder (a bare name is looked for in PATH).
+        texts.push_back(k == 0 && arg.find('/') == std::string::npos ? arg : absolute_argument(arg));
+    }
+    args.clear();
+    for (std::string& t : texts) args.push_back(t.data());
     args.insert(args.begin() + (args.empty() ? 0 : 1), flag.data());
     args.push_back(nullptr);
     *argc = static_cast<int>(args.size()) - 1;
     *argv = args.data();
+}
+
+// A target's LLVMFuzzerInitialize: the longest input (set_max_len) and the bounds it counts.
+inline void initialize_target(int* argc, char*** argv, std::size_t max_len, std::vector<Bound> bounds) {
+    set_max_len(argc, argv, max_len);
+    bounds_reached().set_bounds(std::move(bounds));
 }
 
 // Small bounds for the readers of a target (set_reader_ceiling), and the bytes an input needs
@@ -191,20 +184,51 @@ inline std::string read_text_file(const std::string& path) {
 }
 
 // Runs one reader call with the console captured; a stop ends the call, nothing else. The bound
-// that a refusal names is counted.
+// that a refusal names is counted. The console's text goes to `console` when it is given, with
+// what the program wrote to standard error after it (the messages of some stops): the stream is
+// put into memory for the call. The sanitizers and libFuzzer write their reports past it.
 template <class F>
-bool run_reader(F&& reader) {
+bool run_reader(F&& reader, std::string* console = nullptr) {
     console_use_input_text("");
     console_capture_begin();
+    char* errors = nullptr;
+    std::size_t error_bytes = 0;
+    FILE* const standard_error = stderr;
+    FILE* const memory = open_memstream(&errors, &error_bytes);
+    if (memory == nullptr) std::abort();
+    stderr = memory;
     bool stopped = false;
     try {
         reader();
     } catch (const Stopped&) {
         stopped = true;
     }
-    const std::string console = console_capture_end();
-    if (stopped) bounds_reached().stopped(console);
+    stderr = standard_error;
+    std::fclose(memory);
+    const std::string text = console_capture_end() + std::string(errors, error_bytes);
+    std::free(errors);
+    if (stopped) bounds_reached().stopped(text);
+    if (console != nullptr) *console = text;
     return stopped;
+}
+
+// The simulation period of the targets that read dated records: three hourly steps from
+// 2000-10-01 00:00 (the start) to 02:00 (the end), and their time axis, as the data file fixes it.
+inline void set_three_hour_period() {
+    START_YEAR = END_YEAR = 2000;
+    START_MONTH = END_MONTH = 10;
+    START_DAY = END_DAY = 1;
+    START_HOUR = 0;
+    END_HOUR = 2;
+    START_MINUTE = END_MINUTE = 0;
+    IDAY = 3;
+    for (int ND = 1; ND <= IDAY; ++ND) {
+        NYEAR(ND) = 2000;
+        NMONTH(ND) = 10;
+        NDAY(ND) = 1;
+        NHOUR(ND) = ND - 1;
+        NMINUTE(ND) = 0;
+    }
 }
 
 // Enters a fresh working folder once per process (removed when the process ends) and prepares
@@ -230,6 +254,30 @@ inline void prepare_process(bool with_basin) {
         });
         if (stopped) std::abort();  // the fixture basin must be readable
     }
+}
+
+// An input whose first byte chooses between two readers or forms of a file (odd: the second) and
+// whose other bytes are the file.
+struct Choice {
+    bool second = false;
+    std::string file;
+};
+
+// The start of each input of a file target: the process prepared once (prepare_process), the
+// reader's bounds within `ceiling`, the input counted.
+inline void begin_input(bool with_basin, const ReaderCeiling& ceiling, std::size_t size) {
+    prepare_process(with_basin);
+    set_reader_ceiling(ceiling);
+    bounds_reached().input(size);
+}
+// The same for an input whose first byte chooses (Choice); false for an empty input, which holds
+// no choice and is not read.
+inline bool begin_input(bool with_basin, const ReaderCeiling& ceiling, const std::uint8_t* data, std::size_t size,
+                        Choice& input) {
+    begin_input(with_basin, ceiling, size);
+    if (size == 0) return false;
+    input = {(data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
+    return true;
 }
 
 }  // namespace talven::fuzz

@@ -7,30 +7,31 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/named_places.hpp"
 
 using namespace talven;
 
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, fuzz::PARAMETER_FILE_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(
-        {LineFault::TooLong, LineFault::NoValueBeyondCapacity, LineFault::NoValueCharactersBeyondCapacity});
+    fuzz::initialize_target(argc, argv, fuzz::PARAMETER_FILE_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(false);
-    set_reader_ceiling(fuzz::PARAMETER_FILE_CAPACITIES);
+    fuzz::begin_input(false, fuzz::PARAMETER_FILE_CAPACITIES, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/fuzz_params.txt", text);
     PARAFILE = "fuzz_params.txt";
     bool read = false;
-    fuzz::run_reader([&] {
-        read_parameter_file();
-        read = true;
-        determine_topology();
-    });
+    std::string console;
+    fuzz::run_reader(
+        [&] {
+            read_parameter_file();
+            read = true;
+            determine_topology();
+        },
+        &console);
+    fuzz::check_named_lines(console, text);
     if (read && !fuzz::within_capacities(text, fuzz::PARAMETER_FILE_CAPACITIES)) std::abort();
     return 0;
 }

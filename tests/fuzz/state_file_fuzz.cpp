@@ -8,27 +8,26 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/named_places.hpp"
 #include "model/state_file.hpp"
 
 using namespace talven;
 
 // Inputs reach each bound of the reader.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::set_max_len(argc, argv, fuzz::SMALL_CAPACITIES_REACHED);
-    fuzz::bounds_reached().set_bounds(
-        {LineFault::TooLong, LineFault::NoValueBeyondCapacity, LineFault::NoValueCharactersBeyondCapacity});
+    fuzz::initialize_target(argc, argv, fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::prepare_process(true);
-    set_reader_ceiling(fuzz::SMALL_CAPACITIES);
+    fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzz::bounds_reached().input(size);
     fuzz::write_text_file("input/statevar.dmp", text);
     IKL = 5;
     RUN_MODE = 1;
-    const bool stopped = fuzz::run_reader([] { load_state_variables(); });
+    std::string console;
+    const bool stopped = fuzz::run_reader([] { load_state_variables(); }, &console);
+    fuzz::check_named_lines(console, text);
     if (!stopped && !fuzz::within_capacities(text.substr(0, text.find('\n')), fuzz::SMALL_CAPACITIES)) std::abort();
     return 0;
 }

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "control/free_reader.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/named_places.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zone_rasters.hpp"
 #include "results/zones_for_cells_file.hpp"
@@ -46,18 +49,48 @@ void check_cell_index() {
     }
 }
 
+// The line as the file's key scan sees it: "file_end" within its first 50 characters, with only
+// characters that give no value before and after it.
+bool is_file_end(std::string_view line) {
+    line = line.substr(0, 50);
+    while (!line.empty() && gives_no_value(line.front())) line.remove_prefix(1);
+    while (!line.empty() && gives_no_value(line.back())) line.remove_suffix(1);
+    return line == "file_end";
+}
+
+// True when the lines of a file taken are within the reader's bounds up to a line "file_end" (the
+// first that ends the read; a line "file_end" that is the value line of a key does not) or, without
+// one, to the end of the file. The bounds count from the first line, so the lines up to the end of
+// the read are within them when the lines up to some line "file_end" are: the file is within them
+// unless a line that breaks them comes before every line "file_end".
+bool read_part_within_capacities(std::string_view text) {
+    const ReaderCeiling& c = fuzz::SMALL_CAPACITIES;
+    const std::vector<std::string_view> lines = fuzz::lines_of(text);
+    long lines_without = 0;
+    long long characters = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].size() > c.line_limit) return false;
+        if (fuzz::without_value(lines[k], k == 0)) {
+            ++lines_without;
+            characters += fuzz::characters_without_value(lines[k], k == 0);
+            if (lines_without > c.lines_without_value || characters > c.characters_without_value) return false;
+        }
+        if (is_file_end(lines[k])) return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Inputs reach every bound of the file: the small bounds of the reader (fuzz::SMALL_CAPACITIES),
 // and the line bound of the file without a raster header (ZONES_FILE_OTHER_LINES lines and one
 // per zone of the fixture basin's five), with lines of two bytes, a value and its line end, and 64
 // lines to spare for the keys that switch the grid files off.
-// A file taken is read to its end, so it is within the reader's bounds.
+// A file taken is within the reader's bounds up to its end or its line "file_end".
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::size_t line_bound_bytes = 2 * (ZONES_FILE_OTHER_LINES + 5 + 64);
-    fuzz::set_max_len(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND);
-    fuzz::bounds_reached().set_bounds({LineFault::TooLong, LineFault::NoValueBeyondCapacity,
-                                       LineFault::NoValueCharactersBeyondCapacity, LineFault::BeyondBound});
+    fuzz::initialize_target(argc, argv, std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND,
+                            fuzz::reader_bounds_and_line_bound());
     return 0;
 }
 
@@ -71,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZONES_FILE = "zones_for_cells.txt";
     RASTER_FLAG = 1;
     OUTPUT_PATH = "output/";
-    const bool stopped = fuzz::run_reader([] { read_zones_for_cells(); });
+    std::string console;
+    const bool stopped = fuzz::run_reader([] { read_zones_for_cells(); }, &console);
+    fuzz::check_named_lines(console, text);
     if (!stopped && RASTER_HEADER_READ) check_cell_index();
-    if (!stopped && !fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
+    if (!stopped && !read_part_within_capacities(text)) std::abort();
     return 0;
 }

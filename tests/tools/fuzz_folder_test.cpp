@@ -2,6 +2,7 @@
 // given ($TMPDIR) and gone with everything in it once the process has ended by exit(), as
 // libFuzzer ends a run that found nothing.
 #include "fuzz/fuzz_folder.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,44 @@ TEST(FuzzWorkingFolder, IsMadeInTheTemporaryFolderAndRemovedWhenTheProcessEnds) 
     EXPECT_EQ(folder.filename().string().rfind("talven-fuzz-", 0), 0u) << folder;
     EXPECT_FALSE(fs::exists(folder)) << "left behind: " << folder;
     EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+TEST(FuzzCommandLine, PathsMeanWhatTheyMeanWhereTheTargetWasStarted) {
+    // The target leaves the folder it was started in at its first input; libFuzzer reads the
+    // corpus folders and writes its findings after that, so every path is made absolute first.
+    const fs::path here = fs::current_path();
+    const std::string up = here.parent_path().string();
+    struct Case {
+        std::string arg, expected;
+    };
+    const std::string h = here.string();
+    const Case cases[] = {
+        {"../corpus/state_file", up + "/corpus/state_file"},
+        {"corpus", h + "/corpus"},
+        {"/abs/corpus", "/abs/corpus"},
+        {"-runs=0", "-runs=0"},
+        {"-max_total_time=10", "-max_total_time=10"},
+        {"-artifact_prefix=findings/", "-artifact_prefix=" + h + "/findings/"},
+        {"-artifact_prefix=findings/crash-", "-artifact_prefix=" + h + "/findings/crash-"},
+        {"-exact_artifact_path=./out.bin", "-exact_artifact_path=" + h + "/out.bin"},
+        {"-dict=keys.dict", "-dict=" + h + "/keys.dict"},
+        {"-seed_inputs=a.txt,../b.txt", "-seed_inputs=" + h + "/a.txt," + up + "/b.txt"},
+        {"-seed_inputs=@list.txt", "-seed_inputs=@" + h + "/list.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fuzz::absolute_argument(c.arg), c.expected) << c.arg;
+
+    // The whole command line: the program's path, and -max_len put before the flags given.
+    std::string args[] = {"./build-fuzz/state_file_fuzz", "../corpus", "-max_len=100"};
+    char* argv_given[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
+    int argc = 3;
+    char** argv = argv_given;
+    fuzz::set_max_len(&argc, &argv, 2064);
+    ASSERT_EQ(argc, 4);
+    EXPECT_EQ(std::string(argv[0]), (here / "build-fuzz" / "state_file_fuzz").string());
+    EXPECT_EQ(std::string(argv[1]), "-max_len=2064");
+    EXPECT_EQ(std::string(argv[2]), up + "/corpus");
+    EXPECT_EQ(std::string(argv[3]), "-max_len=100");
+    EXPECT_EQ(argv[4], nullptr);
 }
 
 }  // namespace

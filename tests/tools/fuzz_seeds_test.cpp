@@ -67,6 +67,14 @@ const std::map<std::string, std::vector<std::string>> TARGETS = {
     {"parameter_file", READER_BOUNDS},
     {"state_file", READER_BOUNDS},
     {"zones_for_cells", ALL_BOUNDS},
+    {"data_file", READER_BOUNDS},
+    {"zone_values", READER_BOUNDS},
+    {"inflow_files", READER_BOUNDS},
+    {"monthly_temperature", READER_BOUNDS},
+    {"radiation_table", READER_BOUNDS},
+    {"settings_files", ALL_BOUNDS},
+    {"selection_table", READER_BOUNDS},
+    {"console_answers", {"line limit", "their characters", "answer line bound", "refused characters"}},
 };
 
 TEST(FuzzSeeds, EachSeedMadeForABoundReachesThatBoundAndNoOther) {
@@ -94,6 +102,34 @@ TEST(FuzzSeeds, EachSeedMadeForABoundReachesThatBoundAndNoOther) {
         {"zones_for_cells", "lines_without_value.txt", "lines without a value"},
         {"zones_for_cells", "characters_without_value.txt", "their characters"},
         {"zones_for_cells", "line_bound.txt", "line bound"},
+        {"data_file", "line_limit.txt", "line limit"},
+        {"data_file", "lines_without_value.txt", "lines without a value"},
+        {"data_file", "characters_without_value.txt", "their characters"},
+        {"zone_values", "line_limit.txt", "line limit"},
+        {"zone_values", "lines_without_value.txt", "lines without a value"},
+        {"zone_values", "characters_without_value.txt", "their characters"},
+        {"inflow_files", "line_limit.txt", "line limit"},
+        {"inflow_files", "lines_without_value.txt", "lines without a value"},
+        {"inflow_files", "characters_without_value.txt", "their characters"},
+        {"monthly_temperature", "line_limit.txt", "line limit"},
+        {"monthly_temperature", "lines_without_value.txt", "lines without a value"},
+        {"monthly_temperature", "characters_without_value.txt", "their characters"},
+        {"radiation_table", "line_limit.txt", "line limit"},
+        {"radiation_table", "lines_without_value.txt", "lines without a value"},
+        {"radiation_table", "characters_without_value.txt", "their characters"},
+        {"settings_files", "line_limit.txt", "line limit"},
+        {"settings_files", "lines_without_value.txt", "lines without a value"},
+        {"settings_files", "characters_without_value.txt", "their characters"},
+        {"settings_files", "line_bound.txt", "line bound"},
+        {"selection_table", "line_limit.txt", "line limit"},
+        {"selection_table", "lines_without_value.txt", "lines without a value"},
+        {"selection_table", "characters_without_value.txt", "their characters"},
+        // The console: a line of 600 characters; three lines of 500 blanks; 10 001 empty lines
+        // after an answer; three refused answers of about 500 characters each.
+        {"console_answers", "line_limit.txt", "line limit"},
+        {"console_answers", "characters_without_value.txt", "their characters"},
+        {"console_answers", "answer_line_bound.txt", "answer line bound"},
+        {"console_answers", "refused_characters.txt", "refused characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.seed);
@@ -131,19 +167,44 @@ TEST(FuzzSeeds, TheCorpusOfEachTargetIsWithinItsLongestInputAndReachesEveryBound
 
 TEST(FuzzSeeds, TheSeedOfAValidFileIsTakenWholeUnderTheSmallBounds) {
     // A seed that mutations start from must be read to its end, not refused at a bound of the
-    // target: every line within the line limit, the file within the longest input.
+    // target: every line within the line limit, the file within the longest input. The console's
+    // dialogue ends only with the end of its input, a stop: its valid answers reach no bound.
     struct Case {
         const char* target;
         const char* seed;
+        long refused;
     };
-    for (const Case& c : {Case{"parameter_file", "fixture_params.txt"}, Case{"state_file", "fixture_states.txt"},
-                          Case{"zones_for_cells", "fixture_grid.txt"}}) {
+    const Case cases[] = {
+        {"parameter_file", "fixture_params.txt", 0},
+        {"state_file", "fixture_states.txt", 0},
+        {"zones_for_cells", "fixture_grid.txt", 0},
+        // The file ends at "file_end": 33 blank lines (one beyond the capacity of lines without a
+        // value) or a line of 600 characters after it are not read.
+        {"zones_for_cells", "blank_lines_after_file_end.txt", 0},
+        {"zones_for_cells", "long_line_after_file_end.txt", 0},
+        {"data_file", "fixture_data.txt", 0},
+        {"data_file", "record_over_lines.txt", 0},
+        {"zone_values", "fixture_text.txt", 0},
+        {"zone_values", "fixture_binary.txt", 0},
+        {"inflow_files", "fixture_qsim.txt", 0},
+        {"inflow_files", "fixture_addflux.txt", 0},
+        {"monthly_temperature", "fixture_text.txt", 0},
+        {"monthly_temperature", "fixture_binary.txt", 0},
+        {"radiation_table", "fixture_table.txt", 0},
+        {"settings_files", "fixture_defaults.txt", 0},
+        {"settings_files", "fixture_met_defaults.txt", 0},
+        {"selection_table", "fixture_table.txt", 0},
+        {"console_answers", "answers.txt", 1},
+        {"console_answers", "refused_and_taken.txt", 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.seed);
         const CommandResult result = replay(c.target, corpus(c.target) / c.seed);
         ASSERT_EQ(result.status, 0) << result.output;
         const Reached r = parse_reached(result.output);
         EXPECT_EQ(r.inputs, 1) << result.output;
-        EXPECT_EQ(r.refused, 0) << result.output;
+        EXPECT_EQ(r.refused, c.refused) << result.output;
+        for (const auto& [bound, count] : r.bounds) EXPECT_EQ(count, 0) << bound << "\n" << result.output;
     }
 }
 

@@ -1,0 +1,69 @@
+// The inflow files on arbitrary text: the QSim file (discharges of subbasins that are not
+// simulated) or the additional-inflow file (the first byte of an input chooses: odd for the
+// additional inflows), for the fixture basin (two subbasins, five zones) and a period of three
+// hourly steps from 2000-10-01 00:00: read or refused, never a crash, a hang or a write outside
+// the arrays. Its reader has small bounds that the inputs reach (fuzz::SMALL_CAPACITIES). A
+// refusal names only lines the file has; a file taken gives finite inflows of at most
+// LARGEST_INFLOW (a QSim value below 0 is a missing one), additional inflows of 0 or more, and
+// receiving zones of the basin (or 0) in the subbasin that holds them.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "forcing/addflux_file.hpp"
+#include "forcing/inflow_series.hpp"
+#include "forcing/qsim_file.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "fuzz/named_places.hpp"
+
+using namespace talven;
+
+namespace {
+
+void check_inflows(const Array2<float>& table, float lowest) {
+    for (int j = 1; j <= NB_COUNT; ++j)
+        for (int t = 1; t <= IDAY; ++t) {
+            const float q = table(j, t);
+            if (!std::isfinite(q) || q > LARGEST_INFLOW || q < lowest) std::abort();
+        }
+}
+
+}  // namespace
+
+// Inputs reach each bound of the reader (one byte more for the choice of file).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Choice input;
+    if (!fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
+    const bool additional = input.second;
+    const std::string& file = input.file;
+    DATAFILE = "QOBS_fuzz.txt";  // the QSim file is QSim_fuzz.txt
+    ADDFLUXFILE = "addflux_fuzz.txt";
+    fuzz::write_text_file(additional ? "input/addflux_fuzz.txt" : "input/QSim_fuzz.txt", file);
+    fuzz::set_three_hour_period();
+    std::string console;
+    const bool stopped = fuzz::run_reader(
+        [additional] {
+            if (additional) read_addflux_file();
+            else read_qsim_file();
+        },
+        &console);
+    fuzz::check_named_lines(console, file);
+    if (stopped) return 0;
+    if (additional) {
+        check_inflows(QADDINFLOW, 0.0f);
+        for (int j = 1; j <= NB_COUNT; ++j) {
+            const int nz = TONZ_QADD(j);
+            if (nz != 0 && (nz < 1 || nz > ZONE_COUNT || TONB_QADD(j) != NB_NZ(nz))) std::abort();
+        }
+    } else {
+        check_inflows(QSIMINFLOW, -std::numeric_limits<float>::max());  // below 0: missing
+    }
+    return 0;
+}
