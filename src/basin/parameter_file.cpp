@@ -35,7 +35,7 @@ void open_parameter_file(FreeReader& file, const std::string& path) {
 void copy_parameter_file(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_directory("output", ec))
-        stop_with_error(88, {"", free_text("ERROR: output folder does not exist!")});
+        stop_with_error(ErrorNumber::OutputFolderMissing, {"", free_text("ERROR: output folder does not exist!")});
     FreeReader file;
     open_parameter_file(file, path);
     OutputFile copy;

@@ -97,10 +97,12 @@ std::string parameter_row_text(const ParameterScan& scan, int row) {
 
 namespace {
 
-// An empty parameter file (nothing but blanks): error 3, the error of the parameter file.
+// An empty parameter file (nothing but blanks): error 3, the error of the parameter file; the log
+// says it is empty, as the console does.
 [[noreturn]] void refuse_empty_parameter_file(const ParameterScan& scan) {
-    stop_with_error(3, {"", free_text(parameter_row_text(scan, 0)), free_text("the file is empty"),
-                        free_text("program terminated")});
+    stop_with_reason(
+        ErrorNumber::ParameterFileNotTaken, "is empty",
+        {"", free_text(parameter_row_text(scan, 0)), free_text("the file is empty"), free_text("program terminated")});
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ void determine_topology() {
 
     std::error_code ec;
     if (!std::filesystem::is_directory("output", ec))
-        stop_with_error(88, {"", free_text("ERROR: output folder does not exist!")});
+        stop_with_error(ErrorNumber::OutputFolderMissing, {"", free_text("ERROR: output folder does not exist!")});
     write_topology_report();
     check_diversions();
 }

@@ -21,7 +21,7 @@ float OFC_OPT = 0.0f;
 float OFC_INI = 0.0f;
 
 int OPT_ITER = 0;
-float OPT_SEED = 1976.0f;
+float OPT_SEED = DEFAULT_SEED;
 int OPT_NPOP = 0;
 
 Array1<std::int32_t> OPT_START_TIME;
@@ -57,7 +57,7 @@ void allocate_calibration_data() {
     OFC_OPT = 0.0f;
     OFC_INI = 0.0f;
     OPT_ITER = 0;
-    OPT_SEED = 1976.0f;
+    OPT_SEED = DEFAULT_SEED;
     OPT_NPOP = 0;
     OPT_START_TIME.allocate(Bounds{1, 8});
     OPT_END_TIME.allocate(Bounds{1, 8});

@@ -52,8 +52,10 @@ extern float OFC_OPT;         // best combined value so far
 extern float OFC_INI;         // combined value of the initial run
 
 // ---- Method settings read by the methods ---------------------------------------------------------
+// The seed setting of the random numbers that every method starts from unless another is typed.
+inline constexpr float DEFAULT_SEED = 1976.0f;
 extern int OPT_ITER;     // number of the evaluation in the first column of a monitor row
-extern float OPT_SEED;   // seed setting of the random numbers (1976.0 by default)
+extern float OPT_SEED;   // seed setting of the random numbers (DEFAULT_SEED by default)
 extern int OPT_NPOP;     // number of complexes (SCE) or particles (PSO, moPSO)
 
 // ---- Times and names -----------------------------------------------------------------------------

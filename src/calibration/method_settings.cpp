@@ -44,7 +44,7 @@ void set_default_settings(CalibrationPass& pass) {
     }
     if (method_in({"SCE"})) OPT_NPOP = 3;
     if (method_in({"PSO", "moPSO"})) OPT_NPOP = 20;
-    OPT_SEED = 1976.0f;
+    OPT_SEED = DEFAULT_SEED;
     OPTFILE = OPTFILE_DEFAULT.padded();
 }
 

@@ -51,14 +51,14 @@ const char* modification_method_name() {
 }  // namespace
 
 std::string objective_settings_text(int k) {
-    std::string text(STAT_NAME(OF_ISPEC(k, 1)).padded());
+    std::string text(STAT_NAME(OF_ISPEC(k, OF_STATISTIC)).padded());
     text += ' ';
-    fmt::put_i(text, OF_ISPEC(k, 2), 3);
+    fmt::put_i(text, OF_ISPEC(k, OF_SUBBASIN), 3);
     text += ' ';
-    for (int c = 3; c <= 6; ++c) fmt::put_i(text, OF_ISPEC(k, c), 6);
-    fmt::put_f(text, OF_RSPEC(k, 1), 9, 2);
-    fmt::put_f(text, OF_RSPEC(k, 2), 9, 2);
-    fmt::put_f(text, OF_RSPEC(k, 3), 7, 4);
+    for (int c = OF_FIRST_STEP; c <= OF_LAG; ++c) fmt::put_i(text, OF_ISPEC(k, c), 6);
+    fmt::put_f(text, OF_RSPEC(k, OF_LOWER), 9, 2);
+    fmt::put_f(text, OF_RSPEC(k, OF_UPPER), 9, 2);
+    fmt::put_f(text, OF_RSPEC(k, OF_WEIGHT), 7, 4);
     for (int m = 1; m <= 12; ++m)
         if (OF_MON(k, m) == 1) fmt::put_i(text, m, 3);
     return text;
@@ -111,7 +111,7 @@ std::string monitor_column_header() {
     if (family == RowFamily::Archive) line += " #sets";
     for (int k = 1; k <= OF_NUM; ++k) {
         line += "     ";
-        line += STAT_NAME(OF_ISPEC(k, 1)).padded();
+        line += STAT_NAME(OF_ISPEC(k, OF_STATISTIC)).padded();
     }
     for (int I = 1; I <= P_NUM; ++I) {
         line += "   ";

@@ -72,7 +72,7 @@ void ask_statistic(int k) {
     for (;;) {
         const std::int32_t s = ask_whole_number("          statistic [#]: ");
         if (s >= 1 && s <= STAT_NUM) {
-            OF_ISPEC(k, 1) = s;
+            OF_ISPEC(k, OF_STATISTIC) = s;
             return;
         }
         write_refusal("ERROR: the statistic must be a number from 1 to " + range_text(STAT_NUM) +
@@ -95,7 +95,7 @@ bool ask_subbasin(int k) {
                           " is not simulated in this run! Specify subbasin again!");
             continue;
         }
-        OF_ISPEC(k, 2) = NB;
+        OF_ISPEC(k, OF_SUBBASIN) = NB;
         return true;
     }
 }
@@ -104,7 +104,7 @@ void ask_weight(int k) {
     for (;;) {
         const float w = ask_real("                 weight: ");
         if (w >= 0.0f && std::isfinite(w)) {
-            OF_RSPEC(k, 3) = w;
+            OF_RSPEC(k, OF_WEIGHT) = w;
             return;
         }
         write_refusal("ERROR: a weight must be a number of 0 or more! Specify weight again!");
@@ -124,9 +124,9 @@ void write_step_line(int k) {
 void scale_weights() {
     for (;;) {
         float sum = 0.0f;
-        for (int k = 1; k <= OF_NUM; ++k) sum = sum + OF_RSPEC(k, 3);
+        for (int k = 1; k <= OF_NUM; ++k) sum = sum + OF_RSPEC(k, OF_WEIGHT);
         if (sum > 0.0f && std::isfinite(sum)) {
-            for (int k = 1; k <= OF_NUM; ++k) OF_RSPEC(k, 3) = OF_RSPEC(k, 3) / sum;
+            for (int k = 1; k <= OF_NUM; ++k) OF_RSPEC(k, OF_WEIGHT) = OF_RSPEC(k, OF_WEIGHT) / sum;
             return;
         }
         write_refusal("ERROR: the weights must not all be 0! Specify the weights again!");
@@ -143,7 +143,7 @@ bool specify_each_objective(bool weighted) {
         console_line("");
         write_step_line(k);
         ask_statistic(k);
-        if (statistic_row(OF_ISPEC(k, 1)).peak_settings) {
+        if (statistic_row(OF_ISPEC(k, OF_STATISTIC)).peak_settings) {
             PEAK_COUNT = ask_whole_number(" number of maxima: ");
             PEAK_RADIUS = ask_whole_number(" event window radius in timesteps: ");
         }

@@ -75,7 +75,7 @@ void write_optimization_report(const MethodName& method, const ParameterVector& 
         put_value(optimized, OFC_OPT);
     }
     for (int k = 1; k <= OF_NUM; ++k) {
-        const int s = OF_ISPEC(k, 1);
+        const int s = OF_ISPEC(k, OF_STATISTIC);
         names += "     ";
         fmt::put_a(names, s >= 1 && s <= MAXSTAT ? STAT_NAME(s).padded() : std::string_view(), 6);
         put_value(initial, OF_INI(k));

@@ -8,6 +8,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/key_file.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -60,7 +61,8 @@ ReadStatus read_value(FreeReader& in, int key) {
 }
 
 [[noreturn]] void refuse_defaults(const std::string& line) {
-    stop_with_error(2, {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
+    stop_with_error(ErrorNumber::DefaultsFault,
+                    {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
 }
 
 // The keys whose values are file names, and the settings that hold them.
@@ -111,8 +113,8 @@ void check_input_file_names(const WrittenNames& names) {
         const std::string& name = names[static_cast<std::size_t>(key)];
         const NameFault fault = input_name_fault(name, name_field(key));
         if (fault != NameFault::None) {
-            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)],
-                                      " in \"defaults.txt\" ", name_fault_text(fault, name, name_field(key))));
+            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)], " in \"",
+                                      DEFAULTS_NAME, "\" ", name_fault_text(fault, name, name_field(key))));
         }
     }
     for (int key : INPUT_NAME_KEYS) set_name(key, names[static_cast<std::size_t>(key)]);
@@ -126,7 +128,8 @@ void check_result_file_names(const WrittenNames& names) {
         const std::string& name = names[static_cast<std::size_t>(key)];
         const std::string fault = result_name_fault(name, NamedResult::Setting);
         if (!fault.empty())
-            refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(key)], " in \"defaults.txt\": ", fault));
+            refuse_defaults(
+                free_text("ERROR: ", KEYS[static_cast<std::size_t>(key)], " in \"", DEFAULTS_NAME, "\": ", fault));
         name_setting(key) = name;
     }
     for (int a : RESULT_KEYS) {
@@ -134,8 +137,8 @@ void check_result_file_names(const WrittenNames& names) {
             if (b >= a) break;
             if (name_setting(b) == name_setting(a)) {
                 refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ",
-                                          KEYS[static_cast<std::size_t>(a)], " in \"defaults.txt\" name the same file ",
-                                          output_path(name_setting(a).str())));
+                                          KEYS[static_cast<std::size_t>(a)], " in \"", DEFAULTS_NAME,
+                                          "\" name the same file ", output_path(name_setting(a).str())));
             }
         }
     }
@@ -158,8 +161,8 @@ void check_setting_values() {
     };
     for (const Setting& st : settings) {
         if (st.value < st.lo || st.value > st.hi) {
-            refuse_defaults(free_text("ERROR: the value of ", st.key, " in \"defaults.txt\" must be ", st.allowed,
-                                      " (read: ", std::to_string(st.value), ")"));
+            refuse_defaults(free_text("ERROR: the value of ", st.key, " in \"", DEFAULTS_NAME, "\" must be ",
+                                      st.allowed, " (read: ", std::to_string(st.value), ")"));
         }
     }
 }
@@ -170,7 +173,8 @@ std::span<const std::string_view> defaults_file_keys() { return KEYS; }
 
 void check_spinup_against_period() {
     if (SPINUP >= IDAY) {
-        refuse_defaults(free_text("ERROR: the value of SPINUP in \"defaults.txt\" must be below the number of time steps "
+        refuse_defaults(free_text("ERROR: the value of SPINUP in \"", DEFAULTS_NAME,
+                                  "\" must be below the number of time steps "
                                   "of the simulation period (read: ",
                                   std::to_string(SPINUP), ", time steps: ", std::to_string(IDAY), ")"));
     }
@@ -182,15 +186,17 @@ void read_defaults_file() {
     for (int key = 0; key < KEY_COUNT; ++key)
         if (is_name_key(key)) names[static_cast<std::size_t>(key)] = setting_name(key);
     FreeReader in;
-    if (!in.open("input/defaults.txt")) {
+    if (!in.open(input_path(DEFAULTS_NAME))) {
         // A file that exists but is a folder or cannot be opened is named as such, on the console
         // and in the log.
         const OpenFailure& why = in.open_failure();
-        stop_with_open_error(1, why, {why.missing() ? free_text("Defaults file does not exist")
-                                          : free_text("ERROR: \"input/defaults.txt\" ", why),
-                            free_text("Press key to terminate")});
+        stop_with_open_error(ErrorNumber::DefaultsNotOpened, why,
+                             {why.missing() ? free_text("Defaults file does not exist")
+                                            : free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" ", why),
+                              free_text("Press key to terminate")});
     }
-    const KeyFile file{"\"defaults.txt\"", KEYS, match_key, read_value,
+    static const std::string shown_name = "\"" + std::string(DEFAULTS_NAME) + "\"";
+    const KeyFile file{shown_name, KEYS, match_key, read_value,
                        [&](int key, const std::string& value_line) {
                            if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
                            found[static_cast<std::size_t>(key)] = true;
@@ -203,11 +209,11 @@ void read_defaults_file() {
     for (int key = 0; key < KEY_COUNT; ++key) {
         if (found[static_cast<std::size_t>(key)]) continue;
         // The first key not read is named; a file of nothing but blanks is called empty.
-        const std::string what = empty
-                                     ? free_text("ERROR: \"input/defaults.txt\" is empty")
-                                     : free_text("ERROR: \"defaults.txt\" gives no value of the key ",
-                                                 KEYS[static_cast<std::size_t>(key)]);
-        stop_with_error(2, {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
+        const std::string what = empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
+                                       : free_text("ERROR: \"", DEFAULTS_NAME, "\" gives no value of the key ",
+                                                   KEYS[static_cast<std::size_t>(key)]);
+        stop_with_error(ErrorNumber::DefaultsFault,
+                        {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
     check_input_file_names(names);
     check_setting_values();

@@ -9,6 +9,7 @@
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "control/showable_text.hpp"
@@ -16,38 +17,50 @@
 
 namespace talven {
 
-std::string error_message_line(int number, std::optional<std::string_view> file_name, const OpenFailure& opening) {
-    // The file of the message: as given, else as its setting holds it.
+std::string error_message_line(int number, std::optional<std::string_view> file_name, std::string_view reason) {
+    // The file of the message: as given, else as its setting holds it, without trailing blanks.
     const auto named = [&](std::string_view setting) { return std::string(file_name ? *file_name : setting); };
+    // Why the file of the number could not be taken: the console's words, else "does not exist".
+    const std::string why = reason.empty() ? std::string("does not exist") : std::string(reason);
     const std::string data = named(DATAFILE.trimmed());
-    const std::string data_padded = named(DATAFILE.padded());
-    switch (number) {
-        case 1:
-            return " \"defaults.txt\" " + (opening.cause == OpenFailure::Cause::None ? "does not exist" : opening.text()) +
-                   " - check input folder";
-        case 2: return " Error in \"defaults.txt\" - check file";
-        case 3: return " Parameterfile does not exist - check input folder";
-        case 4: return " Discharge Datafile \"" + data + "\" does not exist - check input folder";
-        case 5: return " Error in \"" + data + "\" - check file";
-        case 6: return " Error: cannot find start date in \"" + data_padded + "\" - check file";
-        case 7: return " Error: cannot find end date in \"" + data_padded + "\" - check file";
-        case 8: return " Error opening input - \"statevar.dmp\" - check input folder";
-        case 9: return " Error in \"statevar.dmp\" - check file in input folder";
-        case 10: return " Error opening output - \"statevar.dmp\" - check folder";
-        case 11: return " Error writing output \"statevar.dmp\" - check calculation settings";
-        case 12: return " Error in \"radmat.par\" - check file/input folder";
-        case 13: return " Error opening \"MetDefaults.txt\" - check file in input folder";
-        case 14: return " Error in opening/reading \"" + named(PRECFILE.trimmed()) + "\" - check file";
-        case 15: return " Error in opening/reading \"" + named(TEMPFILE.trimmed()) + "\" - check file";
-        case 16: return " Error in opening/reading \"" + named(ETPFILE.trimmed()) + "\" - check file";
-        case 17: return " can not find start date in \"" + named(PRECFILE.trimmed()) + "\" - check file";
-        case 18: return " can not find start date in \"" + named(TEMPFILE.trimmed()) + "\" - check file";
-        case 19: return " can not find start date in \"" + named(ETPFILE.trimmed()) + "\" - check file";
-        case 20: return " Error in opening/reading \"" + named(ZONES_FILE.trimmed()) + "\" - check file";
-        case 77: return " input folder does not exist!";
-        case 88: return " output folder does not exist!";
-        default: return {};
+    // A fixed input name in double quotes.
+    const auto quoted = [](std::string_view fixed) { return "\"" + std::string(fixed) + "\""; };
+    using E = ErrorNumber;
+    switch (static_cast<E>(number)) {
+        case E::DefaultsNotOpened: return " " + quoted(DEFAULTS_NAME) + " " + why + " - check input folder";
+        case E::DefaultsFault: return " Error in " + quoted(DEFAULTS_NAME) + " - check file";
+        case E::ParameterFileNotTaken: return " Parameterfile " + why + " - check input folder";
+        case E::DataFileNotOpened: return " Discharge Datafile \"" + data + "\" " + why + " - check input folder";
+        case E::DataFileFault: return " Error in \"" + data + "\" - check file";
+        case E::DataStartMissing: return " Error: cannot find start date in \"" + data + "\" - check file";
+        case E::DataEndMissing: return " Error: cannot find end date in \"" + data + "\" - check file";
+        case E::StateFileNotOpened:
+            return " Error opening input - " + quoted(STATE_FILE_NAME) + " - check input folder";
+        case E::StateFileFault: return " Error in " + quoted(STATE_FILE_NAME) + " - check file in input folder";
+        case E::StateFileNotCreated: return " Error opening output - " + quoted(STATE_FILE_NAME) + " - check folder";
+        case E::StateFileNotWritten:
+            return " Error writing output " + quoted(STATE_FILE_NAME) + " - check calculation settings";
+        case E::RadiationTableFault: return " Error in " + quoted(RADIATION_TABLE_NAME) + " - check file/input folder";
+        case E::MetDefaultsFault:
+            return " Error opening " + quoted(MET_DEFAULTS_NAME) + " - check file in input folder";
+        case E::PrecipitationFileFault:
+            return " Error in opening/reading \"" + named(PRECFILE.trimmed()) + "\" - check file";
+        case E::TemperatureFileFault:
+            return " Error in opening/reading \"" + named(TEMPFILE.trimmed()) + "\" - check file";
+        case E::EvapotranspirationFileFault:
+            return " Error in opening/reading \"" + named(ETPFILE.trimmed()) + "\" - check file";
+        case E::PrecipitationStartMissing:
+            return " can not find start date in \"" + named(PRECFILE.trimmed()) + "\" - check file";
+        case E::TemperatureStartMissing:
+            return " can not find start date in \"" + named(TEMPFILE.trimmed()) + "\" - check file";
+        case E::EvapotranspirationStartMissing:
+            return " can not find start date in \"" + named(ETPFILE.trimmed()) + "\" - check file";
+        case E::ZonesForCellsFault:
+            return " Error in opening/reading \"" + named(ZONES_FILE.trimmed()) + "\" - check file";
+        case E::InputFolderMissing: return " input folder does not exist!";
+        case E::OutputFolderMissing: return " output folder does not exist!";
     }
+    return {};
 }
 
 void get_date_time_values(Array1<std::int32_t>& values) {
@@ -67,7 +80,7 @@ void put_time_stamp(std::string& out, char date_separator) {
     fmt::put_i(out, DATE_VALUES(1), 4);
 }
 
-void write_error_log(std::optional<std::string_view> file_name, const OpenFailure& opening) {
+void write_error_log(std::optional<std::string_view> file_name, std::string_view reason) {
     get_date_time_values(DATE_VALUES);
     std::string text;
     text += PROJECTINFO.trimmed();
@@ -76,12 +89,13 @@ void write_error_log(std::optional<std::string_view> file_name, const OpenFailur
     text += "\n\n Error #: ";
     fmt::put_i(text, ERROR_NUMBER, 2);
     text += '\n';
-    if (ERROR_NUMBER == 5) {
+    // The data file's column list (5) names its number a second time, without the leading blank.
+    if (ERROR_NUMBER == number_of(ErrorNumber::DataFileFault)) {
         text += "Error #: ";
         fmt::put_i(text, ERROR_NUMBER, 12);
         text += '\n';
     }
-    const std::string message = error_message_line(ERROR_NUMBER, file_name, opening);
+    const std::string message = error_message_line(ERROR_NUMBER, file_name, reason);
     if (!message.empty()) {
         text += message;
         text += '\n';
@@ -91,7 +105,7 @@ void write_error_log(std::optional<std::string_view> file_name, const OpenFailur
     // its name ("<NUL>"), never raw, so the log stays text and shows where the byte stands.
     if (holds_control_byte(text)) text = showable_text(text);
 
-    std::FILE* f = std::fopen("errorfile.log", "wb");
+    std::FILE* f = std::fopen(std::string(ERROR_LOG_NAME).c_str(), "wb");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -100,7 +114,7 @@ void write_error_log(std::optional<std::string_view> file_name, const OpenFailur
     if (!ok) {
         // The failure being reported must not be lost: it goes to standard error instead.
         console_flush();
-        const std::string note = "errorfile.log cannot be written; its content follows:\n" + text;
+        const std::string note = std::string(ERROR_LOG_NAME) + " cannot be written; its content follows:\n" + text;
         std::fwrite(note.data(), 1, note.size(), stderr);
     }
 }
@@ -109,30 +123,33 @@ void write_blank_lines(int n) { console_empty_lines(n); }
 
 void write_separator_line() { console_line(" -------------------------------------------------"); }
 
-void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words) {
-    file_ok = 1;
+OpenFailure input_file_failure(const Text50& filename, const InputFileWords& words) {
     const std::string name = filename.str();
     // A name that breaks the rule of input names opens nothing and counts as missing.
     const bool valid_name = input_name_fault(name, Text50::length()) == NameFault::None;
-    const std::string path = "input/" + name;
+    const std::string path = input_path(name);
     // A named pipe that may be read is not opened here: the open would wait for its writer, and
     // the pipe gives its bytes to one reader only, the one that reads it next. (Without the right
     // to read it, the open below fails at once and says so.)
     struct stat st {};
     if (valid_name && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && ::access(path.c_str(), R_OK) == 0)
-        return;
+        return {};
     OpenFailure why{OpenFailure::Cause::Missing};
     const int fd = valid_name ? open_input_file(path, why) : -1;
     if (fd >= 0) {
         ::close(fd);
-        return;
+        return {};
     }
     console_line("");
     // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
     // A missing file is named when the caller asks, after the caller's own line.
     if (why.missing() && !words.missing_line.empty()) free_line(words.missing_line);
     if (!why.missing() || words.name_missing) free_line("ERROR: the ", words.what, " \"input/", name, "\" ", why);
-    file_ok = 0;
+    return why;
+}
+
+void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words) {
+    file_ok = input_file_failure(filename, words).cause == OpenFailure::Cause::None ? 1 : 0;
 }
 
 namespace {
@@ -146,21 +163,27 @@ namespace {
 
 }  // namespace
 
-void stop_with_error(int number, std::initializer_list<std::string_view> console_lines, bool wait) {
-    ERROR_NUMBER = number;
+void stop_with_error(ErrorNumber number, std::initializer_list<std::string_view> console_lines, bool wait) {
+    ERROR_NUMBER = number_of(number);
     write_error_log();
     stop_after_log(console_lines, wait);
 }
 
-void stop_with_open_error(int number, const OpenFailure& why, std::initializer_list<std::string_view> console_lines) {
-    ERROR_NUMBER = number;
-    write_error_log(std::nullopt, why);
+void stop_with_reason(ErrorNumber number, std::string_view reason,
+                      std::initializer_list<std::string_view> console_lines) {
+    ERROR_NUMBER = number_of(number);
+    write_error_log(std::nullopt, reason);
     stop_after_log(console_lines, true);
 }
 
-void stop_with_error_naming(int number, std::string_view name_as_written,
+void stop_with_open_error(ErrorNumber number, const OpenFailure& why,
+                          std::initializer_list<std::string_view> console_lines) {
+    stop_with_reason(number, why.text(), console_lines);
+}
+
+void stop_with_error_naming(ErrorNumber number, std::string_view name_as_written,
                             std::initializer_list<std::string_view> console_lines) {
-    ERROR_NUMBER = number;
+    ERROR_NUMBER = number_of(number);
     write_error_log(name_as_written);
     stop_after_log(console_lines, true);
 }

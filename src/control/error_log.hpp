@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/error_numbers.hpp"
 #include "control/fixed_text.hpp"
 #include "control/free_reader.hpp"
 #include "control/indexed_array.hpp"
@@ -17,8 +18,8 @@ namespace talven {
 // given, is the name that the message shows in place of the setting's (see error_message_line).
 // A NUL byte of a name or setting is written as "<NUL>", any other control byte by its name too
 // (showable_text): the log holds text only.
-// `opening`, when given, is why the file of the number could not be opened (see error_message_line).
-void write_error_log(std::optional<std::string_view> file_name = std::nullopt, const OpenFailure& opening = {});
+// `reason`, when given, is why the file of the number could not be taken (see error_message_line).
+void write_error_log(std::optional<std::string_view> file_name = std::nullopt, std::string_view reason = {});
 // Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
 void get_date_time_values(Array1<std::int32_t>& values);
 // Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled); the parameter file
@@ -41,26 +42,32 @@ struct InputFileWords {
 // Opens input/<name> as an existing file and closes it again: file_ok = 1 when that succeeds;
 // otherwise file_ok = 0 after an empty line and the line of `words` that says why. Never stops.
 void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words = {});
+// The same check, giving why the file cannot be opened (Cause::None when it can).
+OpenFailure input_file_failure(const Text50& filename, const InputFileWords& words = {});
 
 // A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
 // lines exactly as given), waits for the Enter key when asked and stops with status 1.
-[[noreturn]] void stop_with_error(int number, std::initializer_list<std::string_view> console_lines,
+[[noreturn]] void stop_with_error(ErrorNumber number, std::initializer_list<std::string_view> console_lines,
                                   bool wait = true);
 // The same for a file name that is refused: the log names the file as written, not as its setting
 // holds it (a longer name cut to the setting's length is the name of another file).
-[[noreturn]] void stop_with_error_naming(int number, std::string_view name_as_written,
+[[noreturn]] void stop_with_error_naming(ErrorNumber number, std::string_view name_as_written,
                                          std::initializer_list<std::string_view> console_lines);
 
-// The same for a file that could not be opened: the log says why, in the words of the console
-// (`defaults.txt` a folder: " \"defaults.txt\" is a folder, not a file - check input folder").
-[[noreturn]] void stop_with_open_error(int number, const OpenFailure& why,
+// The same for a file that could not be opened or holds nothing: the log says why, in the words of
+// the console (`defaults.txt` a folder: " \"defaults.txt\" is a folder, not a file - check input
+// folder"; an empty parameter file: " Parameterfile is empty - check input folder").
+[[noreturn]] void stop_with_open_error(ErrorNumber number, const OpenFailure& why,
                                        std::initializer_list<std::string_view> console_lines);
+[[noreturn]] void stop_with_reason(ErrorNumber number, std::string_view reason,
+                                   std::initializer_list<std::string_view> console_lines);
 
 // The message line that the log writes for a failure number (empty when the number has none). A
-// message that names a file names it by its setting, or by `file_name` when that is given. The
-// message of a missing `defaults.txt` (1) says instead why it could not be opened when `opening`
-// gives another cause (a folder, a file the system refuses).
+// message that names a file names it by its setting (without its trailing blanks), or by
+// `file_name` when that is given. The messages of `defaults.txt` (1), the parameter file (3) and
+// the data file (4) say "does not exist", or the `reason` when one is given ("is a folder, not a
+// file", "cannot be opened (Permission denied)", "is empty").
 std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt,
-                               const OpenFailure& opening = {});
+                               std::string_view reason = {});
 
 }  // namespace talven

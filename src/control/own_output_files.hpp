@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "control/input_file_names.hpp"
+
 namespace talven {
 
 // The files written whole at the end of a run are made under this prefix and their name, beside
@@ -17,7 +19,7 @@ inline constexpr std::string_view TEMPORARY_PREFIX = ".talven-new.";
 // Written at start and by every run, whatever the output level.
 inline constexpr std::string_view PARAMETER_COPY_NAME = "parameters.txt";
 inline constexpr std::string_view TOPOLOGY_NAME = "topology.txt";
-inline constexpr std::string_view STATE_FILE_NAME = "statevar.dmp";  // also read from input/
+// STATE_FILE_NAME (input_file_names.hpp): the state file, also read from input/.
 inline constexpr std::string_view RUNOFF_BINARY_NAME = "TALVEN.runoffB";
 inline constexpr std::string_view GROUNDWATER_REPORT_NAME = "errorfile.txt";
 // Written by a calibration.

@@ -4,7 +4,6 @@
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
-#include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -51,15 +50,8 @@ void read_addflux_file() {
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% read ADDFLUXFILE %%%%%%%%%%%%%%%");
 
-    const std::string name = ADDFLUXFILE.str();
     FreeReader in;
-    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
-        // A folder, or a file the system refuses, is named as such.
-        const OpenFailure& why = in.open_failure();
-        const std::string missing = free_text("ERROR: could not find file ", ADDFLUXFILE.padded());
-        if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
-        stop_after_lines({"", missing, free_text("ERROR: \"input/", name, "\" ", why)});
-    }
+    open_inflow_file(in, ADDFLUXFILE);
 
     free_line("read NB and ToNZ_qadd...");
     read_series_header(in, {});

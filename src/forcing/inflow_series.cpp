@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "control/console.hpp"
+#include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -72,6 +73,16 @@ RecordLayout subbasin_layout() { return {"the subbasins of the basin lay them ou
 }
 
 }  // namespace
+
+void open_inflow_file(FreeReader& in, const Text50& name) {
+    const std::string file = name.str();
+    if (input_name_fault(file, Text50::length()) == NameFault::None && in.open("input/" + file)) return;
+    // A folder, or a file the system refuses, is named as such.
+    const OpenFailure& why = in.open_failure();
+    const std::string missing = free_text("ERROR: could not find file ", name.padded());
+    if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
+    stop_after_lines({"", missing, free_text("ERROR: \"input/", file, "\" ", why)});
+}
 
 int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail) {
     if (IDAY < 1 || IDAY > MAXND || NB_COUNT < 1 || NB_COUNT > MAXNB) {

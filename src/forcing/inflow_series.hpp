@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "control/fixed_text.hpp"
 #include "control/free_reader.hpp"
 #include "control/indexed_array.hpp"
 
@@ -19,6 +20,12 @@ namespace talven {
 // runoff. Scaled to m3/h (x 3600) and stored over a storage constant K (h), such an inflow keeps
 // the routing reservoir finite for any K below 1e18 h.
 inline constexpr float LARGEST_INFLOW = 1.0e15f;
+
+// Opens input/<name> of an inflow file for reading. A name that breaks the rule of input names or
+// a missing file stops the program after an empty line and "ERROR: could not find file <name>"
+// (the name as its setting holds it); a folder or a file the system refuses adds a line that says
+// so. No error number: the log is not written.
+void open_inflow_file(FreeReader& in, const Text50& name);
 
 // One header record of an inflow file; the program ends when the file ends among its header
 // lines or a header value is not a number.

@@ -5,6 +5,7 @@
 #include "control/console.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
@@ -36,7 +37,7 @@ std::string table_name() {
 [[noreturn]] void stop_opening(const OpenFailure& why = {}) {
     if (why.cause == OpenFailure::Cause::None) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
     stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
-                      free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in MetDefaults.txt) ", why)});
+                      free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in ", MET_DEFAULTS_NAME, ") ", why)});
 }
 
 [[noreturn]] void stop_reading(const std::string& detail) {
@@ -68,7 +69,8 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 if (in_period) return;  // the means cover the records read so far
                 // An empty file is named as such, as the model run names it.
                 if (reader.ends_empty())
-                    stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in MetDefaults.txt) is empty");
+                    stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in " +
+                                       std::string(MET_DEFAULTS_NAME) + ") is empty");
                 stop_without_start(search.why_missing("input/" + met_file_name(TEMPFILE), reader.last_record_place()));
             case ZoneRecordStatus::Short:
                 stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE), {}, !in_period));

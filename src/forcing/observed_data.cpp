@@ -6,6 +6,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "forcing/series_dates.hpp"
@@ -31,8 +32,8 @@ int column_subbasin(const std::string& line) {
 
 // An empty data file (nothing but blanks) gives no column order: error 5, named as empty.
 [[noreturn]] void refuse_empty(const FreeReader& in) {
-    stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!"),
-                        free_text("ERROR: the data file \"", in.name(), "\" is empty")});
+    stop_with_error(ErrorNumber::DataFileFault, {free_text("ERROR: cannot read order of data in input file (Qobs)!"),
+                                                 free_text("ERROR: the data file \"", in.name(), "\" is empty")});
 }
 
 // A line of the column list that is neither a column name nor the closing line: the line and
@@ -59,7 +60,7 @@ std::string column_list_fault(const FreeReader& in, const std::string& line) {
     } else {
         why = search.why_missing(in.name(), in.line_number());
     }
-    stop_with_error(6, {free_text("ERROR: cannot find start date!"), free_text(why)});
+    stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"), free_text(why)});
 }
 
 // Every step carries a calendar date after the start, so an end date that is no calendar date or
@@ -73,7 +74,8 @@ void check_end_date() {
         why = "ERROR: the end date of the simulation period, " + date_text(end) + ", lies before its start date, " +
               date_text(start);
     }
-    if (!why.empty()) stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
+    if (!why.empty())
+        stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
 // A record of the period as read: its step and the lines it stands on (the column list may ask
@@ -112,7 +114,7 @@ RecordLayout column_layout(int columns) { return {"the column list lays them out
         why = ends_before_text(in.name(), {in.line_number(), 0}, last.step, last.at, column_layout(columns),
                                "the record of the end date " + end);
     }
-    stop_with_error(7, {free_text("ERROR: cannot find end date!"), free_text(why)});
+    stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
 // A record that is no complete set of numbers ends the program (no error number). `after` > 0: the
@@ -134,24 +136,27 @@ void read_observed_data() {
     const std::string name = DATAFILE.str();
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault != NameFault::None) {
-        stop_with_error(4, {"", free_text("ERROR: the file name of DATAFILE in \"defaults.txt\" ",
-                                          name_fault_text(fault, name, Text50::length()))});
+        stop_with_error(ErrorNumber::DataFileNotOpened,
+                        {"", free_text("ERROR: the file name of DATAFILE in \"", DEFAULTS_NAME, "\" ",
+                                       name_fault_text(fault, name, Text50::length()))});
     }
     FreeReader in;
     if (!in.open("input/" + name)) {
         const OpenFailure& why = in.open_failure();
-        stop_with_error(4, {"", why.missing() ? free_text("ERROR: could not find file ", name)
-                                              : free_text("ERROR: the data file \"input/", name, "\" ", why)});
+        stop_with_open_error(ErrorNumber::DataFileNotOpened, why,
+                             {"", why.missing() ? free_text("ERROR: could not find file ", name)
+                                                : free_text("ERROR: the data file \"input/", name, "\" ", why)});
     }
 
     // A line the reader does not take (blank lines without end, a line far too long) is refused
     // under the error of the part of the file being read: the column list (5), the search for the
     // start record (6), the records of the period (7).
-    int part_error = 5;
+    ErrorNumber part_error = ErrorNumber::DataFileFault;
     in.set_line_refusal([&part_error](const FreeReader& r, LineFault fault) {
-        const char* heading = part_error == 5   ? "ERROR: cannot read order of data in input file (Qobs)!"
-                              : part_error == 6 ? "ERROR: cannot find start date!"
-                                                : "ERROR: cannot find end date!";
+        const char* heading = part_error == ErrorNumber::DataFileFault
+                                  ? "ERROR: cannot read order of data in input file (Qobs)!"
+                              : part_error == ErrorNumber::DataStartMissing ? "ERROR: cannot find start date!"
+                                                                            : "ERROR: cannot find end date!";
         stop_with_error(part_error, {free_text(heading), free_text(r.line_fault_text(fault))});
     });
 
@@ -171,12 +176,14 @@ void read_observed_data() {
         if (line.compare(0, 5, "QOBS_") == 0) {
             const int n = column_subbasin(line);
             if (n < 1 || n > MAXNB) {
-                stop_with_error(5, {free_text("ERROR: the column name \"", line, "\" in line ",
-                                              std::to_string(in.line_number()), " of ", name,
-                                              " needs a subbasin number from 1 to 16 in characters 6 to 9")});
+                stop_with_error(
+                    ErrorNumber::DataFileFault,
+                    {free_text("ERROR: the column name \"", line, "\" in line ", std::to_string(in.line_number()),
+                               " of ", name, " needs a subbasin number from 1 to 16 in characters 6 to 9")});
             }
             if (columns == MAX_COLUMNS) {
-                stop_with_error(5, {free_text("ERROR: ", name, " lists more than 32 QOBS_ columns")});
+                stop_with_error(ErrorNumber::DataFileFault,
+                                {free_text("ERROR: ", name, " lists more than 32 QOBS_ columns")});
             }
             ++columns;
             pos_qobs[n] = columns;
@@ -186,7 +193,8 @@ void read_observed_data() {
         } else {
             const std::string fault = column_list_fault(in, line);  // before a look further on
             if (in.ends_empty()) refuse_empty(in);
-            stop_with_error(5, {free_text("ERROR: cannot read order of data in input file (Qobs)!"), free_text(fault)});
+            stop_with_error(ErrorNumber::DataFileFault,
+                            {free_text("ERROR: cannot read order of data in input file (Qobs)!"), free_text(fault)});
         }
     }
 
@@ -197,11 +205,11 @@ void read_observed_data() {
             missing = true;
         }
     }
-    if (missing) stop_with_error(5, {free_text("program terminated"), "", ""});
+    if (missing) stop_with_error(ErrorNumber::DataFileFault, {free_text("program terminated"), "", ""});
 
     // Start record: the first record with the start date of the period.
     free_line("find start date...");
-    part_error = 6;
+    part_error = ErrorNumber::DataStartMissing;
     RecordDate date;
     float input[MAX_COLUMNS] = {};
     StartRecordSearch search;
@@ -212,14 +220,14 @@ void read_observed_data() {
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
-            stop_with_error(6, {free_text("ERROR: cannot find start date!"),
-                                free_text(search.why_ended(in.name(), in.line_number()))});
+            stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"),
+                                                            free_text(search.why_ended(in.name(), in.line_number()))});
         }
     }
 
     // One step per record up to and including the record with the end date.
     free_line("read data...");
-    part_error = 7;
+    part_error = ErrorNumber::DataEndMissing;
     check_end_date();
     int ND = 1;
     PeriodRecord record, passed;  // the record of step ND; the first record after the end date
@@ -228,8 +236,9 @@ void read_observed_data() {
         // Every step carries a calendar date (the start record too: the period's start is taken as
         // typed).
         if (!is_calendar_date(date)) {
-            stop_with_error(7, {free_text("ERROR: cannot find end date!"),
-                                free_text(step_record_without_calendar_date(date, ND, in.name(), in.line_number()))});
+            stop_with_error(ErrorNumber::DataEndMissing,
+                            {free_text("ERROR: cannot find end date!"),
+                             free_text(step_record_without_calendar_date(date, ND, in.name(), in.line_number()))});
         }
         NYEAR(ND) = date.f[0];
         NMONTH(ND) = date.f[1];

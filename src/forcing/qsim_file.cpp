@@ -4,7 +4,6 @@
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
-#include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -46,13 +45,7 @@ void read_qsim_file() {
     qsim_name = "QSim" + (data.size() > 4 ? data.substr(4) : std::string());
     FreeReader in;
     const std::string name = qsim_name.str();
-    if (input_name_fault(name, Text50::length()) != NameFault::None || !in.open("input/" + name)) {
-        // A folder, or a file the system refuses, is named as such.
-        const OpenFailure& why = in.open_failure();
-        const std::string missing = free_text("ERROR: could not find file ", qsim_name.padded());
-        if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
-        stop_after_lines({"", missing, free_text("ERROR: \"input/", name, "\" ", why)});
-    }
+    open_inflow_file(in, qsim_name);
 
     free_line("read NB and ToNZ_QSIM...");
     read_series_header(in, {});

@@ -11,6 +11,7 @@
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/key_file.hpp"
 #include "control/model_data.hpp"
 #include "control/read_again.hpp"
@@ -97,13 +98,13 @@ struct PeriodRecords {
 };
 
 struct ZoneValueFile {
-    ZoneValueFile(const char* s, Text50* n, int re, int se, Array1<float>* r, Array2<float>* z)
+    ZoneValueFile(const char* s, Text50* n, ErrorNumber re, ErrorNumber se, Array1<float>* r, Array2<float>* z)
         : setting(s), name(n), read_error(re), start_error(se), record(r), zone(z) {}
 
     const char* setting;     // name of the setting in MetDefaults.txt
     Text50* name;            // file name in input/
-    int read_error;          // error number for opening and reading
-    int start_error;         // error number for a missing start record
+    ErrorNumber read_error;  // error number for opening and reading
+    ErrorNumber start_error;  // error number for a missing start record
     Array1<float>* record;   // values of the current record by flat zone index
     Array2<float>* zone;     // zone array filled from the record
     int found_start = 0;     // 1 once the start record has been read in this run
@@ -115,9 +116,12 @@ struct ZoneValueFile {
 
 struct ZoneValueFiles {
     std::array<ZoneValueFile, 3> file{{
-        {"PRECFILE", &PRECFILE, 14, 17, &PRECIP_READZV, &DATAPZON_B},
-        {"TEMPFILE", &TEMPFILE, 15, 18, &TEMP_READZV, &DATATZON_B},
-        {"ETPFILE", &ETPFILE, 16, 19, &ETP_READZV, &DATAEZON_B},
+        {"PRECFILE", &PRECFILE, ErrorNumber::PrecipitationFileFault, ErrorNumber::PrecipitationStartMissing,
+         &PRECIP_READZV, &DATAPZON_B},
+        {"TEMPFILE", &TEMPFILE, ErrorNumber::TemperatureFileFault, ErrorNumber::TemperatureStartMissing, &TEMP_READZV,
+         &DATATZON_B},
+        {"ETPFILE", &ETPFILE, ErrorNumber::EvapotranspirationFileFault, ErrorNumber::EvapotranspirationStartMissing,
+         &ETP_READZV, &DATAEZON_B},
     }};
     int in_use = 0;  // files of the current run: 2, or 3 with the evapotranspiration file
     bool keep_records = false;  // this run keeps (or takes) the records of its period
@@ -160,8 +164,8 @@ void reopen_zone_file(ZoneValueFile& f, bool binary) {
     refuse_lines_not_taken(f);
     if (!f.reader.open(f.path, binary, ZONE_COUNT)) {
         stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
-                                       free_text("ERROR: \"", f.path, "\" (", f.setting, " in MetDefaults.txt) ",
-                                                 f.reader.open_failure())});
+                                       free_text("ERROR: \"", f.path, "\" (", f.setting, " in ", MET_DEFAULTS_NAME,
+                                                 ") ", f.reader.open_failure())});
     }
 }
 
@@ -183,8 +187,8 @@ void refuse_unless_readable_again(const ZoneValueFile& f, const std::string& pat
     const std::string why = why_not_readable_again(path);
     if (why.empty()) return;
     stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
-                                   free_text("ERROR: \"", path, "\" (", f.setting, " in MetDefaults.txt) ", why, ": ",
-                                             reason)});
+                                   free_text("ERROR: \"", path, "\" (", f.setting, " in ", MET_DEFAULTS_NAME, ") ", why,
+                                             ": ", reason)});
 }
 
 constexpr std::string_view CALIBRATION_READS_AGAIN = "a calibration reads it again for every model run";
@@ -269,8 +273,8 @@ void find_start_record(ZoneValueFile& f) {
                 // An empty file is named as such, under the same number.
                 if (f.reader.ends_empty())
                     stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
-                                                    free_text("ERROR: \"", f.path, "\" (", f.setting,
-                                                              " in MetDefaults.txt) is empty")});
+                                                    free_text("ERROR: \"", f.path, "\" (", f.setting, " in ",
+                                                              MET_DEFAULTS_NAME, ") is empty")});
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
                                                 free_text(search.why_missing(f.path, f.reader.last_record_place()))});
             case ZoneRecordStatus::Short:
@@ -366,15 +370,17 @@ void begin_run() {
     for (int i = 0; i < z.in_use; ++i) open_zone_file(z.file[static_cast<std::size_t>(i)], binary);
 }
 
-[[noreturn]] void refuse_met_defaults(const std::string& line) { stop_with_error(13, {"", line}); }
+[[noreturn]] void refuse_met_defaults(const std::string& line) {
+    stop_with_error(ErrorNumber::MetDefaultsFault, {"", line});
+}
 
 // The two switches select a file form and a source: a value read other than 0 and 1 is a typing
 // error, refused with the key named.
 void check_switch_value(MetKey key, int ascii_or_bin) {
     const int value = key == KEY_ASCII_OR_BIN ? ascii_or_bin : key == KEY_ETPCONTROL ? ETPCONTROL : 0;
     if (value == 0 || value == 1) return;
-    refuse_met_defaults(free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)],
-                                  " in MetDefaults.txt must be 0 or 1 (read: ", std::to_string(value), ")"));
+    refuse_met_defaults(free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)], " in ",
+                                  MET_DEFAULTS_NAME, " must be 0 or 1 (read: ", std::to_string(value), ")"));
 }
 
 }  // namespace
@@ -392,11 +398,12 @@ std::string met_name_fault_line(const Text50& setting, std::string_view key, Nam
     const int i = met_name_index(setting);
     const MetNameKeys& keys = met_name_keys();
     if (fault == NameFault::Empty && i >= 0 && !keys.given[static_cast<std::size_t>(i)]) {
-        if (!keys.keys_unread) return free_text("ERROR: MetDefaults.txt gives no value of the key ", key);
-        return free_text("ERROR: MetDefaults.txt gives no value of the key ", key, " on the first ",
-                         std::to_string(KEY_LINES_LOOKED_AT), " lines, where keys are looked for; it may stand beyond them");
+        if (!keys.keys_unread) return free_text("ERROR: ", MET_DEFAULTS_NAME, " gives no value of the key ", key);
+        return free_text("ERROR: ", MET_DEFAULTS_NAME, " gives no value of the key ", key, " on the first ",
+                         std::to_string(KEY_LINES_LOOKED_AT),
+                         " lines, where keys are looked for; it may stand beyond them");
     }
-    return free_text("ERROR: the file name of ", key, " in MetDefaults.txt ",
+    return free_text("ERROR: the file name of ", key, " in ", MET_DEFAULTS_NAME, " ",
                      name_fault_text(fault, met_file_name(setting), Text50::length()));
 }
 
@@ -405,9 +412,10 @@ void read_met_defaults(int& ascii_or_bin) {
     MetNameKeys& name_keys = met_name_keys();
     name_keys = MetNameKeys{};
     FreeReader in;
-    if (!in.open("input/MetDefaults.txt")) {
-        stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
-                             free_text("ERROR: \"input/MetDefaults.txt\" ", in.open_failure())});
+    if (!in.open(input_path(MET_DEFAULTS_NAME))) {
+        stop_with_error(ErrorNumber::MetDefaultsFault,
+                        {"", free_text("Error opening ", MET_DEFAULTS_NAME),
+                         free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ", in.open_failure())});
     }
     const auto read_value = [&](FreeReader& r, int key) {
         switch (static_cast<MetKey>(key)) {
@@ -430,7 +438,7 @@ void read_met_defaults(int& ascii_or_bin) {
         }
         check_switch_value(static_cast<MetKey>(key), ascii_or_bin);
     };
-    const KeyFile file{"MetDefaults.txt", MET_KEYS,
+    const KeyFile file{MET_DEFAULTS_NAME, MET_KEYS,
                        [](std::string_view key_text) { return key_by_beginning(key_text, MET_KEYS); }, read_value,
                        take, refuse_met_defaults,
                        [](int key) { return key == KEY_PRECFILE || key == KEY_TEMPFILE || key == KEY_ETPFILE; }};
@@ -444,10 +452,11 @@ void read_met_defaults(int& ascii_or_bin) {
     }
     // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
     if (!end.key_line) {
-        stop_with_error(13, {"", free_text("ERROR: \"input/MetDefaults.txt\" ",
-                                           in.ends_empty() ? "is empty"
-                                                                 : "holds none of the keys ASCIIorBIN, PRECFILE, "
-                                                                   "TEMPFILE, ETPCONTROL, ETPFILE")});
+        stop_with_error(ErrorNumber::MetDefaultsFault,
+                        {"", free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ",
+                                       in.ends_empty() ? "is empty"
+                                                       : "holds none of the keys ASCIIorBIN, PRECFILE, "
+                                                         "TEMPFILE, ETPCONTROL, ETPFILE")});
     }
 }
 

@@ -49,7 +49,7 @@ void write_montecarlo_run_file() {
     std::string line = "ND";
     for (int k = 1; k <= OF_NUM; ++k) {
         line += " SHGEB_";
-        fmt::put_im(line, OF_ISPEC(k, 2), 4, 4);
+        fmt::put_im(line, OF_ISPEC(k, OF_SUBBASIN), 4, 4);
     }
     file.line(line);
     for (int ND = 1; ND <= IDAY; ++ND) {
@@ -57,7 +57,7 @@ void write_montecarlo_run_file() {
         fmt::put_i(line, ND, 6);
         for (int k = 1; k <= OF_NUM; ++k) {
             // The snow depth of the objective's subbasin; a subbasin outside the basin has none.
-            const int NB = OF_ISPEC(k, 2);
+            const int NB = OF_ISPEC(k, OF_SUBBASIN);
             const float depth =
                 NB >= 1 && NB <= NB_COUNT ? SHGEB_STORE(NB, ND) : std::numeric_limits<float>::quiet_NaN();
             fmt::put_x(line, 1);

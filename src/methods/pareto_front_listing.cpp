@@ -17,7 +17,7 @@ std::string pareto_front_header_text() {
     line.reserve(5 + 11 * OF_NUM + 15 * P_NUM);
     for (int k = 1; k <= OF_NUM; ++k) {
         fmt::put_x(line, 5);
-        line += STAT_NAME(OF_ISPEC(k, 1)).padded();
+        line += STAT_NAME(OF_ISPEC(k, OF_STATISTIC)).padded();
     }
     for (int i = 1; i <= P_NUM; ++i) {
         fmt::put_x(line, 3);

@@ -34,15 +34,17 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
     return {&KSWIN_B, &KSHIN_B, &KMELTRIN_B, &KSRHOIN_B, &KSWUMIN_B};
 }
 
-[[noreturn]] void refuse_write() { stop_with_error(11, {free_text("Error writing ", STATE_FILE.padded())}); }
+[[noreturn]] void refuse_write() {
+    stop_with_error(ErrorNumber::StateFileNotWritten, {free_text("Error writing ", STATE_FILE.padded())});
+}
 
 // Error 9 with the last subbasin and zone looked for and, when known, what was wrong.
 [[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail = "") {
     const std::string file_line = free_text("Error reading ", STATE_FILE.padded());
     const std::string nb_line = free_text("Last NB ", static_cast<std::int32_t>(last_nb));
     const std::string iz_line = free_text("Last IZ ", static_cast<std::int32_t>(last_iz));
-    if (detail.empty()) stop_with_error(9, {file_line, nb_line, iz_line});
-    stop_with_error(9, {file_line, nb_line, iz_line, free_text("ERROR: ", detail)});
+    if (detail.empty()) stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line});
+    stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line, free_text("ERROR: ", detail)});
 }
 
 // Error 9 after a failed read of a record: the reader's description of a value that is not a
@@ -84,7 +86,7 @@ void save_state_variables() {
     free_line("save state-variables to ", STATE_FILE.padded());
     OutputFile file;
     if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(); }, Placement::Whole)) {
-        stop_with_error(10, {free_text("Error opening ", STATE_FILE.padded())});
+        stop_with_error(ErrorNumber::StateFileNotCreated, {free_text("Error opening ", STATE_FILE.padded())});
     }
     std::string line;
     const auto put = [&]() {
@@ -142,11 +144,13 @@ void load_state_variables() {
     // A line the reader does not take (blank lines without end from a pipe or a device, a line
     // far too long) holds no states: the file cannot be read, error 8.
     in.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        stop_with_error(8, {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
+        stop_with_error(ErrorNumber::StateFileNotOpened,
+                        {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
     });
     if (!in.open("input/" + STATE_FILE.str())) {
-        stop_with_error(8, {free_text("Error opening ", STATE_FILE.padded()),
-                            free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});
+        stop_with_error(ErrorNumber::StateFileNotOpened,
+                        {free_text("Error opening ", STATE_FILE.padded()),
+                         free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});
     }
     int last_nb = 0;
     int last_iz = 0;

@@ -27,7 +27,7 @@ namespace {
 bool objective_is_undefined(int k, bool weighted) {
     const float value = OF_TRA(k);
     if (!weighted) return std::isnan(value);
-    const float weight = OF_RSPEC(k, 3);
+    const float weight = OF_RSPEC(k, OF_WEIGHT);
     if (std::isnan(value)) return weight != 0.0f;
     return std::isnan(value * weight);
 }
@@ -42,9 +42,9 @@ bool initial_run_has_no_value(bool weighted) {
         std::string line = " ERROR: the initial run gives no value for objective ";
         fmt::put_i_min(line, k);
         line += " (";
-        line += STAT_NAME(OF_ISPEC(k, 1)).trimmed();
+        line += STAT_NAME(OF_ISPEC(k, OF_STATISTIC)).trimmed();
         line += " of subbasin ";
-        fmt::put_i_min(line, OF_ISPEC(k, 2));
+        fmt::put_i_min(line, OF_ISPEC(k, OF_SUBBASIN));
         line += ")!";
         console_and_monitor_line(line);
     }

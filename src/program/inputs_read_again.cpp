@@ -5,6 +5,7 @@
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/read_again.hpp"
 #include "forcing/zone_value_files.hpp"
@@ -18,23 +19,26 @@ void check_inputs_read_again() {
         calibration ? "a calibration reads it again for every model run"
                     : "the monthly temperatures are computed from it before the model run reads it again";
 
-    std::string why = why_not_readable_again("input/MetDefaults.txt");
+    std::string why = why_not_readable_again(input_path(MET_DEFAULTS_NAME));
     if (!why.empty())
-        stop_with_error(13, {"", free_text("Error opening MetDefaults.txt"),
-                             free_text("ERROR: \"input/MetDefaults.txt\" ", why, ": ", reason)});
+        stop_with_error(ErrorNumber::MetDefaultsFault,
+                        {"", free_text("Error opening ", MET_DEFAULTS_NAME),
+                         free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ", why, ": ", reason)});
     check_zone_files_readable_again(!calibration, reason);
     if (!calibration) return;
 
-    why = why_not_readable_again("input/radmat.par");
+    why = why_not_readable_again(input_path(RADIATION_TABLE_NAME));
     if (!why.empty())
-        stop_with_error(12, {free_text("ERROR opening/reading input/radmat.par"),
-                             free_text("ERROR: \"input/radmat.par\" ", why, ": ", reason)},
+        stop_with_error(ErrorNumber::RadiationTableFault,
+                        {free_text("ERROR opening/reading ", input_path(RADIATION_TABLE_NAME)),
+                         free_text("ERROR: \"", input_path(RADIATION_TABLE_NAME), "\" ", why, ": ", reason)},
                         false);
     if (STATE_SOURCE == 1) {
-        why = why_not_readable_again("input/statevar.dmp");
+        why = why_not_readable_again(input_path(STATE_FILE_NAME));
         if (!why.empty())
-            stop_with_error(8, {free_text("Error opening statevar.dmp"),
-                                free_text("ERROR: \"input/statevar.dmp\" ", why, ": ", reason)});
+            stop_with_error(ErrorNumber::StateFileNotOpened,
+                            {free_text("Error opening ", STATE_FILE_NAME),
+                             free_text("ERROR: \"", input_path(STATE_FILE_NAME), "\" ", why, ": ", reason)});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 
 namespace talven {
@@ -19,11 +20,11 @@ namespace talven {
 namespace {
 
 // Stops with the error number of the setting's file when that file cannot be read; the check has
-// written why (a missing file with the line the number has, a folder with a line that says so).
-void require_input_file(int number, const Text50& name, const InputFileWords& words) {
-    std::int32_t file_ok = 0;
-    check_input_file_exists(name, file_ok, words);
-    if (file_ok != 1) stop_with_error(number, {});
+// written why (a missing file with the line the number has, a folder with a line that says so),
+// and the log says it in the same words.
+void require_input_file(ErrorNumber number, const Text50& name, const InputFileWords& words) {
+    const OpenFailure why = input_file_failure(name, words);
+    if (why.cause != OpenFailure::Cause::None) stop_with_open_error(number, why, {});
 }
 
 std::int32_t read_integer_answer() {
@@ -187,7 +188,7 @@ void choose_run_mode_and_sources() {
     console_line("");
     console_line(" ------------------------------------");
     console_line("statevariables from parameterfile [1]");
-    console_line(" statevariables from statevar.dmp [2]");
+    console_line(" statevariables from " + std::string(STATE_FILE_NAME) + " [2]");
     console_line(" ------------------------------------");
     for (;;) {
         console_prompt(" type number to choose an option: ");
@@ -222,13 +223,14 @@ void choose_run_mode_and_sources() {
 void set_up_run() {
     std::error_code ec;
     if (!std::filesystem::is_directory("input", ec)) {
-        stop_with_error(77, {"", free_text("ERROR: input folder does not exist!")});
+        stop_with_error(ErrorNumber::InputFolderMissing, {"", free_text("ERROR: input folder does not exist!")});
     }
     read_defaults_file();
-    require_input_file(3, PARAFILE, {"parameter file", "", true});
+    require_input_file(ErrorNumber::ParameterFileNotTaken, PARAFILE, {"parameter file", "", true});
     read_parameter_file();
     determine_topology();
-    require_input_file(4, DATAFILE, {"data file", "ERROR: could not find data file!", true});
+    require_input_file(ErrorNumber::DataFileNotOpened, DATAFILE,
+                       {"data file", "ERROR: could not find data file!", true});
     choose_subbasins();
     ask_simulation_period();
     choose_run_mode_and_sources();

@@ -7,6 +7,7 @@
 #include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
@@ -20,7 +21,8 @@ namespace {
 std::string zones_path;  // "input/" + the file name, for messages
 
 [[noreturn]] void refuse(const ZonesFileFault& fault) {
-    stop_with_error(20, {free_text("ERROR: " + zones_fault_text(zones_path, fault)), free_text("Press key to terminate")});
+    stop_with_error(ErrorNumber::ZonesForCellsFault,
+                    {free_text("ERROR: " + zones_fault_text(zones_path, fault)), free_text("Press key to terminate")});
 }
 
 // The table rows into CELLS_FOR_STATES and their work values, each row given back by the reader's
@@ -70,11 +72,12 @@ void read_zones_for_cells() {
             // The file is named with the setting that names it; a folder is called a folder.
             const OpenFailure& why = reader.open_failure();
             const std::string what = free_text("ERROR: the zones-for-cells file \"", zones_path,
-                                               "\" named by WRITERASTERS in \"defaults.txt\" ", why);
+                                               "\" named by WRITERASTERS in \"", DEFAULTS_NAME, "\" ", why);
             if (why.missing())
-                stop_with_error(20, {free_text(ZONES_FILE.padded(), " file does not exist"), what,
-                                     free_text("Press key to terminate")});
-            stop_with_error(20, {what, free_text("Press key to terminate")});
+                stop_with_error(ErrorNumber::ZonesForCellsFault,
+                                {free_text(ZONES_FILE.padded(), " file does not exist"), what,
+                                 free_text("Press key to terminate")});
+            stop_with_error(ErrorNumber::ZonesForCellsFault, {what, free_text("Press key to terminate")});
         }
         ZonesFileFault fault;
         if (!read_zones_for_cells_file(reader, z, fault)) refuse(fault);

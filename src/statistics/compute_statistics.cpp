@@ -56,17 +56,17 @@ struct PrepKey {
 
 PrepKey key_of(int k) {
     PrepKey key;
-    key.nb = OF_ISPEC(k, 2);
-    key.ts = OF_ISPEC(k, 3) < 1 ? 1 : OF_ISPEC(k, 3);
-    key.te = OF_ISPEC(k, 4) > IDAY ? IDAY : OF_ISPEC(k, 4);
+    key.nb = OF_ISPEC(k, OF_SUBBASIN);
+    key.ts = OF_ISPEC(k, OF_FIRST_STEP) < 1 ? 1 : OF_ISPEC(k, OF_FIRST_STEP);
+    key.te = OF_ISPEC(k, OF_LAST_STEP) > IDAY ? IDAY : OF_ISPEC(k, OF_LAST_STEP);
     if (key.nb < 1 || key.nb > NB_COUNT) {
         // No such subbasin in the basin: nothing to compare, the window is empty.
         key.ts = 1;
         key.te = 0;
     }
-    key.take_log = OF_ISPEC(k, 5) == 1;
-    key.lower = OF_RSPEC(k, 1);
-    key.upper = OF_RSPEC(k, 2);
+    key.take_log = OF_ISPEC(k, OF_LOG) == 1;
+    key.lower = OF_RSPEC(k, OF_LOWER);
+    key.upper = OF_RSPEC(k, OF_UPPER);
     for (int m = 1; m <= 12; ++m) key.month_on[m] = OF_MON(k, m) == 1;
     return key;
 }
@@ -119,7 +119,7 @@ void compute_statistics() {
     PrepKey prepared;
     bool have_prepared = false;
     for (int k = 1; k <= OF_NUM; ++k) {
-        const int s = OF_ISPEC(k, 1);
+        const int s = OF_ISPEC(k, OF_STATISTIC);
         if (s < 1 || s > STAT_NUM) stop_on_statistic_number();
         const PrepKey key = key_of(k);
         if (!have_prepared || !key.same_as(prepared)) {
@@ -127,7 +127,7 @@ void compute_statistics() {
             prepared = key;
             have_prepared = true;
         }
-        OF_VAL(k) = statistic_value(s, key, OF_ISPEC(k, 6), w);
+        OF_VAL(k) = statistic_value(s, key, OF_ISPEC(k, OF_LAG), w);
     }
 }
 

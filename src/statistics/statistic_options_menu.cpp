@@ -51,12 +51,12 @@ void list_menu() {
 
 void show_settings(int k) {
     free_line("              Current settings:");
-    free_line(" start time-step of evaluation:", OF_ISPEC(k, 3));
-    free_line("   end time-step of evaluation:", OF_ISPEC(k, 4));
-    console_line("       transform with logarithm: " + free_text(OF_ISPEC(k, 5) == 1 ? "yes" : "no"));
-    free_line("      lag for auto-correlation:", OF_ISPEC(k, 6));
-    free_line("lower threshold for evaluation:", OF_RSPEC(k, 1));
-    free_line("upper threshold for evaluation:", OF_RSPEC(k, 2));
+    free_line(" start time-step of evaluation:", OF_ISPEC(k, OF_FIRST_STEP));
+    free_line("   end time-step of evaluation:", OF_ISPEC(k, OF_LAST_STEP));
+    console_line("       transform with logarithm: " + free_text(OF_ISPEC(k, OF_LOG) == 1 ? "yes" : "no"));
+    free_line("      lag for auto-correlation:", OF_ISPEC(k, OF_LAG));
+    free_line("lower threshold for evaluation:", OF_RSPEC(k, OF_LOWER));
+    free_line("upper threshold for evaluation:", OF_RSPEC(k, OF_UPPER));
     std::string months = "              evaluation months:";
     for (int m = 1; m <= 12; ++m)
         if (OF_MON(k, m) == 1) fmt::put_i(months, m, 3);
@@ -72,10 +72,10 @@ bool step_in_period(std::int32_t nd) {
 
 void ask_start_step(int k) {
     for (;;) {
-        const std::int32_t ts = ask_number(" specify start time-step of evaluation: ", OF_ISPEC(k, 3));
+        const std::int32_t ts = ask_number(" specify start time-step of evaluation: ", OF_ISPEC(k, OF_FIRST_STEP));
         if (!step_in_period(ts)) continue;
-        if (ts <= OF_ISPEC(k, 4)) {
-            OF_ISPEC(k, 3) = ts;
+        if (ts <= OF_ISPEC(k, OF_LAST_STEP)) {
+            OF_ISPEC(k, OF_FIRST_STEP) = ts;
             return;
         }
         refuse("the start time-step lies after the end time-step");
@@ -84,10 +84,10 @@ void ask_start_step(int k) {
 
 void ask_end_step(int k) {
     for (;;) {
-        const std::int32_t te = ask_number(" specify end time-step of evaluation: ", OF_ISPEC(k, 4));
+        const std::int32_t te = ask_number(" specify end time-step of evaluation: ", OF_ISPEC(k, OF_LAST_STEP));
         if (!step_in_period(te)) continue;
-        if (te >= OF_ISPEC(k, 3)) {
-            OF_ISPEC(k, 4) = te;
+        if (te >= OF_ISPEC(k, OF_FIRST_STEP)) {
+            OF_ISPEC(k, OF_LAST_STEP) = te;
             return;
         }
         refuse("the end time-step lies before the start time-step");
@@ -131,12 +131,16 @@ void statistic_options_menu(int k) {
                 console_prompt(" Transform with logarithm? [y/n]: ");
                 FixedText<1> answer;
                 read_answer({item(answer)});
-                OF_ISPEC(k, 5) = answer[0] == 'y' ? 1 : 0;
+                OF_ISPEC(k, OF_LOG) = answer[0] == 'y' ? 1 : 0;
                 break;
             }
-            case 5: OF_ISPEC(k, 6) = ask_number(" specify lag for auto-correlation: ", OF_ISPEC(k, 6)); break;
-            case 6: OF_RSPEC(k, 1) = ask_number(" specify lower threshold for evaluation: ", OF_RSPEC(k, 1)); break;
-            case 7: OF_RSPEC(k, 2) = ask_number(" specify upper threshold for evaluation: ", OF_RSPEC(k, 2)); break;
+            case 5: OF_ISPEC(k, OF_LAG) = ask_number(" specify lag for auto-correlation: ", OF_ISPEC(k, OF_LAG)); break;
+            case 6:
+                OF_RSPEC(k, OF_LOWER) = ask_number(" specify lower threshold for evaluation: ", OF_RSPEC(k, OF_LOWER));
+                break;
+            case 7:
+                OF_RSPEC(k, OF_UPPER) = ask_number(" specify upper threshold for evaluation: ", OF_RSPEC(k, OF_UPPER));
+                break;
             case 8: ask_months(k); break;
             case 9:
                 PEAK_COUNT = ask_number(" number of maxima: ", PEAK_COUNT);

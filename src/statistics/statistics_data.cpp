@@ -11,8 +11,8 @@ int PEAK_COUNT = 15;
 int PEAK_RADIUS = 48;
 
 int OF_NUM = 0;
-Array2<int> OF_ISPEC{Bounds{1, MAXOF}, Bounds{1, 6}};
-Array2<float> OF_RSPEC{Bounds{1, MAXOF}, Bounds{1, 3}};
+Array2<int> OF_ISPEC{Bounds{1, MAXOF}, Bounds{1, OF_ISPEC_COLUMNS}};
+Array2<float> OF_RSPEC{Bounds{1, MAXOF}, Bounds{1, OF_RSPEC_COLUMNS}};
 Array2<int> OF_MON{Bounds{1, MAXOF}, Bounds{1, 12}};
 Array1<float> OF_VAL{Bounds{1, MAXOF}};
 Array1<float> OF_TRA{Bounds{1, MAXOF}};

@@ -7,6 +7,7 @@
 #include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
 #include "statistics/statistics_table.hpp"
+#include "statistics/objective_columns.hpp"
 
 namespace talven {
 
@@ -27,7 +28,8 @@ extern int PEAK_RADIUS;  // half-width of the event window around each peak (ste
 
 // ---- Objective table (k 1:MAXOF) -------------------------------------------------------------
 extern int OF_NUM;               // objectives in use, rows 1..OF_NUM
-extern Array2<int> OF_ISPEC;     // (k, 1:6): statistic, subbasin, first step, last step, log flag, lag
+extern Array2<int>
+    OF_ISPEC;  // (k, 1:6): statistic, subbasin, first step, last step, log flag, lag (objective_columns.hpp)
 extern Array2<float> OF_RSPEC;   // (k, 1:3): lower threshold, upper threshold, weight
 extern Array2<int> OF_MON;       // (k, 1:12): 1 = steps of the month are evaluated
 extern Array1<float> OF_VAL;     // statistic value of the last evaluation

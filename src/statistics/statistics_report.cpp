@@ -44,20 +44,20 @@ void write_statistics_file() {
     file.line("");
     file.line("settings for statistics:");
     std::string line = "  start time-step of evaluation:";
-    fmt::put_i(line, OF_ISPEC(1, 3), 7);
+    fmt::put_i(line, OF_ISPEC(1, OF_FIRST_STEP), 7);
     file.line(line);
     line = "    end time-step of evaluation:";
-    fmt::put_i(line, OF_ISPEC(1, 4), 7);
+    fmt::put_i(line, OF_ISPEC(1, OF_LAST_STEP), 7);
     file.line(line);
-    file.line(std::string("       transform with logarithm: ") + (OF_ISPEC(1, 5) == 1 ? "yes" : "no"));
+    file.line(std::string("       transform with logarithm: ") + (OF_ISPEC(1, OF_LOG) == 1 ? "yes" : "no"));
     line = "       lag for auto-correlation:";
-    fmt::put_i(line, OF_ISPEC(1, 6), 5);
+    fmt::put_i(line, OF_ISPEC(1, OF_LAG), 5);
     file.line(line);
     line = " lower threshold for evaluation:";
-    fmt::put_f(line, OF_RSPEC(1, 1), 9, 2);
+    fmt::put_f(line, OF_RSPEC(1, OF_LOWER), 9, 2);
     file.line(line);
     line = " upper threshold for evaluation:";
-    fmt::put_f(line, OF_RSPEC(1, 2), 9, 2);
+    fmt::put_f(line, OF_RSPEC(1, OF_UPPER), 9, 2);
     file.line(line);
     line = "              evaluation months:";
     for (int m = 1; m <= 12; ++m)

@@ -9,7 +9,7 @@ namespace talven {
 
 void transform_statistics() {
     for (int k = 1; k <= OF_NUM; ++k) {
-        const int s = OF_ISPEC(k, 1);
+        const int s = OF_ISPEC(k, OF_STATISTIC);
         const int code = (s >= 1 && s <= MAXSTAT) ? STAT_OPER(s) : 0;
         const float v = OF_VAL(k);
         switch (code) {

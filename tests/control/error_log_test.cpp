@@ -51,10 +51,10 @@ TEST(ErrorLog, LayoutOfEveryNumber) {
               std::string::npos)
         << log5;
 
-    // Errors 6 and 7 show the data file name padded to 50 characters.
-    const std::string padded = "q_data.txt" + std::string(40, ' ');
-    EXPECT_NE(log_for(6).find(" Error: cannot find start date in \"" + padded + "\" - check file\n"), std::string::npos);
-    EXPECT_NE(log_for(7).find(" Error: cannot find end date in \"" + padded + "\" - check file\n"), std::string::npos);
+    // Errors 6 and 7 name the data file as every other message does, without the blanks that pad
+    // its setting to 50 characters.
+    EXPECT_NE(log_for(6).find(" Error: cannot find start date in \"q_data.txt\" - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(7).find(" Error: cannot find end date in \"q_data.txt\" - check file\n"), std::string::npos);
     EXPECT_NE(log_for(17).find(" can not find start date in \"prec.txt\" - check file\n"), std::string::npos);
     EXPECT_NE(log_for(20).find(" Error in opening/reading \"cells.txt\" - check file\n"), std::string::npos);
     EXPECT_NE(log_for(88).find(" Error #: 88\n output folder does not exist!\n"), std::string::npos);
@@ -101,16 +101,34 @@ TEST(ErrorLog, OtherControlBytesAreShownByName) {
         << log;
 }
 
-// The log of a defaults.txt that cannot be opened says why, as the console does: missing, a
-// folder, or a file the system refuses.
-TEST(ErrorLog, DefaultsFileThatCannotBeOpenedIsNamedAsTheConsoleNamesIt) {
-    using Cause = OpenFailure::Cause;
-    EXPECT_EQ(error_message_line(1), " \"defaults.txt\" does not exist - check input folder");
-    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Missing, 2}), " \"defaults.txt\" does not exist - check input folder");
-    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Folder, 21}),
-              " \"defaults.txt\" is a folder, not a file - check input folder");
-    EXPECT_EQ(error_message_line(1, std::nullopt, {Cause::Unreadable, 13}),
-              " \"defaults.txt\" cannot be opened (Permission denied) - check input folder");
+// The log of a file that could not be taken says why, in the console's words: defaults.txt (1),
+// the parameter file (3) and the data file (4) missing, a folder, refused by the system, or (the
+// parameter file) empty.
+TEST(ErrorLog, FileThatCannotBeTakenIsNamedAsTheConsoleNamesIt) {
+    DATAFILE = "QOBS_test.txt";
+    const struct {
+        int number;
+        std::string_view reason;
+        const char* line;
+    } cases[] = {
+        {1, "", " \"defaults.txt\" does not exist - check input folder"},
+        {1, "does not exist", " \"defaults.txt\" does not exist - check input folder"},
+        {1, "is a folder, not a file", " \"defaults.txt\" is a folder, not a file - check input folder"},
+        {1, "cannot be opened (Permission denied)",
+         " \"defaults.txt\" cannot be opened (Permission denied) - check input folder"},
+        {3, "", " Parameterfile does not exist - check input folder"},
+        {3, "is a folder, not a file", " Parameterfile is a folder, not a file - check input folder"},
+        {3, "is empty", " Parameterfile is empty - check input folder"},
+        {4, "", " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder"},
+        {4, "is a folder, not a file", " Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder"},
+        {4, "cannot be opened (Permission denied)",
+         " Discharge Datafile \"QOBS_test.txt\" cannot be opened (Permission denied) - check input folder"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_message_line(c.number, std::nullopt, c.reason), c.line) << c.number << " " << c.reason;
+    // The reason of an open failure is its text.
+    EXPECT_EQ(error_message_line(4, std::nullopt, OpenFailure{OpenFailure::Cause::Folder, 21}.text()),
+              " Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder");
 }
 
 TEST(ConsoleHelpers, BlankLinesAndSeparator) {
