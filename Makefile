@@ -25,7 +25,7 @@ ifneq ($(value TALVEN_WERROR),ON)
   endif
 endif
 
-# Each build folder's name goes to the commands below as one word, unquoted, and the shell reads it
+# A build folder's name goes to the commands below as one word, unquoted, and the shell reads it
 # there: a blank would split it into other folders (`make clean` would remove them, cmake would be
 # given `-B my prog`), `*` or `?` would name every folder they match, `;`, `$`, quotes and the
 # like would run or change commands, a leading `-` would be taken for an option of rm or cmake,
@@ -33,7 +33,8 @@ endif
 # letters, digits and `. _ - / +` and does not begin with `-`; any other is refused here, as the
 # Makefile is read, before any command of any target runs. The name is checked as it was given
 # (make's `value`), before make expands a `$` in it. (A leading blank of a name set on the
-# command line is dropped by make itself.)
+# command line is dropped by make itself.) This check looks at the characters alone: `src`,
+# `.git`, `../x` and `/usr` pass it. Which folder the name stands for is checked next.
 BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
 NAME_CHARACTERS := a b c d e f g h i j k l m n o p q r s t u v w x y z \
   A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 . _ - / +
@@ -54,11 +55,45 @@ $(foreach v,$(BUILD_FOLDERS),\
     $(error the build folder $(v)='$(value $(v))' begins with '-': make's commands would take it \
       for an option; choose a name that begins with a letter, a digit or one of . _ / +)))
 
-# JOBS goes to the build commands unquoted too: it is taken only as a whole number of at least 1.
+# JOBS goes to the build commands unquoted too: it is taken only as a whole number from 1 to 9999
+# (at most four digits, so that no number beyond what cmake, ninja and ctest take reaches them).
+digits_apart = $(subst 0,0 ,$(subst 1,1 ,$(subst 2,2 ,$(subst 3,3 ,$(subst 4,4 ,$(subst 5,5 ,$(subst 6,6 ,$(subst 7,7 ,$(subst 8,8 ,$(subst 9,9 ,$(1)))))))))))
 $(if $(or $(call without_characters,$(value JOBS),0 1 2 3 4 5 6 7 8 9),$(filter 0%,$(value JOBS)),\
-    $(if $(value JOBS),,empty)),\
-  $(error JOBS='$(value JOBS)' is not a whole number of at least 1 written in digits without a leading 0: it is the \
+    $(if $(value JOBS),,empty),$(word 5,$(call digits_apart,$(value JOBS)))),\
+  $(error JOBS='$(value JOBS)' is not a whole number from 1 to 9999 written in digits without a leading 0: it is the \
     number of jobs of a build; give one such as JOBS=4, or leave JOBS unset for the number of processors))
+
+# `make clean` removes the four build folders whole (rm -rf) and every other target writes into
+# the build folders it uses. So each build folder that the targets given use or remove is taken
+# only when it is absent, an empty folder, or a build folder that cmake made for this source tree
+# in that very folder (its CMakeCache.txt names both), and its name has `..` only at its start
+# (cmake would read `a/../../x` as `../x`, the shell not); tools/build_folder_check.sh decides. Any
+# other folder - the sources, `.git`, this tree or a folder above it, a folder beside it that
+# holds files, a build folder of another tree - is refused here, as the Makefile is read, naming
+# the variable and why, before anything is removed or written. The folders each target uses (the
+# default target is build):
+FOLDERS_all := BUILD
+FOLDERS_build := BUILD
+FOLDERS_test-release := BUILD
+FOLDERS_bench := BUILD
+FOLDERS_program := BUILD_PROGRAM
+FOLDERS_example := BUILD_PROGRAM
+FOLDERS_calibrate := BUILD_PROGRAM
+FOLDERS_test-checked := BUILD_SAN
+FOLDERS_fuzz-build := BUILD_FUZZ
+FOLDERS_fuzz := BUILD_FUZZ
+FOLDERS_test-fuzz := BUILD_FUZZ
+FOLDERS_test := BUILD BUILD_SAN BUILD_FUZZ
+FOLDERS_clean := $(BUILD_FOLDERS)
+# What the check says of the folder that variable $(1) names: `taken`, or why it is refused.
+folder_check = $(shell sh tools/build_folder_check.sh '$(value $(1))' 2>&1)
+# Stops unless the check's answer $(2) for variable $(1) is `taken`, word for word.
+refuse_unless_taken = $(if $(subst x$(2)x,,xtakenx),\
+  $(error the build folder $(1)='$(value $(1))' $(or $(2),could not be checked): make removes or builds \
+    in a folder only when it is absent, empty or a build folder of this source tree; choose another \
+    name, or remove the folder yourself))
+$(foreach v,$(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(FOLDERS_$(goal)))),\
+  $(call refuse_unless_taken,$(v),$(call folder_check,$(v))))
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 

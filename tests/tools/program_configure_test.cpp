@@ -3,7 +3,7 @@
 // (make build, make test) stops at its configure, naming the library that is missing. The program
 // alone is built in a folder of its own, never in the full build's; a build folder's name that make
 // cannot pass to its commands as one word, or that the shell would read as more than a name, is
-// refused before any of them runs.
+// refused before any of them runs. (Which folders such names may stand for: build_folder_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -211,65 +211,6 @@ TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAny
                                                EXPECT_TRUE(fs::exists(file)) << file << " removed\n" << output;
                                        });
     }
-}
-
-TEST(ProgramBuildFolder, TheNumberOfJobsIsTakenOnlyAsAWholeNumber) {
-    // JOBS goes to the build commands unquoted like the folder names: anything but a whole number
-    // of at least 1 is refused before any command runs; a number is passed to the build.
-    namespace fs = std::filesystem;
-    const fs::path dir = scratch_folder("build-jobs");
-    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
-    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
-    const struct {
-        const char* jobs;
-        bool taken;
-    } cases[] = {{"3", true},       {"12", true},           {"", false},      {"0", false},  {"04", false},
-                 {"x;date>ran", false}, {"$(shell>ran)", false}, {"2&&touch${IFS}ran", false}, {"-1", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("JOBS='") + c.jobs + "'");
-        const CommandResult r =
-            run_command({"make", "-C", dir.string(), "--no-print-directory", "-n", "build", std::string("JOBS=") + c.jobs},
-                        env, 120);
-        if (c.taken) {
-            EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_NE(r.output.find(std::string("cmake --build build -j ") + c.jobs + "\n"), std::string::npos) << r.output;
-        } else {
-            EXPECT_EQ(r.status, 2) << r.output;
-            EXPECT_NE(r.output.find(std::string("JOBS='") + c.jobs + "' is not a whole number of at least 1"),
-                      std::string::npos)
-                << r.output;
-            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
-        }
-        EXPECT_FALSE(fs::exists(dir / "ran")) << "a command ran\n" << r.output;
-    }
-}
-
-TEST(ProgramBuildFolder, ANameOfLettersDigitsAndDotsDashesSlashesIsTaken) {
-    // Ordinary names go to the commands as they are: `make clean` removes those folders and no other.
-    namespace fs = std::filesystem;
-    const fs::path dir = scratch_folder("build-folder-taken");
-    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
-    const std::vector<std::string> env = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
-    const std::vector<std::string> settings = {"BUILD=build-x", "BUILD_PROGRAM=out/b.1", "BUILD_SAN=check_2+san",
-                                               "BUILD_FUZZ=./fuzz.d/x_y"};
-    for (const char* folder : {"build-x", "out/b.1", "check_2+san", "fuzz.d/x_y"}) write_file(dir / folder / "f", "");
-    write_file(dir / "out" / "kept", "");
-    write_file(dir / "fuzz.d" / "kept", "");
-    std::vector<std::string> argv = {"make", "-C", dir.string(), "--no-print-directory", "-n", "example"};
-    argv.insert(argv.end(), settings.begin(), settings.end());
-    CommandResult r = run_command(argv, env, 120);
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("-B out/b.1 -G Ninja"), std::string::npos) << r.output;
-    argv = {"make", "-C", dir.string(), "--no-print-directory", "clean"};
-    argv.insert(argv.end(), settings.begin(), settings.end());
-    r = run_command(argv, env, 120);
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("rm -rf build-x out/b.1 check_2+san ./fuzz.d/x_y"), std::string::npos) << r.output;
-    for (const char* folder : {"build-x", "out/b.1", "check_2+san", "fuzz.d/x_y"})
-        EXPECT_FALSE(fs::exists(dir / folder)) << folder;
-    EXPECT_TRUE(fs::exists(dir / "Makefile"));
-    EXPECT_TRUE(fs::exists(dir / "out" / "kept"));
-    EXPECT_TRUE(fs::exists(dir / "fuzz.d" / "kept"));
 }
 
 }  // namespace
