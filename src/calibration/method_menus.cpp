@@ -6,7 +6,7 @@
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
+#include "control/spacing_lines.hpp"
 
 namespace talven {
 

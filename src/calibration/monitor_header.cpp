@@ -9,10 +9,10 @@
 #include "calibration/method_settings.hpp"
 #include "calibration/monitor_file.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "control/time_stamp.hpp"
 #include "statistics/statistics_data.hpp"
 
 namespace talven {

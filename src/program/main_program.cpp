@@ -2,9 +2,9 @@
 
 #include <omp.h>
 
+#include "control/spacing_lines.hpp"
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
-#include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/platform.hpp"
 #include "program/inputs_read_again.hpp"

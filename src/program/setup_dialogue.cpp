@@ -12,7 +12,9 @@
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_check.hpp"
 #include "control/model_data.hpp"
+#include "control/spacing_lines.hpp"
 
 namespace talven {
 
