@@ -8,6 +8,7 @@
 #include "calibration/calibration_pass.hpp"
 #include "calibration/method_settings.hpp"
 #include "calibration/monitor_file.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
