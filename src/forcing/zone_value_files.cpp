@@ -533,10 +533,4 @@ ZoneMeteoOfStep zone_meteo_of_step(int ND) {
     return m;
 }
 
-void read_zone_meteo_step(int ND) {
-    read_zone_meteo_records(ND);
-    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
-    for (int k = 1; k <= ZONE_COUNT; ++k) meteo.take(k, NB_NZ(k), IZ_NZ(k));
-}
-
 }  // namespace talven

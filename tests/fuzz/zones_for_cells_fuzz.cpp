@@ -11,7 +11,7 @@
 #include "control/free_reader.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "results/grid_settings.hpp"
-#include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 #include "results/zones_for_cells_file.hpp"
 
 using namespace talven;
