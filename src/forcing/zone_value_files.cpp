@@ -451,8 +451,6 @@ void read_met_defaults(int& ascii_or_bin) {
     }
 }
 
-void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
-
 void check_zone_files_readable_again(bool temperature_only, std::string_view reason) {
     // The names of the files; the form switch is left to the readers that use it.
     int ascii_or_bin = ASCIIorBIN;

@@ -15,11 +15,9 @@ namespace talven {
 // The 5 keys of input/MetDefaults.txt, in the order in which a key word is tested against them.
 std::span<const std::string_view> met_defaults_keys();
 
-// Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE and the program-wide form
-// switch ASCIIorBIN.
-void read_met_defaults();
-// The same, with the form switch (key "ASCIIorBIN") going to the caller's variable, which keeps
-// its value when the key is missing.
+// Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE, and the form switch (key
+// "ASCIIorBIN") into the caller's variable (the program-wide ASCIIorBIN, or one of the caller's
+// own), which keeps its value when the key is missing.
 void read_met_defaults(int& ascii_or_bin);
 // The name of a file setting of MetDefaults.txt (PRECFILE, TEMPFILE or ETPFILE) as the last read
 // found it written there, without the blanks around a quoted name: the name to check before the

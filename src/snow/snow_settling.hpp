@@ -65,9 +65,6 @@ struct SnowStepFactors {
 
 SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackParameters& par);
 
-// Applies the step to a class that is not empty (it holds snow or receives new snow).
-SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
-                                  const SnowPackParameters& par);
 namespace detail {
 
 // Depth of a pack of depth h holding frozen (or total) water w after settling for the step: an

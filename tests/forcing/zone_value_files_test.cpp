@@ -298,7 +298,7 @@ TEST(ZoneValues, MetDefaultsKeysInAnyOrder) {
     EXPECT_EQ(TEMPFILE, "t.bin");
     ASCIIorBIN = 0;
     write_file("input/MetDefaults.txt", "ASCIIorBIN\n1\n");
-    read_met_defaults();
+    read_met_defaults(ASCIIorBIN);
     EXPECT_EQ(ASCIIorBIN, 1);
 }
 
