@@ -13,6 +13,7 @@
 #include "control/model_data.hpp"
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 
 namespace {
 

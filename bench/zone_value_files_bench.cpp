@@ -1,6 +1,7 @@
-// Loading the zone values of a step (read_zone_meteo_step), the serial part of every step of a
-// model run: one full run over the steps of a basin of 5049 zones, precipitation and temperature,
-// as text and as binary files. Reported time is per run; divide by the steps for one step.
+// Loading the zone values of a step (read_zone_meteo_records, the serial part of every step of a
+// model run, then every zone taking its values of the step, as the zone loop does): one full run
+// over the steps of a basin of 5049 zones, precipitation and temperature, as text and as binary
+// files. Reported time is per run; divide by the steps for one step.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "control/model_data.hpp"
+#include "forcing/zone_meteo_step.hpp"
 #include "forcing/zone_value_files.hpp"
 
 namespace {
@@ -77,7 +79,7 @@ void ZoneValueRun(benchmark::State& state) {
     set_up_basin();
     write_files(dir, binary);
     for (auto _ : state) {
-        for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+        for (int ND = 1; ND <= IDAY; ++ND) talven::test::load_zone_meteo_step(ND);
         benchmark::DoNotOptimize(DATATZON_B(1, 1));
     }
     state.counters["steps"] = STEPS;

@@ -14,6 +14,7 @@
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
 #include "control/read_again.hpp"
+#include "control/spacing_lines.hpp"
 #include "control/stop.hpp"
 
 namespace talven {

@@ -4,12 +4,12 @@
 
 #include "basin/parameter_columns.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/result_name_question.hpp"
 #include "control/stop.hpp"
+#include "control/time_stamp.hpp"
 
 namespace talven {
 

@@ -64,9 +64,4 @@ void allocate_calibration_data() {
     OPTFILE_DEFAULT = "";
 }
 
-bool is_weighted_method(const MethodName& method) {
-    return method == "Rosenbrock" || method == "Monte Carlo" || method == "DDS" || method == "SCE" ||
-           method == "PSO" || method == "DStep";
-}
-
 }  // namespace talven

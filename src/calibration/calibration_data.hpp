@@ -67,7 +67,4 @@ extern Text50 OPTFILE_DEFAULT;               // monitor-file name of the default
 // tests call it to start from a clean state).
 void allocate_calibration_data();
 
-// The methods of the weighted group (objectives weighted and combined into one value).
-bool is_weighted_method(const MethodName& method);
-
 }  // namespace talven

@@ -12,11 +12,12 @@
 #include "calibration/parameter_targets.hpp"
 #include "calibration/selection_table.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/indexed_array.hpp"
+#include "control/input_file_check.hpp"
 #include "control/model_data.hpp"
+#include "control/spacing_lines.hpp"
 #include "control/stop.hpp"
 
 namespace talven {

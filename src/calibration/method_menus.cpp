@@ -2,26 +2,29 @@
 // parameters it accepts, P_MAXNUM) and the parameter-modification method (P_MODMETHOD), each
 // with a help answer that prints its help text and shows the menu again.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
+#include "control/format.hpp"
+#include "control/spacing_lines.hpp"
 
 namespace talven {
 
 namespace {
 
-struct MethodChoice {
-    const char* name;
-    int max_parameters;
-};
-
-// Answers 1 to 10 of the method menu.
-constexpr MethodChoice kMethods[] = {
-    {"Rosenbrock", 20}, {"Monte Carlo", 58}, {"DDS", 58},   {"SCE", 20},   {"PSO", 58},
-    {"moMC", 58},       {"moDDS", 58},       {"moPSO", 58}, {"DStep", 10}, {"moDStep", 10},
-};
+// A line of the method menu: the name right-aligned in 14 characters, then its answer in brackets.
+std::string menu_line(std::string_view name, int answer) {
+    std::string line(name.size() < 14 ? 14 - name.size() : 0, ' ');
+    line += name;
+    line += " [";
+    fmt::put_i_min(line, answer);
+    line += ']';
+    return line;
+}
 
 void write_not_a_valid_selection() {
     console_answer_refused();
@@ -29,33 +32,18 @@ void write_not_a_valid_selection() {
     free_line("ERROR: not a valid selection!");
 }
 
+// The help of the method menu: a line per method and the lines of its description.
 void write_method_help() {
-    for (const char* line : {
-             "HELP: for optimization method",
-             " The following optimization methods are available:",
-             "  Rosenbrock: a gradient based, local optimization",
-             "    method (Rosenbrock, 1960)",
-             "  Monte Carlo: a random (uniform distribution),",
-             "    global optimzation method",
-             "  DDS: Dynamically Dimensioned Search, a random",
-             "    (Gaussian), global optimization method",
-             "    (Tolson and Shoemaker, 2007)",
-             "  SCE: Shuffled Complex Evolution, an evolutionary,",
-             "    global optimization method (Duan et al., 1992)",
-             "  PSO: Particle Swarm Optimization, an evolutionary,",
-             "    global optimization method",
-             "    (Kennedy and Eberhart, 1995)",
-             "  moMC: a multi-objective optimization method, which",
-             "    is based on the Monte Carlo method",
-             "  moDDS: a multi-objective optimization method, which",
-             "    is based on the DDS method",
-             "  moPSO: a multi-objective optimization method, which",
-             "    is based on the PSO method (Coello Coello and Lechuga, 2002)",
-             "  DStep: discrete step optimization; iterations",
-             "    increase exponentially(!) with number of parameters",
-             "  moDStep: multi-objective discrete step optimization",
-         })
-        free_line(line);
+    free_line("HELP: for optimization method");
+    free_line(" The following optimization methods are available:");
+    for (const OptimizationMethod& method : optimization_methods()) {
+        std::string_view help = method.help;
+        while (!help.empty()) {
+            const std::size_t end = help.find('\n');
+            free_line(help.substr(0, end));
+            help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
+        }
+    }
 }
 
 void write_modification_help() {
@@ -98,25 +86,18 @@ void choose_optimization_method() {
     for (;;) {
         write_blank_lines(1);
         free_line("optimization method:");
-        console_line("    Rosenbrock [1]");
-        console_line("   Monte Carlo [2]");
-        console_line("           DDS [3]");
-        console_line("           SCE [4]");
-        console_line("           PSO [5]");
-        console_line("          moMC [6]");
-        console_line("         moDDS [7]");
-        console_line("         moPSO [8]");
-        console_line("         DStep [9]");
-        console_line("       moDStep [10]");
-        console_prompt("          help [11]: ");
+        const auto methods = optimization_methods();
+        const int help_answer = static_cast<int>(methods.size()) + 1;
+        for (int k = 1; k < help_answer; ++k) console_line(menu_line(methods[k - 1].name, k));
+        console_prompt(menu_line("help", help_answer) + ": ");
         const std::int32_t answer = read_whole_number();
-        if (answer >= 1 && answer <= 10) {
-            const MethodChoice& choice = kMethods[answer - 1];
+        if (answer >= 1 && answer < help_answer) {
+            const OptimizationMethod& choice = methods[answer - 1];
             OPTMETHOD = choice.name;
             P_MAXNUM = choice.max_parameters;
             return;
         }
-        if (answer == 11) {
+        if (answer == help_answer) {
             write_blank_lines(1);
             write_method_help();
         } else {

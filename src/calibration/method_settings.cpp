@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "calibration/calibration_answers.hpp"
+#include "calibration/calibration_data.hpp"
 #include "calibration/calibration_pass.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
@@ -26,24 +28,20 @@ constexpr float SEED_LIMIT = 2147483648.0f;  // 2^31
 constexpr std::int32_t MAX_PARTICLES = 1000;
 constexpr std::int32_t MAX_COMPLEXES = 20;
 
-bool method_in(std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-        if (OPTMETHOD == name) return true;
-    return false;
+// The row of OPTMETHOD; a name that is no method (only a test sets one) has no settings but the
+// monitor file, and the real setting of the methods without one.
+const OptimizationMethod& chosen_method() {
+    static constexpr OptimizationMethod kNoMethod{"", "", 0, Objectives::Separate, RowFamily::Combined,
+                                                  RealSetting::Unused, 0.0001f, Population::None, 0, false,
+                                                  ParameterStep::None, false, nullptr};
+    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
+    return method != nullptr ? *method : kNoMethod;
 }
 
 void set_default_settings(CalibrationPass& pass) {
-    if (method_in({"DDS", "moDDS"})) {
-        pass.OPT_SETTING = 0.2f;
-    } else if (method_in({"SCE"})) {
-        pass.OPT_SETTING = 0.001f;
-    } else if (method_in({"PSO", "moPSO"})) {
-        pass.OPT_SETTING = 0.9f;
-    } else {
-        pass.OPT_SETTING = 0.0001f;
-    }
-    if (method_in({"SCE"})) OPT_NPOP = 3;
-    if (method_in({"PSO", "moPSO"})) OPT_NPOP = 20;
+    const OptimizationMethod& method = chosen_method();
+    pass.OPT_SETTING = method.real_default;
+    if (method.population != Population::None) OPT_NPOP = method.population_default;
     OPT_SEED = DEFAULT_SEED;
     OPTFILE = OPTFILE_DEFAULT.padded();
 }
@@ -115,7 +113,8 @@ void ensure_monitor_file_can_be_written() {
 
 // The questions of the method; true when the user confirms the settings with "y".
 bool specify_settings(CalibrationPass& pass) {
-    if (method_in({"Rosenbrock"}) &&
+    const OptimizationMethod& method = chosen_method();
+    if (method.real_setting == RealSetting::Accuracy &&
         wants_to_specify("* Specify accuracy of optimization?",
                          {" HELP: accuracy of optimization",
                           "  The accuracy is used for identifying an optimum to",
@@ -135,7 +134,7 @@ bool specify_settings(CalibrationPass& pass) {
         pass.OPT_SETTING = ask_value<float>("   specify accuracy of optimization: ",
                                             [](float v) { return v >= 0.0f; },
                                             "ERROR: accuracy cannot be negative!");
-    if (method_in({"SCE"}) &&
+    if (method.real_setting == RealSetting::Convergence &&
         wants_to_specify("* Specify convergence criterion PECNTO?",
                          {" HELP: convergence criterion PECNTO",
                           "  The convergence criterion PECNTO is used for",
@@ -148,7 +147,7 @@ bool specify_settings(CalibrationPass& pass) {
         pass.OPT_SETTING = ask_value<float>("   specify convergence criterion PECNTO: ",
                                             [](float v) { return v >= 0.0f; },
                                             "ERROR: accuracy cannot be negative!");
-    if (method_in({"DDS", "moDDS"}) &&
+    if (method.real_setting == RealSetting::Perturbation &&
         wants_to_specify("* Specify neighborhood perturbation size?",
                          {" HELP: neighborhood perturbation size",
                           "  The neighborhood perturbation size affects how",
@@ -159,7 +158,7 @@ bool specify_settings(CalibrationPass& pass) {
         pass.OPT_SETTING = ask_value<float>("   specify neighborhood perturbation size: ",
                                             [](float v) { return v > 0.0f && v < 1.0f; },
                                             "ERROR: value must be between 0.0 and 1.0!");
-    if (method_in({"SCE"}) &&
+    if (method.population == Population::Complexes &&
         wants_to_specify("* Specify number of complexes?",
                          {" HELP: number of complexes",
                           "  The number of complexes represents NGS of SCE.",
@@ -167,7 +166,7 @@ bool specify_settings(CalibrationPass& pass) {
         OPT_NPOP = ask_value<std::int32_t>("   specify number of complexes: ",
                                            [](std::int32_t v) { return v >= 1 && v <= MAX_COMPLEXES; },
                                            "ERROR: invalid number of complexes!");
-    if (method_in({"PSO", "moPSO"}) &&
+    if (method.population == Population::Particles &&
         wants_to_specify("* Specify number of particles?",
                          {" HELP: number of particles",
                           "  The number of particles determines the size of the",
@@ -176,7 +175,7 @@ bool specify_settings(CalibrationPass& pass) {
         OPT_NPOP = ask_value<std::int32_t>("   specify number of particles: ",
                                            [](std::int32_t v) { return v >= 1 && v <= MAX_PARTICLES; },
                                            "ERROR: invalid number of particles (1 to 1000)!");
-    if (method_in({"Monte Carlo", "DDS", "SCE", "PSO", "moMC", "moDDS", "moPSO"}) &&
+    if (method.seeded &&
         wants_to_specify("* Specify initial seed for random numbers?",
                          {" HELP: initial seed for random numbers",
                           "  The initial seed affects the sequence of all",
@@ -225,14 +224,17 @@ std::vector<std::string> method_settings_lines(float OPT_SETTING) {
         fmt::put_f(line, OPT_SETTING, 9, 5);
         lines.push_back(line);
     };
-    if (method_in({"Rosenbrock"})) real_setting(" - accuracy of optimization:");
-    if (method_in({"SCE"})) real_setting(" - convergence criterion PECNTO:");
-    if (method_in({"DDS", "moDDS"})) real_setting(" - neighborhood perturbation size:");
-    if (method_in({"PSO", "moPSO"})) real_setting(" - inertia weight:");
-    if (method_in({"SCE"})) lines.push_back(free_text("- number of complexes:", OPT_NPOP));
-    if (method_in({"PSO", "moPSO"})) lines.push_back(free_text("- number of particles:", OPT_NPOP));
-    if (method_in({"Monte Carlo", "DDS", "SCE", "PSO", "moMC", "moDDS", "moPSO"}))
-        lines.push_back(free_text("- initial seed for random numbers:", OPT_SEED));
+    const OptimizationMethod& method = chosen_method();
+    switch (method.real_setting) {
+        case RealSetting::Accuracy: real_setting(" - accuracy of optimization:"); break;
+        case RealSetting::Convergence: real_setting(" - convergence criterion PECNTO:"); break;
+        case RealSetting::Perturbation: real_setting(" - neighborhood perturbation size:"); break;
+        case RealSetting::Inertia: real_setting(" - inertia weight:"); break;
+        case RealSetting::Unused: break;
+    }
+    if (method.population == Population::Complexes) lines.push_back(free_text("- number of complexes:", OPT_NPOP));
+    if (method.population == Population::Particles) lines.push_back(free_text("- number of particles:", OPT_NPOP));
+    if (method.seeded) lines.push_back(free_text("- initial seed for random numbers:", OPT_SEED));
     return lines;
 }
 

@@ -16,14 +16,6 @@ OutputFile monitor;
 std::string monitor_path;
 }  // namespace
 
-RowFamily row_family(const MethodName& method) {
-    if (method == "PSO") return RowFamily::ParticleCombined;
-    if (method == "moPSO") return RowFamily::Particle;
-    if (method == "Monte Carlo" || method == "moMC" || method == "moDDS" || method == "moDStep")
-        return RowFamily::Archive;
-    return RowFamily::Combined;
-}
-
 bool open_monitor_file() {
     close_monitor_file();
     monitor_path = "output/" + OPTFILE.str();

@@ -5,17 +5,9 @@
 #include <string_view>
 
 #include "calibration/calibration_data.hpp"
+#include "calibration/optimization_method.hpp"
 
 namespace talven {
-
-// Row layout families of the monitor table, from OPTMETHOD.
-enum class RowFamily {
-    Combined,          // Rosenbrock, DDS, SCE, DStep: OF_opt, OF_new
-    ParticleCombined,  // PSO: particle, OF_opt, OF_new
-    Particle,          // moPSO: particle
-    Archive,           // Monte Carlo, moMC, moDDS, moDStep: #sets
-};
-RowFamily row_family(const MethodName& method);
 
 // Creates or replaces "output/" + trimmed OPTFILE; false when it cannot be created.
 bool open_monitor_file();

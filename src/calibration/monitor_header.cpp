@@ -8,11 +8,12 @@
 #include "calibration/calibration_pass.hpp"
 #include "calibration/method_settings.hpp"
 #include "calibration/monitor_file.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "control/time_stamp.hpp"
 #include "statistics/statistics_data.hpp"
 
 namespace talven {

@@ -9,6 +9,7 @@
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_header.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"

@@ -6,6 +6,7 @@
 
 #include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_file.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "statistics/statistics_data.hpp"

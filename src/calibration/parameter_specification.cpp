@@ -8,6 +8,7 @@
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
 #include "calibration/element_selection.hpp"
+#include "calibration/optimization_method.hpp"
 #include "calibration/parameter_catalogue.hpp"
 #include "calibration/parameter_targets.hpp"
 #include "basin/parameter_columns.hpp"
@@ -22,7 +23,11 @@ namespace {
 // whole numbers taken from the typed value, and a larger grid could never be searched anyway.
 constexpr float MAX_DISCRETE_STEPS = 1.0e6f;
 
-bool method_is(std::string_view name) { return OPTMETHOD == name; }
+// What the chosen method asks beside the bounds of a parameter.
+ParameterStep method_step() {
+    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
+    return method != nullptr ? method->step : ParameterStep::None;
+}
 
 void ask_parameter_count() {
     for (;;) {
@@ -273,15 +278,16 @@ bool specify_one_parameter(int I, CalibrationPass& pass) {
     }
 
     ask_bounds(I, ID, pass);
-    if (method_is("Rosenbrock")) ask_rosenbrock_step(I, pass);
-    if (method_is("DStep") || method_is("moDStep")) ask_discrete_steps(I, pass);
+    const ParameterStep step = method_step();
+    if (step == ParameterStep::Initial) ask_rosenbrock_step(I, pass);
+    if (step == ParameterStep::Discrete) ask_discrete_steps(I, pass);
     console_line("");
     return true;
 }
 
 // The summary table; true when the user confirms it with "y".
 bool confirm_parameters(const CalibrationPass& pass) {
-    const bool with_step = method_is("Rosenbrock") || method_is("DStep") || method_is("moDStep");
+    const bool with_step = method_step() != ParameterStep::None;
     console_line("");
     free_line("You selected following parameters for optimization:");
     console_line(with_step ? "parameter      number     c.value   l.constr.   u.constr.    step"

@@ -257,11 +257,6 @@ void start_line_answer() {
 
 }  // namespace
 
-std::string read_answer_line() {
-    start_line_answer();
-    return read_line_of_answer();
-}
-
 std::string read_name_answer() {
     start_line_answer();
     for (;;) {

@@ -132,8 +132,6 @@ ReadStatus try_read_answer(std::initializer_list<FreeItem> items);
 // real ("1e39") gives false with its text in `typed`, for the caller to refuse and ask again;
 // any other answer that is no such number stops like read_answer.
 bool read_real_answer(float& v, std::string& typed);
-// Reads one whole console line; the end of console input stops the program with an input error.
-std::string read_answer_line();
 // One file name typed at the console, as written (first_item_as_written of the first line that is
 // not blank) without the blanks around it that quotes may hold ("'keep.txt '" is "keep.txt");
 // the end of console input stops the program with an input error.

@@ -2,18 +2,15 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "control/console.hpp"
-#include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
-#include "control/platform.hpp"
 #include "control/showable_text.hpp"
 #include "control/stop.hpp"
+#include "control/time_stamp.hpp"
 
 namespace talven {
 
@@ -63,23 +60,6 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     return {};
 }
 
-void get_date_time_values(Array1<std::int32_t>& values) {
-    const auto now = local_date_time();
-    for (int k = 0; k < 8; ++k) values(k + 1) = now[static_cast<std::size_t>(k)];
-}
-
-void put_time_stamp(std::string& out, char date_separator) {
-    fmt::put_im(out, DATE_VALUES(5), 2, 2);
-    out += ':';
-    fmt::put_im(out, DATE_VALUES(6), 2, 2);
-    out += ' ';
-    fmt::put_im(out, DATE_VALUES(3), 2, 2);
-    out += date_separator;
-    fmt::put_im(out, DATE_VALUES(2), 2, 2);
-    out += date_separator;
-    fmt::put_i(out, DATE_VALUES(1), 4);
-}
-
 void write_error_log(std::optional<std::string_view> file_name, std::string_view reason) {
     get_date_time_values(DATE_VALUES);
     std::string text;
@@ -117,39 +97,6 @@ void write_error_log(std::optional<std::string_view> file_name, std::string_view
         const std::string note = std::string(ERROR_LOG_NAME) + " cannot be written; its content follows:\n" + text;
         std::fwrite(note.data(), 1, note.size(), stderr);
     }
-}
-
-void write_blank_lines(int n) { console_empty_lines(n); }
-
-void write_separator_line() { console_line(" -------------------------------------------------"); }
-
-OpenFailure input_file_failure(const Text50& filename, const InputFileWords& words) {
-    const std::string name = filename.str();
-    // A name that breaks the rule of input names opens nothing and counts as missing.
-    const bool valid_name = input_name_fault(name, Text50::length()) == NameFault::None;
-    const std::string path = input_path(name);
-    // A named pipe that may be read is not opened here: the open would wait for its writer, and
-    // the pipe gives its bytes to one reader only, the one that reads it next. (Without the right
-    // to read it, the open below fails at once and says so.)
-    struct stat st {};
-    if (valid_name && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && ::access(path.c_str(), R_OK) == 0)
-        return {};
-    OpenFailure why{OpenFailure::Cause::Missing};
-    const int fd = valid_name ? open_input_file(path, why) : -1;
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
-    console_line("");
-    // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
-    // A missing file is named when the caller asks, after the caller's own line.
-    if (why.missing() && !words.missing_line.empty()) free_line(words.missing_line);
-    if (!why.missing() || words.name_missing) free_line("ERROR: the ", words.what, " \"input/", name, "\" ", why);
-    return why;
-}
-
-void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words) {
-    file_ok = input_file_failure(filename, words).cause == OpenFailure::Cause::None ? 1 : 0;
 }
 
 namespace {

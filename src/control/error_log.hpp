@@ -1,6 +1,5 @@
 #pragma once
-// The error log "errorfile.log" and the small console and file helpers that many routines share.
-#include <cstdint>
+// The error log "errorfile.log" and the numbered stops that write it.
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -9,7 +8,6 @@
 #include "control/error_numbers.hpp"
 #include "control/fixed_text.hpp"
 #include "control/free_reader.hpp"
-#include "control/indexed_array.hpp"
 
 namespace talven {
 
@@ -20,30 +18,6 @@ namespace talven {
 // (showable_text): the log holds text only.
 // `reason`, when given, is why the file of the number could not be taken (see error_message_line).
 void write_error_log(std::optional<std::string_view> file_name = std::nullopt, std::string_view reason = {});
-// Fills values(1..8) with year, month, day, UTC offset (minutes), hour, minute, second, millisecond.
-void get_date_time_values(Array1<std::int32_t>& values);
-// Appends the time stamp "hh:mm dd.mm.yyyy" of DATE_VALUES (as last filled); the parameter file
-// separates day, month and year by blanks instead.
-void put_time_stamp(std::string& out, char date_separator = '.');
-// n empty console lines; none for n <= 0.
-void write_blank_lines(int n);
-// The console separator line " -------------------------------------------------".
-void write_separator_line();
-// What check_input_file_exists writes for a file that cannot be opened: the kind of file in the
-// line that names a folder or a file the system refuses ("ERROR: the data file \"input/q.txt\" is
-// a folder, not a file"), and the line for a missing file (none when empty). With `name_missing`,
-// a missing file is named in such a line too, after that one ("ERROR: the data file
-// \"input/q.txt\" does not exist").
-struct InputFileWords {
-    std::string_view what = "file";
-    std::string_view missing_line = "ERROR: could not find file!";
-    bool name_missing = false;
-};
-// Opens input/<name> as an existing file and closes it again: file_ok = 1 when that succeeds;
-// otherwise file_ok = 0 after an empty line and the line of `words` that says why. Never stops.
-void check_input_file_exists(const Text50& filename, std::int32_t& file_ok, const InputFileWords& words = {});
-// The same check, giving why the file cannot be opened (Cause::None when it can).
-OpenFailure input_file_failure(const Text50& filename, const InputFileWords& words = {});
 
 // A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
 // lines exactly as given), waits for the Enter key when asked and stops with status 1.

@@ -203,36 +203,5 @@ std::string i(long long v, int w) {
     put_i(s, v, w);
     return s;
 }
-std::string im(long long v, int w, int m) {
-    std::string s;
-    put_im(s, v, w, m);
-    return s;
-}
-std::string f(double v, int w, int d) {
-    std::string s;
-    put_f(s, v, w, d);
-    return s;
-}
-std::string g(double v, int w, int d) {
-    std::string s;
-    put_g(s, v, w, d);
-    return s;
-}
-
-std::string e(double v, int w, int d) {
-    std::string s;
-    put_e(s, v, w, d);
-    return s;
-}
-std::string free_int(std::int32_t v) {
-    std::string s;
-    put_free_int(s, v);
-    return s;
-}
-std::string free_real(float v) {
-    std::string s;
-    put_free_real(s, v);
-    return s;
-}
 
 }  // namespace talven::fmt

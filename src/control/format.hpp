@@ -42,13 +42,7 @@ void put_free_real(std::string& out, float v);
 // Free-form 64-bit real: 25 characters, 16 significant digits (same rule, fixed point in 21 + 4 blanks).
 void put_free_double(std::string& out, double v);
 
-// Convenience forms returning a new string (for tests and rare messages; not for hot paths).
+// The Iw form returning a new string (for rare messages; not for hot paths).
 std::string i(long long v, int w);
-std::string im(long long v, int w, int m);
-std::string f(double v, int w, int d);
-std::string e(double v, int w, int d);
-std::string g(double v, int w, int d);
-std::string free_int(std::int32_t v);
-std::string free_real(float v);
 
 }  // namespace talven::fmt

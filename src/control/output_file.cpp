@@ -207,6 +207,4 @@ void OutputFile::line(std::string_view t) {
     std::fputc('\n', f_);
 }
 
-void OutputFile::text(std::string_view t) { std::fwrite(t.data(), 1, t.size(), f_); }
-
 }  // namespace talven

@@ -88,8 +88,6 @@ public:
 
     // A text line and its line end.
     void line(std::string_view text);
-    // Text without a line end.
-    void text(std::string_view text);
     // Raw little-endian 4-byte values.
     void put_int32(std::int32_t v) { std::fwrite(&v, 4, 1, f_); }
     void put_float(float v) { std::fwrite(&v, 4, 1, f_); }

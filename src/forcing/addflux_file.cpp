@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "control/spacing_lines.hpp"
 #include "control/console.hpp"
 #include "control/error_log.hpp"
+#include "control/file_names.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"

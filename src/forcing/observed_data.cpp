@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/spacing_lines.hpp"
 #include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/file_names.hpp"

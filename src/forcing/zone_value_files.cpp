@@ -460,8 +460,6 @@ void read_met_defaults(int& ascii_or_bin) {
     }
 }
 
-void read_met_defaults() { read_met_defaults(ASCIIorBIN); }
-
 void check_zone_files_readable_again(bool temperature_only, std::string_view reason) {
     // The names of the files; the form switch is left to the readers that use it.
     int ascii_or_bin = ASCIIorBIN;
@@ -540,12 +538,6 @@ ZoneMeteoOfStep zone_meteo_of_step(int ND) {
         m.zone[i] = zone_files().file[static_cast<std::size_t>(i)].zone;
     }
     return m;
-}
-
-void read_zone_meteo_step(int ND) {
-    read_zone_meteo_records(ND);
-    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
-    for (int k = 1; k <= ZONE_COUNT; ++k) meteo.take(k, NB_NZ(k), IZ_NZ(k));
 }
 
 }  // namespace talven

@@ -8,17 +8,16 @@
 #include "control/file_names.hpp"
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
+#include "control/zone_positions.hpp"
 
 namespace talven {
 
 // The 5 keys of input/MetDefaults.txt, in the order in which a key word is tested against them.
 std::span<const std::string_view> met_defaults_keys();
 
-// Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE and the program-wide form
-// switch ASCIIorBIN.
-void read_met_defaults();
-// The same, with the form switch (key "ASCIIorBIN") going to the caller's variable, which keeps
-// its value when the key is missing.
+// Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE, and the form switch (key
+// "ASCIIorBIN") into the caller's variable (the program-wide ASCIIorBIN, or one of the caller's
+// own), which keeps its value when the key is missing.
 void read_met_defaults(int& ascii_or_bin);
 // The name of a file setting of MetDefaults.txt (PRECFILE, TEMPFILE or ETPFILE) as the last read
 // found it written there, without the blanks around a quoted name: the name to check before the
@@ -36,27 +35,24 @@ std::string met_name_fault_line(const Text50& setting, std::string_view key, Nam
 // in use (with `temperature_only`, the temperature file) that cannot be read again from its start.
 void check_zone_files_readable_again(bool temperature_only, std::string_view reason);
 
-// Loads the zone values of step ND (1..IDAY, called in this order once per step of every model
-// run) into DATAPZON_B, DATATZON_B and, when ETPCONTROL is 1, DATAEZON_B. Step 1 reads the
-// settings, opens the files and finds the record of the start date; step IDAY closes the files.
-void read_zone_meteo_step(int ND);
-
-// The same in two halves, so that the records of step ND + 1 can be read while the zones of step
-// ND take theirs. read_zone_meteo_records(ND) reads the records of step ND (in the same order of
-// steps and with the same checks) and keeps their values for step ND; the values of the step
-// before stay untouched. zone_meteo_of_step(ND) then gives the values of step ND, which the zones
-// of the step take into DATAPZON_B, DATATZON_B and, when the step read it, DATAEZON_B.
+// The zone values of a model run, in two halves, so that the records of step ND + 1 can be read
+// while the zones of step ND take theirs. read_zone_meteo_records(ND) (ND 1..IDAY, called in this
+// order once per step of every model run) reads the records of step ND and keeps their values for
+// step ND; the values of the step before stay untouched. Step 1 reads the settings, opens the
+// files and finds the record of the start date; step IDAY closes the files.
+// zone_meteo_of_step(ND) then gives the values of step ND, which the zones of the step take into
+// DATAPZON_B, DATATZON_B and, when ETPCONTROL is 1, DATAEZON_B.
 void read_zone_meteo_records(int ND);
 
 // The values of each file read for step ND (flat zone k at k - 1) and the zone array they go to;
-// take(k, NB, IZ) hands those of flat zone k to zone (NB, IZ).
+// take(k, row) hands those of flat zone k to the zone at `row`.
 struct ZoneMeteoOfStep {
     int files = 0;
     const float* value[3] = {};
     Array2<float>* zone[3] = {};
 
-    void take(int k, int NB, int IZ) const {
-        for (int i = 0; i < files; ++i) (*zone[i])(NB, IZ) = value[i][k - 1];
+    void take(int k, const ZoneRow& row) const {
+        for (int i = 0; i < files; ++i) row(*zone[i]) = value[i][k - 1];
     }
 };
 ZoneMeteoOfStep zone_meteo_of_step(int ND);

@@ -2,7 +2,9 @@
 // The random numbers of the stochastic methods: a uniform deviate from the minimal standard
 // congruential generator (multiplier 16807, modulus 2^31 - 1, Schrage's factorisation) through a
 // shuffle table of 32 entries, and a standard normal deviate by the polar Box-Muller method. The
-// caller owns the seed variable; a seed of zero or below starts the sequence afresh.
+// caller holds the seed variable; the shuffle table, the last deviate drawn and a normal deviate
+// left waiting are the generator's own, one set for the whole program (a method starts its
+// sequence afresh by a seed of zero or below). Not for use by two threads at once.
 #include <cstdint>
 
 namespace talven {

@@ -137,8 +137,6 @@ void clear_routing_inflows() {
     }
 }
 
-void route_subbasin(int NB, int ND) { route_subbasin(NB, ND, QABZON_B); }
-
 void route_subbasin(int NB, int ND, const Array2<float>& QAB) {
     const int zones = IZONE_B(NB);
     if (zones <= 0) return;  // a subbasin number without zones has nothing to route

@@ -29,6 +29,7 @@
 #include "results/step_files_check.hpp"
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 #include "snow/glacier.hpp"
 #include "snow/hydrological_year.hpp"
 #include "snow/snow.hpp"
@@ -80,26 +81,6 @@ void run_zone_chain(int NB, int IZ, int ND, const Array2<float>& RADHO) {
     compute_fast_runoff(NB, IZ, ND);
     compute_groundwater_flow(NB, IZ, ND);
     compute_zone_totals(NB, IZ);
-}
-
-// Entries first..last of the flat zone list in step ND: each zone's meteorological values of the
-// step, then its zone work; the runoff and snow depth it leaves are kept for the routing of the
-// step.
-void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO) {
-    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
-    Array2<float>& runoff = QABZON_STEP[ND & 1];
-    Array2<float>& depth = SHZON_STEP[ND & 1];
-    for (int k = first; k <= last; ++k) {
-        const int NB = NB_NZ(k);
-        const int IZ = IZ_NZ(k);
-        if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
-        const ZoneRow row(NB, IZ);
-        for (int i = 0; i < meteo.files; ++i) row(*meteo.zone[i]) = meteo.value[i][k - 1];
-        if (BASIN_SIM(NB) != 1) continue;
-        run_zone_chain(NB, IZ, ND, RADHO);
-        row(runoff) = row(QABZON_B);
-        row(depth) = row(SHZON_B);
-    }
 }
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
@@ -170,12 +151,21 @@ bool routing_before_zones(int ND) {
 
 }  // namespace
 
-void simulate_zone(int k, int ND, const Array2<float>& RADHO) {
-    const int NB = NB_NZ(k);
-    const int IZ = IZ_NZ(k);
-    if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) return;
-    if (BASIN_SIM(NB) != 1) return;
-    run_zone_chain(NB, IZ, ND, RADHO);
+void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO) {
+    const ZoneMeteoOfStep meteo = zone_meteo_of_step(ND);
+    Array2<float>& runoff = QABZON_STEP[ND & 1];
+    Array2<float>& depth = SHZON_STEP[ND & 1];
+    for (int k = first; k <= last; ++k) {
+        const int NB = NB_NZ(k);
+        const int IZ = IZ_NZ(k);
+        if (NB < 1 || NB > NB_COUNT || IZ < 1 || IZ > IZONE_B(NB)) continue;
+        const ZoneRow row(NB, IZ);
+        meteo.take(k, row);
+        if (BASIN_SIM(NB) != 1) continue;
+        run_zone_chain(NB, IZ, ND, RADHO);
+        row(runoff) = row(QABZON_B);
+        row(depth) = row(SHZON_B);
+    }
 }
 
 void print_progress(int ND, float& progress_threshold) {

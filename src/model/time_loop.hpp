@@ -43,11 +43,13 @@ struct StepTeam {
 void simulate_time_steps_in_team(const Array2<float>& RADHO, Array1<float>& SHGEB_B, float& progress_threshold,
                                  StepTeam& team, int thread);
 
-// The stages of one step, for the loop and its tests.
+// The stages of one step.
 
-// Zone work of step ND for entry k of the flat zone list: for a zone of a simulated subbasin, the
-// process chain and the zone totals. Entries that name no zone of the basin are passed over.
-void simulate_zone(int k, int ND, const Array2<float>& RADHO);
+// The zone work of entries first..last of the flat zone list in step ND: each zone's
+// meteorological values of the step (read before by read_zone_meteo_records), then, for a zone of
+// a simulated subbasin, the process chain and the zone totals, whose runoff and snow depth are
+// kept for the routing of the step. Entries that name no zone of the basin are passed over.
+void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO);
 // Progress of step ND in run mode 0: the heading at the first call of a run (threshold 0), then at
 // most one value per step, every 10 percent; the line ends after the value 100.
 void print_progress(int ND, float& progress_threshold);

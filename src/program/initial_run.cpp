@@ -8,13 +8,13 @@
 
 #include "calibration/monitor_file.hpp"
 #include "calibration/monitor_header.hpp"
+#include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/stop.hpp"
+#include "control/time_stamp.hpp"
 #include "methods/evaluation_chain.hpp"
 #include "methods/montecarlo_run_file.hpp"
-#include "methods/optimization_methods.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -55,32 +55,13 @@ bool initial_run_has_no_value(bool weighted) {
 }
 
 void dispatch_method(CalibrationPass& p) {
-    if (OPTMETHOD == "Rosenbrock") {
-        optimize_rosenbrock(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_SETTING,
-                            p.OPT_MAXITER);
-    } else if (OPTMETHOD == "Monte Carlo") {
-        optimize_montecarlo(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "DDS") {
-        optimize_dds(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "SCE") {
-        optimize_sce(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "PSO") {
-        optimize_pso(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "moMC") {
-        optimize_montecarlo(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "moDDS") {
-        optimize_modds(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "moPSO") {
-        optimize_mopso(p.P_VAL, p.P_OPT, p.P_LCSTR, p.P_UCSTR, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "DStep") {
-        optimize_dstep(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
-    } else if (OPTMETHOD == "moDStep") {
-        optimize_modstep(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_STEP, p.P_OPT, p.P_MSTART, p.OPT_MAXITER);
-    } else {
-        // The method menu sets only the ten names: an inconsistent state.
+    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
+    if (method == nullptr) {
+        // The method menu sets only the names of the table: an inconsistent state.
         wait_for_enter();
         stop_with_message("ERROR: No such optimization method.");
     }
+    method->run(p);
 }
 
 }  // namespace
@@ -95,7 +76,8 @@ bool run_initial_and_method(CalibrationPass& pass) {
     }
     // Monte Carlo writes a run file for every model run: its folder is made (or its failure
     // reported) before the first model run of the pass.
-    if (OPTMETHOD == "Monte Carlo" || OPTMETHOD == "moMC") make_montecarlo_run_folder();
+    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
+    if (method != nullptr && method->run_files) make_montecarlo_run_folder();
     write_monitor_column_header();
     get_date_time_values(OPT_START_TIME);
 

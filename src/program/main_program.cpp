@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include "control/spacing_lines.hpp"
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"

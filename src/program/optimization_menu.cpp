@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "control/spacing_lines.hpp"
+#include "control/time_stamp.hpp"
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_data.hpp"
 #include "calibration/calibration_pass.hpp"
@@ -13,7 +15,6 @@
 #include "calibration/parameter_store.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "program/initial_run.hpp"

@@ -13,7 +13,9 @@
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
+#include "control/input_file_check.hpp"
 #include "control/model_data.hpp"
+#include "control/spacing_lines.hpp"
 
 namespace talven {
 

@@ -7,6 +7,10 @@
 
 namespace talven {
 
+namespace {
+bool every_array_allocated = false;
+}  // namespace
+
 Array1<Text50> OUTTABLEFILE;
 Array1<Text50> FILENAME;
 
@@ -37,11 +41,14 @@ Array3<float> MAWHCAPZON_B, MBFZON_B, MBFALFZON_B, MBW0ZON_B, MBW1ZON_B, MBW2ZON
     MQVS1ZON_B, MQVS2ZON_B, MSCOVZON_B, MSHZON_B, MSMELTZON_B, MSRHOZON_B, MSWWKLMAXZON_B,
     MSWWKLMINZON_B, MSWWZON_B, MTOTALSZON_B, MMELTGLACZON_B, MACCGLACZON_B, MTSOILZON_B, MTZON_B;
 
+bool output_arrays_allocated() { return every_array_allocated; }
+
 void allocate_output_arrays() {
     if (output_arrays_allocated()) return;
     try {
         const Bounds nb{1, MAXNB};
         FILENAME.allocate(Bounds{1, 1});
+        OUTTABLEFILE.allocate(Bounds{1, 1});
 
         QSIML_B.allocate(nb, Bounds{1, MAXND});
         QOBSL_B.allocate(nb, Bounds{1, MAXND});
@@ -81,7 +88,7 @@ void allocate_output_arrays() {
             a->allocate(zone_periods, nb, zones);
 
         // Last, so that an interrupted allocation is not taken for a complete one.
-        OUTTABLEFILE.allocate(Bounds{1, 1});
+        every_array_allocated = true;
     } catch (const std::bad_alloc&) {
         stop_with_message("ERROR: not enough memory for the output work arrays");
     }

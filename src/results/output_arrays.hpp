@@ -8,16 +8,16 @@
 
 namespace talven {
 
-// Creates every output work array below. Only the first call creates anything (the allocation
-// of OUTTABLEFILE tells whether the arrays exist). Stops the program when memory runs out.
+// Creates every output work array below. Only the first call creates anything. Stops the program
+// when memory runs out.
 void allocate_output_arrays();
 
-// ---- File-name buffers of the full output level (1:1) ------------------------------------------
-extern Array1<Text50> OUTTABLEFILE;  // per-zone tables; its allocation marks the whole set
-extern Array1<Text50> FILENAME;      // per-subbasin monitor files
+// True once allocate_output_arrays has created every array (an interrupted allocation is none).
+bool output_arrays_allocated();
 
-// True once allocate_output_arrays has run.
-inline bool output_arrays_allocated() { return OUTTABLEFILE.allocated(); }
+// ---- Name buffers of the full output level (1:1): the name of one file at a time ---------------
+extern Array1<Text50> OUTTABLEFILE;  // the zone-mean table or zone snapshot file being written
+extern Array1<Text50> FILENAME;      // the subbasin monitor file being opened
 
 // ---- Local discharge (NB 1:16, ND 1:50000), m3/s ------------------------------------------------
 // Outlet discharge of a simulated subbasin minus that of the subbasins draining directly into it.

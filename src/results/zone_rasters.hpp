@@ -1,5 +1,6 @@
 #pragma once
-// Zones-for-cells table and the grid files.
+// The grid files of a single run, from the grid settings and tables that the zones-for-cells file
+// gave (zones_for_cells.hpp).
 #include <string>
 #include <string_view>
 
@@ -7,11 +8,6 @@
 #include "control/indexed_array.hpp"
 
 namespace talven {
-
-// Reads "input/" + ZONES_FILE at the first step of a single run: the grid switch RASTER_FLAG, the
-// output path, the window ND_START..ND_END, the raster header and the cell table (grid_settings.hpp).
-// A missing or malformed file stops the program with error 20.
-void read_zones_for_cells();
 
 // Writes the twelve grid files of step ND (one per zone variable) under OUTPUT_PATH + "grid/".
 void write_zone_rasters(int ND);

@@ -1,6 +1,8 @@
 // The zones-for-cells file at step 1 of a single run: read by the one reader of the file
 // (zones_for_cells_file.hpp) and taken into the grid settings and tables. A fault stops the
 // program with error 20 and a message that names the file and the line.
+#include "results/zones_for_cells.hpp"
+
 #include <new>
 #include <string>
 
@@ -11,7 +13,6 @@
 #include "control/model_data.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
-#include "results/zone_rasters.hpp"
 #include "results/zones_for_cells_file.hpp"
 
 namespace talven {

@@ -15,7 +15,7 @@ unsigned step_snow_classes_one_by_one(const SnowClassRows& rows, int n, const Zo
         }
         const SnowClassState old{rows.swe[c], rows.depth[c], rows.density[c], rows.liquid[c], rows.frozen[c]};
         float* const part = out.part[c];
-        if (old.swe <= 1e-5f && xk <= 1e-5f) {
+        if (old.swe <= kSnowEmptyLimit && xk <= kSnowEmptyLimit) {
             empty |= 1u << c;
             rows.swe[c] = 0.0f;
             rows.depth[c] = 0.0f;

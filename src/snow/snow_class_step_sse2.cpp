@@ -50,9 +50,9 @@ inline V class_melt(bool deep, const ZoneLanes& z, V w, V liquid, V xnew) {
         return max_of(zero, min_of(z.melt, u));
     }
     const V u = add(sub(w, liquid), xnew);
-    const V middle = sub(mul(splat(0.5f), u), splat(250.0f));
-    const V upper = sub(u, splat(1000.0f));
-    const V v = pick(_mm_cmple_ps(u, splat(500.0f)), zero, pick(_mm_cmple_ps(u, splat(1500.0f)), middle, upper));
+    const V middle = sub(mul(splat(kDeepSplitSlope), u), splat(kDeepSplitOffset));
+    const V upper = sub(u, splat(kDeepSplitFullOffset));
+    const V v = pick(_mm_cmple_ps(u, splat(kDeepSplitStart)), zero, pick(_mm_cmple_ps(u, splat(kDeepSplitFull)), middle, upper));
     const V ms = max_of(zero, min_of(z.melt, sub(u, v)));
     const V md = max_of(zero, min_of(z.deep_melt, v));
     const V m = add(div(mul(sub(ms, md), sub(u, v)), u), md);
@@ -101,7 +101,7 @@ inline __attribute__((always_inline)) unsigned step_group(const GroupValues& g, 
                                                           const ZoneLanes& z, float (*part)[kSnowClassParts]) {
     const V zero = _mm_setzero_ps();
     const V one = splat(1.0f);
-    const V small = splat(1e-5f);
+    const V small = splat(kSnowEmptyLimit);
 
     const V W0 = g.swe;
     const V H0 = g.depth;
@@ -133,10 +133,10 @@ inline __attribute__((always_inline)) unsigned step_group(const GroupValues& g, 
     // Refreezing and cold content.
     const V Q = min_of(L, K);
     const V Z = min_of(z.refreeze, max_of(Q, zero));
-    const V theta = div(mul(cold, splat(312.1495f)), F0);
-    const V Hm = mul(H0, splat(0.001f));
+    const V theta = div(mul(cold, splat(kColdContentTemperature)), F0);
+    const V Hm = mul(H0, splat(kMetresPerMillimetre));
     const V zc = pick(_mm_cmpgt_ps(rho0, zero), min_of(_mm_sqrt_ps(div(z.cold_reach, rho0)), Hm), Hm);
-    V C = mul(mul(mul(zc, splat(3.203593f)), sub(theta, z.tneg)), rho0);
+    V C = mul(mul(mul(zc, splat(kColdContentPerDegree)), sub(theta, z.tneg)), rho0);
     const V reduced = sub(C, mul(min_of(abs_of(div(L0, C)), one), mul(sub(one, _mm_sqrt_ps(div(zc, Hm))), C)));
     C = pick(_mm_cmpneq_ps(C, zero), reduced, C);
     C = pick(_mm_cmpgt_ps(Z, zero), max_of(sub(C, Z), zero), C);

@@ -12,10 +12,6 @@ float seasonal_cosine(int jday, float rdt) {
     return std::cos(phi);
 }
 
-float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt) {
-    return seasonal_melt_factor_of(ctmin, ctmax, seasonal_cosine(jday, rdt));
-}
-
 // The cosines kept for the steps (even and odd steps apart).
 StepCosine STEP_COSINE[2];
 

@@ -29,13 +29,10 @@ inline float melt_reduction(float redmelt, float psnow, float ctred, float rdt) 
     return std::min(redmelt, 1.0f);
 }
 
-// Seasonal melt factor (mm per degree and day) for the middle of a step that begins on day jday
-// of the shifted year (22 December = day 1) and lasts rdt hours: the smaller of ctmin and ctmax
-// in mid-January, ctmax half a year later, a cosine in between.
-float seasonal_melt_factor(float ctmin, float ctmax, int jday, float rdt);
-
-// The two parts of seasonal_melt_factor: the cosine of the season angle of the step, the same for
-// every zone, and the factor of a zone from it.
+// The seasonal melt factor (mm per degree and day) for the middle of a step that begins on day
+// jday of the shifted year (22 December = day 1) and lasts rdt hours: the smaller of ctmin and
+// ctmax in mid-January, ctmax half a year later, a cosine in between. In two parts: the cosine of
+// the season angle of the step, the same for every zone, and the factor of a zone from it.
 float seasonal_cosine(int jday, float rdt);
 inline float seasonal_melt_factor_of(float ctmin, float ctmax, float cosine) {
     const float cm = std::min(ctmin, ctmax);

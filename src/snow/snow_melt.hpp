@@ -19,6 +19,16 @@ struct ZoneMelt {
 // degree and day), rdt step length (h), prain net rain (mm), elev the elevation parameter.
 ZoneMelt zone_snow_melt(float tzon, float tvar, float thrt, float cta, float rdt, float prain, float elev);
 
+// The split of a deep pack of frozen water u (mm) into the part v that melts at the raised
+// temperatures: none up to kDeepSplitStart, then kDeepSplitSlope * u - kDeepSplitOffset up to
+// kDeepSplitFull, and beyond that everything above kDeepSplitFull - kDeepSplitFullOffset (the
+// two pieces meet at u = kDeepSplitFull).
+inline constexpr float kDeepSplitStart = 500.0f;
+inline constexpr float kDeepSplitFull = 1500.0f;
+inline constexpr float kDeepSplitSlope = 0.5f;
+inline constexpr float kDeepSplitOffset = 250.0f;
+inline constexpr float kDeepSplitFullOffset = 1000.0f;
+
 // Melt of one class: w water equivalent, liquid liquid water held (negative: cold content),
 // xnew new snow of the class in this step. Defined here so that the class loop of a zone can
 // inline it.
@@ -31,12 +41,12 @@ inline float class_snow_melt(const ZoneMelt& zm, float w, float liquid, float xn
     // A pack without frozen water melts nothing (both melts are 0; avoids 0/0 below).
     if (u <= 0.0f) return 0.0f;
     float v;  // deep part of the pack
-    if (u <= 500.0f) {
+    if (u <= kDeepSplitStart) {
         v = 0.0f;
-    } else if (u <= 1500.0f) {
-        v = 0.5f * u - 250.0f;
+    } else if (u <= kDeepSplitFull) {
+        v = kDeepSplitSlope * u - kDeepSplitOffset;
     } else {
-        v = u - 1000.0f;
+        v = u - kDeepSplitFullOffset;
     }
     const float ms = std::max(0.0f, std::min(zm.melt, u - v));
     const float md = std::max(0.0f, std::min(zm.deep_melt, v));

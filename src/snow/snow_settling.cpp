@@ -22,9 +22,5 @@ SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackPara
     return f;
 }
 
-SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
-                                  const SnowPackParameters& par) {
-    return settle_snow_class(old, in, par, snow_step_factors(in, par));
-}
 
 }  // namespace talven

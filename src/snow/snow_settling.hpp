@@ -7,6 +7,15 @@
 
 namespace talven {
 
+// A class holding no more water than this (mm) is empty.
+inline constexpr float kSnowEmptyLimit = 1e-5f;
+// The pack temperature (degrees below 0) of a cold content per mm of frozen water.
+inline constexpr float kColdContentTemperature = 312.1495f;
+// The cold content (mm) per metre of cold pack, unit density and degree: 1000 / kColdContentTemperature.
+inline constexpr float kColdContentPerDegree = 3.203593f;
+// Millimetres to metres (pack depths).
+inline constexpr float kMetresPerMillimetre = 0.001f;
+
 // Values of a snow class (the class arrays KSWIN_B, KSHIN_B, KSRHOIN_B, KMELTRIN_B, KSWUMIN_B).
 struct SnowClassState {
     float swe = 0.0f;      // water equivalent, frozen part plus liquid water (mm)
@@ -56,9 +65,6 @@ struct SnowStepFactors {
 
 SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackParameters& par);
 
-// Applies the step to a class that is not empty (it holds snow or receives new snow).
-SnowClassResult settle_snow_class(const SnowClassState& old, const SnowClassForcing& in,
-                                  const SnowPackParameters& par);
 namespace detail {
 
 // Depth of a pack of depth h holding frozen (or total) water w after settling for the step: an
@@ -84,7 +90,7 @@ inline SnowClassResult settle_snow_class(const SnowClassState& old, const SnowCl
     // Water-holding capacity from the settled density of the old pack; snow that fell in this
     // step holds no liquid water yet.
     float a = 0.0f;
-    if (W0 > 1e-5f) {
+    if (W0 > kSnowEmptyLimit) {
         const float d = detail::settling_numerator(H0, W0, f, par);
         const float g = f.settling_divisor;
         const float rho_s = std::min(par.srhomax, g * W0 / d);
@@ -100,11 +106,11 @@ inline SnowClassResult settle_snow_class(const SnowClassState& old, const SnowCl
     const float K = std::max((F0 - (N + E)) * a, 0.0f);    // liquid water the old pack can hold
     const float O = std::max(L - K, 0.0f);
     float W = std::max(in.new_snow + in.rain + W0 - (E + O), 0.0f);
-    if (W <= 1e-5f) W = 0.0f;
+    if (W <= kSnowEmptyLimit) W = 0.0f;
     r.evap = E;
     r.outflow = O;
 
-    if (W <= 1e-5f) {
+    if (W <= kSnowEmptyLimit) {
         // The class has lost its snow: all its water left as outflow or evaporation.
         r.cover = 0.0f;
         r.state = SnowClassState{};
@@ -118,15 +124,15 @@ inline SnowClassResult settle_snow_class(const SnowClassState& old, const SnowCl
     const float Z = std::min(R, std::max(Q, 0.0f));       // water refrozen
     float C = 0.0f;                                       // growth of the cold content
     if (Q - R <= 0.0f && F0 > 0.0f) {
-        const float theta = std::min(L0, 0.0f) * 312.1495f / F0;  // pack temperature of the old cold content
+        const float theta = std::min(L0, 0.0f) * kColdContentTemperature / F0;  // pack temperature of the old cold content
         float z;  // depth reached by the cold in the step (m), at most the pack depth
         if (rho0 > 0.0f) {
-            z = std::min(std::sqrt(f.cold_reach / rho0), H0 * 0.001f);
+            z = std::min(std::sqrt(f.cold_reach / rho0), H0 * kMetresPerMillimetre);
         } else {
-            z = H0 * 0.001f;
+            z = H0 * kMetresPerMillimetre;
         }
-        C = z * 3.203593f * (theta - tneg) * rho0;
-        if (C != 0.0f) C = C - std::min(std::fabs(L0 / C), 1.0f) * ((1.0f - std::sqrt(z / (H0 * 0.001f))) * C);
+        C = z * kColdContentPerDegree * (theta - tneg) * rho0;
+        if (C != 0.0f) C = C - std::min(std::fabs(L0 / C), 1.0f) * ((1.0f - std::sqrt(z / (H0 * kMetresPerMillimetre))) * C);
         if (Z > 0.0f) C = std::max(C - Z, 0.0f);
     }
 

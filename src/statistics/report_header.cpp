@@ -1,6 +1,6 @@
 #include "statistics/report_header.hpp"
 
-#include "control/error_log.hpp"
+#include "control/time_stamp.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"

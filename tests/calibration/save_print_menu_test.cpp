@@ -18,7 +18,7 @@
 #include "e2e/fifo_writer.hpp"
 #include "model/run_fixture.hpp"
 #include "results/grid_settings.hpp"
-#include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "calibration/selection_table.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
+#include "control/input_file_check.hpp"
 #include "e2e/run_program.hpp"
 
 using namespace talven;

@@ -373,10 +373,6 @@ TEST(ConsoleOutputLost, AnAnswerAfterAFailedWriteEndsTheRun) {
         void (*ask)();
     } cases[] = {
         {"a number", [] { number_at("number: "); }},
-        {"a line", [] {
-             console_prompt("line: ");
-             read_answer_line();
-         }},
         {"a name", [] {
              console_prompt("name: ");
              read_name_answer();

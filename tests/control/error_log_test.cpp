@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/model_data.hpp"
 #include "e2e/run_program.hpp"
@@ -129,26 +128,4 @@ TEST(ErrorLog, FileThatCannotBeTakenIsNamedAsTheConsoleNamesIt) {
     // The reason of an open failure is its text.
     EXPECT_EQ(error_message_line(4, std::nullopt, OpenFailure{OpenFailure::Cause::Folder, 21}.text()),
               " Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder");
-}
-
-TEST(ConsoleHelpers, BlankLinesAndSeparator) {
-    console_capture_begin();
-    write_blank_lines(0);
-    write_blank_lines(-3);
-    write_blank_lines(2);
-    write_separator_line();
-    EXPECT_EQ(console_capture_end(), "\n\n -------------------------------------------------\n");
-}
-
-TEST(ConsoleHelpers, CheckInputFileExists) {
-    const auto dir = scratch_folder("check-input");
-    talven::testing::write_file(dir / "input" / "there.txt", "x");
-    std::filesystem::current_path(dir);
-    std::int32_t ok = -1;
-    console_capture_begin();
-    check_input_file_exists(Text50("there.txt"), ok);
-    EXPECT_EQ(ok, 1);
-    check_input_file_exists(Text50("missing.txt"), ok);
-    EXPECT_EQ(ok, 0);
-    EXPECT_EQ(console_capture_end(), "\n ERROR: could not find file!\n");
 }

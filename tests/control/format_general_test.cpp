@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "control/format.hpp"
+#include "control/format_text.hpp"
 
 using namespace talven;
 

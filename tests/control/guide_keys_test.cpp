@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(KeyFiles, GuideKeyTable,
                                                         "defaults.txt", read_defaults_file, no_later_check},
                                            KeyTableCase{"## input/MetDefaults.txt: the zone-value files",
                                                         met_defaults_keys, "MetDefaults.txt",
-                                                        static_cast<void (*)()>(read_met_defaults),
+                                                        [] { read_met_defaults(ASCIIorBIN); },
                                                         refuses_zone_file_name}),
                          [](const auto& info) { return info.index == 0 ? "Defaults" : "MetDefaults"; });
 

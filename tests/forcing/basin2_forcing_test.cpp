@@ -15,6 +15,7 @@
 #include "forcing/radiation_table.hpp"
 #include "forcing/zone_value_files.hpp"
 #include "forcing_support.hpp"
+#include "zone_meteo_step.hpp"
 
 using namespace talven;
 using namespace talven::test;
@@ -58,7 +59,7 @@ TEST(Basin2Forcing, EveryReaderTakesTheFixtureFiles) {
     static float text_p[Basin2Forcing::STEPS + 1][Basin2Forcing::ZONES + 1];
     static float text_t[Basin2Forcing::STEPS + 1][Basin2Forcing::ZONES + 1];
     for (int ND = 1; ND <= IDAY; ++ND) {
-        read_zone_meteo_step(ND);
+        load_zone_meteo_step(ND);
         for (int k = 1; k <= ZONE_COUNT; ++k) {
             text_p[ND][k] = DATAPZON_B(NB_NZ(k), IZ_NZ(k));
             text_t[ND][k] = DATATZON_B(NB_NZ(k), IZ_NZ(k));
@@ -66,7 +67,7 @@ TEST(Basin2Forcing, EveryReaderTakesTheFixtureFiles) {
     }
     write_file("input/MetDefaults.txt", "ASCIIorBIN\n1\nPRECFILE\nprec.bin\nTEMPFILE\ntemp.bin\nETPCONTROL\n0\n");
     for (int ND = 1; ND <= IDAY; ++ND) {
-        read_zone_meteo_step(ND);
+        load_zone_meteo_step(ND);
         for (int k = 1; k <= ZONE_COUNT; ++k) {
             ASSERT_EQ(DATAPZON_B(NB_NZ(k), IZ_NZ(k)), text_p[ND][k]) << ND << " " << k;
             ASSERT_EQ(DATATZON_B(NB_NZ(k), IZ_NZ(k)), text_t[ND][k]) << ND << " " << k;

@@ -15,6 +15,7 @@
 #include "forcing/zone_value_files.hpp"
 #include "e2e/fifo_writer.hpp"
 #include "forcing_support.hpp"
+#include "zone_meteo_step.hpp"
 
 using namespace talven;
 using namespace talven::test;
@@ -87,7 +88,7 @@ void prepare(const std::string& name) {
 // values of file number temp_source).
 void run_and_check(const std::string& label, bool with_etp, int temp_source = 2) {
     for (int ND = 1; ND <= IDAY; ++ND) {
-        read_zone_meteo_step(ND);
+        load_zone_meteo_step(ND);
         for (int k = 1; k <= ZONES; ++k) {
             const int NB = NB_NZ(k);
             const int IZ = IZ_NZ(k);
@@ -165,7 +166,7 @@ TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         EXPECT_STOPS(
             {
-                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+                for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
             },
             // 99 records before the start, steps 1 to 5 in lines 100 to 104.
             literal(" Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 104 after the record of step 5"
@@ -178,7 +179,7 @@ TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
     for (int ND = 1; ND <= IDAY; ++ND) NHOUR(ND) = 2 * (ND - 1);
     EXPECT_STOPS(
         {
-            for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+            for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
         },
         // Kept records stand at no line of the file.
         literal(" Error reading prec.txt\n ERROR: the record of step 2 (2000-10-01 02:00) of \"input/prec.txt\" carries"
@@ -205,7 +206,7 @@ TEST(ZoneValues, ErrorsAreReportedOnEveryRun) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         EXPECT_STOPS(
             {
-                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+                for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
             },
             literal(message))
             << attempt;
@@ -243,7 +244,7 @@ TEST(ZoneValues, ConsoleLinesOfASingleRunOnly) {
     write_forcing(false, 1);
     RUN_MODE = 0;
     console_capture_begin();
-    read_zone_meteo_step(1);
+    load_zone_meteo_step(1);
     const std::string run0 = console_capture_end();
     EXPECT_EQ(run0,
               " open and read ASCII zone values from \n prec.txt\n temp.txt\n etp.txt\n\n"
@@ -251,7 +252,7 @@ TEST(ZoneValues, ConsoleLinesOfASingleRunOnly) {
 
     write_forcing(true, 0);
     console_capture_begin();
-    read_zone_meteo_step(1);
+    load_zone_meteo_step(1);
     EXPECT_EQ(console_capture_end(),
               " open and read binary zone values from \n prec.bin\n temp.bin\n\n"
               " Found start date in prec.bin\n Found start date in temp.bin\n");
@@ -259,7 +260,7 @@ TEST(ZoneValues, ConsoleLinesOfASingleRunOnly) {
     for (int mode : {1, 2}) {
         RUN_MODE = mode;
         console_capture_begin();
-        for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+        for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
         EXPECT_EQ(console_capture_end(), "") << mode;
     }
 }
@@ -297,7 +298,7 @@ TEST(ZoneValues, MetDefaultsKeysInAnyOrder) {
     EXPECT_EQ(TEMPFILE, "t.bin");
     ASCIIorBIN = 0;
     write_file("input/MetDefaults.txt", "ASCIIorBIN\n1\n");
-    read_met_defaults();
+    read_met_defaults(ASCIIorBIN);
     EXPECT_EQ(ASCIIorBIN, 1);
 }
 
@@ -457,7 +458,7 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         }
         EXPECT_STOPS(
             {
-                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+                for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
             },
             literal(c.console))
             << c.name;
@@ -505,7 +506,7 @@ TEST(ZoneValues, EmptyFilesAreNamedAsEmpty) {
         prepare(std::string("zone-empty-") + c.file);
         write_forcing(c.binary, 0);
         write_file(std::string("input/") + c.file, "");
-        EXPECT_STOPS(read_zone_meteo_step(1), literal(c.console)) << c.file;
+        EXPECT_STOPS(load_zone_meteo_step(1), literal(c.console)) << c.file;
         EXPECT_EQ(logged_error_number(), c.error) << c.file;
     }
 }
@@ -530,7 +531,7 @@ TEST(ZoneValues, APipeIsReadOnceAndRefusedInACalibration) {
     write_forcing(false, 0);
     std::filesystem::remove("input/prec.txt");
     ASSERT_EQ(::mkfifo("input/prec.txt", 0644), 0);
-    EXPECT_STOPS(read_zone_meteo_step(1),
+    EXPECT_STOPS(load_zone_meteo_step(1),
                  literal(" Error opening prec.txt\n ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is a named "
                          "pipe, not a regular file: a calibration reads it again for every model run\n"));
     EXPECT_EQ(logged_error_number(), 14);
@@ -538,19 +539,19 @@ TEST(ZoneValues, APipeIsReadOnceAndRefusedInACalibration) {
 
 TEST(ZoneValues, SettingsThatCannotBeUsed) {
     prepare("met-missing");
-    EXPECT_STOPS(read_zone_meteo_step(1), literal("\n Error opening MetDefaults.txt\n"));
+    EXPECT_STOPS(load_zone_meteo_step(1), literal("\n Error opening MetDefaults.txt\n"));
     EXPECT_EQ(logged_error_number(), 13);
 
     prepare("met-word");
     write_file("input/MetDefaults.txt", "ETPCONTROL\none\n");
-    EXPECT_STOPS(read_zone_meteo_step(1), "MetDefaults.txt.*one");
+    EXPECT_STOPS(load_zone_meteo_step(1), "MetDefaults.txt.*one");
     EXPECT_EQ(logged_error_number(), -1);
 
     // The two switches take 0 or 1 only.
     for (const char* text : {"ASCIIorBIN\n2\nPRECFILE\nprec.txt\n", "ETPCONTROL\n-1\n"}) {
         prepare("met-switch");
         write_file("input/MetDefaults.txt", text);
-        EXPECT_STOPS(read_zone_meteo_step(1), "in MetDefaults.txt must be 0 or 1 \\(read: ") << text;
+        EXPECT_STOPS(load_zone_meteo_step(1), "in MetDefaults.txt must be 0 or 1 \\(read: ") << text;
         EXPECT_EQ(logged_error_number(), 13) << text;
     }
 
@@ -566,7 +567,7 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     for (const auto& [key, text] : empty_lines) {
         prepare("met-empty-value");
         write_file("input/MetDefaults.txt", text);
-        EXPECT_STOPS(read_zone_meteo_step(1),
+        EXPECT_STOPS(load_zone_meteo_step(1),
                      literal(std::string("\n ERROR: the value line of ") + key + " in MetDefaults.txt is empty\n"))
             << key;
         EXPECT_EQ(logged_error_number(), 13) << key;
@@ -577,7 +578,7 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     for (const char* key : {"PRECFILE", "TEMPFILE", "ETPFILE"}) {
         prepare("met-open-quote");
         write_file("input/MetDefaults.txt", std::string("ETPCONTROL\n0\n") + key + "\n\t'prec.txt\n");
-        EXPECT_STOPS(read_zone_meteo_step(1), literal(std::string("\n ERROR: the file name of ") + key +
+        EXPECT_STOPS(load_zone_meteo_step(1), literal(std::string("\n ERROR: the file name of ") + key +
                                                       " in MetDefaults.txt opens a quote that its line does not close\n"))
             << key;
         EXPECT_EQ(logged_error_number(), 13) << key;
@@ -586,14 +587,14 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     prepare("met-outside");
     write_file("input/MetDefaults.txt", "PRECFILE\n'../prec.txt'\nTEMPFILE\ntemp.txt\n");
     write_file("./prec.txt", zone_file(1, 0, false));
-    EXPECT_STOPS(read_zone_meteo_step(1), literal(" Error opening ../prec.txt\n"));
+    EXPECT_STOPS(load_zone_meteo_step(1), literal(" Error opening ../prec.txt\n"));
     EXPECT_EQ(logged_error_number(), 14);
 
     // A zone of the flat list that the basin does not have.
     prepare("zone-gap");
     write_forcing(false, 0);
     NB_NZ(3) = -999;
-    EXPECT_STOPS(read_zone_meteo_step(1), "value 3 of a record belongs to no zone");
+    EXPECT_STOPS(load_zone_meteo_step(1), "value 3 of a record belongs to no zone");
 }
 
 // A file-name key that MetDefaults.txt does not give is said as such, never as an empty name: a
@@ -633,7 +634,7 @@ TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
         PRECFILE = "";
         TEMPFILE = "";
         ETPFILE = "";
-        EXPECT_STOPS(read_zone_meteo_step(1), "^" + literal(c.console)) << c.name;
+        EXPECT_STOPS(load_zone_meteo_step(1), "^" + literal(c.console)) << c.name;
         EXPECT_EQ(logged_error_number(), c.error) << c.name;
     }
 }
@@ -687,7 +688,7 @@ TEST(ZoneValues, RecordOfThePeriodWithoutACalendarDate) {
         }
         EXPECT_STOPS(
             {
-                for (int ND = 1; ND <= IDAY; ++ND) read_zone_meteo_step(ND);
+                for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
             },
             literal(c.console))
             << c.name;

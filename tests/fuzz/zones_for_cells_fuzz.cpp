@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "fuzz/named_places.hpp"
 #include "results/grid_settings.hpp"
-#include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 #include "results/zones_for_cells_file.hpp"
 
 using namespace talven;

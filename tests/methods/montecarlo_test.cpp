@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/format_text.hpp"
 #include "methods/montecarlo_run_file.hpp"
 #include "methods/multi_objective_fixture.hpp"
 #include "methods/optimization_methods.hpp"

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "control/format_text.hpp"
 #include "model/groundwater.hpp"
 #include "model/reservoir_reference.hpp"
 #include "model/stop_console.hpp"

@@ -90,7 +90,7 @@ TEST_F(Inflows, QsimDischargeIsRoutedInTheSameStep) {
     for (int nd = 1; nd <= 2; ++nd) {
         clear_step_inflows();
         add_qsim_inflows(nd);
-        route_subbasin(3, nd);
+        route_subbasin(3, nd, QABZON_B);
         EXPECT_NEAR(QSIM_T(3, nd), QSIMINFLOW(1, nd), 1e-5) << "step " << nd;
     }
     // the end-of-step inflow of step 1 became the start value of step 2, then of step 3
@@ -129,7 +129,7 @@ TEST_F(Inflows, AdditionalInflowSeries) {
         EXPECT_EQ(QZU4ZON_T(1, 1), c.into_1_1);
         EXPECT_EQ(QZU4ZONEND_T(1, 1), c.into_1_1);
         EXPECT_EQ(QZU4ZON_T(3, 1), 0.0f);
-        route_subbasin(3, nd);
+        route_subbasin(3, nd, QABZON_B);
         EXPECT_NEAR(QSIM_T(3, nd), c.into_3_2, 1e-5);
     }
 }

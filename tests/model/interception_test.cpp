@@ -5,6 +5,7 @@
 #include <csignal>
 #include <random>
 
+#include "control/format_text.hpp"
 #include "model/interception.hpp"
 #include "model/stop_console.hpp"
 #include "model/zone_fixture.hpp"

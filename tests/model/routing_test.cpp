@@ -45,7 +45,7 @@ protected:
         for (int nd = 1; nd <= n; ++nd) {
             QABZON_B(1, 1) = nd == 1 ? kDepth : 0.0f;
             clear_step_inflows();
-            route_subbasin(1, nd);
+            route_subbasin(1, nd, QABZON_B);
             out.push_back(QSIM_T(1, nd));
         }
         return out;
@@ -140,7 +140,7 @@ TEST_F(SingleZone, ConstantInflowApproachesSteadyState) {
         QZU4ZON_T(1, 1) = upstream;
         QZU4ZONEND_T(1, 1) = upstream;
         QABZON_B(1, 1) = depth;
-        route_subbasin(1, nd);
+        route_subbasin(1, nd, QABZON_B);
         const double Wn = I * kK + (W - I * kK) * std::exp(-rdt / kK);
         const double out = (I - (Wn - W) / rdt) / 3600.0;
         EXPECT_NEAR(BW4ZON_B(1, 1), Wn, 1e-5 * I * kK) << "step " << nd;
@@ -182,7 +182,7 @@ TEST_F(TwoZones, NoReservoirPassesInflowAndOwnRunoffThrough) {
         QZU4ZON_T(1, 1) = 4.0f;
         QZU4ZONEND_T(1, 1) = 7.0f;
         QABZON_B(1, 1) = 1.8f;  // 1.8 mm on 2 km2 in half an hour: 7200 m3/h, 2 m3/s
-        route_subbasin(1, 3);
+        route_subbasin(1, 3, QABZON_B);
         const double P = 1.8 * kMmKm2 * 2.0 / 0.5;
         EXPECT_NEAR(QAB4ZON_T(1, 1), 6.0, 1e-5);
         EXPECT_EQ(BW4ZON_B(1, 1), 123.0f);
@@ -228,7 +228,7 @@ TEST_F(TwoZones, UpstreamHydrographShapesAndLagSplit) {
         QZU4ZONSTART_T(1, 1) = c.S;
         QZU4ZON_T(1, 1) = c.U;
         QZU4ZONEND_T(1, 1) = c.E;
-        route_subbasin(1, 2);
+        route_subbasin(1, 2, QABZON_B);
 
         const double L = c.L;
         double W = W0;
@@ -271,7 +271,7 @@ protected:
         clear_step_inflows();
         QZU4ZON_T(1, 1) = Q;
         QZU4ZONEND_T(1, 1) = Q;
-        route_subbasin(1, nd);
+        route_subbasin(1, nd, QABZON_B);
     }
 };
 
@@ -358,11 +358,11 @@ TEST_F(RoutingNetwork, SubbasinOutletFeedsDownstreamSubbasin) {
     RDT.fill(1.0f);
     QZU4ZON_T(1, 1) = 9.0f;
     QZU4ZONEND_T(1, 1) = 9.0f;
-    route_subbasin(1, 4);
+    route_subbasin(1, 4, QABZON_B);
     EXPECT_NEAR(QSIM_T(1, 4), 7.0, 1e-5);
     EXPECT_NEAR(QZU4ZON_T(2, 2), 7.0, 1e-5);
     EXPECT_NEAR(QZU4ZON_T(2, 1), 2.0, 1e-5);
-    route_subbasin(2, 4);
+    route_subbasin(2, 4, QABZON_B);
     EXPECT_NEAR(QSIM_T(2, 4), 9.0, 1e-5);
 }
 
@@ -372,7 +372,7 @@ TEST_F(RoutingNetwork, SubbasinWithoutZonesIsSkipped) {
     NB_COUNT = 3;
     RDT.fill(1.0f);
     QSIM_T(2, 1) = -3.0f;
-    route_subbasin(2, 1);
+    route_subbasin(2, 1, QABZON_B);
     EXPECT_EQ(QSIM_T(2, 1), -3.0f);
 }
 
@@ -443,8 +443,8 @@ TEST_F(RoutingNetwork, VolumeBalanceOverRandomSteps) {
 
         clear_step_inflows();
         add_addflux_inflows(nd);
-        route_subbasin(1, nd);
-        route_subbasin(2, nd);
+        route_subbasin(1, nd, QABZON_B);
+        route_subbasin(2, nd, QABZON_B);
 
         const double storage_after_step = routing_storage();
         const double out = QSIM_T(2, nd) * 3600.0 * rdt;

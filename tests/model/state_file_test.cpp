@@ -1,3 +1,4 @@
+#include "control/format_text.hpp"
 #include "model/state_file.hpp"
 
 #include <gtest/gtest.h>

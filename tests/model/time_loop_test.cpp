@@ -7,6 +7,7 @@
 #include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "forcing/zone_value_files.hpp"
 #include "model/run_fixture.hpp"
 #include "model/routing.hpp"
 #include "model/run_model.hpp"
@@ -74,7 +75,9 @@ TEST(TimeLoopZoneTotals, RunoffStorageChangeAndTotalStorage) {
 }
 
 TEST(TimeLoopZoneWork, NotSimulatedZonesAreLeftAloneAndRoutingInflowsClearedBeforeRouting) {
+    ScratchFolder folder("zone-work");
     set_up_fixture_basin();
+    write_fixture_input_files();
     BASIN_SIM(2) = 0;
     for (int iz = 1; iz <= 2; ++iz) {
         QZU4ZON_T(2, iz) = 5.0f;
@@ -85,7 +88,8 @@ TEST(TimeLoopZoneWork, NotSimulatedZonesAreLeftAloneAndRoutingInflowsClearedBefo
         BW0ZON_B(2, iz) = 10.0f;
     }
     Array2<float> radho(Bounds{1, 12}, Bounds{1, 24});
-    simulate_zone(4, 1, radho);  // global zone 4 is zone (2, 1)
+    read_zone_meteo_records(1);
+    compute_zone_steps(4, 4, 1, radho);  // global zone 4 is zone (2, 1)
     // The zone work keeps the inflows: the routing of the step before may still be adding to them.
     EXPECT_EQ(QZU4ZON_T(2, 1), 5.0f);
     EXPECT_EQ(QZU4ZONEND_T(2, 1), 6.0f);
@@ -100,11 +104,11 @@ TEST(TimeLoopZoneWork, NotSimulatedZonesAreLeftAloneAndRoutingInflowsClearedBefo
     for (int nb : {0, -999, 3}) {
         NB_NZ(6) = nb;
         IZ_NZ(6) = 1;
-        simulate_zone(6, 1, radho);
+        compute_zone_steps(6, 6, 1, radho);
     }
     NB_NZ(6) = 2;
     IZ_NZ(6) = 3;  // subbasin 2 has two zones
-    simulate_zone(6, 1, radho);
+    compute_zone_steps(6, 6, 1, radho);
     ZONE_COUNT = 6;
     clear_routing_inflows();
     for (int iz = 1; iz <= 2; ++iz) {

@@ -1,6 +1,7 @@
 // The zones-for-cells file and the grid files: a small raster with one and two zones per cell,
 // the keys of the file, the refusals of malformed files, empty tables.
 #include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "control/model_data.hpp"
 #include "results/grid_settings.hpp"
 #include "results/results_fixture.hpp"
-#include "results/zone_rasters.hpp"
+#include "results/zones_for_cells.hpp"
 
 namespace talven {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/console.hpp"
+#include "control/format_text.hpp"
 #include "snow/snow.hpp"
 #include "snow/snow_classes.hpp"
 #include "snow/snow_fixture.hpp"

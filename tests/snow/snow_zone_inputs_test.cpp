@@ -46,12 +46,12 @@ TEST(MeltReduction, FallsWithSnowfallAndRecoversWithoutIt) {
 }
 
 TEST(SeasonalMeltFactor, SmallestInJanuaryLargestHalfAYearLater) {
-    EXPECT_NEAR(seasonal_melt_factor(1.0f, 5.0f, 14, 1e-3f), 1.0f, 1e-5f);
+    EXPECT_NEAR(seasonal_melt_factor_of(1.0f, 5.0f, seasonal_cosine(14, 1e-3f)), 1.0f, 1e-5f);
     // Half a year (182.625 days) after the minimum: step of 30 h beginning on day 196.
-    EXPECT_NEAR(seasonal_melt_factor(1.0f, 5.0f, 196, 30.0f), 5.0f, 1e-5f);
+    EXPECT_NEAR(seasonal_melt_factor_of(1.0f, 5.0f, seasonal_cosine(196, 30.0f)), 5.0f, 1e-5f);
     // A quarter of a year after the minimum: half way.
-    EXPECT_NEAR(seasonal_melt_factor(1.0f, 5.0f, 105, 15.0f), 3.0f, 1e-4f);
-    for (int jday : {1, 60, 200, 366}) EXPECT_EQ(seasonal_melt_factor(6.0f, 5.0f, jday, 24.0f), 5.0f);
+    EXPECT_NEAR(seasonal_melt_factor_of(1.0f, 5.0f, seasonal_cosine(105, 15.0f)), 3.0f, 1e-4f);
+    for (int jday : {1, 60, 200, 366}) EXPECT_EQ(seasonal_melt_factor_of(6.0f, 5.0f, seasonal_cosine(jday, 24.0f)), 5.0f);
 }
 
 class SnowZoneInputs : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/error_log.hpp"
+#include "control/time_stamp.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"

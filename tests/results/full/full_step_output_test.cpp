@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/format.hpp"
+#include "control/format_text.hpp"
 #include "results/full/full_output_fixture.hpp"
 #include "results/full/full_step_output.hpp"
 #include "results/full/zone_period_sums.hpp"

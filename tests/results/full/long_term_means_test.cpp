@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/format.hpp"
+#include "control/format_text.hpp"
 #include "results/full/long_term_files.hpp"
 #include "results/full/long_term_sums.hpp"
 #include "results/output_arrays.hpp"
