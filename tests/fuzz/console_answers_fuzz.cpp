@@ -56,8 +56,6 @@ void dialogue() {
 
         console_prompt("a file name: ");
         (void)read_name_answer();
-        console_prompt("a line: ");
-        (void)read_answer_line();
         console_prompt("press Enter");
         wait_for_enter();
     }

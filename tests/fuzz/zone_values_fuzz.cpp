@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "forcing/zone_meteo_step.hpp"
 #include "forcing/zone_value_files.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "fuzz/named_places.hpp"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::run_reader(
         [] {
             for (int ND = 1; ND <= IDAY; ++ND) {
-                read_zone_meteo_step(ND);
+                test::load_zone_meteo_step(ND);
                 check_zone_values();
             }
         },
