@@ -103,6 +103,7 @@ void compute_zone_steps(int first, int last, int ND, const Array2<float>& RADHO)
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
 void write_step_outputs(int ND) {
+    note_step_outputs_begin(ND);
     bool written = false;
     if (RASTER_FLAG == 1) {
         if (ND == 1) read_zones_for_cells();
@@ -130,8 +131,8 @@ void write_step_outputs(int ND) {
             wait_for_enter();
             stop_program(1);
     }
-    // From here on an error stop says that the result files hold only the steps before it.
-    if (written || OUTPUTTYPE != 0) note_step_outputs_written();
+    // From here on an error stop says that the result files hold the steps up to this one.
+    if (written || OUTPUTTYPE != 0) note_step_outputs_written(ND);
 }
 
 // Step ND after its zones: snow transfers, inflows, routing in increasing subbasin number, then
