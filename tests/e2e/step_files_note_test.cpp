@@ -5,7 +5,7 @@
 
 #include <sys/wait.h>
 
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +48,20 @@ void replace_value(const e2e_fs::path& file, int line, int token, const std::str
     lines[static_cast<std::size_t>(line - 1)] = rebuilt;
     for (const std::string& l : lines) text += l + "\n";
     write_file(file, text);
+}
+
+// "2000-10-01 05:00": the date of step n of the hourly axis from 2000-10-01 00:00.
+std::string hourly_step_date(int n) {
+    static constexpr int DAYS[] = {31, 30, 31, 31, 28, 31, 30, 31, 31, 30, 31, 30};  // Oct 2000 to Sep 2001
+    int day = (n - 1) / 24, month = 10, year = 2000;
+    for (int k = 0; day >= DAYS[k]; ++k) {
+        day -= DAYS[k];
+        month = month % 12 + 1;
+        if (month == 1) ++year;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", year, month, day + 1, (n - 1) % 24);
+    return text;
 }
 
 }  // namespace
@@ -119,17 +133,24 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
     ASSERT_TRUE(WIFEXITED(status)) << out << child.err();
     EXPECT_EQ(WEXITSTATUS(status), 1) << out << child.err();
 
-    const std::regex note(
-        " NOTE: the write of the result file \"output/([A-Za-z0-9.]+)\" failed at step ([0-9]+) \\(([-0-9: ]+)\\), and "
-        "that file ends where its write failed; the other result files in output/ hold the time steps up to step "
-        "([0-9]+) \\(([-0-9: ]+)\\), or up to step ([0-9]+) where it was written before the failure; a file whose last "
-        "write failed too ends where that write failed\\.\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, note)) << out;
-    const std::string failed = m[1];
-    const int step = std::stoi(m[2]);
-    EXPECT_EQ(std::stoi(m[4]), step - 1);
-    EXPECT_EQ(std::stoi(m[6]), step);
+    // The file and the step as the note names them; the rest of the note follows from them.
+    const std::string head = " NOTE: the write of the result file \"output/";
+    const std::size_t at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::size_t name_end = out.find('"', at + head.size());
+    ASSERT_NE(name_end, std::string::npos) << out;
+    const std::string failed = out.substr(at + head.size(), name_end - at - head.size());
+    const std::string at_step = "\" failed at step ";
+    ASSERT_EQ(out.compare(name_end, at_step.size(), at_step), 0) << out;
+    const int step = std::stoi(out.substr(name_end + at_step.size()));
+    ASSERT_GT(step, 1) << out;
+    EXPECT_NE(out.find(head + failed + at_step + std::to_string(step) + " (" + hourly_step_date(step) +
+                       "), and that file ends where its write failed; the other result files in output/ hold the time "
+                       "steps up to step " + std::to_string(step - 1) + " (" + hourly_step_date(step - 1) +
+                       "), or up to step " + std::to_string(step) + " where it was written before the failure; a file "
+                       "whose last write failed too ends where that write failed.\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/" + failed + "\"\n"), std::string::npos)
         << child.err();
     EXPECT_EQ(e2e_fs::file_size(dir / "output" / failed), static_cast<std::uintmax_t>(LIMIT));
