@@ -4,21 +4,24 @@
 #
 # program_argument SCRIPT "$@": sets talven to the program's absolute path. Ends the script with a
 # usage line that says what is wrong, and exit status 2 as every usage refusal of the tools
-# (tools/record_regression.sh, tools/run_fuzz.sh), where no program is given (or an empty name),
-# where more than one argument is given, where the name is no file or a folder, and where the
-# file cannot be run. A name that begins with a dash is the file it names (`-talven` is
-# ./-talven), never an option of the commands it goes to. Exit status 1 stays for a run that
-# cannot be made (the example's files missing, the lock).
+# (tools/record_regression.sh, tools/run_fuzz.sh), where more than one argument is given (their
+# count named, whatever they hold: `'' x` is two), where no argument is given, where the one
+# argument is empty, where the name is no file or a folder, and where the file cannot be run. A
+# name that begins with a dash is the file it names (`-talven` is ./-talven), never an option of
+# the commands it goes to. Exit status 1 stays for a run that cannot be made (the example's files
+# missing, the lock).
 program_argument() {
   local script=$1
   shift
   local name="${1-}" program="${1-}" fault=""
   # A relative name that begins with a dash, as a path from the current folder.
   case $program in -*) program="./$program" ;; esac
-  if [ -z "$program" ]; then
-    fault="none given"
-  elif [ $# -gt 1 ]; then
+  if [ $# -gt 1 ]; then
     fault="one argument only, not $#"
+  elif [ $# -eq 0 ]; then
+    fault="none given"
+  elif [ -z "$program" ]; then
+    fault="an empty name given"
   elif [ -d "$program" ]; then
     fault="'$name' is a folder"
   elif [ ! -e "$program" ]; then

@@ -27,9 +27,11 @@ struct ConsoleState {
     std::string asked;
     long refused_answers = 0;
     bool refusal_said = false;
-    // Where the answer being read began in the console input, and the characters of the refused
-    // answers of the run (each from its answer's start to the next answer's).
+    // Where the answer being read began in the console input; the characters of the answer just
+    // refused (from its start to the end of its last line read), and those of the refused answers
+    // of the run.
     long answer_start = 0;
+    long refused_pending = 0;
     long long refused_characters = 0;
     long long refused_character_capacity = REFUSED_ANSWER_CHARACTERS_CAPACITY;
 };
@@ -85,6 +87,7 @@ void use_input(std::unique_ptr<FreeReader> reader) {
     s.refused_answers = 0;
     s.refusal_said = false;
     s.answer_start = s.input->tell();
+    s.refused_pending = 0;
     s.refused_characters = 0;
 }
 
@@ -106,15 +109,13 @@ std::string start_answer() {
     }
     FreeReader& in = input();
     in.set_line_bound(in.line_number() + ANSWER_LINE_BOUND);
-    const long here = in.tell();
-    const long read_for_last = here - s.answer_start;
-    s.answer_start = here;
+    s.answer_start = in.tell();
     if (!s.refusal_said) return {};
     s.refusal_said = false;
     if (++s.refused_answers > REFUSED_ANSWERS_CAPACITY) {
         return "gave more than " + std::to_string(REFUSED_ANSWERS_CAPACITY) + " refused answers in the run";
     }
-    s.refused_characters += read_for_last;
+    s.refused_characters += s.refused_pending;
     if (s.refused_characters > s.refused_character_capacity) {
         return "gave more than " + std::to_string(s.refused_character_capacity) +
                " characters in refused answers in the run";
@@ -196,7 +197,11 @@ void console_counter(std::string_view text) { emit(text, true, true); }
 
 void console_answer_refused() {
     std::lock_guard<std::mutex> lock(state().in_mutex);
-    state().refusal_said = true;
+    ConsoleState& s = state();
+    s.refusal_said = true;
+    // The answer ends with the last line read for it: a line read after it (a wait for the Enter
+    // key) is no part of it.
+    s.refused_pending = s.input ? s.input->tell() - s.answer_start : 0;
 }
 
 ReadStatus try_read_answer(std::initializer_list<FreeItem> items) {

@@ -105,11 +105,12 @@ inline constexpr long REFUSED_ANSWERS_CAPACITY = 100'000;
 // while an input that is endless in long blank lines stops within seconds.
 inline constexpr long long CONSOLE_CHARACTERS_WITHOUT_VALUE = 1'000'000'000LL;
 // Most characters of console input read for the refused answers of one run (each answer from the
-// line after the one before it to its own line end: blank lines before it, and the blanks of its
-// own line, included); the answer read after the one that brings them beyond it stops the program,
-// naming the prompt asked again, with exit status 1. An answer refused may stand at the end of a
-// line as long as the line limit, and such lines without end would be read for minutes before the
-// refused answers reached their number.
+// line after the last line read before it, by the answer before it or a wait for the Enter key, to
+// its own line end: blank lines before it, and the blanks of its own line, included; a line read
+// after it, by a wait for the Enter key, is not); the answer read after the one that brings them
+// beyond it stops the program, naming the prompt asked again, with exit status 1. An answer
+// refused may stand at the end of a line as long as the line limit, and such lines without end
+// would be read for minutes before the refused answers reached their number.
 // Why this number: the same as for the lines without a value: refused answers of a person or an
 // answer file are a few characters each, while endless long refused lines stop within seconds.
 inline constexpr long long REFUSED_ANSWER_CHARACTERS_CAPACITY = 1'000'000'000LL;

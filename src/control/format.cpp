@@ -153,6 +153,18 @@ void put_i_min(std::string& out, long long v) {
     out.append(buf, static_cast<std::size_t>(n));
 }
 
+void put_date(std::string& out, long long year, long long month, long long day, long long hour, long long minute) {
+    put_i_min(out, year);
+    out += '-';
+    put_im(out, month, 2, 2);
+    out += '-';
+    put_im(out, day, 2, 2);
+    out += ' ';
+    put_im(out, hour, 2, 2);
+    out += ':';
+    put_im(out, minute, 2, 2);
+}
+
 void put_a(std::string& out, std::string_view s, int w) {
     if (static_cast<int>(s.size()) >= w) {
         out.append(s.substr(0, static_cast<std::size_t>(w)));

@@ -29,6 +29,9 @@ void put_shortest(std::string& out, double v);
 void put_shortest_float(std::string& out, float v);
 // Integer in as few characters as needed.
 void put_i_min(std::string& out, long long v);
+// A date of messages, "2000-10-01 05:00": the year as few characters as needed, month, day, hour
+// and minute in two digits each (at least: a field beyond its range is written whole).
+void put_date(std::string& out, long long year, long long month, long long day, long long hour, long long minute);
 // Text in w characters: cut or padded with blanks on the right.
 void put_a(std::string& out, std::string_view s, int w);
 // n blanks.

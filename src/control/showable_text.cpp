@@ -11,32 +11,98 @@ constexpr std::array<std::string_view, 32> CONTROL_NAMES = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
     "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
-bool is_control(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b < 0x20 && c != '\n') || b == 0x7F;
+// The ISO 6429 names of the C1 controls U+0080 to U+009F.
+constexpr std::array<std::string_view, 32> C1_NAMES = {
+    "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS", "PLD", "PLU", "RI",  "SS2", "SS3",
+    "DCS", "PU1", "PU2", "STS", "CCH", "MW",  "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST",  "OSC", "PM",  "APC"};
+
+constexpr std::string_view HEX = "0123456789ABCDEF";
+
+unsigned byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+
+bool is_continuation(std::string_view text, std::size_t i) {
+    return i < text.size() && (byte_at(text, i) & 0xC0u) == 0x80u;
+}
+
+// The length of the valid UTF-8 character at text[i] (1 for ASCII), or 0 when the byte there
+// begins none: a continuation byte, C0, C1, F5-FF, a first byte without its continuation bytes,
+// an over-long form (E0 80-9F, F0 80-8F), a surrogate (ED A0-BF) or a code point above U+10FFFF
+// (F4 90-BF).
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+    const unsigned b = byte_at(text, i);
+    if (b < 0x80u) return 1;
+    std::size_t n = 0;
+    unsigned low = 0x80u, high = 0xBFu;  // range of the second byte
+    if (b >= 0xC2u && b <= 0xDFu) {
+        n = 2;
+    } else if (b >= 0xE0u && b <= 0xEFu) {
+        n = 3;
+        if (b == 0xE0u) low = 0xA0u;
+        if (b == 0xEDu) high = 0x9Fu;
+    } else if (b >= 0xF0u && b <= 0xF4u) {
+        n = 4;
+        if (b == 0xF0u) low = 0x90u;
+        if (b == 0xF4u) high = 0x8Fu;
+    } else {
+        return 0;
+    }
+    if (i + 1 >= text.size() || byte_at(text, i + 1) < low || byte_at(text, i + 1) > high) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (!is_continuation(text, i + k)) return 0;
+    return n;
+}
+
+// The name of the character of `length` bytes at text[i], or empty when it stands as it is.
+std::string name_at(std::string_view text, std::size_t i, std::size_t length) {
+    const unsigned b = byte_at(text, i);
+    if (length == 0) return std::string("0x") + HEX[b >> 4] + HEX[b & 0xFu];
+    if (length == 1) {
+        if (b == 0x7Fu) return "DEL";
+        if (b < 0x20u && b != '\n') return std::string(CONTROL_NAMES[b]);
+        return {};
+    }
+    if (length == 2 && b == 0xC2u && byte_at(text, i + 1) < 0xA0u) return std::string(C1_NAMES[byte_at(text, i + 1) - 0x80u]);
+    return {};
+}
+
+// Calls show(i, length, name) for each character of the text from its start, a byte that begins
+// no valid character as a character of its own.
+template <class Show>
+void for_each_character(std::string_view text, Show show) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8_length(text, i);
+        show(i, length == 0 ? 1 : length, name_at(text, i, length));
+        i += length == 0 ? 1 : length;
+    }
 }
 
 }  // namespace
 
 bool holds_control_byte(std::string_view text) {
-    for (const char c : text)
-        if (is_control(c)) return true;
-    return false;
+    // Most lines are printable ASCII alone: no character to decode.
+    bool plain = true;
+    for (const char c : text) {
+        const unsigned b = static_cast<unsigned char>(c);
+        plain = plain && ((b >= 0x20u && b < 0x7Fu) || c == '\n');
+    }
+    if (plain) return false;
+    bool held = false;
+    for_each_character(text, [&held](std::size_t, std::size_t, const std::string& name) { held = held || !name.empty(); });
+    return held;
 }
 
 std::string showable_text(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        if (!is_control(c)) {
-            shown += c;
-            continue;
+    for_each_character(text, [&](std::size_t i, std::size_t length, const std::string& name) {
+        if (name.empty()) {
+            shown.append(text.substr(i, length));
+        } else {
+            shown += '<';
+            shown += name;
+            shown += '>';
         }
-        const auto b = static_cast<unsigned char>(c);
-        shown += '<';
-        shown += b == 0x7F ? std::string_view("DEL") : CONTROL_NAMES[b];
-        shown += '>';
-    }
+    });
     return shown;
 }
 

@@ -1,12 +1,20 @@
 #pragma once
 // Text of an input made fit to be shown: on the console, on standard error and in errorfile.log.
 // An input may hold any byte (a damaged file, a name typed with a control key); a control byte
-// written raw would not show where it stands, and some (escape, carriage return, backspace) would
-// move the terminal's cursor or rewrite what is shown. Each is written by its standard ASCII name
-// in angle brackets instead: a NUL byte as "<NUL>", byte 1 as "<SOH>", an escape as "<ESC>", a
-// tab as "<HT>", a carriage return as "<CR>", byte 127 as "<DEL>". A line end stays a line end:
-// the text may be a message of several lines. Every other byte stands unchanged (letters outside
-// ASCII in UTF-8 among them).
+// written raw would not show where it stands, and some (escape, carriage return, backspace, and a
+// terminal's control sequence introducer CSI, byte 0x9B or U+009B in UTF-8) would move the
+// terminal's cursor or rewrite what is shown. Each is written by its name in angle brackets
+// instead:
+// - the control bytes 0-31 and 127 by their ASCII names: a NUL byte as "<NUL>", byte 1 as "<SOH>",
+//   an escape as "<ESC>", a tab as "<HT>", a carriage return as "<CR>", byte 127 as "<DEL>";
+// - the C1 controls U+0080 to U+009F, written in UTF-8 as C2 80 to C2 9F, by their ISO 6429 names:
+//   C2 9B as "<CSI>", C2 85 as "<NEL>", C2 80 as "<PAD>";
+// - every byte that is no part of a valid UTF-8 character (a lone 0x80-0xBF, 0x9B among them, a
+//   first byte without its continuation bytes, C0, C1 and F5-FF, an encoded surrogate or an
+//   over-long form) by its value in hexadecimal: "<0x9B>", "<0xFF>".
+// A line end stays a line end: the text may be a message of several lines. Every other byte
+// stands unchanged: the printable ASCII and every other character of valid UTF-8 (letters outside
+// ASCII among them).
 #include <string>
 #include <string_view>
 
@@ -14,7 +22,7 @@ namespace talven {
 
 // True when the text holds a byte that showable_text writes by its name.
 bool holds_control_byte(std::string_view text);
-// The text with each control byte written by its name.
+// The text with each such byte (or C1 control) written by its name.
 std::string showable_text(std::string_view text);
 
 }  // namespace talven

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "control/console.hpp"
+#include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/output_file.hpp"
+#include "control/model_data.hpp"
 #include "control/showable_text.hpp"
 
 namespace talven {
@@ -19,9 +21,19 @@ std::mutex& stop_mutex() {
     static std::mutex m;
     return m;
 }
-// Step outputs of a single run: 0 none in progress, 1 in progress with no step written yet, 2 in
-// progress with at least one step written.
-std::atomic<int> step_outputs{0};
+// Step outputs of a single run: -1 none in progress, else the last step whose outputs are written
+// (0: none yet).
+std::atomic<int> last_step_written{-1};
+// The step whose outputs are being written, and the first step file whose write failed there.
+std::atomic<int> step_being_written{0};
+std::mutex& failed_step_file_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& failed_step_file() {
+    static std::string path;
+    return path;
+}
 StopHook stop_hook = nullptr;
 
 std::mutex& unwritten_mutex() {
@@ -61,17 +73,66 @@ void record_file_not_written(std::string_view path) {
 
 void set_stop_hook(StopHook hook) { stop_hook = hook; }
 
-void set_step_outputs_in_progress(bool in_progress) { step_outputs = in_progress ? 1 : 0; }
+void set_step_outputs_in_progress(bool in_progress) {
+    last_step_written = in_progress ? 0 : -1;
+    step_being_written = 0;
+    const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
+    failed_step_file().clear();
+}
 
-void note_step_outputs_written() {
-    int in_progress = 1;
-    step_outputs.compare_exchange_strong(in_progress, 2);
+void note_step_outputs_begin(int ND) { step_being_written = ND; }
+
+void note_step_outputs_written(int ND) {
+    if (last_step_written.load() >= 0) last_step_written = ND;
+}
+
+void note_step_file_not_written(std::string_view path) {
+    if (last_step_written.load() < 0) return;
+    const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
+    if (failed_step_file().empty()) failed_step_file() = path;
+}
+
+namespace {
+
+// "step 3999 (1991-09-12 00:00)": a step of the time axis and its date.
+std::string step_and_date(int ND) {
+    std::string s = "step " + std::to_string(ND) + " (";
+    fmt::put_date(s, NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND));
+    return s + ")";
+}
+
+}  // namespace
+
+std::string partial_results_note() {
+    const int last = last_step_written.load();
+    if (last < 0) return {};
+    std::string failed;
+    {
+        const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
+        failed = failed_step_file();
+    }
+    const int at = step_being_written.load();
+    if (!failed.empty() && at >= 1) {
+        // The file is cut where its write failed; every other step file holds what was handed to
+        // it: the steps before this one, and this one too where it was written before the failure.
+        std::string note = "NOTE: the write of the result file \"" + failed + "\" failed at " + step_and_date(at) +
+                           ", and that file ends where its write failed; ";
+        const std::string also = "; a file whose last write failed too ends where that write failed.";
+        if (at == 1)
+            return note + "the other result files in output/ hold no time step, or step 1 alone where it was written "
+                          "before the failure" + also;
+        return note + "the other result files in output/ hold the time steps up to " + step_and_date(at - 1) +
+               ", or up to step " + std::to_string(at) + " where it was written before the failure" + also;
+    }
+    if (last == 0) return "NOTE: the result files in output/ hold no time step of this run.";
+    return "NOTE: the result files in output/ hold only the time steps before this error, up to " +
+           step_and_date(last) + ".";
 }
 
 void write_partial_results_note() {
-    if (step_outputs.exchange(0) == 2) {
-        free_line("NOTE: the result files in output/ hold only the time steps before this error.");
-    }
+    const std::string note = partial_results_note();
+    last_step_written = -1;
+    if (!note.empty()) free_line(note);
 }
 
 void stop_program(int status) {

@@ -3,6 +3,7 @@
 // Exit status 0 is the normal end (and the calibration's quit), 1 every error stop and every end
 // after a file could not be written.
 // Safe from a worker thread of a parallel region: the first caller ends the process.
+#include <string>
 #include <string_view>
 
 namespace talven {
@@ -15,15 +16,25 @@ class FreeReader;
 // return (it throws to the target's loop). Never installed by the program itself.
 using StopHook = void (*)(int status);
 void set_stop_hook(StopHook hook);
-// While a single run writes its step outputs, an error stop after the first step written adds a
-// line saying that the result files in output/ hold only the steps before the error (a stop
-// before it, such as a forcing file that cannot be read at the first step, adds nothing: output/
-// then holds nothing of the steps).
+// While a single run writes its step outputs, every error stop adds a line saying which time
+// steps the result files in output/ hold: none, when the stop comes before the outputs of the
+// first step are written (a forcing file that cannot be read at step 1); else the steps before the
+// error, named by the last of them and its date; after a failed write of a step file, that file
+// and the steps the others hold (partial_results_note).
 void set_step_outputs_in_progress(bool in_progress);
-// The outputs of a step have been written (called after each step that writes any).
-void note_step_outputs_written();
-// Writes that line once, when a step has been written (the error stops call it before they wait
-// for the Enter key; stop_program calls it for the others).
+// The outputs of step ND are being written from here on.
+void note_step_outputs_begin(int ND);
+// The outputs of step ND have been written (called after each step that writes any, and before a
+// stop in a step whose other outputs are written).
+void note_step_outputs_written(int ND);
+// The write of a step file failed (it could not be created, or a write to it failed) while the
+// outputs of the step named by note_step_outputs_begin were written: the first such file is named
+// by the line. Nothing while no step outputs are in progress.
+void note_step_file_not_written(std::string_view path);
+// That line ("NOTE: ..."), or empty while no step outputs are in progress.
+std::string partial_results_note();
+// Writes that line once (the error stops call it before they wait for the Enter key;
+// stop_program calls it for the others).
 void write_partial_results_note();
 // A file that could not be written while the program went on without it (so that a calibration's
 // result is not lost). Every later end of the program names each such file in a closing line on

@@ -24,6 +24,14 @@ struct RecordStart {
     long line = 0;
 };
 
+// The lines on which the record just read stands (as far as it was read).
+RecordSpan lines_of_record(const FreeReader& in) {
+    return text_record_lines(in.first_item_line(), in.line_number());
+}
+
+// A record holds one value per subbasin after its date, whatever its lines hold.
+RecordLayout subbasin_layout() { return {"the subbasins of the basin lay them out", "subbasin", NB_COUNT}; }
+
 // One record (that of step `step` of the period, 0 before the start record); a bad or short record
 // ends the program. A value that is not a number of its type could not be read as such: it is
 // reported on standard error, as in the data file.
@@ -35,20 +43,15 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
     const int items = 5 + NB_COUNT;
     if (in.items_read() < items) {
         const std::string record = step > 0 ? step_record_words(step) : "";
-        const SeriesPlace end{in.line_number(), 0};
+        const RecordSpan at = lines_of_record(in);
         fail_and_stop(fail, SeriesFailure::BadRecord,
-                      st != ReadStatus::EndOfInput ? cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items)
-                      : step > 0                   ? cut_by_end_text(in.name(), end, record, in.items_read(), items)
-                                                   : cut_before_start_text(in.name(), end, in.items_read(), items));
+                      st != ReadStatus::EndOfInput
+                          ? cut_by_slash_text(in.name(), at, record, in.items_read(), items, subbasin_layout())
+                      : step > 0 ? cut_by_end_text(in.name(), at, record, in.items_read(), items, subbasin_layout())
+                                 : cut_before_start_text(in.name(), at, in.items_read(), items, subbasin_layout()));
     }
     return true;
 }
-
-// The lines on which the record just read stands.
-RecordSpan lines_of_record(const FreeReader& in) { return {in.first_item_line(), in.line_number(), 0}; }
-
-// A record holds one value per subbasin after its date, whatever its lines hold.
-RecordLayout subbasin_layout() { return {"the subbasins of the basin lay them out", "subbasin", NB_COUNT}; }
 
 // Ends the program for value j of the record that begins at `start`, which lies above
 // LARGEST_INFLOW. A record may continue over several lines: it is read again up to that value to
@@ -108,7 +111,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
-            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_ended(in.name(), in.line_number()));
+            fail_and_stop(fail, SeriesFailure::StartMissing, search.why_ended(in.name(), lines_of_record(in)));
         }
     }
     in_period = true;
@@ -130,7 +133,8 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         }
         if (!is_calendar_date(date)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
-                          step_record_without_calendar_date(date, t + 1, in.name(), in.line_number()));
+                          record_without_calendar_date(date, step_record_words(t + 1), in.name(), lines_of_record(in),
+                                                       subbasin_layout()));
         }
         if (!is_step_date(date, t + 1)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,

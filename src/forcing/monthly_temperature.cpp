@@ -55,6 +55,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
     RecordDate date;
     bool in_period = false;
     int period_record = 0;  // records of the period read, the start record first
+    RecordDate before;      // the date of the record before
     // A line of a text file that the reader does not take (blank lines without end, a line far
     // too long) is refused in the words of the part being read.
     reader.set_line_refusal([&in_period](const FreeReader& r, LineFault fault) {
@@ -73,7 +74,9 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                                        std::string(MET_DEFAULTS_NAME) + ") is empty");
                 stop_without_start(search.why_missing("input/" + met_file_name(TEMPFILE), reader.last_record_place()));
             case ZoneRecordStatus::Short:
-                stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE), {}, !in_period));
+                stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE),
+                                                      in_period ? record_after_words(period_record + 1, before) : "",
+                                                      !in_period));
             case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
         }
         if (!in_period) {
@@ -82,7 +85,7 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 case StartRecordSearch::Verdict::Before: continue;
                 case StartRecordSearch::Verdict::Ended:
                     stop_without_start(
-                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.last_record_place().line));
+                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.last_whole_record()));
             }
         }
         // A period holds at most MAXND steps: a file that goes on beyond as many records without
@@ -94,10 +97,11 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
         // The month of every record of the period indexes the sums: each carries a calendar date.
         ++period_record;
         if (!is_calendar_date(date)) {
-            const ZoneRecordReader::RecordPlace at = reader.last_record_place();
-            stop_reading(step_record_without_calendar_date(date, period_record, "input/" + met_file_name(TEMPFILE),
-                                                           at.line, at.record));
+            stop_reading(record_without_calendar_date(date, record_after_words(period_record, before),
+                                                      "input/" + met_file_name(TEMPFILE), reader.last_whole_record(),
+                                                      reader.layout()));
         }
+        before = date;
         in_period = true;
         const int m = date.f[1];
         ++month_count[m];

@@ -48,16 +48,32 @@ std::string column_list_fault(const FreeReader& in, const std::string& line) {
     return at + "\"" + shown + "\" stands" + what;
 }
 
+// A record of the period as read: its step and the lines it stands on (the column list may ask
+// for more values than a line holds, or the file spreads its records over lines).
+struct PeriodRecord {
+    int step = 0;
+    RecordSpan at;
+};
+
+// The records are read as the column list lays them out, whatever the lines hold.
+RecordLayout column_layout(int columns) { return {"the column list lays them out", "column", columns}; }
+
+// The lines on which the record just read stands (as far as it was read).
+RecordSpan lines_of_record(const FreeReader& in) {
+    return text_record_lines(in.first_item_line(), in.line_number());
+}
+
 // The file ended before the start record: a start date that is no calendar date is never found; a
 // last record cut by the end of the file is named as such, with the start date not found; else the
 // file holds no record of it.
-[[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search, int items) {
+[[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search, int columns) {
     const RecordDate start = period_start_date();
     std::string why;
     if (!is_calendar_date(start)) {
         why = "ERROR: the start date of the simulation period, " + date_fields_text(start) + ", is no calendar date";
     } else if (in.items_read() > 0) {
-        why = cut_before_start_text(in.name(), {in.line_number(), 0}, in.items_read(), items);
+        why = cut_before_start_text(in.name(), lines_of_record(in), in.items_read(), 5 + columns,
+                                    column_layout(columns));
     } else {
         why = search.why_missing(in.name(), in.line_number());
     }
@@ -79,16 +95,6 @@ void check_end_date() {
         stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
-// A record of the period as read: its step and the lines it stands on (the column list may ask
-// for more values than a line holds, or the file spreads its records over lines).
-struct PeriodRecord {
-    int step = 0;
-    RecordSpan at;
-};
-
-// The records are read as the column list lays them out, whatever the lines hold.
-RecordLayout column_layout(int columns) { return {"the column list lays them out", "column", columns}; }
-
 // The file ended inside the period after the record `last`: the record of the next step (`cut`,
 // its fields as far as read) is cut short by the end of the file, or there is none. When a record
 // from the start on carried a date after the end date (`passed`, step > 0), the reading passed the
@@ -102,8 +108,8 @@ RecordLayout column_layout(int columns) { return {"the column list lays them out
     const bool cut_end_record = in.items_read() >= 5 && is_period_end(cut);
     std::string why;
     if (in.items_read() > 0 && (passed.step == 0 || cut_end_record)) {
-        why = cut_by_end_text(in.name(), {in.line_number(), 0}, next_step_record_words(last.step), in.items_read(),
-                              items);
+        why = cut_by_end_text(in.name(), lines_of_record(in), next_step_record_words(last.step), in.items_read(),
+                              items, column_layout(columns));
     } else if (passed.step > 0) {
         const bool spread = passed.at.spread();
         why = "ERROR: \"" + in.name() + "\" holds no record of the end date " + end +
@@ -118,14 +124,29 @@ RecordLayout column_layout(int columns) { return {"the column list lays them out
     stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
 }
 
-// A record that is no complete set of numbers ends the program (no error number). `after` > 0: the
-// record is that of the step after step `after` of the period; 0: a record before the start record.
-void check_record(const FreeReader& in, ReadStatus st, int items, int after = 0) {
+// A value that is no number ends the program (no error number). A record cut short by a slash is
+// refused under the error of the part being read, as the end of the file inside it: no start date
+// (6) before the start record, no end date (7) after it. `after` > 0: the record is that of the
+// step after step `after` of the period; 0: a record before the start record.
+void check_record(const FreeReader& in, ReadStatus st, int columns, int after = 0) {
     if (st == ReadStatus::BadItem) stop_with_read_error(in);
-    if (st == ReadStatus::Ok && in.items_read() < items) {
+    if (st == ReadStatus::Ok && in.items_read() < 5 + columns) {
         const std::string record = after > 0 ? next_step_record_words(after) : "";
-        stop_with_message(cut_by_slash_text(in.name(), in.line_number(), record, in.items_read(), items));
+        const std::string why = cut_by_slash_text(in.name(), lines_of_record(in), record, in.items_read(), 5 + columns,
+                                                  column_layout(columns));
+        if (after > 0) stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
+        stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"), free_text(why)});
     }
+}
+
+// The record of step ND (at `at`) must carry a later date than that of step ND - 1 (at `before`):
+// a date that goes back or repeats is refused with both records, before the time axis is built.
+void check_date_follows(const FreeReader& in, int ND, const RecordSpan& at, const RecordSpan& before, int columns) {
+    if (is_before(step_date(ND - 1), step_date(ND))) return;
+    stop_after_lines({free_text("ERROR: the dates must increase from step to step: ", step_record_words(ND, at),
+                                    " of \"", in.name(), "\" does not follow ", step_record_words(ND - 1, before),
+                                    at.spread() || before.spread() ? layout_clause(column_layout(columns)) : ""),
+                      free_text("program terminated")});
 }
 
 }  // namespace
@@ -177,14 +198,13 @@ void read_observed_data() {
         if (line.compare(0, 5, "QOBS_") == 0) {
             const int n = column_subbasin(line);
             if (n < 1 || n > MAXNB) {
-                stop_with_error(
-                    ErrorNumber::DataFileFault,
-                    {free_text("ERROR: the column name \"", line, "\" in line ", std::to_string(in.line_number()),
-                               " of ", name, " needs a subbasin number from 1 to 16 in characters 6 to 9")});
+                stop_with_error(ErrorNumber::DataFileFault, {free_text("ERROR: the column name \"", line, "\" in line ",
+                                              std::to_string(in.line_number()), " of \"", in.name(),
+                                              "\" needs a subbasin number from 1 to 16 in characters 6 to 9")});
             }
             if (columns == MAX_COLUMNS) {
-                stop_with_error(ErrorNumber::DataFileFault,
-                                {free_text("ERROR: ", name, " lists more than 32 QOBS_ columns")});
+                stop_with_error(ErrorNumber::DataFileFault, {free_text("ERROR: \"", in.name(), "\" lists more than 32 QOBS_ columns: the 33rd "
+                                              "stands in line ", std::to_string(in.line_number()))});
             }
             ++columns;
             pos_qobs[n] = columns;
@@ -216,13 +236,13 @@ void read_observed_data() {
     StartRecordSearch search;
     for (;;) {
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
-        if (st == ReadStatus::EndOfInput) refuse_without_start(in, search, 5 + columns);
-        check_record(in, st, 5 + columns);
+        if (st == ReadStatus::EndOfInput) refuse_without_start(in, search, columns);
+        check_record(in, st, columns);
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
             stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"),
-                                                            free_text(search.why_ended(in.name(), in.line_number()))});
+                                free_text(search.why_ended(in.name(), lines_of_record(in)))});
         }
     }
 
@@ -236,16 +256,18 @@ void read_observed_data() {
     for (;;) {
         // Every step carries a calendar date (the start record too: the period's start is taken as
         // typed).
+        const RecordSpan at = lines_of_record(in);
         if (!is_calendar_date(date)) {
-            stop_with_error(ErrorNumber::DataEndMissing,
-                            {free_text("ERROR: cannot find end date!"),
-                             free_text(step_record_without_calendar_date(date, ND, in.name(), in.line_number()))});
+            stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"),
+                                free_text(record_without_calendar_date(date, next_step_record_words(ND - 1), in.name(),
+                                                                       at, column_layout(columns)))});
         }
         NYEAR(ND) = date.f[0];
         NMONTH(ND) = date.f[1];
         NDAY(ND) = date.f[2];
         NHOUR(ND) = date.f[3];
         NMINUTE(ND) = date.f[4];
+        if (ND > 1) check_date_follows(in, ND, at, record.at, columns);
         for (int NB = 1; NB <= NB_COUNT; ++NB) {
             QOBS_T(NB, ND) = check_data_q[NB] == 1 ? input[pos_qobs[NB] - 1] : NO_OBSERVATION;
         }
@@ -253,7 +275,7 @@ void read_observed_data() {
             IDAY = ND;
             break;
         }
-        record = {ND, {in.first_item_line(), in.line_number(), 0}};
+        record = {ND, at};
         if (passed.step == 0 && is_before(end, date)) passed = record;
         if (ND == MAXND) {
             stop_after_lines({"", free_text("ERROR: the simulation period holds more than 50000 time steps of ", name),
@@ -261,7 +283,7 @@ void read_observed_data() {
         }
         const ReadStatus st = in.read_record(date.f, 5, input, columns);
         if (st == ReadStatus::EndOfInput) refuse_without_end(in, record, passed, date, columns);
-        check_record(in, st, 5 + columns, ND);
+        check_record(in, st, columns, ND);
         ++ND;
     }
 

@@ -38,15 +38,7 @@ RecordDate period_end_date() { return {{END_YEAR, END_MONTH, END_DAY, END_HOUR, 
 
 std::string date_text(const RecordDate& d) {
     std::string s;
-    fmt::put_i_min(s, d.f[0]);
-    s += '-';
-    fmt::put_im(s, d.f[1], 2, 2);
-    s += '-';
-    fmt::put_im(s, d.f[2], 2, 2);
-    s += ' ';
-    fmt::put_im(s, d.f[3], 2, 2);
-    s += ':';
-    fmt::put_im(s, d.f[4], 2, 2);
+    fmt::put_date(s, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4]);
     return s;
 }
 
@@ -80,15 +72,49 @@ std::string layout_if_spread(const RecordSpan& at, const RecordLayout& layout) {
     return at.spread() ? layout_clause(layout) : std::string();
 }
 
+// "7 of its 10 values", "12 of its 40 bytes".
+std::string held_of(long held, long size, bool bytes) {
+    return std::to_string(held) + " of its " + std::to_string(size) + (bytes ? " bytes" : " values");
+}
+
+// "ERROR: <the record and its place> of <file>[,] <what>[; layout]": the one shape of a message on
+// a record's date.
+std::string record_fault(std::string_view record, std::string_view file, const RecordSpan& at, std::string_view what,
+                         const RecordLayout& layout) {
+    return "ERROR: " + placed_record_words(record, at) + " of " + quoted(file) + (at.record > 0 ? "," : "") + " " +
+           std::string(what) + layout_if_spread(at, layout);
+}
+
+// The one sentence of a record cut short by the end of its file, `tail` added after what it holds.
+std::string cut_by_end(std::string_view file, const RecordSpan& at, std::string_view record, long held, long size,
+                       std::string_view tail, const RecordLayout& layout) {
+    return "ERROR: " + quoted(file) + " ends inside " + placed_record_words(record, at) + ", after " +
+           held_of(held, size, at.record > 0) + std::string(tail) + layout_if_spread(at, layout) + " - check the file";
+}
+
+// " without a record of the start date 2000-10-01 00:00".
+std::string without_start_words() { return " without a record of the start date " + date_text(period_start_date()); }
+
 }  // namespace
 
 std::string step_record_words(int ND) { return record_of_step(ND, date_text(step_date(ND))); }
 
 std::string next_step_record_words(int ND) {
+    if (ND < 1) return record_of_step(1, "the start of the period");
     return record_of_step(ND + 1, "the step after " + date_text(step_date(ND)));
 }
 
-std::string step_record_words(int ND, const RecordSpan& at) { return step_record_words(ND) + span_words(at); }
+std::string record_after_words(int step, const RecordDate& before) {
+    return record_of_step(step, "the step after " + date_text(before));
+}
+
+std::string placed_record_words(std::string_view record, const RecordSpan& at) {
+    if (!record.empty()) return std::string(record) + span_words(at);
+    if (at.record > 0) return "record " + std::to_string(at.record);
+    return "a record" + span_words(at);
+}
+
+std::string step_record_words(int ND, const RecordSpan& at) { return placed_record_words(step_record_words(ND), at); }
 
 std::string layout_clause(const RecordLayout& layout) {
     return "; its records were read as " + std::string(layout.how) + ", " + std::to_string(5 + layout.count) +
@@ -98,60 +124,36 @@ std::string layout_clause(const RecordLayout& layout) {
 
 std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
                                         const RecordLayout& layout) {
-    return "ERROR: " + step_record_words(ND, at) + " of " + quoted(file) + (at.record > 0 ? "," : "") +
-           " carries the date " + date_text(d) + layout_if_spread(at, layout);
+    return record_fault(step_record_words(ND), file, at, "carries the date " + date_text(d), layout);
 }
 
-namespace {
-
-// "7 of its 10 values", "12 of its 40 bytes".
-std::string held_of(long held, long size, bool bytes) {
-    return std::to_string(held) + " of its " + std::to_string(size) + (bytes ? " bytes" : " values");
+std::string record_without_calendar_date(const RecordDate& d, std::string_view record, std::string_view file,
+                                         const RecordSpan& at, const RecordLayout& layout) {
+    return record_fault(record, file, at, no_calendar_date_text(d).substr(1), layout);
 }
 
-// The one sentence of a record cut short by the end of its file, `tail` added after what it holds.
-std::string cut_by_end(std::string_view file, SeriesPlace at, std::string_view record, long held, long size,
-                       std::string_view tail) {
-    std::string s = "ERROR: " + quoted(file) + " ends ";
-    if (at.record > 0) {
-        s += "inside record " + std::to_string(at.record) + ", ";
-        if (!record.empty()) s += std::string(record) + ", ";
-    } else {
-        s += "in line " + std::to_string(at.line) + " inside " +
-             (record.empty() ? std::string("a record") : std::string(record)) + ", ";
-    }
-    return s + "after " + held_of(held, size, at.record > 0) + std::string(tail) + " - check the file";
+std::string cut_by_end_text(std::string_view file, const RecordSpan& at, std::string_view record, long held,
+                            long size, const RecordLayout& layout) {
+    return cut_by_end(file, at, record, held, size, "", layout);
 }
 
-// " without a record of the start date 2000-10-01 00:00".
-std::string without_start_words() { return " without a record of the start date " + date_text(period_start_date()); }
-
-}  // namespace
-
-std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size) {
-    return cut_by_end(file, at, record, held, size, "");
+std::string cut_before_start_text(std::string_view file, const RecordSpan& at, long held, long size,
+                                  const RecordLayout& layout) {
+    return cut_by_end(file, at, "", held, size, "," + without_start_words(), layout);
 }
 
-std::string cut_before_start_text(std::string_view file, SeriesPlace at, long held, long size) {
-    return cut_by_end(file, at, "", held, size, "," + without_start_words());
-}
-
-std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size) {
-    return "ERROR: a slash in line " + std::to_string(line) + " of " + quoted(file) + " cuts " +
-           (record.empty() ? std::string("a record") : std::string(record)) + " short after " +
-           held_of(held, size, false) + " - check the file";
+std::string cut_by_slash_text(std::string_view file, const RecordSpan& at, std::string_view record, long held,
+                              long size, const RecordLayout& layout) {
+    return "ERROR: a slash in line " + std::to_string(at.last_line) + " of " + quoted(file) + " cuts " +
+           placed_record_words(record.empty() ? std::string_view("a record") : record, at) + " short after " +
+           held_of(held, size, false) + layout_if_spread(at, layout) + " - check the file";
 }
 
 std::string ends_before_text(std::string_view file, SeriesPlace end, int last, const RecordSpan& at,
                              const RecordLayout& layout, std::string_view wanted) {
-    std::string s = "ERROR: " + quoted(file) + " ends ";
-    if (end.record > 0) {
-        s += "after record " + std::to_string(end.record) + ", " + step_record_words(last) + ",";
-    } else {
-        s += "in line " + std::to_string(end.line) + " after " +
-             (at.spread() ? step_record_words(last, at) : step_record_words(last)) + ",";
-    }
-    return s + " before " + std::string(wanted) + layout_if_spread(at, layout) + " - check the file";
+    const std::string where = end.record > 0 ? "" : "in line " + std::to_string(end.line) + " ";
+    return "ERROR: " + quoted(file) + " ends " + where + "after " + step_record_words(last, at) + ", before " +
+           std::string(wanted) + layout_if_spread(at, layout) + " - check the file";
 }
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -177,17 +179,6 @@ std::string no_calendar_date_text(const RecordDate& d) {
     return " carries the date fields " + date_fields_text(d) + ", which are no calendar date";
 }
 
-std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
-                                              long record) {
-    std::string s = "ERROR: the record of step " + std::to_string(step);
-    if (line > 0) {
-        s += " (ending in line " + std::to_string(line) + ")";
-    } else if (record > 0) {
-        s += " (record " + std::to_string(record) + ")";
-    }
-    return s + " of \"" + std::string(file) + "\"" + no_calendar_date_text(d);
-}
-
 StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
     ++records_;
     if (is_period_start(d)) return Verdict::Start;
@@ -201,9 +192,10 @@ StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
     return Verdict::Ended;
 }
 
-std::string StartRecordSearch::why_ended(std::string_view file, long line) const {
+std::string StartRecordSearch::why_ended(std::string_view file, const RecordSpan& at) const {
+    const long line = at.record > 0 ? 0 : at.last_line;
     std::string record = "ERROR: record " + std::to_string(records_);
-    if (line > 0) record += " (ending in line " + std::to_string(line) + ")";
+    if (line > 0) record += span_words(at);
     record += " of \"" + std::string(file) + "\"";
     switch (fault_) {
         case Fault::NoCalendarDate: return record + no_calendar_date_text(last_);

@@ -41,12 +41,6 @@ std::string date_fields_text(const RecordDate& d);
 // " carries the date fields 1980 11 31 0 0, which are no calendar date": the fields as read, for
 // the message on a record whose date is no calendar date.
 std::string no_calendar_date_text(const RecordDate& d);
-// The console line for the record of time step `step` (the start record is step 1) whose date is
-// no calendar date: "ERROR: the record of step 62 (ending in line 65) of \"input/q.txt\" carries the
-// date fields 1980 11 31 0 0, which are no calendar date". `line` > 0 names the line of a text file
-// in which the record ends, else `record` > 0 the record of a binary file.
-std::string step_record_without_calendar_date(const RecordDate& d, int step, std::string_view file, long line,
-                                              long record = 0);
 
 // Where a record of a series file ends, for a message: the line of a text file, or the number of a
 // record of a binary file counted from the file's first record (which is the step only where the
@@ -66,6 +60,12 @@ struct RecordSpan {
     bool spread() const { return record == 0 && first_line < last_line; }
 };
 
+// The lines of a text record, from the line of its first value (0 when no value was read: the
+// record is then named by `last_line` alone) to `last_line`.
+inline RecordSpan text_record_lines(long first_line, long last_line) {
+    return {first_line > 0 ? first_line : last_line, last_line, 0};
+}
+
 // How the values of the text records of a series file are laid out: what fixes their number
 // ("the column list lays them out") and the values after the five date fields (`count` columns,
 // zones, subbasins).
@@ -75,15 +75,30 @@ struct RecordLayout {
     int count = 0;
 };
 
-// The words every series file uses for a record of the period, built here alone:
+// The one wording of every series file (data, zone values text and binary, QSim, additional
+// inflows, monthly temperatures) for a record that a message names, built here alone. A record of
+// the period is named by its step and the date of the step, then by where it stands: " in line 9"
+// for a text record on one line, " in lines 9 to 10" for one on several lines (and then the
+// message ends with the layout clause: the values of such a record need not be those its lines
+// were meant to hold), ", record 8" for a binary record (its number in the file). A record before
+// the start record is "a record in line 9", "a record in lines 9 to 10" or "record 8".
+//
 // "the record of step 6 (2000-10-01 05:00)": a record of the period by its step and the date of the
 // step on the time axis.
 std::string step_record_words(int ND);
 // "the record of step 6 (the step after 2000-10-01 04:00)": the record after step ND, while the
-// time axis is read from the data file and the date of step ND + 1 is not known yet.
+// time axis is read from the data file and the date of step ND + 1 is not known yet; ND 0 gives
+// "the record of step 1 (the start of the period)".
 std::string next_step_record_words(int ND);
-// "the record of step 6 (2000-10-01 05:00) in line 9", "... in lines 9 to 10", "..., record 8":
-// the record of step ND and where it stands.
+// The same for a series that is not lined up with the time axis (the monthly temperatures): the
+// record of step `step` after the record dated `before`.
+std::string record_after_words(int step, const RecordDate& before);
+// `record` (one of the above; empty for a record before the start record) and where it stands:
+// "the record of step 6 (2000-10-01 05:00) in line 9", "... in lines 9 to 10", "..., record 8",
+// "a record in line 9", "record 8".
+std::string placed_record_words(std::string_view record, const RecordSpan& at);
+// "the record of step 6 (2000-10-01 05:00) in line 9" and the like: the record of step ND and where
+// it stands.
 std::string step_record_words(int ND, const RecordSpan& at);
 // "; its records were read as the column list lays them out, 7 values per record (the 5 date fields
 // and 2 columns)": added to a message on a record that stands on more than one line, whose values
@@ -95,29 +110,36 @@ std::string layout_clause(const RecordLayout& layout);
 // clause when the record stands on more than one line.
 std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
                                         const RecordLayout& layout);
+// The record `record` (at `at` in `file`) carries a date that is no calendar date: "ERROR: the
+// record of step 62 (1980-11-30 00:00) in lines 64 to 65 of \"input/q.txt\" carries the date fields
+// 1980 11 31 0 0, which are no calendar date; its records were read as ...".
+std::string record_without_calendar_date(const RecordDate& d, std::string_view record, std::string_view file,
+                                         const RecordSpan& at, const RecordLayout& layout);
 
-// The one wording of a record cut short by the end of its file, said alike for every series file
-// (data, QSim, additional inflows, zone values): where the file ends, which record it cuts and how
-// much of the record stands. `record` names the record ("the record of step 4 (2000-10-01 03:00)"
-// in the period; empty before the start record: "a record"); `held` of `size` counts the values of
-// a text record, the bytes of a binary one. "ERROR: \"input/t.txt\" ends in line 29 inside the
-// record of step 4 (2000-10-01 03:00), after 7 of its 10 values - check the file"; "ERROR:
-// \"input/p.bin\" ends inside record 3, after 12 of its 40 bytes - check the file".
-std::string cut_by_end_text(std::string_view file, SeriesPlace at, std::string_view record, long held, long size);
+// A record cut short by the end of its file, said alike for every series file: where the record
+// stands up to the end, which record it is and how much of it stands. `record` names a record of
+// the period (empty before the start record); `held` of `size` counts the values of a text record,
+// the bytes of a binary one. "ERROR: \"input/t.txt\" ends inside the record of step 4 (2000-10-01
+// 03:00) in line 29, after 7 of its 10 values - check the file"; "ERROR: \"input/p.bin\" ends inside
+// the record of step 3 (2000-10-01 02:00), record 3, after 12 of its 40 bytes - check the file".
+std::string cut_by_end_text(std::string_view file, const RecordSpan& at, std::string_view record, long held,
+                            long size, const RecordLayout& layout);
 // The same before the start record, naming the start date that the file holds no record of:
-// "ERROR: \"input/q.txt\" ends in line 12513 inside a record, after 5 of its 6 values, without a
+// "ERROR: \"input/q.txt\" ends inside a record in line 12513, after 5 of its 6 values, without a
 // record of the start date 2015-01-01 00:00 - check the file".
-std::string cut_before_start_text(std::string_view file, SeriesPlace at, long held, long size);
-// A text record cut short by a slash (a binary file knows no slash): "ERROR: a slash in line 28 of
-// \"input/t.txt\" cuts a record short after 6 of its 10 values - check the file"; `record` as above.
-std::string cut_by_slash_text(std::string_view file, long line, std::string_view record, long held, long size);
+std::string cut_before_start_text(std::string_view file, const RecordSpan& at, long held, long size,
+                                  const RecordLayout& layout);
+// A text record cut short by a slash (a binary file knows no slash), in the last line of `at`:
+// "ERROR: a slash in line 28 of \"input/t.txt\" cuts the record of step 4 (2000-10-01 03:00) in
+// lines 27 to 28 short after 6 of its 10 values; its records were read as ... - check the file";
+// `record` as above.
+std::string cut_by_slash_text(std::string_view file, const RecordSpan& at, std::string_view record, long held,
+                              long size, const RecordLayout& layout);
 // The file ends (at `end`) after the whole record of step `last` (standing at `at`), before the
 // record `wanted`: "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01
-// 01:00), before the record of step 3 (2000-10-01 02:00) - check the file"; a binary file by its
-// last record: "ERROR: \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01
-// 04:00), before ..."; a text record that stands on more than one line with its lines and the
-// layout clause: "... after the record of step 2 (2000-10-01 01:00) in lines 28 to 29, before the
-// record of the end date 2000-10-01 05:00; its records were read as ... - check the file".
+// 01:00) in line 29, before the record of step 3 (2000-10-01 02:00) - check the file"; a binary file
+// "ERROR: \"input/p.bin\" ends after the record of step 5 (2000-10-01 04:00), record 29, before ...";
+// a text record that stands on more than one line with its lines and the layout clause.
 std::string ends_before_text(std::string_view file, SeriesPlace end, int last, const RecordSpan& at,
                              const RecordLayout& layout, std::string_view wanted);
 
@@ -150,9 +172,10 @@ public:
     // Takes the date of the next record of the file (record 1 first).
     Verdict take(const RecordDate& d);
     // After Ended: the record and why it ends the search, as a console line naming the file
-    // ("ERROR: record 3 of \"input/q.txt\" carries the date fields 2000 2 30 0 0, which are no
-    // calendar date"); `line` > 0 adds the line of a text file in which the record ends.
-    std::string why_ended(std::string_view file, long line = 0) const;
+    // ("ERROR: record 3 of \"input/q.bin\" carries the date fields 2000 2 30 0 0, which are no
+    // calendar date"); the lines of a text record where `at` gives them ("record 3 in lines 7 to 8
+    // of \"input/q.txt\" carries ...").
+    std::string why_ended(std::string_view file, const RecordSpan& at = {}) const;
     // After the file ended before the start record (a file with head lines: data, QSim and
     // additional inflows), a console line naming the file and the line in which it ends: "ERROR:
     // \"input/q.txt\" ends in line 40 without a record of the start date 2000-10-01 00:00 - check

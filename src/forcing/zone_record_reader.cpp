@@ -120,13 +120,15 @@ ZoneRecordReader::RecordPlace ZoneRecordReader::last_record_place() const {
 
 std::string ZoneRecordReader::short_record_text(const std::string& file, std::string_view record,
                                                 bool before_start) const {
-    if (cut_by_slash_ && !binary_) return cut_by_slash_text(file, text_.line_number(), record, text_.items_read(), items_);
     // Reads begin at record boundaries: the bytes beyond the last whole record belong to the next.
     const long whole = binary_ && record_bytes_ > 0 ? offset_ / record_bytes_ : 0;
-    const SeriesPlace at = binary_ ? SeriesPlace{0, whole + 1} : SeriesPlace{text_.line_number(), 0};
+    const RecordSpan at =
+        binary_ ? RecordSpan{0, 0, whole + 1} : text_record_lines(text_.first_item_line(), text_.line_number());
+    if (cut_by_slash_ && !binary_) return cut_by_slash_text(file, at, record, text_.items_read(), items_, layout());
     const long held = binary_ ? offset_ - whole * record_bytes_ : text_.items_read();
     const long size = binary_ ? record_bytes_ : items_;
-    return before_start ? cut_before_start_text(file, at, held, size) : cut_by_end_text(file, at, record, held, size);
+    return before_start ? cut_before_start_text(file, at, held, size, layout())
+                        : cut_by_end_text(file, at, record, held, size, layout());
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

@@ -54,9 +54,13 @@ public:
     // its number in a binary file; nothing before the first.
     const RecordSpan& last_whole_record() const { return whole_; }
 
+    // How a text record's values are laid out: one per zone after the date fields, whatever the
+    // lines hold (the layout clause of a message on a record over several lines).
+    RecordLayout layout() const { return {"the zones of the basin lay them out", "zone", items_ - 5}; }
+
     // After a read found a record incomplete (Short), a console line in the words every series file
     // uses (cut_by_end_text, cut_before_start_text, cut_by_slash_text): the file, where the record
-    // ends (the line of a text file and whether the file ends there or a slash cuts the record
+    // stands (the lines of a text file up to the one where the file ends or a slash cuts the record
     // short; the number of a binary record and the bytes the file still holds of it) and which
     // record it is: `record` names a record of the period ("the record of step 4 (2000-10-01
     // 03:00)"), empty for another ("a record"); `before_start`: the record lies before the start

@@ -288,7 +288,7 @@ void find_start_record(ZoneValueFile& f) {
             case StartRecordSearch::Verdict::Before: continue;
             case StartRecordSearch::Verdict::Ended:
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
-                                                free_text(search.why_ended(f.path, f.reader.last_record_place().line))});
+                                                free_text(search.why_ended(f.path, f.reader.last_whole_record()))});
         }
         f.found_start = 1;
         if (have_stat) {
@@ -301,12 +301,9 @@ void find_start_record(ZoneValueFile& f) {
     }
 }
 
-// A record holds one value per zone after its date, whatever its lines hold.
-RecordLayout zone_layout() { return {"the zones of the basin lay them out", "zone", ZONE_COUNT}; }
-
 // The record of step ND (standing at `at`; a kept record at no place) must carry the date of the step.
 void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND, const RecordSpan& at) {
-    if (!is_step_date(date, ND)) stop_reading(f, step_record_with_other_date(date, ND, f.path, at, zone_layout()));
+    if (!is_step_date(date, ND)) stop_reading(f, step_record_with_other_date(date, ND, f.path, at, f.reader.layout()));
 }
 
 // Reads the record of step ND (after the start record): complete, and with the date of the step.
@@ -320,15 +317,15 @@ void read_step_record(ZoneValueFile& f, int ND) {
         case ZoneRecordStatus::Ok: break;
         case ZoneRecordStatus::End:
             stop_reading(f, ends_before_text(f.path, f.reader.last_record_place(), ND - 1, f.reader.last_whole_record(),
-                                             zone_layout(), step_record_words(ND)));
+                                             f.reader.layout(), step_record_words(ND)));
         case ZoneRecordStatus::Short: stop_reading(f, f.reader.short_record_text(f.path, step_record_words(ND)));
         case ZoneRecordStatus::BadValue:
             stop_reading(f, "ERROR: " + f.reader.error_text() + ", in " + step_record_words(ND));
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {
-        const ZoneRecordReader::RecordPlace at = f.reader.last_record_place();
-        stop_reading(f, step_record_without_calendar_date(date, ND, f.path, at.line, at.record));
+        stop_reading(f, record_without_calendar_date(date, step_record_words(ND), f.path, f.reader.last_whole_record(),
+                                                     f.reader.layout()));
     }
     check_step_date(f, date, ND, f.reader.last_whole_record());
     keep_record(f, date, ND);

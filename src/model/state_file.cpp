@@ -62,10 +62,13 @@ constexpr std::array<bool, ZONE_STATE_COUNT> ZONE_STORE = {true,  true,  false, 
 // Class states: snow water, snow depth, melt water, density and liquid water are all stores.
 constexpr std::array<bool, CLASS_STATE_COUNT> CLASS_STORE = {true, true, false, true, false};
 
-// A negative store.
-[[noreturn]] void refuse_value(int nb, int iz, int column, float v) {
+// A negative store: the value, its record (that of a zone, or with `klass` > 0 that of a snow class
+// of the zone) and the line in which the record ends.
+[[noreturn]] void refuse_value(int nb, int iz, int klass, int column, long line, float v) {
     std::string detail = "value " + std::to_string(column) + " of the record of subbasin " + std::to_string(nb) +
-                         ", zone " + std::to_string(iz) + " is ";
+                         ", zone " + std::to_string(iz);
+    if (klass > 0) detail += ", snow class " + std::to_string(klass);
+    detail += " in line " + std::to_string(line) + " is ";
     fmt::put_shortest(detail, v);
     detail += ": a store cannot be negative";
     refuse_read(nb, iz, detail);
@@ -73,10 +76,10 @@ constexpr std::array<bool, CLASS_STATE_COUNT> CLASS_STORE = {true, true, false, 
 
 template <std::size_t N>
 void check_state_values(const std::array<float, N>& values, const std::array<bool, N>& store, int nb, int iz,
-                        int first_column) {
+                        int klass, int first_column, long line) {
     for (std::size_t s = 0; s < N; ++s) {
         const float v = values[s];
-        if (store[s] && v < 0.0f) refuse_value(nb, iz, first_column + static_cast<int>(s), v);
+        if (store[s] && v < 0.0f) refuse_value(nb, iz, klass, first_column + static_cast<int>(s), line, v);
     }
 }
 
@@ -187,7 +190,7 @@ void load_state_variables() {
             if (st != ReadStatus::Ok || in.items_read() != 2 + ZONE_STATE_COUNT || !in_basin(n, z)) {
                 refuse_record(in, st, last_nb, last_iz);
             }
-            check_state_values(zone_values, ZONE_STORE, n, z, 3);
+            check_state_values(zone_values, ZONE_STORE, n, z, 0, 3, in.line_number());
             unsigned char& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
             if (seen) refuse_read(last_nb, last_iz);
             seen = 1;
@@ -220,7 +223,7 @@ void load_state_variables() {
                     c > IKL) {
                     refuse_record(in, st, last_nb, last_iz);
                 }
-                check_state_values(class_values, CLASS_STORE, n, z, 4);
+                check_state_values(class_values, CLASS_STORE, n, z, c, 4, in.line_number());
                 unsigned char& seen =
                     class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
                 if (seen) refuse_read(last_nb, last_iz);

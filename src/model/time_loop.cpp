@@ -85,6 +85,7 @@ void run_zone_chain(int NB, int IZ, int ND, const Array2<float>& RADHO) {
 
 // Step ND in run mode 0 after the routing: grid files and the per-step output of the chosen level.
 void write_step_outputs(int ND) {
+    note_step_outputs_begin(ND);
     bool written = false;
     // No step file is emptied before every one of them is known to be writable.
     if (ND == 1 && OUTPUTTYPE >= 1 && OUTPUTTYPE <= 3) check_step_files_writable();
@@ -114,8 +115,8 @@ void write_step_outputs(int ND) {
             wait_for_enter();
             stop_program(1);
     }
-    // From here on an error stop says that the result files hold only the steps before it.
-    if (written || OUTPUTTYPE != 0) note_step_outputs_written();
+    // From here on an error stop says that the result files hold the steps up to this one.
+    if (written || OUTPUTTYPE != 0) note_step_outputs_written(ND);
 }
 
 // Step ND after its zones: snow transfers, inflows, routing in increasing subbasin number, then

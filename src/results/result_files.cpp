@@ -2,15 +2,27 @@
 
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "control/stop.hpp"
 
 namespace talven {
 
+namespace {
+
+// A result file that cannot be written: named, while the step outputs of a single run are written,
+// in the line on the steps the result files hold; then the stop.
+void refuse_result_file(const std::string& path) {
+    note_step_file_not_written(path);
+    stop_on_write_failure(path);
+}
+
+}  // namespace
+
 void open_result_file(OutputFile& file, const std::string& path, bool text, Placement placement) {
-    if (!file.open(path, text, stop_on_write_failure, placement)) stop_on_write_failure(path);
+    if (!file.open(path, text, refuse_result_file, placement)) refuse_result_file(path);
 }
 
 void check_result_file(const OutputFile& file, const std::string& path) {
-    if (!file.good()) stop_on_write_failure(path);
+    if (!file.good()) refuse_result_file(path);
 }
 
 void put_label(std::string& line, std::string_view stem, int NB) {

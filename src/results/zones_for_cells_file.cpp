@@ -54,7 +54,15 @@ std::string count_of(long long n, const std::string& thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-bool is_key(const std::string& line, std::string_view key) { return without_trailing_no_value(line) == key; }
+// The one rule of the key lines: the key word, after the characters that give no value, and after it
+// nothing but such characters and NUL bytes (a line padded with NUL bytes by a fixed-width writer);
+// only "write_output:" needs no more than its first 13 characters, whatever follows it.
+bool is_key(const std::string& line, std::string_view key) {
+    if (key == "write_output:") return line.starts_with(key);
+    std::string_view s = line;
+    while (!s.empty() && (gives_no_value(s.back()) || s.back() == '\0')) s.remove_suffix(1);
+    return s == key;
+}
 
 // What the reader could not take from a piece of a line ("; value 4: '1e39' is not ..."), or
 // nothing when the piece simply ended.
@@ -131,7 +139,7 @@ public:
                 break;
             }
             take_row(L, raw);
-            if (key.starts_with("write_output:")) {
+            if (is_key(key, "write_output:")) {
                 z_.write_output = int_value(L, "write_output:");
             } else if (is_key(key, "output_path:")) {
                 // Taken whole, leading blanks included; what gives no value at its end is no part of
@@ -158,7 +166,11 @@ public:
             refuse(file_end > 0 ? file_end : line_, std::string("the line \"---\" that ends the key section is missing ") +
                                                         (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
         if (z_.write_output == 1) {
-            if (!z_.header_read) refuse(0, "grid files are to be written, but \"raster_header:\" is missing");
+            // Named like the missing "---": at "file_end", or at the last line of the file.
+            if (!z_.header_read)
+                refuse(file_end > 0 ? file_end : line_,
+                       std::string("grid files are to be written, but \"raster_header:\" is missing ") +
+                           (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
             if (!grid_folder_inside_working_folder(z_.output_path))
                 refuse(0, "the output path \"" + std::string(z_.output_path.trimmed()) +
                               "\" must be a relative folder inside the working folder");

@@ -237,16 +237,22 @@ std::string beyond_characters(long long capacity, std::string_view prompt) {
     return beyond(capacity, "lines without a value", prompt);
 }
 
-// Feeds standard input through a pipe, `line` without end, to the first menu's prompt asked until
-// its answer is 1; the process ends by a stop only.
-void ask_from_endless_pipe(const std::filesystem::path& dir, const std::string& line) {
+// Feeds standard input through a pipe with the pieces `next_piece` gives, without end, to the first
+// menu's prompt asked until its answer is 1; the process ends with status 0 when the answer is
+// taken, else by a stop.
+void ask_from_pipe(const std::filesystem::path& dir, std::function<std::string()> next_piece) {
     ::alarm(120);  // only a hang
-    talven::testing::FifoWriter pipe(dir / "answers", "", line);
+    talven::testing::FifoWriter pipe(dir / "answers", "", std::move(next_piece));
     if (!pipe.made() || std::freopen((dir / "answers").c_str(), "r", stdin) == nullptr) std::_Exit(3);
     console_use_standard_input();
     console_capture_begin();
     ask_until_one("   type number to choose an option: ");
-    std::_Exit(2);
+    std::_Exit(0);
+}
+
+// The same with `line` over and over.
+void ask_from_endless_pipe(const std::filesystem::path& dir, const std::string& line) {
+    ask_from_pipe(dir, [line] { return line; });
 }
 
 }  // namespace
@@ -340,6 +346,19 @@ TEST(ConsoleAnswerBounds, CharactersOfRefusedAnswersAreBounded) {
                 << c.what;
         }
     }
+    // A line read after a refused answer by a wait for the Enter key is no part of it: ten refused
+    // answers of 100 characters, each followed by an Enter line of 50, reach 1000 and no more.
+    const auto refused_then_enter = [] {
+        for (int n = 1;; ++n) {
+            if (number_at("number: ") == 1) return n;
+            console_answer_refused();
+            wait_for_enter();
+        }
+    };
+    const std::string enter_line = std::string(49, 'x') + "\n";
+    with_answers(repeated(refused + enter_line, 10) + "1\n", [&] { EXPECT_EQ(refused_then_enter(), 11); });
+    EXPECT_EXIT(with_answers(" " + repeated(refused + enter_line, 10) + "1\n", [&] { refused_then_enter(); }),
+                ::testing::ExitedWithCode(1), beyond_refused_characters(1000, "number:"));
 }
 
 // Standard input that never ends, of lines of 1 048 575 blanks and an answer that is refused, at
@@ -361,6 +380,39 @@ TEST(ConsoleAnswerBounds, EndlessLongLinesBeforeRefusedAnswersEnd) {
         const std::string line = std::string(1048575, ' ') + (c.own_line ? "\n9\n" : "9\n");
         EXPECT_EXIT(ask_from_endless_pipe(dir, line), ::testing::ExitedWithCode(1),
                     c.stop(capacity, "type number to choose an option:"));
+        std::filesystem::remove_all(dir);
+    }
+}
+
+namespace {
+
+// Standard input through a pipe: `blank_lines` lines of 1 048 575 blanks, then the answer 1 (and
+// empty lines after it).
+void answer_after_long_blank_lines(const std::filesystem::path& dir, int blank_lines) {
+    const std::string blank_line = std::string(1048575, ' ') + "\n";
+    ask_from_pipe(dir, [given = 0, blank_line, blank_lines]() mutable -> std::string {
+        ++given;
+        if (given <= blank_lines) return blank_line;
+        return given == blank_lines + 1 ? "1\n" : "\n";
+    });
+}
+
+}  // namespace
+
+// The console's own capacity of characters without a value, 1 000 000 000, as the program runs
+// (no ceiling of a test on its readers): 953 lines of 1 048 575 blanks (999 291 975 characters)
+// before the answer are taken, 954 (1 000 340 550) stop the run at the prompt.
+TEST(ConsoleAnswerBounds, TheConsolesOwnCapacityOfCharactersWithoutAValue) {
+    ASSERT_EQ(CONSOLE_CHARACTERS_WITHOUT_VALUE, 1'000'000'000LL);
+    for (const int lines : {953, 954}) {
+        SCOPED_TRACE(std::to_string(lines) + " long blank lines");
+        const auto dir = talven::testing::scratch_folder("console-own-capacity");
+        if (lines == 953) {
+            EXPECT_EXIT(answer_after_long_blank_lines(dir, lines), ::testing::ExitedWithCode(0), "");
+        } else {
+            EXPECT_EXIT(answer_after_long_blank_lines(dir, lines), ::testing::ExitedWithCode(1),
+                        beyond_characters(CONSOLE_CHARACTERS_WITHOUT_VALUE, "type number to choose an option:"));
+        }
         std::filesystem::remove_all(dir);
     }
 }

@@ -1,5 +1,6 @@
 // Text of an input made fit to be shown: every control byte by its ASCII name in angle brackets,
-// the way errorfile.log has always shown a NUL byte; everything else as it stands. The console,
+// the way errorfile.log has always shown a NUL byte, every C1 control by its name and every byte
+// that is no part of valid UTF-8 by its value; everything else as it stands. The console,
 // standard error and errorfile.log show a control byte of an input that way, never raw.
 #include "control/showable_text.hpp"
 
@@ -18,13 +19,23 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// True when the text holds a byte below 32 other than a line end, or byte 127.
+// True when the text holds a byte below 32 other than a line end, byte 127, or a byte from 0x80 on
+// (the texts of these tests are ASCII once shown).
 bool raw_control_byte_in(std::string_view text) {
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b < 32 && c != '\n') || b == 127) return true;
+        if ((b < 32 && c != '\n') || b >= 127) return true;
     }
     return false;
+}
+
+// A name in angle brackets of `min` to `max` capital letters or digits.
+void expect_bracketed_name(const std::string& shown, std::size_t min, std::size_t max, int b) {
+    ASSERT_GE(shown.size(), min + 2) << b;
+    ASSERT_LE(shown.size(), max + 2) << b;
+    EXPECT_EQ(shown.front(), '<') << b;
+    EXPECT_EQ(shown.back(), '>') << b;
+    for (std::size_t k = 1; k + 1 < shown.size(); ++k) EXPECT_TRUE(std::isupper(shown[k]) || std::isdigit(shown[k])) << b;
 }
 
 }  // namespace
@@ -52,7 +63,29 @@ TEST(ShowableText, ControlBytesAreWrittenByTheirNames) {
         {"first\nsecond\n"sv, "first\nsecond\n"sv},
         // Letters outside ASCII (UTF-8) and the printable ASCII stand unchanged.
         {"Z\xc3\xbcrich ~ <NUL>"sv, "Z\xc3\xbcrich ~ <NUL>"sv},
-        {"\x80\xff"sv, "\x80\xff"sv},
+        {"0.65 \xc2\xb0" "C, \xe2\x82\xac, \xf0\x9f\x8c\xa7, U+00A0 \xc2\xa0"sv,
+         "0.65 \xc2\xb0" "C, \xe2\x82\xac, \xf0\x9f\x8c\xa7, U+00A0 \xc2\xa0"sv},
+        // The C1 controls in UTF-8 (C2 80 to C2 9F) by their names: the terminal's CSI of a
+        // console answer, the first and the last.
+        {"\xc2\x9b" "2J"sv, "<CSI>2J"sv},
+        {"a\xc2\x80z\xc2\x9f"sv, "a<PAD>z<APC>"sv},
+        {"\xc2\x85\xc2\x90\xc2\x9d"sv, "<NEL><DCS><OSC>"sv},
+        // A byte that is no part of valid UTF-8 by its value: a lone C1 byte of a data file's
+        // line, the bytes 0x80 and 0xFF, a first byte cut short at the end or by an ASCII byte, C0
+        // and C1 (over-long forms of ASCII), an over-long three-byte form, an encoded surrogate
+        // and a code point above U+10FFFF.
+        {"QOBS_\x9b" "2J"sv, "QOBS_<0x9B>2J"sv},
+        {"\x80\xff"sv, "<0x80><0xFF>"sv},
+        {"end\xc3"sv, "end<0xC3>"sv},
+        {"\xe2\x82" "x"sv, "<0xE2><0x82>x"sv},
+        {"\xc0\xaf\xc1\xbf"sv, "<0xC0><0xAF><0xC1><0xBF>"sv},
+        {"\xe0\x80\xaf"sv, "<0xE0><0x80><0xAF>"sv},
+        {"\xed\xa0\x80"sv, "<0xED><0xA0><0x80>"sv},
+        {"\xf4\x90\x80\x80"sv, "<0xF4><0x90><0x80><0x80>"sv},
+        {"\xf5"sv, "<0xF5>"sv},
+        // A control byte inside an unfinished character: the first byte by its value, the control
+        // byte by its name.
+        {"\xc2\x1b[2J"sv, "<0xC2><ESC>[2J"sv},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(showable_text(c.text), c.shown) << c.shown;
@@ -67,11 +100,17 @@ TEST(ShowableText, ControlBytesAreWrittenByTheirNames) {
             EXPECT_EQ(shown, byte) << b;
             continue;
         }
-        ASSERT_GE(shown.size(), 4u) << b;
-        ASSERT_LE(shown.size(), 5u) << b;
-        EXPECT_EQ(shown.front(), '<') << b;
-        EXPECT_EQ(shown.back(), '>') << b;
-        for (std::size_t k = 1; k + 1 < shown.size(); ++k) EXPECT_TRUE(std::isupper(shown[k]) || std::isdigit(shown[k])) << b;
+        expect_bracketed_name(shown, 2, 3, b);
+    }
+    // Every byte from 0x80 on alone is no UTF-8 character: shown by its value, "<0x80>" to
+    // "<0xFF>"; and every C1 control in UTF-8 by a name of two to four capital letters or digits.
+    for (int b = 0x80; b < 0x100; ++b) {
+        const std::string shown = showable_text(std::string(1, static_cast<char>(b)));
+        EXPECT_EQ(shown.size(), 6u) << b;
+        EXPECT_EQ(shown.substr(0, 3), "<0x") << b;
+        EXPECT_EQ(std::stoi(shown.substr(3, 2), nullptr, 16), b);
+        if (b >= 0xA0) continue;
+        expect_bracketed_name(showable_text(std::string{'\xc2', static_cast<char>(b)}), 2, 4, b);
     }
 }
 
@@ -81,10 +120,12 @@ TEST(ShowableText, TheConsoleShowsControlBytesByName) {
     console_line(" Error opening prec\x1b[2Jzones.txt"sv);
     free_line("ERROR: the column name \"QOBS_\x01\" in line 2");
     console_prompt("name \"a\0b\": "sv);
+    free_line("ERROR: the column name \"QOBS_\x9b" "2J\" in line 2, answer \xc2\x9b" "2J");
     const std::string out = console_capture_end();
     EXPECT_EQ(out, " Error opening prec<ESC>[2Jzones.txt\n"
                    " ERROR: the column name \"QOBS_<SOH>\" in line 2\n"
-                   "name \"a<NUL>b\": ");
+                   "name \"a<NUL>b\": "
+                   " ERROR: the column name \"QOBS_<0x9B>2J\" in line 2, answer <CSI>2J\n");
     EXPECT_FALSE(raw_control_byte_in(out));
 }
 

@@ -209,59 +209,6 @@ TEST(BadInputValues, TheLargestAdditionalInflowKeepsRunoffAndStatisticsFinite) {
     e2e_fs::remove_all(dir);
 }
 
-// An error stop while a single run writes its step outputs says that the result files hold only
-// the steps before the error; a stop before the run, or before the first step is written, does not.
-TEST(BadInputValues, AStopDuringTheRunSaysTheResultFilesAreCut) {
-    const std::string note = " NOTE: the result files in output/ hold only the time steps before this error.\n";
-    const auto dir = basin_small_copy("cut-results");
-    set_default(dir, "OUTPUTTYPE", "1");
-    replace_token(dir / "input" / "temp.txt", 1000, 7, "nan");
-    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Error reading temp.txt"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
-    EXPECT_TRUE(e2e_fs::exists(dir / "output" / "TALVEN.prec"));
-    e2e_fs::remove_all(dir);
-
-    const auto before = basin_small_copy("cut-results-before");
-    set_default(before, "OUTPUTTYPE", "1");
-    replace_token(before / "input" / "QOBS_test.txt", 500, 6, "nan");
-    const ProgramRun b = run_program(before, SINGLE_RUN, ONE_THREAD);
-    EXPECT_EQ(b.status, 1);
-    EXPECT_EQ(b.out.find("NOTE: the result files"), std::string::npos) << b.out;
-    e2e_fs::remove_all(before);
-
-    // The zone tables of every step (OUTCONTROL 1) need the folder pln/output/: without it the run
-    // stops at the first step, once the other files of the step hold it, and says so.
-    const auto pln = basin_small_copy("cut-results-pln-output");
-    set_default(pln, "OUTPUTTYPE", "3");
-    set_default(pln, "OUTCONTROL", "1");
-    const ProgramRun p = run_program(pln, SINGLE_RUN, ONE_THREAD);
-    EXPECT_EQ(p.status, 1);
-    EXPECT_NE(p.err.find("ERROR: the folder \"pln/output/\" for the zone snapshot tables does not exist\n"),
-              std::string::npos)
-        << p.err;
-    EXPECT_NE(p.out.find(note), std::string::npos) << p.out;
-    const std::vector<std::string> prec = split_lines(read_file(pln / "output" / "TALVEN.prec"));
-    ASSERT_EQ(prec.size(), 2u);  // the head and step 1
-    std::istringstream step(prec[1]);
-    int date[5] = {};
-    for (int& f : date) step >> f;
-    EXPECT_TRUE(date[0] == 2000 && date[1] == 10 && date[2] == 1 && date[3] == 0 && date[4] == 0) << prec[1];
-    e2e_fs::remove_all(pln);
-
-    // A stop in the forcing of the first step comes before any step is written: no note either.
-    const auto first = basin_small_copy("cut-results-first-step");
-    set_default(first, "OUTPUTTYPE", "1");
-    replace_token(first / "input" / "temp.txt", 25, 7, "nan");
-    const ProgramRun f = run_program(first, SINGLE_RUN, ONE_THREAD);
-    EXPECT_EQ(f.status, 1);
-    EXPECT_NE(f.out.find("Error reading temp.txt"), std::string::npos) << f.out;
-    EXPECT_NE(f.out.find("'nan' is not a finite number"), std::string::npos) << f.out;
-    EXPECT_EQ(f.out.find("NOTE: the result files"), std::string::npos) << f.out;
-    e2e_fs::remove_all(first);
-}
-
 // A value that is not a number could not be read as such: in the discharge data file and in both
 // inflow files the run stops with the reader's message on standard error, naming the file, the
 // line and the value, and writes no error line of its own on the console.

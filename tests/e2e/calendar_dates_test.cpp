@@ -91,19 +91,21 @@ TEST(CalendarDates, RecordOfThePeriodWithoutACalendarDateStopsTheRun) {
         const char* file;
         int line;
         int error;
+        const char* when;  // the date of step 62: the data file lays out the time axis as it is read
     };
     const Case cases[] = {
-        {"data-file", "Qobs_01031500.txt", 65, 7},
-        {"precipitation-file", "prec_zones.txt", 62, 14},
-        {"evapotranspiration-file", "etp_zones.txt", 62, 16},
+        {"data-file", "Qobs_01031500.txt", 65, 7, "the step after 1980-11-30 00:00"},
+        {"precipitation-file", "prec_zones.txt", 62, 14, "1980-12-01 00:00"},
+        {"evapotranspiration-file", "etp_zones.txt", 62, 16, "1980-12-01 00:00"},
     };
     for (const Case& c : cases) {
         const auto dir = example_copy(std::string("calendar-") + c.name);
         const fs::path path = dir / "input" / c.file;
         write_file(path, replaced(read_file(path), "1980 12  1  0  0", "1980 11 31  0  0"));
         const std::string all = run_to_its_stop(dir, SINGLE_RUN, c.name);
-        EXPECT_NE(all.find(" ERROR: the record of step 62 (ending in line " + std::to_string(c.line) + ") of \"input/" +
-                           c.file + "\" carries the date fields 1980 11 31 0 0, which are no calendar date\n"),
+        EXPECT_NE(all.find(" ERROR: the record of step 62 (" + std::string(c.when) + ") in line " + std::to_string(c.line) +
+                           " of \"input/" + c.file + "\" carries the date fields 1980 11 31 0 0, which are no calendar"
+                           " date\n"),
                   std::string::npos)
             << c.name << "\n" << all;
         const std::string log = read_file(dir / "errorfile.log");

@@ -1,6 +1,6 @@
 // Control bytes in the inputs of the built program (a NUL byte or an escape in a data record, a
-// control byte in a column name, an escape in a file name, a tab in a line of the zones-for-cells
-// file, a control key in a console answer): every message that repeats the input text, on the
+// control byte or a lone byte 0x9B in a column name, an escape in a file name, a tab in a line of
+// the zones-for-cells file, a control key or a C1 control in UTF-8 in a console answer): every message that repeats the input text, on the
 // console, on standard error or in errorfile.log, shows each such byte by its name, as the log
 // shows a NUL, and no raw control byte reaches any of them.
 #include <gtest/gtest.h>
@@ -19,11 +19,13 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The first byte below 32 other than a line end, or byte 127, with its position; empty when none.
+// The first byte below 32 other than a line end, byte 127, or a byte from 0x80 on (the fixture
+// basin and the program's own texts are ASCII: such a byte comes from an input, raw), with its
+// position; empty when none.
 std::string raw_control_byte_in(std::string_view text) {
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto b = static_cast<unsigned char>(text[k]);
-        if ((b < 32 && text[k] != '\n') || b == 127)
+        if ((b < 32 && text[k] != '\n') || b >= 127)
             return "byte " + std::to_string(b) + " at " + std::to_string(k) + " in \"" + std::string(text.substr(k > 40 ? k - 40 : 0, 80)) + "\"";
     }
     return {};
@@ -71,8 +73,19 @@ TEST(ControlBytes, InputTextIsShownWithEveryControlByteByName) {
         {"control byte in a column name",
          [&](const auto& d) {
              put_after_token(data(d), 2, 1, "\x02"sv);
-             return std::string(" ERROR: the column name \"QOBS_1<STX>\" in line 2 of QOBS_test.txt needs");
+             return std::string(" ERROR: the column name \"QOBS_1<STX>\" in line 2 of \"input/QOBS_test.txt\" needs");
          }},
+        // A terminal's CSI as the one byte 0x9B (no valid UTF-8) and as the C1 control in UTF-8.
+        {"byte 0x9B in a column name",
+         [&](const auto& d) {
+             put_after_token(data(d), 2, 1, "\x9b" "2J"sv);
+             return std::string(" ERROR: the column name \"QOBS_1<0x9B>2J\" in line 2 of \"input/QOBS_test.txt\" needs");
+         }},
+        {"a C1 control in UTF-8 in a console answer",
+         [](const auto&) {
+             return std::string("ERROR: cannot read \"console input\": line 1: '1<CSI>2J' cannot be read as a number\n");
+         },
+         "1\xc2\x9b" "2J\n" + SINGLE_RUN},
         {"escape in the name of the data file",
          [](const auto& d) {
              set_default(d, "DATAFILE", "'QOBS\x1b[31m.txt'");

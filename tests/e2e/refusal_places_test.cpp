@@ -54,7 +54,7 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
                         "title\n\x1b\x01\xfe\xff" + std::string(60, 'x') + "\nQOBS_1\n####\n");
          },
          SINGLE_RUN,
-         " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: line 2 of " + data + ": \"<ESC><SOH>\xfe\xff" +
+         " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: line 2 of " + data + ": \"<ESC><SOH><0xFE><0xFF>" +
              std::string(36, 'x') + "...\" stands where a column name QOBS_n or the line #### that closes the column"
              " list belongs - check the file\n",
          5},
@@ -62,14 +62,14 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
         {"data record cut at the end of the file",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 24 + 2, "2000 10 1 2 0 0.5"); },
          SINGLE_RUN,
-         end_missing + data + " ends in line 31 inside the record of step 3 (the step after 2000-10-01 01:00), after 6"
+         end_missing + data + " ends inside the record of step 3 (the step after 2000-10-01 01:00) in line 31, after 6"
                               " of its 7 values - check the file\n",
          7},
         // The same cut before the start record: a cut record, and the start date not found.
         {"data record cut before the start",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 10, "2000 9 30 10 0 0.5"); },
          SINGLE_RUN,
-         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 15 inside a record, after 6 of its 7 values,"
+         " ERROR: cannot find start date!\n ERROR: " + data + " ends inside a record in line 15, after 6 of its 7 values,"
                                                               " without a record of the start date 2000-10-01 00:00"
                                                               " - check the file\n",
          6},
@@ -102,8 +102,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          7},
         {"data file ending after a whole record of the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QOBS_test.txt", 4 + 24 + 2, ""); }, SINGLE_RUN,
-         end_missing + data + " ends in line 30 after the record of step 2 (2000-10-01 01:00), before the record of the"
-                              " end date 2001-10-02 23:00 - check the file\n",
+         end_missing + data + " ends in line 30 after the record of step 2 (2000-10-01 01:00) in line 30, before the"
+                              " record of the end date 2001-10-02 23:00 - check the file\n",
          7},
         {"typed start date 30 February",
          [](const e2e_fs::path&) {}, typed_period("1981 2 30 0 0", "1981 3 2 0 0"),
@@ -133,27 +133,27 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
         {"QSim file ending inside the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QSim_test.txt", 5 + 24 + 3, ""); },
          SINGLE_RUN_WITH_QSIM,
-         end_missing + "\"input/QSim_test.txt\" ends in line 32 after the record of step 3 (2000-10-01 02:00), before"
-                       " the record of step 4 (2000-10-01 03:00) - check the file\n",
+         end_missing + "\"input/QSim_test.txt\" ends in line 32 after the record of step 3 (2000-10-01 02:00) in line"
+                       " 32, before the record of step 4 (2000-10-01 03:00) - check the file\n",
          0},
         {"QSim record cut at the end of the file inside the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QSim_test.txt", 5 + 24 + 3, "2000 10 1 3 0 0.7"); },
          SINGLE_RUN_WITH_QSIM,
          " ERROR: cannot read a record of QSim_test.txt" + std::string(50 - 13, ' ') +
-             "\n ERROR: \"input/QSim_test.txt\" ends in line 33 inside the record of step 4 (2000-10-01 03:00), after 6"
+             "\n ERROR: \"input/QSim_test.txt\" ends inside the record of step 4 (2000-10-01 03:00) in line 33, after 6"
              " of its 7 values - check the file\n",
          0},
         // Zone-value files: 24 records before the start, step s in line (record) 24 + s.
         {"precipitation file ending inside the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "prec.txt", 24 + 3, ""); }, SINGLE_RUN,
          " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 27 after the record of step 3 (2000-10-01"
-         " 02:00), before the record of step 4 (2000-10-01 03:00) - check the file\n",
+         " 02:00) in line 27, before the record of step 4 (2000-10-01 03:00) - check the file\n",
          14},
         {"temperature record cut at the end of the file inside the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "temp.txt", 24 + 3, "2000 10 1 3 0 5.5 6.5"); },
          SINGLE_RUN,
-         " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 28 inside the record of step 4 (2000-10-01"
-         " 03:00), after 7 of its 10 values - check the file\n",
+         " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends inside the record of step 4 (2000-10-01 03:00) in"
+         " line 28, after 7 of its 10 values - check the file\n",
          15},
         // The record's number in the file is not the step: 27 whole records, then 12 bytes of the 28th.
         {"binary precipitation file cut inside a record of the period",
@@ -162,8 +162,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
              write_file(d / "input" / "prec.bin", read_file(d / "input" / "prec.bin").substr(0, 27 * 40 + 12));
          },
          SINGLE_RUN,
-         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside record 28, the record of step 4 (2000-10-01"
-         " 03:00), after 12 of its 40 bytes - check the file\n",
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside the record of step 4 (2000-10-01 03:00),"
+         " record 28, after 12 of its 40 bytes - check the file\n",
          14},
         // Records of 5 dates and 5 zone values, 40 bytes: the third holds 12 of them.
         {"binary precipitation file cut inside a record before the start",
@@ -175,18 +175,21 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          " start date not found in prec.bin\n ERROR: \"input/prec.bin\" ends inside record 3, after 12 of its 40 bytes,"
          " without a record of the start date 2000-10-01 00:00 - check the file\n",
          17},
-        // 24 records before the start: the file ends inside the record of the period's fourth step.
+        // 24 records before the start: the file ends inside the record of the period's fourth step,
+        // which stands on two lines; the monthly means do not line the file up with the time axis, so
+        // the record is named by the record before it.
         {"temperature file cut short while the monthly means are computed",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "temp.txt", 24 + 3, "2000 10 1 3 0\n5.5 6.5\n"); },
          SINGLE_RUN_TMMON_CALCULATED,
-         " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 29 inside a record, after 7 of its 10 values"
-         " - check the file\n",
+         " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends inside the record of step 4 (the step after 2000-10-01"
+         " 02:00) in lines 28 to 29, after 7 of its 10 values; its records were read as the zones of the basin lay them"
+         " out, 10 values per record (the 5 date fields and 5 zones) - check the file\n",
          0},
         {"temperature file with a record cut short by a slash",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "temp.txt", 24 + 3, "2000 10 1 3 0 5.5 /\n"); },
          SINGLE_RUN_TMMON_CALCULATED,
-         " Error reading temp.txt\n ERROR: a slash in line 28 of \"input/temp.txt\" cuts a record short after 6 of its"
-         " 10 values - check the file\n",
+         " Error reading temp.txt\n ERROR: a slash in line 28 of \"input/temp.txt\" cuts the record of step 4 (the step"
+         " after 2000-10-01 02:00) in line 28 short after 6 of its 10 values - check the file\n",
          0},
         // A missing data or parameter file keeps the program's line (none for the parameter file)
         // and is named in the next one.

@@ -167,14 +167,14 @@ TEST(InflowFiles, RefusedFiles) {
         // Head of 6 lines, a record before the start (line 7), steps 1 to 3 in lines 8 to 11.
         {"qsim-ends-early", true, QSIM_HEAD + ends_early,
          " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends in line 11 after the record of step 3"
-         " (2000-10-01 02:00), before the record of step 4 (2000-10-01 03:00) - check the file\n"},
+         " (2000-10-01 02:00) in line 11, before the record of step 4 (2000-10-01 03:00) - check the file\n"},
         // A record cut by the end of the file, one wording in the period and before the start, and
         // a slash: each names the file and the line.
         {"qsim-cut-inside-the-period", true, QSIM_HEAD + ends_early + "2000 10 1 3 0 4",
-         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" ends in line 12"
-         " inside the record of step 4 (2000-10-01 03:00), after 6 of its 8 values - check the file\n"},
+         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" ends inside the"
+         " record of step 4 (2000-10-01 03:00) in line 12, after 6 of its 8 values - check the file\n"},
         {"add-cut-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 7\n",
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends in line 8 inside a record, after"
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends inside a record in line 8, after"
          " 6 of its 8 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
         // Step 2 stands on two lines (9 and 10): named with them and the layout of the records.
         {"qsim-ends-after-a-record-on-two-lines", true, QSIM_HEAD + RECORDS.substr(0, RECORDS.find("2000 10 1 2 0")),
@@ -188,15 +188,15 @@ TEST(InflowFiles, RefusedFiles) {
          " lay them out, 8 values per record (the 5 date fields and 3 subbasins)\n"},
         {"add-slash-in-the-period", false, ADD_HEAD + slash_in_step_3,
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: a slash in line 12 of \"input/addflux.txt\" cuts the record"
-         " of step 3 (2000-10-01 02:00) short after 6 of its 8 values - check the file\n"},
+         " of step 3 (2000-10-01 02:00) in line 12 short after 6 of its 8 values - check the file\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
          " ERROR: the record of step 3 (2000-10-01 02:00) in line 11 of \"input/QSim_test.txt\" carries the date"
          " 2000-10-01 02:05\n"},
         {"qsim-no-calendar-date-in-the-period", true, QSIM_HEAD + minute_60,
-         " ERROR: QSim_test.txt must hold one record per time step with its date\n ERROR: the record of step 3 (ending in"
-         " line 11) of \"input/QSim_test.txt\"" + minute_60_fields},
+         " ERROR: QSim_test.txt must hold one record per time step with its date\n ERROR: the record of step 3 (2000-10-01"
+         " 02:00) in line 11 of \"input/QSim_test.txt\"" + minute_60_fields},
         {"add-no-calendar-date-in-the-period", false, ADD_HEAD + minute_60,
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3 (ending in line 12) of "
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of "
          "\"input/addflux.txt\"" + minute_60_fields},
         {"qsim-header-ends", true, "title\n1 2\n", "ends within its header lines"},
         {"add-missing", false, "", "\n ERROR: could not find file addflux.txt" + pad_add + "\n"},
@@ -211,11 +211,11 @@ TEST(InflowFiles, RefusedFiles) {
          " record of the start date 2000-10-01 00:00 - check the file\n"},
         // A record before the start record whose date is no calendar date ends the search, named.
         {"add-no-calendar-date", false, ADD_HEAD + "2000 9 31 0 0 1 2 3\n" + RECORDS,
-         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 (ending in line 8) of "
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 in line 8 of "
          "\"input/addflux.txt\" carries the date fields 2000 9 31 0 0, which are no calendar date\n"},
         {"qsim-no-calendar-date-after-records-going-back", true,
          QSIM_HEAD + "2000 10 1 1 0 1 2 3\n2000 9 30 23 0 1 2 3\n2000 2 30 0 0 1 2 3\n" + RECORDS,
-         " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 9) of \"input/QSim_test.txt\" carries the "
+         " ERROR: cannot find start date!\n ERROR: record 3 in line 9 of \"input/QSim_test.txt\" carries the "
          "date fields 2000 2 30 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
         // A value that is not a number is a read error of the file, as in the data file.

@@ -134,21 +134,21 @@ TEST(Tmmon, Refusals) {
          " 2000-01-01 00:00 - check the file\n"},
         // Cut by the end of the file before the start record: the start date not found.
         {"cut-before-the-start", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + "1999 12 31 1 0 1\n",
-         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends in line 2 inside a record, after 6 of its 8 values,"
+         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends inside a record in line 2, after 6 of its 8 values,"
          " without a record of the start date 2000-01-01 00:00 - check the file\n"},
         {"missing-file", "", " Error opening temp.dat" + std::string(42, ' ') + "\n"},
         {"letter", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 b 3\n", " Error reading temp.dat\n"},
         // Every record of the period carries a calendar date; its month indexes the sums.
         {"month-13", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 13, 1, 0, 0), {1, 2, 3}),
-         " Error reading temp.dat\n ERROR: the record of step 2 (ending in line 2) of \"input/temp.dat\" carries the date"
-         " fields 2000 13 1 0 0, which are no calendar date\n"},
+         " Error reading temp.dat\n ERROR: the record of step 2 (the step after 2000-01-01 00:00) in line 2 of"
+         " \"input/temp.dat\" carries the date fields 2000 13 1 0 0, which are no calendar date\n"},
         {"november-31", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) +
              text_record(date_of(2000, 11, 30, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 11, 31, 0, 0), {1, 2, 3}),
-         " Error reading temp.dat\n ERROR: the record of step 3 (ending in line 4) of \"input/temp.dat\" carries the date"
-         " fields 2000 11 31 0 0, which are no calendar date\n"},
+         " Error reading temp.dat\n ERROR: the record of step 3 (the step after 2000-11-30 00:00) in line 4 of"
+         " \"input/temp.dat\" carries the date fields 2000 11 31 0 0, which are no calendar date\n"},
         {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
-         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends in line 2 inside a record, after 7 of its 8 values"
-         " - check the file\n"},
+         " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends inside the record of step 2 (the step after 2000-01-01"
+         " 00:00) in line 2, after 7 of its 8 values - check the file\n"},
         // Records that never reach the end date (an endless input going round one date) end after
         // as many records as a period may hold steps.
         {"no-end-date", repeated(text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}), MAXND + 1),
@@ -184,7 +184,7 @@ TEST(Tmmon, EmptyFileAndRecordsThatAreNoSeries) {
         {"no-calendar-date-after-records-going-back", false,
          record(false, date_of(1999, 12, 31, 12, 0), v) + record(false, date_of(1999, 12, 31, 6, 0), v) +
              record(false, date_of(1999, 11, 31, 0, 0), v) + record(false, date_of(2000, 1, 1, 0, 0), v),
-         " start date not found in temp.dat\n ERROR: record 3 (ending in line 3) of \"input/temp.dat\" carries the"
+         " start date not found in temp.dat\n ERROR: record 3 in line 3 of \"input/temp.dat\" carries the"
          " date fields 1999 11 31 0 0, which are no calendar date\n"},
     };
     for (const Case& c : cases) {

@@ -176,11 +176,16 @@ TEST(ObservedData, NumberedFailures) {
         std::string console;  // literal text expected among the console lines
     };
     const std::string head = "title\nQOBS_1\n####\n";
+    std::string thirty_three_columns = "title\n";
+    for (int n = 0; n < 33; ++n) thirty_three_columns += "QOBS_1\n";
+    thirty_three_columns += "####\n";
     const Case cases[] = {
         {"missing-file", "", 1, 4, "\n ERROR: could not find file QOBS_test.txt\n"},
         {"leading-blank", "title\n QOBS_1\n####\n", 0, 5, " ERROR: cannot read order of data in input file (Qobs)!\n"},
         {"lower-case", "title\nQobs_1\n####\n", 0, 5, " ERROR: cannot read order of data in input file (Qobs)!\n"},
-        {"number-above-16", "title\nQOBS_17\n####\n", 0, 5, "QOBS_17"},
+        {"number-above-16", "title\nQOBS_17\n####\n", 0, 5,
+         " ERROR: the column name \"QOBS_17\" in line 2 of \"input/QOBS_test.txt\" needs a subbasin number from 1 to 16"
+         " in characters 6 to 9\n"},
         {"no-number", "title\nQOBS_x\n####\n", 0, 5, "QOBS_x"},
         {"simulated-without-column", head + "2001 1 1 0 0 1\n", 1, 5,
          " ERROR: no QOBS data for subbasin            2!\n program terminated\n\n\n"},
@@ -189,7 +194,7 @@ TEST(ObservedData, NumberedFailures) {
          " date 2001-01-01 00:00 - check the file\n"},
         // A record before the start record whose date is no calendar date ends the search.
         {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 3 (ending in line 6) of \"input/QOBS_test.txt\" carries the "
+         " ERROR: cannot find start date!\n ERROR: record 3 in line 6 of \"input/QOBS_test.txt\" carries the "
          "date fields 2000 12 32 0 0, which are no calendar date\n"},
         // hourly records, but the end minute is 30: the reading passes the end date at step 4 and
         // reads the whole file
@@ -200,7 +205,7 @@ TEST(ObservedData, NumberedFailures) {
         // The file ends before the end date: the last record named.
         {"ends-before-the-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
          " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 after the record of step 2"
-         " (2001-01-01 01:00), before the record of the end date 2001-01-01 02:30 - check the file\n"},
+         " (2001-01-01 01:00) in line 5, before the record of the end date 2001-01-01 02:30 - check the file\n"},
         // Two columns named over records of one: the start record takes its line and the year of
         // the next, and the file ends there.
         {"more-columns-than-the-records-hold", "title\nQOBS_1\nQOBS_2\n####\n2001 1 1 0 0 1\n2001 1 1 1 0 1\n", 0, 7,
@@ -210,8 +215,24 @@ TEST(ObservedData, NumberedFailures) {
          " - check the file\n"},
         // A record cut by the end of the file before the start record: the start date not found.
         {"cut-before-the-start", head + "2000 12 31 23 0 1\n2000 12 31 23 30\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 5 inside a record, after 5 of its"
+         " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends inside a record in line 5, after 5 of its"
          " 6 values, without a record of the start date 2001-01-01 00:00 - check the file\n"},
+        // A slash cuts a record short, refused like the end of the file inside it: before the start
+        // record "a record" (error 6), in the period the record of its step (error 7), whose date is
+        // not known yet: the step after the start record 2001-01-01 00:00.
+        {"slash-before-the-start", head + "2000 12 31 23 0 /\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: a slash in line 4 of \"input/QOBS_test.txt\" cuts a record in line 4"
+         " short after 5 of its 6 values - check the file\n"},
+        {"slash-in-the-period", head + "2000 12 31 23 0 1\n2001 1 1 0 0 1\n2001 1 1 1 /\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2"
+         " (the step after 2001-01-01 00:00) in line 6 short after 4 of its 6 values - check the file\n"},
+        {"slash-in-a-record-on-two-lines", head + "2001 1 1 0 0 1\n2001 1 1\n1 /\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2"
+         " (the step after 2001-01-01 00:00) in lines 5 to 6 short after 4 of its 6 values; its records were read as the"
+         " column list lays them out, 6 values per record (the 5 date fields and 1 column) - check the file\n"},
+        // More than 32 columns: the line of the 33rd (title in line 1, columns from line 2 on).
+        {"33-columns", thirty_three_columns, 0, 5,
+         " ERROR: \"input/QOBS_test.txt\" lists more than 32 QOBS_ columns: the 33rd stands in line 34\n"},
         // Hourly records over two lines each end after step 2 (lines 6 to 7) at line 8, a blank line.
         {"spread-records-end-before-the-end", head + "2001 1 1 0 0\n1\n2001 1 1 1\n0 1\n\n", 0, 7,
          " ERROR: cannot find end date!\n ERROR: \"input/QOBS_test.txt\" ends in line 8 after the record of step 2"
@@ -234,9 +255,6 @@ TEST(ObservedData, NumberedFailures) {
 TEST(ObservedData, RefusalsWithoutErrorNumber) {
     std::string long_file = "title\nQOBS_1\n####\n";
     for (const RecordDate& d : dates_every(date_of(2000, 1, 1, 0, 0), 50001, 60)) long_file += text_record(d, {1.0f});
-    std::string many_columns = "title\n";
-    for (int n = 0; n < 33; ++n) many_columns += "QOBS_1\n";
-    many_columns += "####\n";
     struct Case {
         const char* name;
         std::string text;
@@ -247,19 +265,23 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
     const RecordDate end = date_of(2000, 1, 1, 2, 0);
     const Case cases[] = {
         {"letter-in-record", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 abc\n", end, "abc", -1},
-        // A slash cuts a record of the period short: its step is named, the date of the step after
-        // the start record (2000-01-01 00:00) not yet known.
-        {"slash-in-the-period", "title\nQOBS_1\n####\n1999 12 31 23 0 1\n2000 1 1 0 0 1\n2000 1 1 1 /\n", end,
-         "ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2 (the step after 2000-01-01"
-         " 00:00) short after 4 of its 6 values - check the file",
-         -1},
-        // Before the start record a slash cuts "a record".
-        {"slash-before-the-start", "title\nQOBS_1\n####\n1999 12 31 23 0 /\n", end,
-         "ERROR: a slash in line 4 of \"input/QOBS_test.txt\" cuts a record short after 5 of its 6 values - check"
-         " the file",
-         -1},
         {"list-not-closed", "title\nQOBS_1\n", end, "####", -1},
-        {"33-columns", many_columns, end, "more than 32", 5},
+        // A date that repeats or goes back names both records, their lines and the file; records
+        // over two lines with the layout of the column list.
+        {"date-repeated", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 1\n2000 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
+         " ERROR: the dates must increase from step to step: the record of step 3 (2000-01-01 01:00) in line 6 of"
+         " \"input/QOBS_test.txt\" does not follow the record of step 2 (2000-01-01 01:00) in line 5\n program terminated\n",
+         -1},
+        {"date-going-back-on-two-lines",
+         "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1\n0 1\n2000 1 1 0\n30 1\n2000 1 1 2 0 1\n", end,
+         " ERROR: the dates must increase from step to step: the record of step 3 (2000-01-01 00:30) in lines 7 to 8 of"
+         " \"input/QOBS_test.txt\" does not follow the record of step 2 (2000-01-01 01:00) in lines 5 to 6; its records"
+         " were read as the column list lays them out, 6 values per record (the 5 date fields and 1 column)\n program"
+         " terminated\n",
+         -1},
+        {"year-going-back", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n1999 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
+         " ERROR: the dates must increase from step to step: the record of step 2 (1999-01-01 01:00) in line 5 of"
+         " \"input/QOBS_test.txt\" does not follow the record of step 1 (2000-01-01 00:00) in line 4\n", -1},
         {"one-step", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n", date_of(2000, 1, 1, 0, 0), "from 2 to 50000", -1},
         {"over-50000-steps", long_file, add_minutes(date_of(2000, 1, 1, 0, 0), 50000L * 60), "more than 50000", -1},
     };
@@ -288,20 +310,26 @@ TEST(ObservedData, RecordOfThePeriodWithoutACalendarDate) {
     const Case cases[] = {
         {"november-31-in-place-of-december-1", date_of(1980, 11, 29, 0, 0), date_of(1980, 12, 2, 0, 0),
          "1980 11 29 0 0 1\n1980 11 30 0 0 2\n1980 11 31 0 0 3\n1980 12 2 0 0 4\n",
-         "ERROR: the record of step 3 (ending in line 6) of " + file + "1980 11 31 0 0, which are no calendar date"},
+         "ERROR: the record of step 3 (the step after 1980-11-30 00:00) in line 6 of " + file +
+             "1980 11 31 0 0, which are no calendar date"},
         {"29-february-of-1900", date_of(1900, 2, 28, 0, 0), date_of(1900, 3, 1, 0, 0),
          "1900 2 28 0 0 1\n1900 2 29 0 0 2\n1900 3 1 0 0 3\n",
-         "ERROR: the record of step 2 (ending in line 5) of " + file + "1900 2 29 0 0, which are no calendar date"},
+         "ERROR: the record of step 2 (the step after 1900-02-28 00:00) in line 5 of " + file +
+             "1900 2 29 0 0, which are no calendar date"},
         {"hour-24", date_of(2001, 1, 1, 22, 0), date_of(2001, 1, 2, 1, 0),
          "2001 1 1 22 0 1\n2001 1 1 23 0 2\n2001 1 1 24 0 3\n2001 1 2 1 0 4\n",
-         "ERROR: the record of step 3 (ending in line 6) of " + file + "2001 1 1 24 0, which are no calendar date"},
-        // The record spreads over two lines: the line in which it ends is named.
+         "ERROR: the record of step 3 (the step after 2001-01-01 23:00) in line 6 of " + file +
+             "2001 1 1 24 0, which are no calendar date"},
+        // The record spreads over two lines: its lines are named, and the layout it was read by.
         {"minute-60-over-two-lines", date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 3, 0),
          "2001 1 1 0 0 1\n2001 1 1 0\n60 2\n2001 1 1 3 0 3\n",
-         "ERROR: the record of step 2 (ending in line 6) of " + file + "2001 1 1 0 60, which are no calendar date"},
+         "ERROR: the record of step 2 (the step after 2001-01-01 00:00) in lines 5 to 6 of " + file +
+             "2001 1 1 0 60, which are no calendar date; its records were read as the column list lays them out, 6 values"
+             " per record (the 5 date fields and 1 column)"},
         {"start-typed-as-november-31", date_of(1980, 11, 31, 0, 0), date_of(1980, 12, 2, 0, 0),
          "1980 11 30 0 0 1\n1980 11 31 0 0 2\n1980 12 2 0 0 3\n",
-         "ERROR: the record of step 1 (ending in line 5) of " + file + "1980 11 31 0 0, which are no calendar date"},
+         "ERROR: the record of step 1 (the start of the period) in line 5 of " + file +
+             "1980 11 31 0 0, which are no calendar date"},
         {"29-february-of-2000", date_of(2000, 2, 28, 0, 0), date_of(2000, 3, 1, 0, 0),
          "2000 2 28 0 0 1\n2000 2 29 0 0 2\n2000 3 1 0 0 3\n", ""},
     };

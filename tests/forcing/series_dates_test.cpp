@@ -119,8 +119,8 @@ TEST(SeriesDates, StartRecordSearch) {
     StartRecordSearch text;
     ASSERT_EQ(text.take(date_of(2000, 9, 30, 0, 0)), Verdict::Before);
     ASSERT_EQ(text.take(date_of(2000, 9, 30, 24, 0)), Verdict::Ended);
-    EXPECT_EQ(text.why_ended("input/q.txt", 7),
-              "ERROR: record 2 (ending in line 7) of \"input/q.txt\" carries the date fields 2000 9 30 24 0, which are "
+    EXPECT_EQ(text.why_ended("input/q.txt", {7, 7, 0}),
+              "ERROR: record 2 in line 7 of \"input/q.txt\" carries the date fields 2000 9 30 24 0, which are "
               "no calendar date");
 }
 
@@ -177,53 +177,100 @@ TEST(SeriesDates, StartRecordSearchCapacity) {
             continue;
         }
         ASSERT_EQ(search.take(round[0]), Verdict::Ended);
-        EXPECT_EQ(search.why_ended("input/q.txt", 6000004),
+        EXPECT_EQ(search.why_ended("input/q.txt", {6000003, 6000004, 0}),
                   "ERROR: \"input/q.txt\" holds no record of the start date 2000-10-01 00:00 within its first 6000000 "
                   "records (read to line 6000004), more records before the start than the program reads - check the "
                   "file");
     }
 }
 
-// The one wording of a record of the period: its step and date, where it stands (the line of a
-// text file, its lines when it spreads over more than one with the layout its values were read by,
-// the record of a binary file), and the start date a file holds no record of.
+// The one wording of a record in every fault of a series file: its step and date, where it stands
+// (the line of a text file; its lines when it spreads over more than one, with the layout its
+// values were read by; the record of a binary file), each fault in one shape for the three.
 TEST(SeriesDates, RecordWordings) {
     set_period(date_of(2000, 10, 1, 0, 0), date_of(2000, 10, 1, 5, 0));
     set_time_axis(dates_every(date_of(2000, 10, 1, 0, 0), 6, 60));
     const RecordLayout zones{"the zones of the basin lay them out", "zone", 5};
     const RecordLayout one_column{"the column list lays them out", "column", 1};
+    const std::string zones_clause =
+        "; its records were read as the zones of the basin lay them out, 10 values per record (the 5 date fields and 5 "
+        "zones)";
+    const std::string column_clause =
+        "; its records were read as the column list lays them out, 6 values per record (the 5 date fields and 1 "
+        "column)";
     const RecordDate other = date_of(2000, 10, 1, 9, 0);
+    const RecordDate no_date = date_of(2000, 10, 1, 24, 0);
+    const RecordSpan one_line{12, 12, 0}, two_lines{12, 13, 0}, binary{0, 0, 7};
+    const std::string step3 = step_record_words(3);
     const struct {
         const char* name;
         std::string text;
         std::string expected;
     } cases[] = {
-        {"other-date-one-line", step_record_with_other_date(other, 3, "input/p.txt", {12, 12, 0}, zones),
+        // Its date is another than its step's.
+        {"other-date-one-line", step_record_with_other_date(other, 3, "input/p.txt", one_line, zones),
          "ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of \"input/p.txt\" carries the date 2000-10-01 09:00"},
-        {"other-date-two-lines", step_record_with_other_date(other, 3, "input/p.txt", {12, 13, 0}, zones),
+        {"other-date-two-lines", step_record_with_other_date(other, 3, "input/p.txt", two_lines, zones),
          "ERROR: the record of step 3 (2000-10-01 02:00) in lines 12 to 13 of \"input/p.txt\" carries the date 2000-10-01"
-         " 09:00; its records were read as the zones of the basin lay them out, 10 values per record (the 5 date fields"
-         " and 5 zones)"},
-        {"other-date-binary", step_record_with_other_date(other, 3, "input/p.bin", {0, 0, 7}, zones),
+         " 09:00" + zones_clause},
+        {"other-date-binary", step_record_with_other_date(other, 3, "input/p.bin", binary, zones),
          "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the date 2000-10-01 09:00"},
-        {"ends-after-one-line", ends_before_text("input/q.txt", {30, 0}, 2, {29, 29, 0}, one_column, step_record_words(3)),
-         "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00), before the record of step"
-         " 3 (2000-10-01 02:00) - check the file"},
+        // Its date is no calendar date: the same shape, with the step's date (or, while the data
+        // file lays out the time axis, the step it follows).
+        {"no-date-one-line", record_without_calendar_date(no_date, step3, "input/p.txt", one_line, zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of \"input/p.txt\" carries the date fields 2000 10 1"
+         " 24 0, which are no calendar date"},
+        {"no-date-two-lines",
+         record_without_calendar_date(no_date, next_step_record_words(2), "input/q.txt", two_lines, one_column),
+         "ERROR: the record of step 3 (the step after 2000-10-01 01:00) in lines 12 to 13 of \"input/q.txt\" carries the"
+         " date fields 2000 10 1 24 0, which are no calendar date" + column_clause},
+        {"no-date-binary", record_without_calendar_date(no_date, step3, "input/p.bin", binary, zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the date fields 2000 10 1"
+         " 24 0, which are no calendar date"},
+        // The file ends inside it.
+        {"cut-one-line", cut_by_end_text("input/p.txt", one_line, step3, 7, 10, zones),
+         "ERROR: \"input/p.txt\" ends inside the record of step 3 (2000-10-01 02:00) in line 12, after 7 of its 10 values"
+         " - check the file"},
+        {"cut-two-lines", cut_by_end_text("input/p.txt", two_lines, step3, 7, 10, zones),
+         "ERROR: \"input/p.txt\" ends inside the record of step 3 (2000-10-01 02:00) in lines 12 to 13, after 7 of its 10"
+         " values" + zones_clause + " - check the file"},
+        {"cut-binary", cut_by_end_text("input/p.bin", binary, step3, 12, 40, zones),
+         "ERROR: \"input/p.bin\" ends inside the record of step 3 (2000-10-01 02:00), record 7, after 12 of its 40 bytes"
+         " - check the file"},
+        {"cut-before-start-one-line", cut_before_start_text("input/q.txt", {12513, 12513, 0}, 5, 6, one_column),
+         "ERROR: \"input/q.txt\" ends inside a record in line 12513, after 5 of its 6 values, without a record of the"
+         " start date 2000-10-01 00:00 - check the file"},
+        {"cut-before-start-two-lines", cut_before_start_text("input/q.txt", {12512, 12513, 0}, 5, 6, one_column),
+         "ERROR: \"input/q.txt\" ends inside a record in lines 12512 to 12513, after 5 of its 6 values, without a record"
+         " of the start date 2000-10-01 00:00" + column_clause + " - check the file"},
+        {"cut-before-start-binary", cut_before_start_text("input/p.bin", {0, 0, 50}, 30, 40, zones),
+         "ERROR: \"input/p.bin\" ends inside record 50, after 30 of its 40 bytes, without a record of the start date"
+         " 2000-10-01 00:00 - check the file"},
+        // A slash cuts it short (a binary file knows no slash).
+        {"slash-one-line", cut_by_slash_text("input/p.txt", one_line, step3, 6, 10, zones),
+         "ERROR: a slash in line 12 of \"input/p.txt\" cuts the record of step 3 (2000-10-01 02:00) in line 12 short after"
+         " 6 of its 10 values - check the file"},
+        {"slash-two-lines", cut_by_slash_text("input/p.txt", two_lines, step3, 6, 10, zones),
+         "ERROR: a slash in line 13 of \"input/p.txt\" cuts the record of step 3 (2000-10-01 02:00) in lines 12 to 13"
+         " short after 6 of its 10 values" + zones_clause + " - check the file"},
+        {"slash-before-start", cut_by_slash_text("input/p.txt", two_lines, "", 6, 10, zones),
+         "ERROR: a slash in line 13 of \"input/p.txt\" cuts a record in lines 12 to 13 short after 6 of its 10 values" +
+             zones_clause + " - check the file"},
+        // The file ends after it, before the record it must hold next.
+        {"ends-after-one-line", ends_before_text("input/q.txt", {30, 0}, 2, {29, 29, 0}, one_column, step3),
+         "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00) in line 29, before the"
+         " record of step 3 (2000-10-01 02:00) - check the file"},
         {"ends-after-two-lines",
          ends_before_text("input/q.txt", {30, 0}, 2, {28, 29, 0}, one_column, "the record of the end date 2000-10-01 05:00"),
          "ERROR: \"input/q.txt\" ends in line 30 after the record of step 2 (2000-10-01 01:00) in lines 28 to 29, before"
-         " the record of the end date 2000-10-01 05:00; its records were read as the column list lays them out, 6 values"
-         " per record (the 5 date fields and 1 column) - check the file"},
+         " the record of the end date 2000-10-01 05:00" + column_clause + " - check the file"},
         {"ends-after-binary-record", ends_before_text("input/p.bin", {0, 29}, 5, {0, 0, 29}, zones, step_record_words(6)),
-         "ERROR: \"input/p.bin\" ends after record 29, the record of step 5 (2000-10-01 04:00), before the record of step"
+         "ERROR: \"input/p.bin\" ends after the record of step 5 (2000-10-01 04:00), record 29, before the record of step"
          " 6 (2000-10-01 05:00) - check the file"},
         {"next-step", next_step_record_words(4), "the record of step 5 (the step after 2000-10-01 03:00)"},
-        {"cut-before-start-text", cut_before_start_text("input/q.txt", {12513, 0}, 5, 6),
-         "ERROR: \"input/q.txt\" ends in line 12513 inside a record, after 5 of its 6 values, without a record of the"
-         " start date 2000-10-01 00:00 - check the file"},
-        {"cut-before-start-binary", cut_before_start_text("input/p.bin", {0, 50}, 30, 40),
-         "ERROR: \"input/p.bin\" ends inside record 50, after 30 of its 40 bytes, without a record of the start date"
-         " 2000-10-01 00:00 - check the file"},
+        {"first-step", next_step_record_words(0), "the record of step 1 (the start of the period)"},
+        {"after-a-record", record_after_words(4, date_of(2001, 2, 28, 23, 0)),
+         "the record of step 4 (the step after 2001-02-28 23:00)"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
 

@@ -170,7 +170,7 @@ TEST(ZoneValues, CalibrationKeepsTheRecordsWhileTheFileIsUnchanged) {
             },
             // 99 records before the start, steps 1 to 5 in lines 100 to 104.
             literal(" Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 104 after the record of step 5"
-                    " (2000-10-01 04:00), before the record of step 6 (2000-10-01 05:00) - check the file\n"))
+                    " (2000-10-01 04:00) in line 104, before the record of step 6 (2000-10-01 05:00) - check the file\n"))
             << attempt;
     }
     // ... and kept records whose dates do not fit a changed time axis (same start and steps).
@@ -380,16 +380,16 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         // 50 records before the start, the 51st cut after 6 values by the end of the file.
         {"text-file-ends-inside-a-record-before-the-start", false, 0, "temp.txt",
          first_lines_of(zone_file(2, 99, false), 50) + "2000 9 3 2 0 1.5", 18,
-         " start date not found in temp.txt\n ERROR: \"input/temp.txt\" ends in line 51 inside a record, after 6 of its"
+         " start date not found in temp.txt\n ERROR: \"input/temp.txt\" ends inside a record in line 51, after 6 of its"
          " 10 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
         {"missing-evapotranspiration", false, 1, "etp.txt", "", 16, " Error opening etp.txt\n"},
         {"missing-binary-precipitation", true, 0, "prec.bin", "", 14, " Error opening prec.bin\n"},
         {"ends-two-records-early", false, 0, "prec.txt", ends_early, 14,
          " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 4 after the record of step 4"
-         " (2000-10-01 03:00), before the record of step 5 (2000-10-01 04:00) - check the file\n"},
+         " (2000-10-01 03:00) in line 4, before the record of step 5 (2000-10-01 04:00) - check the file\n"},
         {"binary-ends-two-records-early", true, 0, "prec.bin", zone_file(1, 0, true).substr(0, 4 * (5 + ZONES) * 4), 14,
-         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends after record 4, the record of step 4"
-         " (2000-10-01 03:00), before the record of step 5 (2000-10-01 04:00) - check the file\n"},
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends after the record of step 4 (2000-10-01 03:00),"
+         " record 4, before the record of step 5 (2000-10-01 04:00) - check the file\n"},
         {"record-with-wrong-date", false, 0, "temp.txt", wrong_date, 15,
          " Error reading temp.txt\n ERROR: the record of step 3 (2000-10-01 02:00) in line 6 of \"input/temp.txt\""
          " carries the date 2000-10-01 09:00\n"},
@@ -407,20 +407,20 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " 03:00) in lines 7 to 8, before the record of step 5 (2000-10-01 04:00); its records were read as the zones of"
          " the basin lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
         {"short-binary-record", true, 0, "prec.bin", short_binary, 14,
-         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside record 6, the record of step 6"
-         " (2000-10-01 05:00), after 36 of its 40 bytes - check the file\n"},
+         " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside the record of step 6 (2000-10-01 05:00),"
+         " record 6, after 36 of its 40 bytes - check the file\n"},
         // The record's number in the file: 99 records stand before the start record.
         {"binary-record-cut-inside-the-period", true, 0, "temp.bin", cut_in_period, 15,
-         " Error reading temp.bin\n ERROR: \"input/temp.bin\" ends inside record 102, the record of step 3"
-         " (2000-10-01 02:00), after 30 of its 40 bytes - check the file\n"},
+         " Error reading temp.bin\n ERROR: \"input/temp.bin\" ends inside the record of step 3 (2000-10-01 02:00),"
+         " record 102, after 30 of its 40 bytes - check the file\n"},
         {"text-record-cut-inside-the-period", false, 0, "temp.txt", first_lines_of(zone_file(2, 99, false), 101) +
                                                                   "2000 10 1 2 0 1.5 2.5",
-         15, " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends in line 102 inside the record of step 3"
-             " (2000-10-01 02:00), after 7 of its 10 values - check the file\n"},
+         15, " Error reading temp.txt\n ERROR: \"input/temp.txt\" ends inside the record of step 3"
+             " (2000-10-01 02:00) in line 102, after 7 of its 10 values - check the file\n"},
         {"slash-inside-the-period", false, 0, "temp.txt", first_lines_of(zone_file(2, 99, false), 101) +
                                                         "2000 10 1 2 0 1.5 / 2.5\n",
          15, " Error reading temp.txt\n ERROR: a slash in line 102 of \"input/temp.txt\" cuts the record of step 3"
-             " (2000-10-01 02:00) short after 6 of its 10 values - check the file\n"},
+             " (2000-10-01 02:00) in line 102 short after 6 of its 10 values - check the file\n"},
         {"letter-in-a-value", false, 0, "temp.txt", zone_file(2, 0, false).replace(30, 1, "x"), 15,
          " Error reading temp.txt\n"},
         // Valid number tokens and bit patterns that are no values of the model.
@@ -445,7 +445,7 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " start date not found in prec.bin\n ERROR: record 1 of \"input/prec.bin\" carries the date fields 0 0 0 0 0,"
          " which are no calendar date\n"},
         {"no-calendar-date-before-the-start", false, 0, "temp.txt", no_calendar_date, 18,
-         " start date not found in temp.txt\n ERROR: record 3 (ending in line 3) of \"input/temp.txt\" carries the date"
+         " start date not found in temp.txt\n ERROR: record 3 in line 3 of \"input/temp.txt\" carries the date"
          " fields 2000 9 31 0 0, which are no calendar date\n"},
     };
     for (const Case& c : cases) {
@@ -655,11 +655,14 @@ TEST(ZoneValues, RecordOfThePeriodWithoutACalendarDate) {
     const std::string fields = " carries the date fields 2000 11 31 0 0, which are no calendar date\n";
     const Case cases[] = {
         {"precipitation-text-as-the-axis", false, 0, true, 14,
-         " Error reading prec.txt\n ERROR: the record of step 3 (ending in line 3) of \"input/prec.txt\"" + fields},
+         " Error reading prec.txt\n ERROR: the record of step 3 (2000-11-31 00:00) in line 3 of \"input/prec.txt\"" +
+             fields},
         {"temperature-binary-in-place-of-december-1", true, 1, false, 15,
-         " Error reading temp.bin\n ERROR: the record of step 3 (record 5) of \"input/temp.bin\"" + fields},
+         " Error reading temp.bin\n ERROR: the record of step 3 (2000-12-01 00:00), record 5 of \"input/temp.bin\"," +
+             fields},
         {"evapotranspiration-text-in-place-of-december-1", false, 2, false, 16,
-         " Error reading etp.txt\n ERROR: the record of step 3 (ending in line 3) of \"input/etp.txt\"" + fields},
+         " Error reading etp.txt\n ERROR: the record of step 3 (2000-12-01 00:00) in line 3 of \"input/etp.txt\"" +
+             fields},
     };
     for (const Case& c : cases) {
         prepare(std::string("zone-calendar-") + c.name);

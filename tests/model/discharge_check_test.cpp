@@ -49,19 +49,22 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
     const std::string error =
         " ERROR: the simulated discharge of subbasin 1 is not a finite number at step 20 (2000-09-30 19:00)\n"
         " The program is terminated.\n";
-    const std::string note = " NOTE: the result files in output/ hold only the time steps before this error.\n";
     struct Case {
         const char* name;
         float value;
         int run_mode;
-        bool note;  // a run that has written step outputs says that they end before the step
+        const char* note;  // what a single run says of the steps its result files hold
         int output_level;
     };
     const Case cases[] = {
-        // Output level 0 writes no file step by step: output/ holds nothing to be cut.
-        {"infinity-run-mode-0", INF, 0, false, 0},
-        {"nan-run-mode-0-level-1", NaN, 0, true, 1},
-        {"nan-run-mode-2", NaN, 2, false, 0},
+        // Output level 0 writes no file step by step: output/ holds no step of the run.
+        {"infinity-run-mode-0", INF, 0, " NOTE: the result files in output/ hold no time step of this run.\n", 0},
+        // Level 1 has written the steps up to 19, an hour before the step of the error.
+        {"nan-run-mode-0-level-1", NaN, 0,
+         " NOTE: the result files in output/ hold only the time steps before this error, up to step 19 (2000-09-30 "
+         "18:00).\n",
+         1},
+        {"nan-run-mode-2", NaN, 2, "", 0},
     };
     ScratchFolder folder("discharge-single-run");
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -81,7 +84,7 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
             },
             ::testing::ExitedWithCode(1), "");
         const std::string out = read_text("console.txt");
-        const std::string end = error + (c.note ? note : "");
+        const std::string end = error + c.note;
         // No fatal check here: the child of a later case runs this loop again up to its own case.
         EXPECT_TRUE(out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0) << out;
         // Stopped at step 20 of 48: the progress of a single run got to 40 percent.

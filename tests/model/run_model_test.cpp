@@ -471,8 +471,9 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
         ::testing::ExitedWithCode(1), "");
     GTEST_FLAG_SET(death_test_style, style);
     const std::string out = read_text("console.txt");
-    // No step was written: no note that the result files hold only the steps before the stop.
-    const std::string stop = " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n";
+    // No step was written: the note says that the result files hold none of this run.
+    const std::string stop = " No valid OUTPUTTYPE selected\n check defaults file\n programm terminated, press any key\n"
+                             " NOTE: the result files in output/ hold no time step of this run.\n";
     ASSERT_GE(out.size(), stop.size()) << out;
     EXPECT_EQ(out.substr(out.size() - stop.size()), stop);
     // Stopped at step 1: only the first progress value was printed, and the message that follows

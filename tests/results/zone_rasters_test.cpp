@@ -209,7 +209,15 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
          "line 10: the line \"---\" that ends the key section is missing up to the end of the file"},
         {"file_end before the separator", HEADER + "file_end\n---\ntitle\n",
          "line 9: the line \"---\" that ends the key section is missing before \"file_end\""},
-        {"no header while grids are written", "---\ntitle\n1 1 1 1\n", "\"raster_header:\" is missing"},
+        // So is a missing raster header where grid files are to be written.
+        {"no header while grids are written", "---\ntitle\n1 1 1 1\n",
+         "line 3: grid files are to be written, but \"raster_header:\" is missing up to the end of the file"},
+        {"no header before file_end", "write_output:\n1\n---\ntitle\n1 1 1 1\nfile_end\nraster_header:\n",
+         "line 6: grid files are to be written, but \"raster_header:\" is missing before \"file_end\""},
+        // A key word with more after it than what gives no value is no key: "raster_header:x" is a
+        // comment line.
+        {"key word with a letter after it", "raster_header:x\n" + HEADER.substr(HEADER.find('\n') + 1) + "---\ntitle\n",
+         "line 10: grid files are to be written, but \"raster_header:\" is missing up to the end of the file"},
         {"row below the grid", HEADER + "---\ntitle\n1 3 1 1\n",
          "line 11: the cell at grid row 3, column 1 lies outside the grid of 2 rows and 3 columns"},
         {"column 0", HEADER + "---\ntitle\n1 1 1 1\n1 1 0 1\n", "line 12: the cell at grid row 1, column 0 lies outside"},
@@ -424,6 +432,10 @@ TEST(ZoneRasters, KeyLinesWithWhatGivesNoValueAreTakenAsThePlainFile) {
         {"blanks-tabs-commas-and-cr-lf", " \t, ", " ,\t", "\r\n", false},
         {"carriage-return-inside-a-header-line", "", "", "\n", true},
         {"all-of-them", "\t", ",\r", "\r\r\n", true},
+        // NUL bytes after the key word (a line padded by a fixed-width writer): every key alike,
+        // "write_output:" as "raster_header:", "---" and "file_end".
+        {"nul-bytes-after", "", std::string("\0\0", 2), "\n", false},
+        {"nul-and-blanks-after", " ", std::string(" \0 ,\0", 5), "\r\n", false},
     };
     std::string plain_grid;
     for (const Case& c : cases) {

@@ -235,7 +235,7 @@ TEST(OneRunPerFolder, AProgramThatCannotBeRunIsRefusedWithAUsageLineBeforeTheLoc
     };
     const Case cases[] = {
         {"no argument", {}, "none given)"},
-        {"an empty name", {""}, "none given)"},
+        {"an empty name", {""}, "an empty name given)"},
         {"a program that does not exist", {"{dir}/nosuch/talven"}, "no file '{dir}/nosuch/talven')"},
         {"--help", {"--help"}, "no file '--help')"},
         {"a folder", {"{dir}/project"}, "'{dir}/project' is a folder)"},
@@ -244,6 +244,7 @@ TEST(OneRunPerFolder, AProgramThatCannotBeRunIsRefusedWithAUsageLineBeforeTheLoc
         {"a second argument", {"{dir}/talven", "extra"}, "one argument only, not 2)"},
         {"an empty second argument", {"{dir}/talven", ""}, "one argument only, not 2)"},
         {"three arguments", {"{dir}/talven", "{dir}/talven", "{dir}/talven"}, "one argument only, not 3)"},
+        {"an empty first argument and a second", {"", "x"}, "one argument only, not 2)"},
         {"a name beginning with a dash that names no file", {"-nosuch"}, "no file '-nosuch')"},
     };
     for (const ScriptCase& script : SCRIPTS) {

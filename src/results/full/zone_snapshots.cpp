@@ -50,8 +50,8 @@ void write_zone_snapshot(int ND) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) {
             // The other files of this step are written by now: the stop says that the result
-            // files hold only the steps up to it, as every stop during the step outputs does.
-            note_step_outputs_written();
+            // files hold the steps up to this one.
+            note_step_outputs_written(ND);
             stop_with_message(std::string("ERROR: the folder \"") + folder +
                               "\" for the zone snapshot tables does not exist");
         }
