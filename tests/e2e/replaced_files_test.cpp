@@ -60,7 +60,8 @@ TEST(ReplacedFiles, FilesOfTheRunsEndReplacedWholeStepFilesWrittenInPlace) {
 
 // A run whose step file output/TALVEN.prec cannot be written (a folder stands in its place) stops
 // at its first step, naming it, before it has emptied any other step file: the binary series
-// files, which it opens first, and every file of the earlier run are left as they were.
+// files, which it opens first, and every file of the earlier run are left as they were, and the
+// note on the steps written says that the run wrote none.
 TEST(ReplacedFiles, RunThatCannotWriteAStepFileLeavesTheEarlierStepFilesWhole) {
     const auto dir = basin_small_copy("step-file-check");
     set_default(dir, "OUTPUTTYPE", "1");
@@ -71,7 +72,9 @@ TEST(ReplacedFiles, RunThatCannotWriteAStepFileLeavesTheEarlierStepFilesWhole) {
     const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("ERROR: cannot write the result file \"output/TALVEN.prec\""), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("NOTE:"), std::string::npos) << r.out;
+    // Nothing of this run was written: the note says so (the files there are the earlier run's).
+    EXPECT_NE(r.out.find("NOTE: the result files in output/ hold no time step of this run."), std::string::npos)
+        << r.out;
     const auto after = output_files(dir);
     ASSERT_EQ(output_names(dir), [&] {
         std::set<std::string> names;
