@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The five date fields at the start of a line of a step file, as "2000 10 1 0 0".
 std::string date_fields(const std::string& line) {
