@@ -153,10 +153,13 @@ fuzz:
 	@bash tools/run_fuzz.sh $(BUILD_FUZZ) "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 
 # In make test: each target briefly from the committed corpus, so the targets keep building and
-# running; skipped, with the reason, where clang++ is missing or cannot link a libFuzzer target.
+# running, with a fixed seed of libFuzzer's random choices, so that every run makes the same inputs
+# in the same order (as far as its 10 seconds reach) and a fault it does not find today does not
+# fail a later run by chance; skipped, with the reason, where clang++ is missing or cannot link a
+# libFuzzer target.
 test-fuzz:
 	@if reason=$$(bash tools/fuzz_toolchain.sh); then \
-	  $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10; \
+	  TALVEN_FUZZ_SEED=1 $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10; \
 	else \
 	  echo "fuzz targets skipped: $$reason"; \
 	fi

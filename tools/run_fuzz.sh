@@ -24,6 +24,16 @@ if ! [[ "$2" =~ ^[1-9][0-9]{0,8}$ ]]; then
   echo "the fuzzing time must be a whole number of seconds from 1 to 999999999 (FUZZ_SECONDS), not '$2'" >&2
   exit 2
 fi
+# TALVEN_FUZZ_SEED (make test sets it): libFuzzer's seed of its random choices, the same for every
+# target; unset or empty, libFuzzer takes a new one each run.
+seed=()
+if [ -n "${TALVEN_FUZZ_SEED:-}" ]; then
+  if ! [[ "$TALVEN_FUZZ_SEED" =~ ^[1-9][0-9]{0,8}$ ]]; then
+    echo "the fuzzing seed must be a whole number from 1 to 999999999 (TALVEN_FUZZ_SEED), not '$TALVEN_FUZZ_SEED'" >&2
+    exit 2
+  fi
+  seed=(-seed="$TALVEN_FUZZ_SEED")
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode=$1
 seconds=$2
@@ -88,7 +98,7 @@ for t in "$@"; do
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
     "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
     -max_total_time="$seconds" -artifact_prefix="$build/findings/$t/" \
-    -len_control=0 -print_final_stats=1 > "$log" 2>&1 || status=$?
+    -len_control=0 -print_final_stats=1 "${seed[@]}" > "$log" 2>&1 || status=$?
   # The closing statistics, and what the target counted: the largest input and the inputs that
   # reached each of its bounds.
   grep -E "^(stat::number_of_executed_units|bounds reached|==|SUMMARY|ERROR)" "$log" || true

@@ -76,8 +76,8 @@ inline std::string absolute_argument(const std::string& arg) {
 // Called from a target's LLVMFuzzerInitialize: gives libFuzzer -max_len=`bytes` (the longest
 // input it makes), set by each target just above the bounds its reader exists to enforce, so
 // that inputs reach them. Put before the flags of the command line: a -max_len given there wins.
-// Every path of the command line (the program's own, the corpus folders and inputs, the flags that
-// name files) is made absolute (absolute_argument).
+// Every path of the command line but the program's own (the corpus folders and inputs, the flags
+// that name files) is made absolute (absolute_argument).
 inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
     bounds_reached().set_max_len(bytes);
     static std::string flag;
@@ -87,8 +87,8 @@ inline void set_max_len(int* argc, char*** argv, std::size_t bytes) {
     texts.clear();
     for (int k = 0; k < *argc; ++k) {
         const std::string arg = (*argv)[k];
-        // The program's own path only when it names a folder (a bare name is looked for in PATH).
-        texts.push_back(k == 0 && arg.find('/') == std::string::npos ? arg : absolute_argument(arg));
+        // The program's own path stays as given: libFuzzer refuses to run when it has changed.
+        texts.push_back(k == 0 ? arg : absolute_argument(arg));
     }
     args.clear();
     for (std::string& t : texts) args.push_back(t.data());

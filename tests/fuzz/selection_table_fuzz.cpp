@@ -2,7 +2,10 @@
 // first byte of an input), through its reader: every row read or the table refused, never a crash
 // or a hang. Its reader has small bounds that the inputs reach, with a line limit above the 5000
 // characters of a line that the table reads (8192 characters), so that a value
-// cut by them is met. A refusal names only lines the file has; each row read stands on a line of
+// cut by them is met. The capacity of characters without a value is as large: the table reads the
+// part of a line that it takes once more in memory, and a part of blanks alone (a header of 5000
+// blanks) must not reach that capacity, as it never does in the program, whose capacity is far
+// larger. A refusal names only lines the file has; each row read stands on a line of
 // the file after the header and after the row before it.
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +19,7 @@ using namespace talven;
 
 namespace {
 
-constexpr ReaderCeiling CAPACITIES{8192, 32, 1024};
+constexpr ReaderCeiling CAPACITIES{8192, 32, 8192};
 
 }  // namespace
 

@@ -42,7 +42,8 @@ TEST(FuzzWorkingFolder, IsMadeInTheTemporaryFolderAndRemovedWhenTheProcessEnds) 
 
 TEST(FuzzCommandLine, PathsMeanWhatTheyMeanWhereTheTargetWasStarted) {
     // The target leaves the folder it was started in at its first input; libFuzzer reads the
-    // corpus folders and writes its findings after that, so every path is made absolute first.
+    // corpus folders and writes its findings after that, so every path but the program's own is made
+    // absolute first.
     const fs::path here = fs::current_path();
     const std::string up = here.parent_path().string();
     struct Case {
@@ -64,14 +65,16 @@ TEST(FuzzCommandLine, PathsMeanWhatTheyMeanWhereTheTargetWasStarted) {
     };
     for (const Case& c : cases) EXPECT_EQ(fuzz::absolute_argument(c.arg), c.expected) << c.arg;
 
-    // The whole command line: the program's path, and -max_len put before the flags given.
+    // The whole command line: the program's path as given (libFuzzer stops with "argv[0] has been
+    // modified" when it changes, so a target started as ./build-fuzz/x would not run at all), and
+    // -max_len put before the flags given.
     std::string args[] = {"./build-fuzz/state_file_fuzz", "../corpus", "-max_len=100"};
     char* argv_given[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
     int argc = 3;
     char** argv = argv_given;
     fuzz::set_max_len(&argc, &argv, 2064);
     ASSERT_EQ(argc, 4);
-    EXPECT_EQ(std::string(argv[0]), (here / "build-fuzz" / "state_file_fuzz").string());
+    EXPECT_EQ(std::string(argv[0]), "./build-fuzz/state_file_fuzz");
     EXPECT_EQ(std::string(argv[1]), "-max_len=2064");
     EXPECT_EQ(std::string(argv[2]), up + "/corpus");
     EXPECT_EQ(std::string(argv[3]), "-max_len=100");

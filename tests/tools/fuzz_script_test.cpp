@@ -133,6 +133,39 @@ TEST(FuzzScript, MakeFuzzRefusesAnUnknownTargetBeforeBuilding) {
     }
 }
 
+TEST(FuzzScript, GivesEveryTargetTheFixedSeedOfMakeTestAndRefusesAFaultyOne) {
+    // make test fixes libFuzzer's seed, so that each of its runs makes the same inputs; without
+    // one libFuzzer takes its own. A seed that is no whole number is refused before a target runs.
+    struct Case {
+        const char* seed;  // TALVEN_FUZZ_SEED, unset when null
+        int status;
+        const char* flag;  // the seed flag the target is given, none when empty
+    };
+    const Case cases[] = {
+        {"1", 0, "-seed=1"}, {"4711", 0, "-seed=4711"}, {nullptr, 0, ""}, {"", 0, ""},
+        {"abc", 2, ""},      {"0", 2, ""},              {"1;touch x", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed ? std::string("seed '") + c.seed + "'" : std::string("no seed"));
+        const FuzzBuild b("printf '%s\\n' \"$@\" > \"$prefix/../../arguments\"\n");
+        std::vector<std::string> env;
+        if (c.seed) env.push_back(std::string("TALVEN_FUZZ_SEED=") + c.seed);
+        const CommandResult r = b.run("3", env);
+        ASSERT_EQ(r.status, c.status) << r.output;
+        if (c.status != 0) {
+            EXPECT_NE(r.output.find("(TALVEN_FUZZ_SEED), not '" + std::string(c.seed) + "'"), std::string::npos)
+                << r.output;
+            EXPECT_FALSE(fs::exists(b.ran())) << "the target ran:\n" << r.output;
+            continue;
+        }
+        const std::string arguments = read_file(b.build / "arguments");
+        if (*c.flag)
+            EXPECT_NE(arguments.find(std::string("\n") + c.flag + "\n"), std::string::npos) << arguments;
+        else
+            EXPECT_EQ(arguments.find("-seed="), std::string::npos) << arguments;
+    }
+}
+
 TEST(FuzzScript, TellsTheFindingsOfThisRunFromThoseLeftByAnEarlierOne) {
     struct Case {
         const char* what;
