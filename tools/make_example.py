@@ -888,8 +888,9 @@ def readme(ex):
         "δ = 0.409 sin(2πJ/365 − 1.39), the hour angles ω = (t − 12) π/12 limited to the sunset "
         "angle ωs = arccos(−tan φ tan δ). The model reads the table at the start of every run but "
         "uses it only in glacier zones (land class 8), which this catchment does not have; it "
-        "takes the value of the step's hour or the sum of the month's 24 values, so the table "
-        "holds a mean flux per hour in W/m².\n"
+        "takes the value of the step's hour for a step of one hour, else the mean of the month's "
+        "24 values for each hour of the step (for a daily step, their sum), so the table holds a "
+        "mean flux per hour in W/m².\n"
         % (LATITUDE, ", ".join("%d" % j for j in MID_MONTH_DAY), SOLAR_CONSTANT))
 
     add("## Run settings\n")
