@@ -888,8 +888,9 @@ def readme(ex):
         "δ = 0.409 sin(2πJ/365 − 1.39), the hour angles ω = (t − 12) π/12 limited to the sunset "
         "angle ωs = arccos(−tan φ tan δ). The model reads the table at the start of every run but "
         "uses it only in glacier zones (land class 8), which this catchment does not have; it "
-        "takes the value of the step's hour or the sum of the month's 24 values, so the table "
-        "holds a mean flux per hour in W/m².\n"
+        "takes the value of the step's hour for a step of one hour, else the mean of the month's "
+        "24 values for each hour of the step (for a daily step, their sum), so the table holds a "
+        "mean flux per hour in W/m².\n"
         % (LATITUDE, ", ".join("%d" % j for j in MID_MONTH_DAY), SOLAR_CONSTANT))
 
     add("## Run settings\n")
@@ -963,9 +964,11 @@ def calibration_section(add):
         "(statistic options: evaluation window steps %d to %d; water year 1981 is spin-up), the "
         "default settings (r = 0.2, seed 1976) and %d iterations; then the save and print menu "
         "writes `output/%s` (the best set as a parameter file) and `output/%s` (the runoff of the "
-        "best set over the whole period). The thousand model runs take about 20 s of processor "
-        "time (18.9 s and 20.3 s in two runs on 13 December); on a machine busy with other work "
-        "(8 processors, load average 20 to 23) the calibration took 60 s and 73 s of wall time. "
+        "best set over the whole period). The thousand model runs take 19 to 25 s of processor "
+        "time (18.9 s and 20.3 s in two runs on 13 December; 23.0 s to 24.9 s in four runs on "
+        "14 December, at a load average of 31); on a machine busy with other work (8 processors, "
+        "load average 20 to 23) the calibration took 60 s and 73 s of wall time, and 127 s "
+        "at a load average of 31. "
         "Where a processor is free, the wall time is about the processor time. Ctrl-C ends the "
         "calibration and the script at once (exit status 130); the scratch folder keeps what was "
         "written until then.\n"
