@@ -30,7 +30,7 @@ def main(path):
         many = hourly[-1][1]
         speedup = one["ns_per_zone_step"] / many["ns_per_zone_step"]
         print("case 1  model run, 16 x 300 zones, 10 snow classes, %d hourly steps, binary forcing, run mode 2: "
-              "%.0f ns per zone-step on 1 thread (goal 100), %.0f on %d threads, speed-up %.1f (goal 6)"
+              "%.0f ns per zone-step on 1 thread (goal 150), %.0f on %d threads, speed-up %.1f (goal 6.5)"
               % (one["steps"], one["ns_per_zone_step"], many["ns_per_zone_step"], many["threads"], speedup))
     daily = dict(find("BM_ModelRunDaily/form:"))
     if daily:
