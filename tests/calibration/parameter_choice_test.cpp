@@ -103,7 +103,7 @@ std::string summary_line(const char* name, int count, std::initializer_list<cons
 
 }  // namespace
 
-TEST(ParameterSpecification, CountIdAndBoundRefusalsThenTheSummary) {
+TEST(ParameterChoice, CountIdAndBoundRefusalsThenTheSummary) {
     set_up("DDS", 20, 1);
     CalibrationPass pass;
     std::string out;
@@ -137,17 +137,17 @@ TEST(ParameterSpecification, CountIdAndBoundRefusalsThenTheSummary) {
     EXPECT_EQ(pass.P_UCSTR(1), 6.0f);
 }
 
-TEST(ParameterSpecification, CancelAtTheSecondOfThreeParameters) {
+TEST(ParameterChoice, CancelAtTheSecondOfThreeParameters) {
     set_up("SCE", 20, 1);
     CalibrationPass pass;
     std::string out;
     EXPECT_FALSE(specify(pass, "3\n3\n-1\n0\n10\n0\n", out));
-    const std::string tail = step_line(2, 3) + ID_PROMPT + "\nSpecification of parameters for optimization cancelled!\n\n";
+    const std::string tail = step_line(2, 3) + ID_PROMPT + "\nChoice of parameters for optimization cancelled!\n\n";
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
-TEST(ParameterSpecification, ZeroMeanStartsThePassAgainUnderRelativeAndMixedOnly) {
+TEST(ParameterChoice, ZeroMeanStartsThePassAgainUnderRelativeAndMixedOnly) {
     for (int modification : {1, 2, 3, 4}) {
         SCOPED_TRACE(modification);
         set_up("DDS", 58, modification);
@@ -172,7 +172,7 @@ TEST(ParameterSpecification, ZeroMeanStartsThePassAgainUnderRelativeAndMixedOnly
     }
 }
 
-TEST(ParameterSpecification, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
+TEST(ParameterChoice, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
     set_up("Rosenbrock", 20, 1);
     CalibrationPass pass;
     std::string out;
@@ -206,7 +206,7 @@ TEST(ParameterSpecification, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
     EXPECT_EQ(pass.P_STEP(4), 1.0f);
 }
 
-TEST(ParameterSpecification, DiscreteStepsOfTheGridMethods) {
+TEST(ParameterChoice, DiscreteStepsOfTheGridMethods) {
     for (const char* method : {"DStep", "moDStep"}) {
         SCOPED_TRACE(method);
         set_up(method, 10, 1);
@@ -227,7 +227,7 @@ TEST(ParameterSpecification, DiscreteStepsOfTheGridMethods) {
     }
 }
 
-TEST(ParameterSpecification, NoStepQuestionForTheOtherMethods) {
+TEST(ParameterChoice, NoStepQuestionForTheOtherMethods) {
     for (const char* method : {"Monte Carlo", "DDS", "SCE", "PSO", "moMC", "moDDS", "moPSO"}) {
         SCOPED_TRACE(method);
         set_up(method, 20, 1);
@@ -244,7 +244,7 @@ TEST(ParameterSpecification, NoStepQuestionForTheOtherMethods) {
 // and to the 32-bit range: a bound outside them, or bounds further apart than the largest 32-bit
 // real, are refused naming the parameter, the range and the value, and both bounds are asked
 // again; the edges of each range are accepted.
-TEST(ParameterSpecification, BoundsWithinTheColumnsRangeAndThe32BitRange) {
+TEST(ParameterChoice, BoundsWithinTheColumnsRangeAndThe32BitRange) {
     const std::string again = "\nspecify lower constraint (def=";
     struct Case {
         const char* name;

@@ -18,7 +18,7 @@ using talven::test::transcript;
 
 namespace {
 
-const std::string BANNER = "\n\n\n\n ##### Specification of objective function #####\n";
+const std::string BANNER = "\n\n\n\n ##### Choice of objective function #####\n";
 const std::string COUNT = "\ntotal number of objective functions to be optimized: ";
 const std::string STAT = "          statistic [#]: ";
 const std::string SUBBASIN = "    subbasin [0=cancel]: ";
@@ -47,7 +47,7 @@ int count_of(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-TEST(ObjectiveSpecification, WeightedMethodTranscriptWithRefusalsAndScaledWeights) {
+TEST(ObjectiveChoice, WeightedMethodTranscriptWithRefusalsAndScaledWeights) {
     set_up("DDS");
     const std::string answers =
         "0\n353\n2\n"            // counts 0 and 353 are asked again without a message
@@ -76,7 +76,7 @@ TEST(ObjectiveSpecification, WeightedMethodTranscriptWithRefusalsAndScaledWeight
     EXPECT_EQ(OF_RSPEC(2, 3), 0.25f);
 }
 
-TEST(ObjectiveSpecification, WeightsAskedAgainWhenTheySumToZero) {
+TEST(ObjectiveChoice, WeightsAskedAgainWhenTheySumToZero) {
     set_up("PSO");
     const std::string answers = "2\n1\n1\n0\n0\n8\n3\n0\n0\n" "1\n3\n" "y\n";
     const std::string out = objectives(answers);
@@ -87,7 +87,7 @@ TEST(ObjectiveSpecification, WeightsAskedAgainWhenTheySumToZero) {
     EXPECT_EQ(OF_RSPEC(2, 3), 0.75f);
 }
 
-TEST(ObjectiveSpecification, NoWeightQuestionForOneObjectiveOrTheMultiObjectiveMethods) {
+TEST(ObjectiveChoice, NoWeightQuestionForOneObjectiveOrTheMultiObjectiveMethods) {
     struct Case {
         const char* method;
         std::string answers;
@@ -105,7 +105,7 @@ TEST(ObjectiveSpecification, NoWeightQuestionForOneObjectiveOrTheMultiObjectiveM
     }
 }
 
-TEST(ObjectiveSpecification, PeakStatisticAsksItsSettingsBeforeTheSubbasin) {
+TEST(ObjectiveChoice, PeakStatisticAsksItsSettingsBeforeTheSubbasin) {
     set_up("moDDS");
     PEAK_COUNT = 15;
     PEAK_RADIUS = 48;
@@ -121,7 +121,7 @@ TEST(ObjectiveSpecification, PeakStatisticAsksItsSettingsBeforeTheSubbasin) {
     EXPECT_EQ(PEAK_RADIUS, 24);
 }
 
-TEST(ObjectiveSpecification, SubbasinZeroAndAnyAnswerButYStartTheStepAgainFromTheDefaults) {
+TEST(ObjectiveChoice, SubbasinZeroAndAnyAnswerButYStartTheStepAgainFromTheDefaults) {
     set_up("DDS");
     const std::string answers =
         "4\n1\n1\n0\n1\n2\n1\n0\n1\n3\n0\n"  // subbasin 0 at the third of four objectives
@@ -130,7 +130,7 @@ TEST(ObjectiveSpecification, SubbasinZeroAndAnyAnswerButYStartTheStepAgainFromTh
         "1\n7\n1\n0\ny\n";
     const std::string out = objectives(answers);
     EXPECT_EQ(count_of(out, "Table of available statistics:"), 3);
-    EXPECT_EQ(count_of(out, "##### Specification of objective function #####"), 1);
+    EXPECT_EQ(count_of(out, "##### Choice of objective function #####"), 1);
     EXPECT_EQ(count_of(out, "total number of objective functions"), 3);
     // The last start again began from the default table: the start step of the options menu is gone.
     EXPECT_EQ(OF_NUM, 1);
@@ -144,7 +144,7 @@ TEST(ObjectiveSpecification, SubbasinZeroAndAnyAnswerButYStartTheStepAgainFromTh
         << out;
 }
 
-TEST(ObjectiveSpecification, ObjectivesBeyondTheDefaultTableTakeTheDefaultSettings) {
+TEST(ObjectiveChoice, ObjectivesBeyondTheDefaultTableTakeTheDefaultSettings) {
     set_up("moPSO");
     // Old contents of the rows beyond the 63 default rows must not be evaluated.
     for (int k = 64; k <= MAXOF; ++k) {
