@@ -25,53 +25,30 @@ ifneq ($(value TALVEN_WERROR),ON)
   endif
 endif
 
-# A build folder's name goes to the commands below as one word, unquoted, and the shell reads it
-# there: a blank would split it into other folders (`make clean` would remove them, cmake would be
-# given `-B my prog`), `*` or `?` would name every folder they match, `;`, `$`, quotes and the
-# like would run or change commands, a leading `-` would be taken for an option of rm or cmake,
-# and an empty name would give no folder at all. So a name is taken only when it is made of
-# letters, digits and `. _ - / +` and does not begin with `-`; any other is refused here, as the
-# Makefile is read, before any command of any target runs. The name is checked as it was given
-# (make's `value`), before make expands a `$` in it. (A leading blank of a name set on the
-# command line is dropped by make itself.) This check looks at the characters alone: `src`,
-# `.git`, `../x` and `/usr` pass it. Which folder the name stands for is checked next.
+# The build folders. `make clean` removes them whole (rm -rf), every other target writes into the
+# build folders it uses or runs what was built there. tools/build_folder.sh decides which names
+# are taken: a name of letters, digits and `. _ - / +` only, not beginning with `-`, with `..` only
+# at its start, for a folder that is absent, empty, or a build folder that cmake made for this
+# source tree in that very folder (its CMakeCache.txt names both). Any other - an empty name, one
+# with a blank, `*`, `;`, `$` or a quote, the sources, `.git`, this tree or a folder above it, a
+# folder that holds files, a build folder of another tree - is refused, naming the variable, the
+# name and why, with exit status 2, before anything is removed or written.
+#
+# Each name is checked where it is used: every command of the targets below that names a build
+# folder runs through that script, which reads the folder's name from the environment (make exports
+# the four variables to its commands, with the value make gives that very command, a value set
+# for one target alone included), checks it, and only then runs the command with the name in place
+# of {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN} or {BUILD_FUZZ}. No shell reads the name on its way.
+# Those lines begin with `+`, so that make runs them also where it only lists the commands (-n) or
+# asks whether a target is up to date (-q): the script then checks the folders and, under -n, lists
+# the command with the names in place, but runs it only in a real run; so `make -n` refuses what
+# `make` would. Each such command also checks every folder of the goals make was given
+# (BUILD_FOLDERS_OF_GOALS), with the values it gets, so that the first command of `make test`
+# refuses a fuzz folder set for the goal alone before the release build begins.
 BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
-NAME_CHARACTERS := a b c d e f g h i j k l m n o p q r s t u v w x y z \
-  A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 . _ - / +
-# What is left of text $(1) when every character of the list $(2) is taken out of it.
-without_characters = $(if $(2),$(call without_characters,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
-$(foreach v,$(BUILD_FOLDERS),\
-  $(if $(value $(v)),,\
-    $(error the build folder $(v)='' is empty: make would pass no folder to its commands; \
-      give it a name or leave $(v) unset))\
-  $(if $(filter-out 1,$(words x$(value $(v))x)),\
-    $(error the build folder $(v)='$(value $(v))' holds a blank: make passes the name to its commands \
-      as one word, so it would name other folders; choose a name without blanks))\
-  $(if $(call without_characters,$(value $(v)),$(NAME_CHARACTERS)),\
-    $(error the build folder $(v)='$(value $(v))' holds a character other than letters, digits and \
-      . _ - / +: the shell of make's commands would read it as more than a name; choose a name \
-      of those characters only))\
-  $(if $(filter -%,$(value $(v))),\
-    $(error the build folder $(v)='$(value $(v))' begins with '-': make's commands would take it \
-      for an option; choose a name that begins with a letter, a digit or one of . _ / +)))
-
-# JOBS goes to the build commands unquoted too: it is taken only as a whole number from 1 to 9999
-# (at most four digits, so that no number beyond what cmake, ninja and ctest take reaches them).
-digits_apart = $(subst 0,0 ,$(subst 1,1 ,$(subst 2,2 ,$(subst 3,3 ,$(subst 4,4 ,$(subst 5,5 ,$(subst 6,6 ,$(subst 7,7 ,$(subst 8,8 ,$(subst 9,9 ,$(1)))))))))))
-$(if $(or $(call without_characters,$(value JOBS),0 1 2 3 4 5 6 7 8 9),$(filter 0%,$(value JOBS)),\
-    $(if $(value JOBS),,empty),$(word 5,$(call digits_apart,$(value JOBS)))),\
-  $(error JOBS='$(value JOBS)' is not a whole number from 1 to 9999 written in digits without a leading 0: it is the \
-    number of jobs of a build; give one such as JOBS=4, or leave JOBS unset for the number of processors))
-
-# `make clean` removes the four build folders whole (rm -rf) and every other target writes into
-# the build folders it uses. So each build folder that the targets given use or remove is taken
-# only when it is absent, an empty folder, or a build folder that cmake made for this source tree
-# in that very folder (its CMakeCache.txt names both), and its name has `..` only at its start
-# (cmake would read `a/../../x` as `../x`, the shell not); tools/build_folder_check.sh decides. Any
-# other folder - the sources, `.git`, this tree or a folder above it, a folder beside it that
-# holds files, a build folder of another tree - is refused here, as the Makefile is read, naming
-# the variable and why, before anything is removed or written. The folders each target uses (the
-# default target is build):
+export BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
+IN_BUILD_FOLDERS = +@sh tools/build_folder.sh
+# The folders each target uses (the default target is build):
 FOLDERS_all := BUILD
 FOLDERS_build := BUILD
 FOLDERS_test-release := BUILD
@@ -85,15 +62,36 @@ FOLDERS_fuzz := BUILD_FUZZ
 FOLDERS_test-fuzz := BUILD_FUZZ
 FOLDERS_test := BUILD BUILD_SAN BUILD_FUZZ
 FOLDERS_clean := $(BUILD_FOLDERS)
-# What the check says of the folder that variable $(1) names: `taken`, or why it is refused.
-folder_check = $(shell sh tools/build_folder_check.sh '$(value $(1))' 2>&1)
-# Stops unless the check's answer $(2) for variable $(1) is `taken`, word for word.
-refuse_unless_taken = $(if $(subst x$(2)x,,xtakenx),\
-  $(error the build folder $(1)='$(value $(1))' $(or $(2),could not be checked): make removes or builds \
-    in a folder only when it is absent, empty or a build folder of this source tree; choose another \
-    name, or remove the folder yourself))
-$(foreach v,$(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(FOLDERS_$(goal)))),\
-  $(call refuse_unless_taken,$(v),$(call folder_check,$(v))))
+BUILD_FOLDERS_OF_GOALS := $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(FOLDERS_$(goal))))
+export BUILD_FOLDERS_OF_GOALS
+
+# And once as the Makefile is read, before any command of any target runs: the characters of each
+# of the four names, as given (make's `value`, before make expands a `$` in it, which could run a
+# command of make's own), and the folders of the goals given. The name goes to the script as one
+# argument in single quotes, each quote in it written as '\'' and each line break as a blank
+# (make's shell function would drop it; either is refused as a blank). A refusal ends make with
+# the script's line; a check that cannot run refuses as well.
+define LINE_BREAK
+
+
+endef
+given_check = $(shell sh tools/build_folder.sh --given $(1) \
+  '$(subst $(LINE_BREAK), ,$(subst ','\'',$(value $(1))))' \
+  $(if $(filter $(1),$(BUILD_FOLDERS_OF_GOALS)),--folder) 2>&1)
+# Stops with the answer $(2) of the check of variable $(1) unless it was taken (nothing said, 0).
+refuse_unless_taken = $(if $(or $(2),$(filter-out 0,$(.SHELLSTATUS))),\
+  $(error $(or $(2),the build folder $(1)='$(value $(1))' could not be checked)))
+$(foreach v,$(BUILD_FOLDERS),$(call refuse_unless_taken,$(v),$(call given_check,$(v))))
+
+# What is left of text $(1) when every character of the list $(2) is taken out of it.
+without_characters = $(if $(2),$(call without_characters,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
+# JOBS goes to the build commands unquoted: it is taken only as a whole number from 1 to 9999
+# (at most four digits, so that no number beyond what cmake, ninja and ctest take reaches them).
+digits_apart = $(subst 0,0 ,$(subst 1,1 ,$(subst 2,2 ,$(subst 3,3 ,$(subst 4,4 ,$(subst 5,5 ,$(subst 6,6 ,$(subst 7,7 ,$(subst 8,8 ,$(subst 9,9 ,$(1)))))))))))
+$(if $(or $(call without_characters,$(value JOBS),0 1 2 3 4 5 6 7 8 9),$(filter 0%,$(value JOBS)),\
+    $(if $(value JOBS),,empty),$(word 5,$(call digits_apart,$(value JOBS)))),\
+  $(error JOBS='$(value JOBS)' is not a whole number from 1 to 9999 written in digits without a leading 0: it is the \
+    number of jobs of a build; give one such as JOBS=4, or leave JOBS unset for the number of processors))
 
 .PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
 
@@ -101,16 +99,16 @@ all: build
 
 # Everything: the program, the tests and the benchmarks.
 build:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=OFF \
+	$(IN_BUILD_FOLDERS) cmake -S . -B {BUILD} -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=OFF \
 	      -DTALVEN_WERROR=$(TALVEN_WERROR)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(IN_BUILD_FOLDERS) cmake --build {BUILD} -j $(JOBS)
 
 # The program alone (the example and the calibration need nothing else): its configure needs
 # neither GoogleTest nor Google Benchmark.
 program:
-	cmake -S . -B $(BUILD_PROGRAM) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON \
+	$(IN_BUILD_FOLDERS) cmake -S . -B {BUILD_PROGRAM} -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON \
 	      -DTALVEN_WERROR=$(TALVEN_WERROR)
-	cmake --build $(BUILD_PROGRAM) -j $(JOBS) --target talven
+	$(IN_BUILD_FOLDERS) cmake --build {BUILD_PROGRAM} -j $(JOBS) --target talven
 
 test: test-release test-checked test-fuzz
 
@@ -119,25 +117,26 @@ test: test-release test-checked test-fuzz
 
 # After the tests of each build, the reason of each test skipped (ctest shows only "***Skipped").
 test-release: build
-	cd $(BUILD) && OMP_WAIT_POLICY=passive ctest --output-on-failure -j $(JOBS)
-	@bash tools/skip_reasons.sh $(BUILD)
+	$(IN_BUILD_FOLDERS) env OMP_WAIT_POLICY=passive ctest --test-dir {BUILD} --output-on-failure -j $(JOBS)
+	$(IN_BUILD_FOLDERS) --quiet bash tools/skip_reasons.sh {BUILD}
 
 # Tests again with AddressSanitizer, UndefinedBehaviorSanitizer and checked array indices.
 test-checked:
-	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	$(IN_BUILD_FOLDERS) cmake -S . -B {BUILD_SAN} -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	      -DTALVEN_SANITIZE=ON -DTALVEN_CHECK_BOUNDS=ON -DTALVEN_BENCH=OFF -DTALVEN_WERROR=$(TALVEN_WERROR)
-	cmake --build $(BUILD_SAN) -j $(JOBS)
-	cd $(BUILD_SAN) && OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
-	@bash tools/skip_reasons.sh $(BUILD_SAN)
+	$(IN_BUILD_FOLDERS) cmake --build {BUILD_SAN} -j $(JOBS)
+	$(IN_BUILD_FOLDERS) env OMP_WAIT_POLICY=passive ASAN_OPTIONS=detect_leaks=0 \
+	      ctest --test-dir {BUILD_SAN} --output-on-failure -j $(JOBS)
+	$(IN_BUILD_FOLDERS) --quiet bash tools/skip_reasons.sh {BUILD_SAN}
 
 # Fuzz targets of the readers (clang with libFuzzer, sanitizers and checked indices) and the
 # allocation test of the model arrays with clang's sanitizer; first a check that clang++ can link
 # a libFuzzer target, which fails with the reason.
 fuzz-build:
 	@reason=$$(bash tools/fuzz_toolchain.sh) || { echo "the fuzz targets cannot be built: $$reason" >&2; exit 1; }
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	$(IN_BUILD_FOLDERS) env CC=clang CXX=clang++ cmake -S . -B {BUILD_FUZZ} -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTALVEN_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	$(IN_BUILD_FOLDERS) cmake --build {BUILD_FUZZ} -j $(JOBS)
 
 # Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
 # kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
@@ -149,8 +148,8 @@ fuzz-build:
 fuzz:
 	@bash tools/run_fuzz.sh --check "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 	@$(MAKE) --no-print-directory fuzz-build
-	ASAN_OPTIONS=detect_leaks=0 $(BUILD_FUZZ)/zero_pages_tests
-	@bash tools/run_fuzz.sh $(BUILD_FUZZ) "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
+	$(IN_BUILD_FOLDERS) env ASAN_OPTIONS=detect_leaks=0 {BUILD_FUZZ}/zero_pages_tests
+	$(IN_BUILD_FOLDERS) --quiet bash tools/run_fuzz.sh {BUILD_FUZZ} "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 
 # In make test: each target briefly from the committed corpus, so the targets keep building and
 # running, with a fixed seed of libFuzzer's random choices, so that every run makes the same inputs
@@ -165,16 +164,16 @@ test-fuzz:
 	fi
 
 example: program
-	bash tools/run_example.sh $(BUILD_PROGRAM)/talven
+	$(IN_BUILD_FOLDERS) bash tools/run_example.sh {BUILD_PROGRAM}/talven
 
 # DDS calibration of the example basin (about a thousand model runs).
 calibrate: program
-	bash tools/run_calibration.sh $(BUILD_PROGRAM)/talven
+	$(IN_BUILD_FOLDERS) bash tools/run_calibration.sh {BUILD_PROGRAM}/talven
 
 # Every benchmark, then one summary line per model-run case.
 bench: build
-	$(BUILD)/talven_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
-	python3 tools/bench_summary.py $(BUILD)/bench.json
+	$(IN_BUILD_FOLDERS) {BUILD}/talven_bench --benchmark_out={BUILD}/bench.json --benchmark_out_format=json
+	$(IN_BUILD_FOLDERS) python3 tools/bench_summary.py {BUILD}/bench.json
 
 clean:
-	rm -rf $(BUILD) $(BUILD_PROGRAM) $(BUILD_SAN) $(BUILD_FUZZ)
+	$(IN_BUILD_FOLDERS) rm -rf {BUILD} {BUILD_PROGRAM} {BUILD_SAN} {BUILD_FUZZ}

@@ -3,11 +3,13 @@
 // cmake made for this source tree in that very folder. Any other - the sources, `.git`, a folder
 // beside the tree or elsewhere that holds files, the tree itself or a folder above it, a build
 // folder of another tree, a name that cmake and the shell resolve apart - is refused, naming the
-// variable and why, before anything is removed or written. And the number of jobs of a build, a
+// variable and why, before anything is removed or written: as the Makefile is read, and again by
+// each command with the very name it gets, however the variable was set. And the number of jobs of a build, a
 // whole number from 1 to 9999. Tried for real on a copy of the Makefile and its folder check in a
 // scratch tree, whose every file must stay where a folder is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,10 +34,25 @@ fs::path scratch_tree(const fs::path& dir) {
     const fs::path tree = dir / "tree";
     fs::create_directories(tree / "tools");
     fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", tree / "Makefile");
-    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / "build_folder_check.sh", tree / "tools" / "build_folder_check.sh");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / "build_folder.sh", tree / "tools" / "build_folder.sh");
     write_file(tree / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(scratch NONE)\n");
     return tree;
 }
+
+// A scratch tree as a project holds it, with folders and files no build folder may stand for: the
+// sources, `.git`, a file, and `x` beside the tree (../x), each holding a file.
+fs::path project_tree(const fs::path& dir) {
+    const fs::path tree = scratch_tree(dir);
+    write_file(tree / "src" / "main.cpp", "int main() {}\n");
+    write_file(tree / ".git" / "HEAD", "ref: refs/heads/main\n");
+    write_file(tree / "notes.txt", "a file\n");
+    write_file(dir / "x" / "kept", "");
+    return tree;
+}
+
+// Why a folder is refused, as the check says it.
+const std::string NO_CACHE = "holds files and no CMakeCache.txt, so it is no build folder that cmake made";
+const std::string TREE_OR_ABOVE = "is this source tree or a folder that holds it";
 
 // Makes `build` a build folder of the sources in `source`, as cmake makes one.
 void configure(const fs::path& source, const fs::path& build) {
@@ -52,8 +69,9 @@ std::map<std::string, std::uintmax_t> snapshot(const fs::path& dir) {
     return entries;
 }
 
-// make in `tree` with `arguments`; each build folder variable not named in `env` is set on the
-// command line to an absent folder of the tree, so that none comes from the test's environment.
+// make in `tree` with `arguments`; each build folder variable not named in `env` is set in make's
+// environment to an absent folder of the tree, so that none comes from the test's environment (make
+// exports them to its commands), and a setting on the command line or by --eval still wins.
 CommandResult make_in(const fs::path& tree, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {"make", "-C", tree.string(), "--no-print-directory"};
@@ -62,10 +80,8 @@ CommandResult make_in(const fs::path& tree, const std::vector<std::string>& argu
     all_env.insert(all_env.end(), env.begin(), env.end());
     for (const std::string& v : FOLDER_VARIABLES) {
         bool given = false;
-        for (const std::string& s : arguments)  // BUILD=x, or --eval=override BUILD=x
-            given = given || s.rfind(v + "=", 0) == 0 || s.find(" " + v + "=") != std::string::npos;
         for (const std::string& s : env) given = given || s.rfind(v + "=", 0) == 0;
-        if (!given) argv.push_back(v + "=absent-" + v);
+        if (!given) all_env.push_back(v + "=absent-" + v);
     }
     return run_command(argv, all_env, 120);
 }
@@ -82,11 +98,7 @@ enum class Given { CommandLine, Environment, Eval };
 
 TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten) {
     const fs::path dir = scratch_folder("build-folder-refused");
-    const fs::path tree = scratch_tree(dir);
-    write_file(tree / "src" / "main.cpp", "int main() {}\n");
-    write_file(tree / ".git" / "HEAD", "ref: refs/heads/main\n");
-    write_file(tree / "notes.txt", "a file\n");
-    write_file(dir / "x" / "kept", "");  // ../x, beside the tree
+    const fs::path tree = project_tree(dir);
     write_file(dir / "elsewhere" / "kept", "");
     // A build folder that cmake made for another source tree, and one it made for this tree in
     // another folder and that was copied into the tree.
@@ -96,8 +108,8 @@ TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten
     fs::copy(dir / "made-there", tree / "copied", fs::copy_options::recursive);
     const std::string elsewhere = (dir / "elsewhere").string();
 
-    const char* no_cache = "holds files and no CMakeCache.txt, so it is no build folder that cmake made";
-    const char* tree_or_above = "is this source tree or a folder that holds it";
+    const std::string& no_cache = NO_CACHE;
+    const std::string& tree_or_above = TREE_OR_ABOVE;
     struct Case {
         std::string variable;
         std::string value;
@@ -147,45 +159,147 @@ TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten
     }
 }
 
+// True when `output` holds a line that begins with one of the commands a target would run with a
+// build folder's name in place (as the folder check lists or runs it), i.e. when one got past it.
+bool lists_a_command(const std::string& output) {
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = std::min(output.find('\n', start), output.size());
+        const std::string line = output.substr(start, end - start);
+        for (const char* command : {"rm ", "cmake ", "env ", "bash ", "python3 "})
+            if (line.rfind(command, 0) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST(BuildFolder, ANameThatReachesACommandPastTheReadTimeCheckIsRefusedWhereTheCommandRuns) {
+    // The check as the Makefile is read sees the goals in MAKECMDGOALS and the four variables as
+    // they stand then; a command may run with other values: MAKECMDGOALS or the list of a goal's
+    // folders set on the command line or in the environment, a value set for one target alone
+    // (--eval 'clean: BUILD_SAN=src'), or one that make expands to another text ($$ to $). Each
+    // command checks the very name it gets: refused with status 2 and the variable, the name and
+    // why, in a dry run (make -n, -q) as in a real one, and no file removed or written, no command
+    // listed or run.
+    const fs::path dir = scratch_folder("build-folder-at-the-command");
+    const fs::path tree = project_tree(dir);
+    configure(tree, tree / "made");  // taken, but not removed while another folder is refused
+
+    const std::string& no_cache = NO_CACHE;
+    const std::string& tree_or_above = TREE_OR_ABOVE;
+    const char* other = "holds a character other than letters, digits and . _ - / +";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+        std::string variable;
+        std::string value;  // as the command would get it
+        std::string fault;
+        bool listed_only;  // its first command is no build folder's: tried with make -n alone
+    };
+    const Case cases[] = {
+        {{"clean", "MAKECMDGOALS=x", "BUILD=.."}, {}, "BUILD", "..", tree_or_above, false},
+        {{"clean", "BUILD_PROGRAM=/"}, {"MAKECMDGOALS=all"}, "BUILD_PROGRAM", "/", tree_or_above, false},
+        {{"clean", "FOLDERS_clean=", "BUILD=.."}, {}, "BUILD", "..", tree_or_above, false},
+        {{"clean", "--eval=clean: BUILD_SAN=src"}, {}, "BUILD_SAN", "src", no_cache, false},
+        {{"clean", "--eval=clean: BUILD_SAN=*"}, {}, "BUILD_SAN", "*", other, false},
+        {{"clean", "BUILD=made", "--eval=clean: BUILD_FUZZ=.git"}, {}, "BUILD_FUZZ", ".git", no_cache, false},
+        {{"clean", "--eval=clean: BUILD=a$$b"}, {}, "BUILD", "a$b", other, false},
+        {{"clean", "--eval=clean: BUILD=x'y;touch ran"}, {}, "BUILD", "x'y;touch ran", "holds a blank", false},
+        {{"clean", "--eval=clean: BUILD=x'y"}, {}, "BUILD", "x'y", other, false},
+        {{"clean", "--eval=clean: BUILD="}, {}, "BUILD", "", "is empty", false},
+        {{"clean", "--eval=clean: BUILD_PROGRAM=-rf"}, {}, "BUILD_PROGRAM", "-rf", "begins with '-'", false},
+        {{"clean", "--eval=clean: BUILD=a/../../x"}, {}, "BUILD", "a/../../x", "has '..' after a folder name", false},
+        {{"clean", "MAKECMDGOALS=build", "BUILD_SAN=../x"}, {}, "BUILD_SAN", "../x", no_cache, false},
+        {{"build", "--eval=build: BUILD=src"}, {}, "BUILD", "src", no_cache, false},
+        {{"bench", "MAKECMDGOALS=x", "BUILD=.git"}, {}, "BUILD", ".git", no_cache, false},
+        {{"example", "--eval=program: BUILD_PROGRAM=.."}, {}, "BUILD_PROGRAM", "..", tree_or_above, false},
+        {{"calibrate", "--eval=calibrate: BUILD_PROGRAM=notes.txt"}, {}, "BUILD_PROGRAM", "notes.txt",
+         "is not a folder", false},
+        {{"test-checked", "FOLDERS_test-checked=", "BUILD_SAN=."}, {}, "BUILD_SAN", ".", tree_or_above, false},
+        {{"fuzz-build", "--eval=fuzz-build: BUILD_FUZZ=src"}, {}, "BUILD_FUZZ", "src", no_cache, true},
+        // A folder of a later step of make test, set for the goal alone, stops its first command:
+        // the release build does not begin.
+        {{"test", "--eval=test: BUILD_FUZZ=src"}, {}, "BUILD_FUZZ", "src", no_cache, false},
+        {{"test", "--eval=test: BUILD_SAN=/"}, {}, "BUILD_SAN", "/", tree_or_above, false},
+    };
+    const auto before = snapshot(dir);
+    for (const Case& c : cases) {
+        for (const std::string& mode : {std::string("-n"), std::string("-q"), std::string()}) {
+            if (c.listed_only && mode != "-n") continue;
+            std::string shown = mode.empty() ? "make" : "make " + mode;
+            for (const std::string& a : c.arguments) shown += " '" + a + "'";
+            for (const std::string& e : c.env) shown = e + " " + shown;
+            SCOPED_TRACE(shown);
+            std::vector<std::string> arguments = c.arguments;
+            if (!mode.empty()) arguments.insert(arguments.begin(), mode);
+            const CommandResult r = make_in(tree, arguments, c.env);
+            EXPECT_EQ(r.status, 2) << r.output;
+            EXPECT_NE(r.output.find("the build folder " + c.variable + "='" + c.value + "' " + c.fault),
+                      std::string::npos)
+                << r.output;
+            EXPECT_FALSE(lists_a_command(r.output)) << r.output;
+            EXPECT_EQ(snapshot(dir), before) << "a file was removed or written\n" << r.output;
+        }
+    }
+}
+
 TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
-    // `make clean` removes what is there of each and nothing else; a build is listed (make -n)
-    // with the folder as it was given.
+    // `make clean` removes what is there of each and nothing else, a value set for the target
+    // alone as well; a build is listed (make -n) with the folder as it was given; a dry run of
+    // clean (make -n, make -q, whose folder checks run) removes nothing.
     const fs::path dir = scratch_folder("build-folder-taken");
     const fs::path tree = scratch_tree(dir);
     write_file(tree / "src" / "main.cpp", "int main() {}\n");
     fs::create_directories(tree / "empty");
     configure(tree, tree / "made");
     configure(tree, dir / "made-beside");
+    configure(tree, tree / "made-for-clean");
     struct Case {
         std::string variable;
         std::string value;
-        bool from_environment;
+        Given given;
         fs::path folder;  // what the name stands for
     };
     const Case cases[] = {
-        {"BUILD", "absent", false, tree / "absent"},
-        {"BUILD_SAN", "../absent-beside", true, dir / "absent-beside"},
-        {"BUILD_PROGRAM", "empty", false, tree / "empty"},
-        {"BUILD", "made", false, tree / "made"},
-        {"BUILD_FUZZ", "../made-beside", true, dir / "made-beside"},
+        {"BUILD", "absent", Given::CommandLine, tree / "absent"},
+        {"BUILD_SAN", "../absent-beside", Given::Environment, dir / "absent-beside"},
+        {"BUILD_PROGRAM", "empty", Given::CommandLine, tree / "empty"},
+        {"BUILD", "made", Given::CommandLine, tree / "made"},
+        {"BUILD_FUZZ", "../made-beside", Given::Environment, dir / "made-beside"},
+        {"BUILD_SAN", "made-for-clean", Given::Eval, tree / "made-for-clean"},
     };
     for (const Case& c : cases) {
         const std::string setting = c.variable + "=" + c.value;
-        SCOPED_TRACE(setting + (c.from_environment ? " from the environment" : ""));
-        const std::vector<std::string> env = c.from_environment ? std::vector<std::string>{setting} : std::vector<std::string>{};
-        const std::vector<std::string> on_line = c.from_environment ? std::vector<std::string>{} : std::vector<std::string>{setting};
-        std::vector<std::string> arguments = {"-n", build_target_of(c.variable)};
-        arguments.insert(arguments.end(), on_line.begin(), on_line.end());
+        SCOPED_TRACE(setting + (c.given == Given::Environment ? " from the environment"
+                                : c.given == Given::Eval     ? " for the target alone"
+                                                             : ""));
+        const std::vector<std::string> env =
+            c.given == Given::Environment ? std::vector<std::string>{setting} : std::vector<std::string>{};
+        // The arguments of make for `target` that give the setting.
+        const auto given_for = [&](const std::string& target) {
+            std::vector<std::string> arguments = {target};
+            if (c.given == Given::CommandLine) arguments.push_back(setting);
+            if (c.given == Given::Eval) arguments.push_back("--eval=" + target + ": " + setting);
+            return arguments;
+        };
+        std::vector<std::string> arguments = given_for(build_target_of(c.variable));
+        arguments.insert(arguments.begin(), "-n");
         CommandResult r = make_in(tree, arguments, env);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("-B " + c.value + " "), std::string::npos) << r.output;
 
         auto expected = snapshot(dir);
+        for (const char* dry : {"-n", "-q"}) {
+            arguments = given_for("clean");
+            arguments.insert(arguments.begin(), dry);
+            r = make_in(tree, arguments, env);
+            EXPECT_NE(r.status, 2) << dry << "\n" << r.output;
+            EXPECT_EQ(snapshot(dir), expected) << dry << " removed something\n" << r.output;
+        }
         for (auto it = expected.begin(); it != expected.end();)
-            it = it->first.rfind(c.folder.string(), 0) == 0 ? expected.erase(it) : std::next(it);
-        arguments = {"clean"};
-        arguments.insert(arguments.end(), on_line.begin(), on_line.end());
-        r = make_in(tree, arguments, env);
+            it = it->first == c.folder.string() || it->first.rfind(c.folder.string() + "/", 0) == 0 ? expected.erase(it)
+                                                                                                 : std::next(it);
+        r = make_in(tree, given_for("clean"), env);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_FALSE(fs::exists(c.folder)) << r.output;
         EXPECT_EQ(snapshot(dir), expected) << "something else was removed\n" << r.output;

@@ -108,9 +108,9 @@ void expect_refused_at_every_target(const std::string& folder, const std::vector
 }
 
 TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRuns) {
-    // Every build folder's name goes to the commands unquoted, as one word: a name with a blank
-    // would name other folders (make clean would remove them) and an empty one none. Such a name
-    // is refused, naming the variable and its value, before any command of any target runs.
+    // Every build folder's name is taken as one word: a name with a blank would name other folders
+    // wherever it were split (make clean would remove them) and an empty one none. Such a name is
+    // refused, naming the variable and its value, before any command of any target runs.
     namespace fs = std::filesystem;
     const fs::path dir = scratch_folder("build-folder-name");
     // The folders a name with a blank would name.
@@ -155,16 +155,19 @@ TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRu
 }
 
 TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAnyCommandRuns) {
-    // The shell of make's commands reads a build folder's name as it stands: `*` would name every
-    // folder beside the Makefile, `;` would start a second command, `$` would expand, a leading `-`
-    // would be an option of rm. Only letters, digits and `. _ - / +` are taken, and no leading `-`.
-    // Each other name is refused, naming the variable and its value, before any command runs: tried
-    // for real with `make clean` on a copy of the Makefile in a scratch folder beside folders and
-    // files of a project, which must all stay, and with `make -n` for the other targets.
+    // A shell that read a build folder's name as it stands would take `*` for every folder beside
+    // the Makefile, `;` for a second command, `$` for an expansion (make expands it as well), a
+    // leading `-` for an option of rm. Only letters, digits and `. _ - / +` are taken, and no
+    // leading `-`. Each other name is refused, naming the variable and its value, before any
+    // command runs: tried for real with `make clean` on a copy of the Makefile and its folder check
+    // in a scratch folder beside folders and files of a project, which must all stay, and with
+    // `make -n` for the other targets.
     namespace fs = std::filesystem;
     const fs::path dir = scratch_folder("build-folder-characters");
     fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "Makefile", dir / "Makefile");
-    const std::vector<fs::path> kept = {dir / "Makefile", dir / "README.md", dir / "src" / "main.cpp",
+    fs::create_directories(dir / "tools");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / "build_folder.sh", dir / "tools" / "build_folder.sh");
+    const std::vector<fs::path> kept = {dir / "Makefile", dir / "tools" / "build_folder.sh", dir / "README.md", dir / "src" / "main.cpp",
                                         dir / "docs" / "guide.md", dir / "a" / "kept", dir / "x" / "kept"};
     const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
     struct Case {
