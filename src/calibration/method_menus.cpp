@@ -51,7 +51,7 @@ void write_modification_help() {
              "HELP: for parameter modification method",
              " This program enables the modification of more than one",
              " parameter at once by selecting multiple dimensions",
-             " at the choice of parameters (at the next step).",
+             " at the parameter specification (at the next step).",
              " The relation of the parameter values which are",
              " modified will be used to obtain new parameter values,",
              " regarding the parameter modification method you",
@@ -108,7 +108,7 @@ void choose_optimization_method() {
 
 void choose_modification_method() {
     write_blank_lines(4);
-    free_line("##### Choice of parameters for optimization #####");
+    free_line("##### Specification of parameters for optimization #####");
     write_blank_lines(1);
     for (;;) {
         write_blank_lines(1);

@@ -170,7 +170,7 @@ bool confirm_objectives() {
 void specify_objectives() {
     const bool weighted = is_weighted_method(OPTMETHOD);
     console_empty_lines(4);
-    free_line("##### Choice of objective function #####");
+    free_line("##### Specification of objective function #####");
     for (;;) {
         default_objective_settings();
         fill_rows_beyond_default_table();

@@ -246,7 +246,7 @@ bool specify_one_parameter(int I, CalibrationPass& pass) {
         P_ID(I) = ID;
         if (ID == 0) {
             console_line("");
-            console_line("Choice of parameters for optimization cancelled!");
+            console_line("Specification of parameters for optimization cancelled!");
             console_line("");
             return false;
         }

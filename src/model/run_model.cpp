@@ -14,6 +14,7 @@
 #include "forcing/radiation_table.hpp"
 #include "model/discharge_check.hpp"
 #include "model/month_slices.hpp"
+#include "model/soil_water.hpp"
 #include "model/state_file.hpp"
 #include "control/team_size.hpp"
 #include "model/time_loop.hpp"
@@ -41,8 +42,9 @@ void set_initial_states() {
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
             const int NZ = NZ_B(NB, IZ);
             BWIZON_B(NB, IZ) = 0.0f;
-            // The initial soil moisture is given as a fraction of the field-capacity storage.
-            BW0ZON_B(NB, IZ) = (BW0INI_B(NB, IZ) * FK_B(NZ)) * M_B(NZ);
+            // The initial soil moisture is given as a fraction of the field-capacity storage; the
+            // store starts at the wilting point at least.
+            BW0ZON_B(NB, IZ) = soil_store_at_start((BW0INI_B(NB, IZ) * FK_B(NZ)) * M_B(NZ), NZ);
             BW1ZON_B(NB, IZ) = BW1INI_B(NB, IZ);
             BW2ZON_B(NB, IZ) = std::min(BW2INI_B(NB, IZ), PEX2_B(NZ));
             // PEX3_B is the base flow (mm per day) at the cap; the storage cap is that rate over TAB3_B.

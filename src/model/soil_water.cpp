@@ -10,6 +10,15 @@
 
 namespace talven {
 
+// The soil drains towards the wilting point and never holds less: a store that started below it
+// would drain a negative amount, a negative recharge, and the wilting-point limit of the first
+// step would lift it with water from nowhere. So a run starts the store at the wilting point at
+// least, whether the store comes from the initial soil moisture or from a state file.
+float soil_store_at_start(float store, int NZ) {
+    const float wilting_point = PWP_B(NZ) * M_B(NZ);
+    return store < wilting_point ? wilting_point : store;
+}
+
 // The soil store takes the water reaching the soil surface and splits it between storage and
 // recharge to the fast-runoff reservoir by a power law of the relative soil moisture; it evaporates
 // in proportion to the available water and the snow-free share, drains towards the wilting point

@@ -13,6 +13,7 @@
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
+#include "model/soil_water.hpp"
 
 namespace talven {
 
@@ -195,6 +196,8 @@ void load_state_variables() {
             if (seen) refuse_read(last_nb, last_iz);
             seen = 1;
             for (int s = 0; s < ZONE_STATE_COUNT; ++s) (*zone[static_cast<std::size_t>(s)])(n, z) = zone_values[s];
+            // A soil moisture below the zone's wilting point starts at it.
+            BW0ZON_B(n, z) = soil_store_at_start(BW0ZON_B(n, z), NZ_B(n, z));
         }
     }
     if (RUN_MODE == 0) free_line("NB, IZ fertig");

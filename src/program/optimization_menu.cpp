@@ -47,7 +47,7 @@ void start_pass() {
     free_line("##### Optimization #####");
     RUN_MODE = 1;
     write_blank_lines(4);
-    free_line("##### Choice of optimization method #####");
+    free_line("##### Specification of optimization method #####");
     write_blank_lines(1);
 }
 

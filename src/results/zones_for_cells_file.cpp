@@ -331,8 +331,11 @@ private:
                                  item_error_text(row_reader_)};
             return;
         }
-        if (!(v[3] > 0.0f)) {
-            row_fault_ = {L, "the weight of \"" + raw + "\" must be above 0"};
+        // A weight of 0 is taken (raised below to the smallest value, as every value of the table):
+        // a cell whose rows all weigh 0 holds the plain mean of its zones. A negative weight is no
+        // share of a cell; a weight that is not a finite number the reader has refused already.
+        if (!(v[3] >= 0.0f)) {
+            row_fault_ = {L, "the weight of \"" + raw + "\" must be 0 or more"};
             return;
         }
         const float zone = v[0];

@@ -65,7 +65,7 @@ const std::string METHOD_HELP =
     "   moDStep: multi-objective discrete step optimization\n";
 
 const std::string MODIFICATION_HEAD =
-    "\n\n\n\n ##### Choice of parameters for optimization #####\n\n";
+    "\n\n\n\n ##### Specification of parameters for optimization #####\n\n";
 
 const std::string MODIFICATION_MENU =
     "\n"
@@ -80,7 +80,7 @@ const std::string MODIFICATION_HELP =
     " HELP: for parameter modification method\n"
     "  This program enables the modification of more than one\n"
     "  parameter at once by selecting multiple dimensions\n"
-    "  at the choice of parameters (at the next step).\n"
+    "  at the parameter specification (at the next step).\n"
     "  The relation of the parameter values which are\n"
     "  modified will be used to obtain new parameter values,\n"
     "  regarding the parameter modification method you\n"

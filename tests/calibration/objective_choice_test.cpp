@@ -18,7 +18,7 @@ using talven::test::transcript;
 
 namespace {
 
-const std::string BANNER = "\n\n\n\n ##### Choice of objective function #####\n";
+const std::string BANNER = "\n\n\n\n ##### Specification of objective function #####\n";
 const std::string COUNT = "\ntotal number of objective functions to be optimized: ";
 const std::string STAT = "          statistic [#]: ";
 const std::string SUBBASIN = "    subbasin [0=cancel]: ";
@@ -130,7 +130,7 @@ TEST(ObjectiveChoice, SubbasinZeroAndAnyAnswerButYStartTheStepAgainFromTheDefaul
         "1\n7\n1\n0\ny\n";
     const std::string out = objectives(answers);
     EXPECT_EQ(count_of(out, "Table of available statistics:"), 3);
-    EXPECT_EQ(count_of(out, "##### Choice of objective function #####"), 1);
+    EXPECT_EQ(count_of(out, "##### Specification of objective function #####"), 1);
     EXPECT_EQ(count_of(out, "total number of objective functions"), 3);
     // The last start again began from the default table: the start step of the options menu is gone.
     EXPECT_EQ(OF_NUM, 1);

@@ -142,7 +142,7 @@ TEST(ParameterChoice, CancelAtTheSecondOfThreeParameters) {
     CalibrationPass pass;
     std::string out;
     EXPECT_FALSE(specify(pass, "3\n3\n-1\n0\n10\n0\n", out));
-    const std::string tail = step_line(2, 3) + ID_PROMPT + "\nChoice of parameters for optimization cancelled!\n\n";
+    const std::string tail = step_line(2, 3) + ID_PROMPT + "\nSpecification of parameters for optimization cancelled!\n\n";
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }

@@ -22,7 +22,7 @@ const std::string CALIBRATION_START =
 
 const std::string PASS_HEAD =
     "\n\n\n\n ##### Optimization #####\n"
-    "\n\n\n\n ##### Choice of optimization method #####\n"
+    "\n\n\n\n ##### Specification of optimization method #####\n"
     "\n";
 
 const std::string METHOD_MENU =
@@ -40,7 +40,7 @@ const std::string METHOD_MENU =
     "          help [11]: ";
 
 const std::string MODIFICATION_MENU =
-    "\n\n\n\n ##### Choice of parameters for optimization #####\n"
+    "\n\n\n\n ##### Specification of parameters for optimization #####\n"
     "\n"
     "\n parameter modification method:\n"
     "   absolute (standard) [1]\n"

@@ -131,7 +131,7 @@ TEST(CalibrationPasses, APassStartedAgainFromTheParameterStepBeginsWithItsHeadAn
     // Pass 1 is cancelled at the parameter ID, pass 2 is refused at the parameter summary, pass 3
     // runs to the final menu, which quits.
     const std::string head =
-        "\n\n\n\n ##### Optimization #####\n\n\n\n\n ##### Choice of optimization method #####\n\n"
+        "\n\n\n\n ##### Optimization #####\n\n\n\n\n ##### Specification of optimization method #####\n\n"
         "\n optimization method:\n";
     const ProgramRun r = calibrate("passes-again", SETUP + "3\n1\n1\n0\n" + "9\n4\n1\n58\n-1\n-30\n30\n3\nn\n" +
                                                       LUMP_SUBBASIN_1 + "4\n");
@@ -139,7 +139,7 @@ TEST(CalibrationPasses, APassStartedAgainFromTheParameterStepBeginsWithItsHeadAn
     std::size_t heads = 0;
     for (std::size_t at = r.out.find(head); at != std::string::npos; at = r.out.find(head, at + 1)) ++heads;
     EXPECT_EQ(heads, 3u) << r.out;
-    EXPECT_NE(r.out.find("Choice of parameters for optimization cancelled!\n\n" + head), std::string::npos);
+    EXPECT_NE(r.out.find("Specification of parameters for optimization cancelled!\n\n" + head), std::string::npos);
     EXPECT_NE(r.out.find("Is this correct? [y/n]: \n" + head), std::string::npos);
     // One monitor file, of the pass that ran: one start of an optimization.
     EXPECT_EQ(r.out.find(" ##### Start of optimization #####"), r.out.rfind(" ##### Start of optimization #####"));

@@ -40,6 +40,27 @@ void set_basin(const std::vector<int>& counts, const std::vector<int>& links) {
     }
 }
 
+// input/statevar.dmp of the fixture basin: the zones in the order of the file, with the soil
+// moisture soil[0], soil[1], ... and no other store (melt reduction 1), and every snow class with
+// the class states `class_states`.
+void write_fixture_state_file(const std::vector<float>& soil, const std::string& class_states) {
+    std::string text = " statevar-date: 2000 10  1 23  0\n\n header\n";
+    std::size_t k = 0;
+    for (int nb = 1; nb <= 2; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
+            char record[96];
+            std::snprintf(record, sizeof record, "%d %d 0 %.4f 0 0 0 0 0 0 0 0 0 0 0 1\n", nb, iz,
+                          static_cast<double>(soil.at(k++)));
+            text += record;
+        }
+    text += "\n header\n";
+    for (int nb = 1; nb <= 2; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz)
+            for (int c = 1; c <= IKL; ++c)
+                text += std::to_string(nb) + " " + std::to_string(iz) + " " + std::to_string(c) + " " + class_states + "\n";
+    write_text("input/statevar.dmp", text);
+}
+
 }  // namespace
 
 TEST(SubbasinAreas, SumsOwnZonesAndLowerNumberedUpstreamSubbasins) {
@@ -169,30 +190,65 @@ TEST(InitialStates, SnowClassDensityCases) {
 TEST(InitialStates, FromTheStateFileNothingComesFromTheParameters) {
     ScratchFolder folder("init-from-file");
     set_up_fixture_basin();
-    // The state file names every zone with soil moisture 11 and every class with 1 mm.
-    std::string text = " statevar-date: 2000 10  1 23  0\n\n header\n";
-    for (int nb = 1; nb <= 2; ++nb)
-        for (int iz = 1; iz <= IZONE_B(nb); ++iz)
-            text += std::to_string(nb) + " " + std::to_string(iz) + " 0 11 0 0 0 0 0 0 0 0 0 0 0 1\n";
-    text += "\n header\n";
-    for (int nb = 1; nb <= 2; ++nb)
-        for (int iz = 1; iz <= IZONE_B(nb); ++iz)
-            for (int k = 1; k <= IKL; ++k)
-                text += std::to_string(nb) + " " + std::to_string(iz) + " " + std::to_string(k) + " 1 2 0 0.5 1\n";
-    write_text("input/statevar.dmp", text);
+    // The state file names every zone with soil moisture 71 (above the wilting point of 60 mm) and
+    // every class with 1 mm.
+    write_fixture_state_file(std::vector<float>(5, 71.0f), "1 2 0 0.5 1");
 
     STATE_SOURCE = 1;
     TOTALSZON_B(1, 1) = -3.0f;
     SWWZON_B(1, 1) = -3.0f;
     initialize_run_states();
-    EXPECT_EQ(BW0ZON_B(1, 1), 11.0f);
-    EXPECT_EQ(BW0ZON_B(2, 2), 11.0f);
+    EXPECT_EQ(BW0ZON_B(1, 1), 71.0f);
+    EXPECT_EQ(BW0ZON_B(2, 2), 71.0f);
     EXPECT_EQ(KSRHOIN_B(1, 3, 2), 0.5f);
     EXPECT_EQ(TOTALSZON_B(1, 1), -3.0f);
     EXPECT_EQ(SWWZON_B(1, 1), -3.0f);
     STATE_SOURCE = 0;
     initialize_run_states();
     EXPECT_FLOAT_EQ(BW0ZON_B(1, 1), 120.0f);
+}
+
+// The soil never holds less than its wilting-point storage PWP_ x M_ (here 0.2 x 200 = 40 mm with a
+// field-capacity storage of 0.5 x 200 = 100 mm): a start store below it starts at it, from the
+// initial soil moisture BW0INI_ (a share of the field-capacity storage) and from the state file
+// alike; a store at or above it is taken as it stands. The initial total holds the store taken.
+TEST(InitialStates, SoilBelowTheWiltingPointStartsAtIt) {
+    struct Case {
+        float given;  // BW0INI_, or the soil moisture of the state file (mm)
+        float taken;  // mm
+    };
+    const Case from_parameters[] = {{0.0f, 40.0f}, {0.2f, 40.0f}, {0.399f, 40.0f}, {0.4f, 40.0f}, {0.45f, 45.0f}};
+    set_basin({5}, {0});
+    IKL = 1;
+    for (int iz = 1; iz <= 5; ++iz) {
+        FK_B(iz) = 0.5f;
+        M_B(iz) = 200.0f;
+        PWP_B(iz) = 0.2f;
+        BW0INI_B(1, iz) = from_parameters[iz - 1].given;
+        // No other store, so that the initial total is the soil store alone.
+        for (Array2<float>* store : {&BW1INI_B, &BW2INI_B, &BW3INI_B, &KSWINI_B, &KSHINI_B, &KMELTRINI_B})
+            (*store)(1, iz) = 0.0f;
+    }
+    set_initial_states();
+    for (int iz = 1; iz <= 5; ++iz) {
+        EXPECT_FLOAT_EQ(BW0ZON_B(1, iz), from_parameters[iz - 1].taken) << "BW0INI_ " << from_parameters[iz - 1].given;
+        EXPECT_EQ(TOTALSZON_B(1, iz), BW0ZON_B(1, iz));
+    }
+
+    // The fixture basin: wilting point 0.2 x 300 = 60 mm in every zone.
+    ScratchFolder folder("init-soil-from-file");
+    set_up_fixture_basin();
+    const Case from_file[] = {{0.0f, 60.0f}, {11.0f, 60.0f}, {59.9999f, 60.0f}, {60.0f, 60.0f}, {60.0001f, 60.0001f}};
+    std::vector<float> soil;
+    for (const Case& c : from_file) soil.push_back(c.given);
+    write_fixture_state_file(soil, "0 0 0 0 0");
+    STATE_SOURCE = 1;
+    initialize_run_states();
+    STATE_SOURCE = 0;
+    int k = 0;
+    for (int nb = 1; nb <= 2; ++nb)
+        for (int iz = 1; iz <= IZONE_B(nb); ++iz, ++k)
+            EXPECT_EQ(BW0ZON_B(nb, iz), from_file[k].taken) << "soil moisture " << from_file[k].given;
 }
 
 TEST(InitialStates, ClassCountBeyondTheClassArraysStopsBeforeAnyClassIsSet) {
@@ -481,4 +537,23 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
     EXPECT_NE(out.find("(percent):   0\n No valid"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists("output/statevar.dmp"));
     OUTPUTTYPE = 0;
+}
+
+// A run whose soil starts below the wilting point (BW0INI_ 0.1 of the field-capacity storage of
+// 150 mm: 15 mm, below 60 mm) gives every result of the run that starts at the wilting point
+// (BW0INI_ 0.4): no water is made in its first step.
+TEST(ModelRun, SoilStartingBelowTheWiltingPointRunsAsFromIt) {
+    ScratchFolder folder("soil-below-wilting-point");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    const auto run_from = [](float bw0ini) {
+        for (int nb = 1; nb <= NB_COUNT; ++nb)
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) BW0INI_B(nb, iz) = bw0ini;
+        run_captured();
+        return run_results_bits();
+    };
+    const std::vector<unsigned char> at_wilting_point = run_from(0.4f);
+    EXPECT_TRUE(run_from(0.1f) == at_wilting_point);
+    EXPECT_TRUE(run_from(0.0f) == at_wilting_point);
+    EXPECT_FALSE(run_from(0.45f) == at_wilting_point);
 }

@@ -139,6 +139,35 @@ TEST_F(SoilWater, FieldCapacityAndWiltingPoint) {
     EXPECT_NEAR(QVS0ZON_B(NB, IZ), d / (10.0 + d), 1e-5);
 }
 
+// Wilting point 0.2 x 200 = 40 mm, soil at 5 degrees C, KBF_ 100 h, one day step without input or
+// demand. A store of 20 mm (BW0INI_ 0.2 of the 100 mm field-capacity storage) starts at 40 mm, so
+// nothing drains: the store stays 40 mm and the recharge is 0 (from 20 mm the drainage would be
+// (1 - e^(-24/100)) x (20 - 40) = -4.27 mm, and the wilting-point limit would lift the store to
+// 40 mm). A store above the wilting point is taken as it stands and drains towards it:
+// 40.5 mm drains (1 - e^(-0.24)) x 0.5 = 0.1067 mm.
+TEST_F(SoilWater, StoreBelowTheWiltingPointStartsAtIt) {
+    PWP_B(NZ) = 0.2f;
+    TSOILZON_B(NB, IZ) = 5.0f;
+    const double drained = (1.0 - std::exp(-0.24)) * 0.5;
+    struct Case {
+        float given, start;
+        double end, recharge;
+    } cases[] = {{0.0f, 40.0f, 40.0, 0.0},
+                 {20.0f, 40.0f, 40.0, 0.0},
+                 {39.99f, 40.0f, 40.0, 0.0},
+                 {40.0f, 40.0f, 40.0, 0.0},
+                 {40.5f, 40.5f, 40.5 - drained, drained}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const float start = soil_store_at_start(c.given, NZ);
+        EXPECT_EQ(start, c.start);
+        run(1, 24.0f, start, 0.0f, 0.0f);
+        EXPECT_NEAR(BW0ZON_B(NB, IZ), c.end, 1e-5);
+        EXPECT_NEAR(QVS0ZON_B(NB, IZ), c.recharge, 1e-6);
+        EXPECT_EQ(ETAGZON_B(NB, IZ), 0.0f);
+    }
+}
+
 // A water body evaporates the corrected demand and passes the rest of the input on (negative when
 // the evaporation is larger); its store and kept snow cover do not change.
 TEST_F(SoilWater, WaterBody) {

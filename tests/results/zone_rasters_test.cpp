@@ -251,9 +251,15 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
          "the output path \"../elsewhere/\" must be a relative folder inside the working folder"},
         {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n", "must be a relative folder"},
         // Values that are numbers but describe no grid or no share of a cell.
-        {"weight 0", HEADER + "---\ntitle\n1 1 1 1\n3 2 1 0\n", "line 12: the weight of \"3 2 1 0\" must be above 0"},
-        {"negative weight", HEADER + "---\ntitle\n1 2 1 -1\n", "line 11: the weight of \"1 2 1 -1\" must be above 0"},
-        {"infinite weight", HEADER + "---\ntitle\n1 1 1 inf\n", "line 11: a table row needs four numbers"},
+        // A weight of 0 is taken; a negative one, however small, or one that is no finite number is not.
+        {"negative weight", HEADER + "---\ntitle\n1 1 1 0\n1 2 1 -1\n",
+         "line 12: the weight of \"1 2 1 -1\" must be 0 or more"},
+        {"small negative weight", HEADER + "---\ntitle\n3 2 1 -1e-30\n",
+         "line 11: the weight of \"3 2 1 -1e-30\" must be 0 or more"},
+        {"infinite weight", HEADER + "---\ntitle\n1 1 1 inf\n",
+         "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'inf' is not a finite number"},
+        {"NaN weight", HEADER + "---\ntitle\n1 1 1 0\n2 1 2 nan\n",
+         "line 12: a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'nan' is not a finite number"},
         {"no columns", "raster_header:\nncols 0\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
          "line 2: the grid needs at least one column"},
         {"negative rows", "raster_header:\nncols 3\nnrows -4\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
@@ -381,6 +387,42 @@ TEST(ZoneRasters, WeightedMeansOfTheZonesOfEachCell) {
     const auto inter = crlf_lines("output/grid/InterFlow/IntFlow_200103010000.asc");
     EXPECT_EQ(inter[7], "         0.0000         1.5000         1.5000");
     EXPECT_EQ(inter[8], "         0.0000     -9999.0000         1.3333");
+}
+
+// A weight of 0 is taken as 1.1920929E-7 (2 to the power -23), as "-0" is: a cell whose rows all
+// weigh 0 holds the plain mean of its zones (each row counts once, a zone listed twice twice), and
+// a row of weight 0 beside one of weight 1 shifts the cell by about 1.2E-7 x the difference of the
+// two zones' values, below the four decimals of a grid file. Zones 1, 2 and 3 hold 4, 8 and 100 mm.
+TEST(ZoneRasters, RowsOfWeightZeroGiveThePlainMean) {
+    WorkingFolder folder("rasters-weight-zero");
+    set_grid_basin();
+    make_grid_folders("output");
+    write_zones_file(HEADER +
+                     "---\n"
+                     "title\n"
+                     "1 1 1 0\n"          // (1,1): zone 1 alone: 4
+                     "1 1 2 0\n"          // (1,2): (4 + 8) / 2 = 6
+                     "2 1 2 0.0\n"
+                     "1 1 3 0\n"          // (1,3): (4 + 8 + 100) / 3 = 37.3333
+                     "2 1 3 0\n"
+                     "3 1 3 -0\n"
+                     "1 2 1 0\n"          // (2,1): (1.2E-7 x 4 + 100) / (1 + 1.2E-7) = 99.999989
+                     "3 2 1 1\n"
+                     "2 2 3 0\n"          // (2,3): zone 2 twice and zone 1: (8 + 8 + 4) / 3 = 6.6667
+                     "1 2 3 0\n"
+                     "2 2 3 0\n"
+                     "file_end\n");       // (2,2): no zone
+    read_zones_for_cells();
+    ASSERT_EQ(CELLS_FOR_STATES.upper(0), 11);
+    for (int k = 1; k <= 11; ++k)
+        EXPECT_EQ(CELLS_FOR_STATES(k, W), k == 8 ? 1.0f : 1.1920929E-7f) << "row " << k;
+    set_swe();
+    set_step_date(2, 2001, 3, 1, 0, 0, 1.0f);
+    write_zone_rasters(2);
+    const auto lines = crlf_lines("output/grid/SWE/SWE_200103010000.asc");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[7], "         4.0000         6.0000        37.3333");
+    EXPECT_EQ(lines[8], "       100.0000     -9999.0000         6.6667");
 }
 
 TEST(ZoneRasters, EmptyTableWritesNodataGrids) {
