@@ -924,10 +924,11 @@ def readme(ex):
     add("One value for every zone unless a list (zones 1 to 5, or months January to December) is "
         "given. Time constants are in hours, storages in mm. The per-subbasin parameters "
         "(`CTNeg_`, `CTRed_`, `DWHCAP_`, `EVPNS_`, `EVPSNO_`, `NSRHOMAX_`, `SETCON_`, `SNOWDET_`, "
-        "`SRHOMAX_`, `TAB5_`, `TSOILMAX_`, `TSOILMIN_`, `WHCAP_`) take effect from the row of "
-        "zone 1; this file carries the same value in every row, while a parameter file saved by "
-        "a calibration writes a calibrated value of theirs into the row of zone 1 only and keeps "
-        "the other rows as they were. Soil: field capacity FC = `FK_` × `M_` = "
+        "`SRHOMAX_`, `TAB5_`, `TSOILMAX_`, `TSOILMIN_`, `WHCAP_`) take the value of subbasin n "
+        "from the row whose `NZ_` is n, for this basin of one subbasin the row of zone 1; this "
+        "file carries the same value in every row, while a parameter file saved by a calibration "
+        "writes a calibrated value of theirs only into the rows whose `NZ_` is the number of a "
+        "subbasin selected for it and keeps the other rows as they were. Soil: field capacity FC = `FK_` × `M_` = "
         "168 mm, wilting point `PWP_` × `M_` = 60 mm.\n")
     add("| column | value | reason |")
     add("|---|---|---|")
