@@ -620,7 +620,7 @@ def calibration_answers():
         ("1", "initial states from the parameter file"),
         ("1", "monthly mean temperatures (TMMon) from the parameter file"),
         ("3", "method menu: DDS"),
-        ("1", "parameter modification: absolute (every selected zone gets the optimized value)"),
+        ("1", "parameter modification: absolute (the offsets between the selected zones' values stay as they are, each value then held to the bounds)"),
         ("%d" % len(CALIBRATION_PARAMETERS), "number of parameters to be optimized"),
     ]
     for name, pid, lo, hi, _ in CALIBRATION_PARAMETERS:
