@@ -333,6 +333,9 @@ FreeReader::FaultWords FreeReader::line_fault_words(LineFault fault) const {
         case LineFault::TooLong:
             return {line_no_ + 1, "the line is longer than " + std::to_string(line_limit_) +
                                       " characters, far longer than any line of this input"};
+        case LineFault::CarriageReturnLineEnds:
+            return {line_no_ + 1, "the lines end in a carriage return alone, without a line feed; the program takes "
+                                  "LF or CR LF line ends"};
         case LineFault::None: break;
     }
     return {};
@@ -353,6 +356,13 @@ bool FreeReader::refuse_line(LineFault fault) {
     // The refusal returned: the reads end here.
     ended_ = true;
     return false;
+}
+
+bool FreeReader::holds_lone_return(std::size_t first, std::size_t stop) const {
+    if (!refuse_lone_returns_) return false;
+    const std::string_view bytes(buffer_ + first, stop - first);
+    const std::size_t cr = bytes.find('\r');
+    return cr != std::string_view::npos && first_with_value(bytes.substr(cr)) != std::string_view::npos;
 }
 
 bool FreeReader::count_line_without_value(std::size_t characters) {
@@ -384,7 +394,9 @@ bool FreeReader::next_line(std::string_view& line) {
         // end here, and nothing more is read from the input.
         if (line_fault_ != LineFault::None) return false;
         scan_ = end_;
-        if (end_ - begin_ > line_limit_ + 1) return refuse_line(LineFault::TooLong);  // room for a carriage return
+        if (end_ - begin_ > line_limit_ + 1) {  // room for a carriage return
+            return refuse_line(holds_lone_return(begin_, end_) ? LineFault::CarriageReturnLineEnds : LineFault::TooLong);
+        }
         if (begin_ > 0) {
             // Move the start of the line to the front of the buffer.
             std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
@@ -406,6 +418,7 @@ bool FreeReader::next_line(std::string_view& line) {
                 return false;
             }
             stop = end_;  // a last line without a line end
+            if (holds_lone_return(begin_, stop)) return refuse_line(LineFault::CarriageReturnLineEnds);
             break;
         }
         end_ += n;

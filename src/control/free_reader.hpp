@@ -154,8 +154,16 @@ void set_reader_ceiling(const ReaderCeiling& ceiling);
 
 // A line that the reader does not take: longer than its line limit, one more line without a value
 // than the input's capacity of them, a line without a value whose characters go beyond the
-// capacity of them, or beyond a bound on the lines of the whole input set by its reader.
-enum class LineFault { None, TooLong, NoValueBeyondCapacity, NoValueCharactersBeyondCapacity, BeyondBound };
+// capacity of them, beyond a bound on the lines of the whole input set by its reader, or (where the
+// reader asks for it) the lines of a file that end in a carriage return alone.
+enum class LineFault {
+    None,
+    TooLong,
+    NoValueBeyondCapacity,
+    NoValueCharactersBeyondCapacity,
+    BeyondBound,
+    CarriageReturnLineEnds
+};
 
 // Line limit for files whose records grow with the basin (one value per zone): 256 characters
 // per item, twice the longest number with room for its separators; never below the default.
@@ -232,6 +240,12 @@ public:
     // of the input, and line_fault() tells the caller why. Kept over open/close.
     using LineRefusal = std::function<void(const FreeReader&, LineFault)>;
     void set_line_refusal(LineRefusal refuse) { refusal_ = std::move(refuse); }
+    // For a series file: lines that end in a carriage return alone (no line feed), as an old
+    // editor writes them, make the whole file one line, whose first record alone would be read.
+    // Such a line (one without a line feed after it, or longer than the line limit, that holds a
+    // carriage return with a value after it) is refused (LineFault::CarriageReturnLineEnds), never
+    // read as one line. Kept over open/close.
+    void refuse_carriage_return_line_ends() { refuse_lone_returns_ = true; }
     // The fault that ended the reads of this input (None while none did); reset by open.
     LineFault line_fault() const { return line_fault_; }
     // The one wording of a line not taken: the line it concerns and what is wrong, without the
@@ -318,6 +332,9 @@ private:
     void reset_buffer() { begin_ = end_ = scan_ = 0; }
     // A line not taken: the refusal, or the plain stop; false (the reads end) when the refusal returns.
     bool refuse_line(LineFault fault);
+    // True when lone carriage returns are refused and the bytes [first, stop) of the buffer, which
+    // no line feed ends, hold a carriage return with a value after it.
+    bool holds_lone_return(std::size_t first, std::size_t stop) const;
 
     int fd_ = -1;            // input descriptor (-1: none, or the text of open_text)
     bool owned_ = false;     // the descriptor was opened here and is closed here
@@ -345,6 +362,7 @@ private:
     long counted_through_ = 0;
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
+    bool refuse_lone_returns_ = false;  // refuse_carriage_return_line_ends()
     int items_read_ = 0;
     long first_item_line_ = 0;  // the line of the last read's first item, while items_read_ > 0
     std::string error_;

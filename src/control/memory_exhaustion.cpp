@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "control/console.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -40,6 +41,9 @@ bool out_of_memory() {
         if (runtime_end != nullptr) runtime_end();
         std::abort();
     }
+    // The console's open line (a row of step counters) is ended and its text written first, so
+    // that the line stands on a line of its own where the console and standard error meet.
+    if (started) console_flush();
     [[maybe_unused]] const ssize_t written = ::write(2, line.data(), line.size());
     if (!started) std::_Exit(1);
     stop_program(1);

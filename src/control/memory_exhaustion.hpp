@@ -6,7 +6,8 @@
 namespace talven {
 
 // The end for an allocation failure that no part of the program catches: the line "ERROR: not
-// enough memory; the program ends" on standard error, then the stop path with status 1 (before
+// enough memory; the program ends" on standard error, on a line of its own (an open console line
+// is ended first), then the stop path with status 1 (before
 // the program has started, when nothing is written yet, the end at once with status 1). Any other
 // uncaught exception keeps the runtime's end. Installed when the process starts, before the
 // arrays of fixed capacity are made; the program calls this when it starts.

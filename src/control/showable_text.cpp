@@ -16,6 +16,12 @@ constexpr std::array<std::string_view, 32> C1_NAMES = {
     "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS", "PLD", "PLU", "RI",  "SS2", "SS3",
     "DCS", "PU1", "PU2", "STS", "CCH", "MW",  "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST",  "OSC", "PM",  "APC"};
 
+// The Unicode abbreviations of the bidirectional-text controls U+202A to U+202E (UTF-8 E2 80 AA to
+// E2 80 AE) and U+2066 to U+2069 (E2 81 A6 to E2 81 A9): on a terminal they reorder the rest of
+// the line, so a message would no longer read as written.
+constexpr std::array<std::string_view, 5> EMBEDDING_NAMES = {"LRE", "RLE", "PDF", "LRO", "RLO"};
+constexpr std::array<std::string_view, 4> ISOLATE_NAMES = {"LRI", "RLI", "FSI", "PDI"};
+
 constexpr std::string_view HEX = "0123456789ABCDEF";
 
 unsigned byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
@@ -62,6 +68,11 @@ std::string name_at(std::string_view text, std::size_t i, std::size_t length) {
         return {};
     }
     if (length == 2 && b == 0xC2u && byte_at(text, i + 1) < 0xA0u) return std::string(C1_NAMES[byte_at(text, i + 1) - 0x80u]);
+    if (length == 3 && b == 0xE2u) {
+        const unsigned second = byte_at(text, i + 1), third = byte_at(text, i + 2);
+        if (second == 0x80u && third >= 0xAAu && third <= 0xAEu) return std::string(EMBEDDING_NAMES[third - 0xAAu]);
+        if (second == 0x81u && third >= 0xA6u && third <= 0xA9u) return std::string(ISOLATE_NAMES[third - 0xA6u]);
+    }
     return {};
 }
 

@@ -9,6 +9,10 @@
 //   an escape as "<ESC>", a tab as "<HT>", a carriage return as "<CR>", byte 127 as "<DEL>";
 // - the C1 controls U+0080 to U+009F, written in UTF-8 as C2 80 to C2 9F, by their ISO 6429 names:
 //   C2 9B as "<CSI>", C2 85 as "<NEL>", C2 80 as "<PAD>";
+// - the bidirectional-text controls U+202A to U+202E and U+2066 to U+2069, which make a terminal
+//   reorder the rest of the line, by their Unicode abbreviations: E2 80 AE (U+202E) as "<RLO>",
+//   E2 80 AA to E2 80 AE as "<LRE>", "<RLE>", "<PDF>", "<LRO>", "<RLO>", E2 81 A6 to E2 81 A9 as
+//   "<LRI>", "<RLI>", "<FSI>", "<PDI>";
 // - every byte that is no part of a valid UTF-8 character (a lone 0x80-0xBF, 0x9B among them, a
 //   first byte without its continuation bytes, C0, C1 and F5-FF, an encoded surrogate or an
 //   over-long form) by its value in hexadecimal: "<0x9B>", "<0xFF>".
@@ -22,7 +26,7 @@ namespace talven {
 
 // True when the text holds a byte that showable_text writes by its name.
 bool holds_control_byte(std::string_view text);
-// The text with each such byte (or C1 control) written by its name.
+// The text with each such byte (or C1 or bidirectional-text control) written by its name.
 std::string showable_text(std::string_view text);
 
 }  // namespace talven

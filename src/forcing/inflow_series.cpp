@@ -33,18 +33,19 @@ RecordSpan lines_of_record(const FreeReader& in) {
 RecordLayout subbasin_layout() { return {"the subbasins of the basin lay them out", "subbasin", NB_COUNT}; }
 
 // One record (that of step `step` of the period, 0 before the start record); a bad or short record
-// ends the program. A value that is not a number of its type could not be read as such: it is
-// reported on standard error, as in the data file.
+// ends the program. A value that is not a number of its type is a record that cannot be read; a
+// record cut short by the end of the file or a slash leaves the file without the start record, or
+// without the record of the last step, as in the data file.
 bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHandler fail, RecordStart& start, int step) {
     start = {in.tell(), in.line_number()};
     const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
     if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
-    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    const std::string record = step > 0 ? step_record_words(step) : "";
+    if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadValue, bad_value_text(in, record));
     const int items = 5 + NB_COUNT;
     if (in.items_read() < items) {
-        const std::string record = step > 0 ? step_record_words(step) : "";
         const RecordSpan at = lines_of_record(in);
-        fail_and_stop(fail, SeriesFailure::BadRecord,
+        fail_and_stop(fail, step > 0 ? SeriesFailure::EndMissing : SeriesFailure::StartMissing,
                       st != ReadStatus::EndOfInput
                           ? cut_by_slash_text(in.name(), at, record, in.items_read(), items, subbasin_layout())
                       : step > 0 ? cut_by_end_text(in.name(), at, record, in.items_read(), items, subbasin_layout())
@@ -79,6 +80,7 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
 
 void open_inflow_file(FreeReader& in, const Text50& name) {
     const std::string file = name.str();
+    in.refuse_carriage_return_line_ends();
     if (input_name_fault(file, Text50::length()) == NameFault::None && in.open("input/" + file)) return;
     // A folder, or a file the system refuses, is named as such.
     const OpenFailure& why = in.open_failure();
@@ -145,10 +147,10 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     return missing;
 }
 
-void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items) {
+void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items, SeriesFailureHandler fail) {
     const ReadStatus st = in.read(items);
     if (st == ReadStatus::Ok) return;
-    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadValue, bad_value_text(in, "the head line"));
     if (in.ends_empty()) stop_with_message("ERROR: \"" + in.name() + "\" is empty");
     stop_with_message("ERROR: \"" + in.name() + "\" ends within its header lines");
 }

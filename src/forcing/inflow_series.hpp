@@ -24,27 +24,27 @@ inline constexpr float LARGEST_INFLOW = 1.0e15f;
 // Opens input/<name> of an inflow file for reading. A name that breaks the rule of input names or
 // a missing file stops the program after an empty line and "ERROR: could not find file <name>"
 // (the name as its setting holds it); a folder or a file the system refuses adds a line that says
-// so. No error number: the log is not written.
+// so. No error number: the log is not written. Lines that end in a carriage return alone are
+// refused (FreeReader::refuse_carriage_return_line_ends).
 void open_inflow_file(FreeReader& in, const Text50& name);
 
-// One header record of an inflow file; the program ends when the file ends among its header
-// lines or a header value is not a number.
-void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items);
-
 enum class SeriesFailure {
-    StartMissing,  // the file ends before a record with the start date, a record before it
+    StartMissing,  // the file ends before a record with the start date (between records, or
+                   // inside one, or a slash cuts a record short before it), a record before it
                    // ends the search (StartRecordSearch), or the reader does not take a line
                    // (the detail names the file and the line, or the record)
-    EndMissing,    // the file ends before the record of the last step, or the reader does not
-                   // take a line before it
-    BadRecord,     // a record is cut short by a slash or by the end of the file (a value that
-                   // is not a number is a read error of the file, on standard error)
+    EndMissing,    // the same after the start record, before the record of the last step
+    BadValue,      // a value of a record or of a head line is not a number
     TooLarge,      // a record of the period holds an inflow above LARGEST_INFLOW
     WrongDate,     // a record after the start record does not carry the date of its step
 };
 
 // Reports a failure (kind and a line that names the record or step) and ends the program.
 using SeriesFailureHandler = void (*)(SeriesFailure kind, const std::string& detail);
+
+// One header record of an inflow file; the program ends when the file ends among its header
+// lines (on standard error) or a header value is not a number (a failure of the file).
+void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items, SeriesFailureHandler fail);
 
 // Clears table(1..16, 1..50000), finds the start record, writes "read data..." and fills table(j, t) for j = 1..NB_COUNT and t = 1..IDAY.
 // With negative_to_zero, a value that is not above 0 (not-a-number included) is stored as 0. A

@@ -77,7 +77,9 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE),
                                                       in_period ? record_after_words(period_record + 1, before) : "",
                                                       !in_period));
-            case ZoneRecordStatus::BadValue: stop_reading("ERROR: " + reader.error_text());
+            case ZoneRecordStatus::BadValue:
+                stop_reading(reader.bad_value_text("input/" + met_file_name(TEMPFILE),
+                                                   in_period ? record_after_words(period_record + 1, before) : ""));
         }
         if (!in_period) {
             switch (search.take(date)) {

@@ -31,6 +31,18 @@ int column_subbasin(const std::string& line) {
     return parse_int(digits, n) ? n : 0;
 }
 
+// The first console line of a stop under the error of a part of the file: the column list (5), the
+// search for the start record (6), the records of the period (7).
+const char* part_heading(ErrorNumber part) {
+    return part == ErrorNumber::DataFileFault      ? "ERROR: cannot read order of data in input file (Qobs)!"
+           : part == ErrorNumber::DataStartMissing ? "ERROR: cannot find start date!"
+                                                   : "ERROR: cannot find end date!";
+}
+
+[[noreturn]] void refuse_in_part(ErrorNumber part, const std::string& why) {
+    stop_with_error(part, {free_text(part_heading(part)), free_text(why)});
+}
+
 // An empty data file (nothing but blanks) gives no column order: error 5, named as empty.
 [[noreturn]] void refuse_empty(const FreeReader& in) {
     stop_with_error(ErrorNumber::DataFileFault, {free_text("ERROR: cannot read order of data in input file (Qobs)!"),
@@ -77,7 +89,7 @@ RecordSpan lines_of_record(const FreeReader& in) {
     } else {
         why = search.why_missing(in.name(), in.line_number());
     }
-    stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"), free_text(why)});
+    refuse_in_part(ErrorNumber::DataStartMissing, why);
 }
 
 // Every step carries a calendar date after the start, so an end date that is no calendar date or
@@ -92,7 +104,7 @@ void check_end_date() {
               date_text(start);
     }
     if (!why.empty())
-        stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
+        refuse_in_part(ErrorNumber::DataEndMissing, why);
 }
 
 // The file ended inside the period after the record `last`: the record of the next step (`cut`,
@@ -121,21 +133,20 @@ void check_end_date() {
         why = ends_before_text(in.name(), {in.line_number(), 0}, last.step, last.at, column_layout(columns),
                                "the record of the end date " + end);
     }
-    stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
+    refuse_in_part(ErrorNumber::DataEndMissing, why);
 }
 
-// A value that is no number ends the program (no error number). A record cut short by a slash is
-// refused under the error of the part being read, as the end of the file inside it: no start date
-// (6) before the start record, no end date (7) after it. `after` > 0: the record is that of the
-// step after step `after` of the period; 0: a record before the start record.
+// A value that is no number, and a record cut short by a slash (as the end of the file inside it),
+// are refused under the error of the part being read: no start date (6) before the start record,
+// no end date (7) after it. `after` > 0: the record is that of the step after step `after` of the
+// period; 0: a record before the start record.
 void check_record(const FreeReader& in, ReadStatus st, int columns, int after = 0) {
-    if (st == ReadStatus::BadItem) stop_with_read_error(in);
+    const ErrorNumber part = after > 0 ? ErrorNumber::DataEndMissing : ErrorNumber::DataStartMissing;
+    const std::string record = after > 0 ? next_step_record_words(after) : "";
+    if (st == ReadStatus::BadItem) refuse_in_part(part, bad_value_text(in, record));
     if (st == ReadStatus::Ok && in.items_read() < 5 + columns) {
-        const std::string record = after > 0 ? next_step_record_words(after) : "";
-        const std::string why = cut_by_slash_text(in.name(), lines_of_record(in), record, in.items_read(), 5 + columns,
-                                                  column_layout(columns));
-        if (after > 0) stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"), free_text(why)});
-        stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"), free_text(why)});
+        refuse_in_part(part, cut_by_slash_text(in.name(), lines_of_record(in), record, in.items_read(), 5 + columns,
+                                               column_layout(columns)));
     }
 }
 
@@ -170,17 +181,14 @@ void read_observed_data() {
                                                 : free_text("ERROR: the data file \"input/", name, "\" ", why)});
     }
 
-    // A line the reader does not take (blank lines without end, a line far too long) is refused
+    // A line the reader does not take (blank lines without end, a line far too long, the lines of a
+    // file that end in a carriage return alone) is refused
     // under the error of the part of the file being read: the column list (5), the search for the
     // start record (6), the records of the period (7).
     ErrorNumber part_error = ErrorNumber::DataFileFault;
-    in.set_line_refusal([&part_error](const FreeReader& r, LineFault fault) {
-        const char* heading = part_error == ErrorNumber::DataFileFault
-                                  ? "ERROR: cannot read order of data in input file (Qobs)!"
-                              : part_error == ErrorNumber::DataStartMissing ? "ERROR: cannot find start date!"
-                                                                            : "ERROR: cannot find end date!";
-        stop_with_error(part_error, {free_text(heading), free_text(r.line_fault_text(fault))});
-    });
+    in.refuse_carriage_return_line_ends();
+    in.set_line_refusal(
+        [&part_error](const FreeReader& r, LineFault fault) { refuse_in_part(part_error, r.line_fault_text(fault)); });
 
     // Column list: one "QOBS_n" line per value column, closed by a "####" line.
     free_line("read order of data...");
@@ -241,8 +249,7 @@ void read_observed_data() {
         const StartRecordSearch::Verdict found = search.take(date);
         if (found == StartRecordSearch::Verdict::Start) break;
         if (found == StartRecordSearch::Verdict::Ended) {
-            stop_with_error(ErrorNumber::DataStartMissing, {free_text("ERROR: cannot find start date!"),
-                                free_text(search.why_ended(in.name(), lines_of_record(in)))});
+            refuse_in_part(ErrorNumber::DataStartMissing, search.why_ended(in.name(), lines_of_record(in)));
         }
     }
 
@@ -258,9 +265,8 @@ void read_observed_data() {
         // typed).
         const RecordSpan at = lines_of_record(in);
         if (!is_calendar_date(date)) {
-            stop_with_error(ErrorNumber::DataEndMissing, {free_text("ERROR: cannot find end date!"),
-                                free_text(record_without_calendar_date(date, next_step_record_words(ND - 1), in.name(),
-                                                                       at, column_layout(columns)))});
+            refuse_in_part(ErrorNumber::DataEndMissing, record_without_calendar_date(date, next_step_record_words(ND - 1),
+                                                                                     in.name(), at, column_layout(columns)));
         }
         NYEAR(ND) = date.f[0];
         NMONTH(ND) = date.f[1];

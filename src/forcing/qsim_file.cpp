@@ -24,7 +24,7 @@ void qsim_failure(SeriesFailure kind, const std::string& detail) {
             stop_after_lines({free_text("ERROR: cannot find start date!"), free_text(detail)});
         case SeriesFailure::EndMissing:
             stop_after_lines({free_text("ERROR: cannot find end date!"), free_text(detail)});
-        case SeriesFailure::BadRecord:
+        case SeriesFailure::BadValue:
             stop_after_lines({free_text("ERROR: cannot read a record of ", qsim_name.padded()), free_text(detail)});
         case SeriesFailure::TooLarge:
             stop_after_lines({free_text("ERROR: ", qsim_name.str(), " holds a discharge that is too large"),
@@ -50,10 +50,10 @@ void read_qsim_file() {
     open_inflow_file(in, qsim_name);
 
     free_line("read NB and ToNZ_QSIM...");
-    read_series_header(in, {});
-    for (int j = 1; j <= NB_COUNT; ++j) read_series_header(in, {item(NB_TRANS(j)), item(TONZ_QSIM(j))});
-    read_series_header(in, {});
-    read_series_header(in, {});
+    read_series_header(in, {}, qsim_failure);
+    for (int j = 1; j <= NB_COUNT; ++j) read_series_header(in, {item(NB_TRANS(j)), item(TONZ_QSIM(j))}, qsim_failure);
+    read_series_header(in, {}, qsim_failure);
+    read_series_header(in, {}, qsim_failure);
 
     free_line("find start date...");
     const int missing = read_period_series(in, QSIMINFLOW, false, qsim_failure);

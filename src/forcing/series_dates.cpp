@@ -132,6 +132,17 @@ std::string record_without_calendar_date(const RecordDate& d, std::string_view r
     return record_fault(record, file, at, no_calendar_date_text(d).substr(1), layout);
 }
 
+std::string bad_value_text(std::string_view file, std::string_view record, const RecordSpan& at, int value,
+                           std::string_view what) {
+    return "ERROR: value " + std::to_string(value) + " of " + placed_record_words(record, at) + " of " + quoted(file) +
+           ": " + std::string(what);
+}
+
+std::string bad_value_text(const FreeReader& in, std::string_view record) {
+    return bad_value_text(in.name(), record, {in.line_number(), in.line_number(), 0}, in.items_read() + 1,
+                          in.item_error());
+}
+
 std::string cut_by_end_text(std::string_view file, const RecordSpan& at, std::string_view record, long held,
                             long size, const RecordLayout& layout) {
     return cut_by_end(file, at, record, held, size, "", layout);

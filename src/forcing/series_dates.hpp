@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/free_reader.hpp"
+
 namespace talven {
 
 // The five date fields of one record.
@@ -115,6 +117,18 @@ std::string step_record_with_other_date(const RecordDate& d, int ND, std::string
 // 1980 11 31 0 0, which are no calendar date; its records were read as ...".
 std::string record_without_calendar_date(const RecordDate& d, std::string_view record, std::string_view file,
                                          const RecordSpan& at, const RecordLayout& layout);
+
+// A value of a record that is no finite number, said alike for every series file: its place in
+// the record (the 5 date fields counted), the record (`record` as above, empty before the start
+// record) and where the value stands (the line of a text file that holds it, or the number of a
+// binary record), then what is wrong with it (`what`): "ERROR: value 6 of the record of step 5
+// (1980-10-05 00:00) in line 14 of \"input/q.txt\": 'abc' cannot be read as a number"; "ERROR:
+// value 6 of a record in line 3 of ..."; "ERROR: value 10 of the record of step 5 (1980-10-05
+// 00:00), record 9 of \"input/p.bin\": NaN is not a finite number".
+std::string bad_value_text(std::string_view file, std::string_view record, const RecordSpan& at, int value,
+                           std::string_view what);
+// The same for the item that a free-form read of a text series file could not take (ReadStatus::BadItem).
+std::string bad_value_text(const FreeReader& in, std::string_view record);
 
 // A record cut short by the end of its file, said alike for every series file: where the record
 // stands up to the end, which record it is and how much of it stands. `record` names a record of

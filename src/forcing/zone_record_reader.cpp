@@ -41,6 +41,7 @@ bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     }
     // A text record of five date fields and n values may fill one long line.
     text_.set_line_limit(line_limit_for_items(5 + n));
+    text_.refuse_carriage_return_line_ends();
     if (text_.open(path)) return true;
     open_failure_ = text_.open_failure();
     return false;
@@ -77,7 +78,7 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
         const ssize_t r = ::readv(fd_, iov + first, 2 - first);
         if (r < 0) {
             if (errno == EINTR) continue;
-            error_ = "the file cannot be read";
+            bad_value_ = 0;
             return ZoneRecordStatus::BadValue;
         }
         if (r == 0) break;
@@ -105,8 +106,8 @@ ZoneRecordStatus ZoneRecordReader::read_binary(RecordDate& date, float* values, 
     // A NaN or infinity in a record is no precipitation, temperature or evapotranspiration.
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(values[k])) {
-            error_ = "record " + std::to_string(last_record_place().record) + ": value " + std::to_string(k + 1) + " (" +
-                     (std::isnan(values[k]) ? "NaN" : "infinity") + ") is not a finite number";
+            bad_value_ = 5 + k + 1;
+            bad_nan_ = std::isnan(values[k]);
             return ZoneRecordStatus::BadValue;
         }
     }
@@ -129,6 +130,17 @@ std::string ZoneRecordReader::short_record_text(const std::string& file, std::st
     const long size = binary_ ? record_bytes_ : items_;
     return before_start ? cut_before_start_text(file, at, held, size, layout())
                         : cut_by_end_text(file, at, record, held, size, layout());
+}
+
+std::string ZoneRecordReader::bad_value_text(const std::string& file, std::string_view record) const {
+    if (!binary_) return talven::bad_value_text(text_, record);
+    // A record that could not be read begins where the file stands; one with such a value ends there.
+    const long whole = last_record_place().record;
+    if (bad_value_ == 0) {
+        return "ERROR: \"" + file + "\" cannot be read at " + placed_record_words(record, {0, 0, whole + 1});
+    }
+    return talven::bad_value_text(file, record, {0, 0, whole}, bad_value_,
+                                  bad_nan_ ? "NaN is not a finite number" : "infinity is not a finite number");
 }
 
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }

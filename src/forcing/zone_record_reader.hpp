@@ -35,7 +35,8 @@ public:
     bool binary() const { return binary_; }
 
     // What happens at a line of a text file that the reader does not take
-    // (FreeReader::set_line_refusal); kept over open and close.
+    // (FreeReader::set_line_refusal; lines that end in a carriage return alone are refused too);
+    // kept over open and close.
     void set_line_refusal(FreeReader::LineRefusal refuse) { text_.set_line_refusal(std::move(refuse)); }
 
     // Reads the next record: its date and n values into values[0..n-1].
@@ -72,9 +73,13 @@ public:
     long line() const { return text_.line_number(); }
     bool seek(long position, long line);
 
-    // What went wrong in the last read ("line 3: 'abc' cannot be read as a number",
-    // "record 12: value 4 (NaN) is not a finite number").
-    const std::string& error_text() const { return binary_ ? error_ : text_.error_text(); }
+    // After a read found a value that is no finite number (BadValue), a console line in the words
+    // every series file uses (bad_value_text): the value, `record` (a record of the period, empty
+    // for one before the start record), the line or binary record that holds it and the file
+    // ("ERROR: value 10 of the record of step 5 (2000-10-01 04:00) in line 9 of \"input/p.txt\": 'abc'
+    // cannot be read as a number", "ERROR: value 7 of record 12 of \"input/p.bin\": NaN is not a finite
+    // number"); a binary file that cannot be read is named with the record it was to read.
+    std::string bad_value_text(const std::string& file, std::string_view record = {}) const;
 
 private:
     ZoneRecordStatus read_binary(RecordDate& date, float* values, int n);
@@ -87,7 +92,9 @@ private:
     int items_ = 0;  // items of a record: five dates and n values
     bool cut_by_slash_ = false;  // the last text record read was cut short by a slash
     RecordSpan whole_;  // where the last whole record read stands
-    std::string error_;  // last failure of a binary read
+    int bad_value_ = 0;  // the value of the last binary record that is no finite number (0: the
+                         // file could not be read), its place among the 5 date fields and the values
+    bool bad_nan_ = false;  // that value is a NaN (else an infinity)
     OpenFailure open_failure_;
     FreeReader text_;
 };

@@ -281,7 +281,7 @@ void find_start_record(ZoneValueFile& f) {
                 // The file ends inside a record (or a slash cuts one short) before the start record.
                 stop_with_error(f.start_error, {free_text("start date not found in ", f.name->str()),
                                                 free_text(f.reader.short_record_text(f.path, {}, true))});
-            case ZoneRecordStatus::BadValue: stop_reading(f, "ERROR: " + f.reader.error_text());
+            case ZoneRecordStatus::BadValue: stop_reading(f, f.reader.bad_value_text(f.path));
         }
         switch (search.take(date)) {
             case StartRecordSearch::Verdict::Start: break;
@@ -320,7 +320,7 @@ void read_step_record(ZoneValueFile& f, int ND) {
                                              f.reader.layout(), step_record_words(ND)));
         case ZoneRecordStatus::Short: stop_reading(f, f.reader.short_record_text(f.path, step_record_words(ND)));
         case ZoneRecordStatus::BadValue:
-            stop_reading(f, "ERROR: " + f.reader.error_text() + ", in " + step_record_words(ND));
+            stop_reading(f, f.reader.bad_value_text(f.path, step_record_words(ND)));
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {

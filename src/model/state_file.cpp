@@ -1,5 +1,6 @@
 #include "model/state_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,21 +40,101 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
     stop_with_error(ErrorNumber::StateFileNotWritten, {free_text("Error writing ", STATE_FILE.padded())});
 }
 
-// Error 9 with the last subbasin and zone looked for and, when known, what was wrong.
-[[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail = "") {
+// Error 9 with the last subbasin and zone looked for and what was wrong: where in the file, and why.
+[[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail) {
     const std::string file_line = free_text("Error reading ", STATE_FILE.padded());
     const std::string nb_line = free_text("Last NB ", static_cast<std::int32_t>(last_nb));
     const std::string iz_line = free_text("Last IZ ", static_cast<std::int32_t>(last_iz));
-    if (detail.empty()) stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line});
     stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line, free_text("ERROR: ", detail)});
 }
 
+// "input/statevar.dmp", as the messages name the file.
+std::string state_path() { return "\"input/" + STATE_FILE.str() + "\""; }
+
+// What the reader is at, for the words of a file that ends or a record that is cut short: a head
+// line (`head` names it), or a record of a zone or of a snow class with the records of that kind
+// read before it.
+struct ReadPlace {
+    const char* head = nullptr;
+    bool classes = false;  // among the snow-class records (else the zone records)
+    int records_read = 0;  // records of that kind read before this one
+};
+
+// "zone record", "snow-class record".
+std::string record_kind(const ReadPlace& at) { return at.classes ? "snow-class record" : "zone record"; }
+
+// The file ended before the records of every zone and snow class of the basin were read: where it
+// ends and what it held by then. A file written for fewer snow classes than IKL ends among the
+// snow-class records with the same number of classes for every zone, and is named so.
+std::string ends_early_text(const FreeReader& in, const ReadPlace& at, int zones, int classes_seen) {
+    const std::string ends = state_path() + " ends in line " + std::to_string(in.line_number());
+    const std::string tail = " - check the file";
+    if (at.head != nullptr) return ends + ", before " + at.head + tail;
+    if (!at.classes) {
+        return ends + ", after the records of " + std::to_string(at.records_read) + " of the " + std::to_string(zones) +
+               " zones of the basin" + tail;
+    }
+    std::string text = ends + ", after " + std::to_string(at.records_read) + " of the " + std::to_string(zones * IKL) +
+                       " snow-class records of the basin (" + std::to_string(zones) + " zones of " +
+                       std::to_string(IKL) + " snow classes each, IKL)";
+    if (classes_seen > 0 && classes_seen < IKL && at.records_read == zones * classes_seen) {
+        text += ": it holds " + std::to_string(classes_seen) + " snow class" + (classes_seen == 1 ? "" : "es") +
+                " of each zone";
+    }
+    return text + tail;
+}
+
 // Error 9 after a failed read of a record: the reader's description of a value that is not a
-// (finite) number, nothing more for a record that is missing or cut short; an empty file (nothing
-// but blanks) is named as such, with no zone read.
-[[noreturn]] void refuse_record(FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
-    if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, "\"input/" + STATE_FILE.str() + "\" is empty");
-    refuse_read(last_nb, last_iz, st == ReadStatus::BadItem ? in.error_text() : std::string());
+// (finite) number; the end of the file before a head line or a record, or inside a record; a
+// slash that cuts a record short; an empty file (nothing but blanks) is named as such, with no zone
+// read.
+[[noreturn]] void refuse_record(FreeReader& in, ReadStatus st, int last_nb, int last_iz, const ReadPlace& at,
+                                int zones, int classes_seen = 0) {
+    if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, state_path() + " is empty");
+    if (st == ReadStatus::BadItem) refuse_read(last_nb, last_iz, in.error_text());
+    const int values = at.classes ? 3 + CLASS_STATE_COUNT : 2 + ZONE_STATE_COUNT;
+    const std::string held = std::to_string(in.items_read()) + " of its " + std::to_string(values) + " values";
+    const std::string line = std::to_string(in.line_number());
+    if (st == ReadStatus::Ok) {  // a slash before the record's last value
+        refuse_read(last_nb, last_iz, "a slash in line " + line + " of " + state_path() + " cuts the " +
+                                          record_kind(at) + " short after " + held + " - check the file");
+    }
+    if (in.items_read() > 0) {
+        refuse_read(last_nb, last_iz, state_path() + " ends inside a " + record_kind(at) + " in line " + line +
+                                          ", after " + held + " - check the file");
+    }
+    refuse_read(last_nb, last_iz, ends_early_text(in, at, zones, classes_seen));
+}
+
+// "the zone record in line 5 names subbasin 1, zone 1", "the snow-class record in line 12 names
+// subbasin 1, zone 1, snow class 4": the record just read and what it names.
+std::string named_record_text(const FreeReader& in, const ReadPlace& at, int n, int z, int c) {
+    std::string text = "the " + record_kind(at) + " in line " + std::to_string(in.line_number()) + " names subbasin " +
+                       std::to_string(n) + ", zone " + std::to_string(z);
+    if (at.classes) text += ", snow class " + std::to_string(c);
+    return text;
+}
+
+// A record whose subbasin, zone or snow class is none of the basin: the record's line and what
+// the basin holds.
+[[noreturn]] void refuse_outside(const FreeReader& in, const ReadPlace& at, int last_nb, int last_iz, int n, int z,
+                                 int c) {
+    std::string text = named_record_text(in, at, n, z, c);
+    if (n < 1 || n > NB_COUNT) {
+        text += ": the basin has " + std::to_string(NB_COUNT) + (NB_COUNT == 1 ? " subbasin" : " subbasins");
+    } else if (z < 1 || z > IZONE_B(n)) {
+        text += ": subbasin " + std::to_string(n) + " has " + std::to_string(IZONE_B(n)) +
+                (IZONE_B(n) == 1 ? " zone" : " zones");
+    } else {
+        text += ": the basin has " + std::to_string(IKL) + (IKL == 1 ? " snow class" : " snow classes") + " (IKL)";
+    }
+    refuse_read(last_nb, last_iz, text);
+}
+
+// A record for a zone (or snow class) that an earlier record of the file set already.
+[[noreturn]] void refuse_repeated(const FreeReader& in, const ReadPlace& at, int last_nb, int last_iz, int n, int z,
+                                  int c, long first_line) {
+    refuse_read(last_nb, last_iz, named_record_text(in, at, n, z, c) + " a second time (first in line " + std::to_string(first_line) + ")");
 }
 
 // Zone states that are water or snow stores (interception, soil moisture, glacier melt water and
@@ -158,17 +239,26 @@ void load_state_variables() {
     }
     int last_nb = 0;
     int last_iz = 0;
-    const auto skip_line = [&]() {
+    ReadPlace at;
+    int zones = 0;         // zones of the basin
+    int classes_seen = 0;  // the highest snow class named by a record read
+    for (int NB = 1; NB <= NB_COUNT; ++NB) zones += IZONE_B(NB);
+    const auto skip_line = [&](const char* head) {
+        at.head = head;
         const ReadStatus st = in.read(std::span<const FreeItem>{});
-        if (st != ReadStatus::Ok) refuse_record(in, st, last_nb, last_iz);
+        if (st != ReadStatus::Ok) refuse_record(in, st, last_nb, last_iz, at, zones);
+        at.head = nullptr;
     };
 
-    // Every zone and every class of the basin must be set exactly once by the file.
-    std::vector<unsigned char> zone_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ), 0);
-    std::vector<unsigned char> class_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ * MAXKL), 0);
+    // Every zone and every class of the basin must be set exactly once by the file: the line of
+    // the record that set it (0: none yet).
+    std::vector<long> zone_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ), 0);
+    std::vector<long> class_seen(static_cast<std::size_t>(NB_COUNT * MAXIZ * MAXKL), 0);
     const auto in_basin = [](int n, int z) { return n >= 1 && n <= NB_COUNT && z >= 1 && z <= IZONE_B(n); };
 
-    for (int line = 0; line < 3; ++line) skip_line();  // date line, empty line, zone header
+    skip_line("the date line");
+    skip_line("the empty line after the date line");
+    skip_line("the heading of the zone records");
 
     std::int32_t n = 0;
     std::int32_t z = 0;
@@ -188,13 +278,15 @@ void load_state_variables() {
             z = 0;
             // A record cut short by a slash leaves states unread: refused like a short file.
             const ReadStatus st = in.read(zone_record);
-            if (st != ReadStatus::Ok || in.items_read() != 2 + ZONE_STATE_COUNT || !in_basin(n, z)) {
-                refuse_record(in, st, last_nb, last_iz);
+            if (st != ReadStatus::Ok || in.items_read() != 2 + ZONE_STATE_COUNT) {
+                refuse_record(in, st, last_nb, last_iz, at, zones);
             }
+            if (!in_basin(n, z)) refuse_outside(in, at, last_nb, last_iz, n, z, 0);
             check_state_values(zone_values, ZONE_STORE, n, z, 0, 3, in.line_number());
-            unsigned char& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
-            if (seen) refuse_read(last_nb, last_iz);
-            seen = 1;
+            long& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
+            if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, 0, seen);
+            seen = in.line_number();
+            ++at.records_read;
             for (int s = 0; s < ZONE_STATE_COUNT; ++s) (*zone[static_cast<std::size_t>(s)])(n, z) = zone_values[s];
             // A soil moisture below the zone's wilting point starts at it.
             BW0ZON_B(n, z) = soil_store_at_start(BW0ZON_B(n, z), NZ_B(n, z));
@@ -202,8 +294,9 @@ void load_state_variables() {
     }
     if (RUN_MODE == 0) free_line("NB, IZ fertig");
 
-    skip_line();  // empty line
-    skip_line();  // class header
+    skip_line("the empty line after the zone records");
+    skip_line("the heading of the snow-class records");
+    at = ReadPlace{nullptr, true, 0};
 
     std::array<float, CLASS_STATE_COUNT> class_values{};
     std::array<FreeItem, 3 + CLASS_STATE_COUNT> class_record{};
@@ -222,15 +315,16 @@ void load_state_variables() {
                 z = 0;
                 c = 0;
                 const ReadStatus st = in.read(class_record);
-                if (st != ReadStatus::Ok || in.items_read() != 3 + CLASS_STATE_COUNT || !in_basin(n, z) || c < 1 ||
-                    c > IKL) {
-                    refuse_record(in, st, last_nb, last_iz);
+                if (st != ReadStatus::Ok || in.items_read() != 3 + CLASS_STATE_COUNT) {
+                    refuse_record(in, st, last_nb, last_iz, at, zones, classes_seen);
                 }
+                if (!in_basin(n, z) || c < 1 || c > IKL) refuse_outside(in, at, last_nb, last_iz, n, z, c);
                 check_state_values(class_values, CLASS_STORE, n, z, c, 4, in.line_number());
-                unsigned char& seen =
-                    class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
-                if (seen) refuse_read(last_nb, last_iz);
-                seen = 1;
+                long& seen = class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
+                if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, c, seen);
+                seen = in.line_number();
+                ++at.records_read;
+                classes_seen = std::max(classes_seen, static_cast<int>(c));
                 for (int s = 0; s < CLASS_STATE_COUNT; ++s) {
                     (*klass[static_cast<std::size_t>(s)])(n, z, c) = class_values[s];
                 }

@@ -577,3 +577,57 @@ TEST(FreeReaderLines, LongLineUnderOwnRefusalEndsTheReads) {
     const FreeReader::FaultWords words = r.line_fault_words(LineFault::TooLong);
     EXPECT_EQ(words.line, 2);
 }
+
+// Lines that end in a carriage return alone (no line feed) make a whole file one line. A reader of
+// series files refuses such a line, whether the file ends in it or it runs beyond the line limit;
+// a line feed after it, or no value after the carriage return, leaves it a line like any other,
+// and a reader that does not ask for the refusal takes the line as it always did.
+TEST(FreeReaderLines, LinesEndingInACarriageReturnAloneAreRefusedWhereAsked) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        LineFault fault;  // where the refusal is asked for (None: every line is taken)
+        LineFault plain;  // where it is not
+        long line;        // the line refused
+    };
+    constexpr LineFault CR = LineFault::CarriageReturnLineEnds, NONE = LineFault::None;
+    const Case cases[] = {
+        {"old editor", "title\rQOBS_1\r####\r2000 1 1 0 0 1\r", 1000, CR, NONE, 1},
+        {"after lines with line feeds", "title\nQOBS_1\n####\r2000 1 1 0 0 1\r2000 1 1 1 0 1", 1000, CR, NONE, 3},
+        {"beyond the line limit", "a\rb\r" + std::string(200, 'c'), 100, CR, LineFault::TooLong, 1},
+        {"long line without a carriage return", std::string(200, 'c') + "\n", 100, LineFault::TooLong,
+         LineFault::TooLong, 1},
+        {"CR LF line ends", "title\r\n1 2\r\n", 1000, NONE, NONE, 0},
+        {"CR CR LF line ends, the last without its line feed", "title\r\r\n1 2\r\r", 1000, NONE, NONE, 0},
+        {"carriage returns without a value after them", "1 2\n3\r \r,", 1000, NONE, NONE, 0},
+        {"a carriage return between values of a line with a line feed", "1\r2\n", 1000, NONE, NONE, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool asked : {true, false}) {
+            FreeReader r;
+            r.set_line_limit(c.limit);
+            if (asked) r.refuse_carriage_return_line_ends();
+            LineFault seen = LineFault::None;
+            r.set_line_refusal([&](const FreeReader&, LineFault f) { seen = f; });
+            r.open_text(c.text, "input/q.txt");
+            std::string line;
+            long lines = 0;
+            while (r.read_line(line)) ++lines;
+            const LineFault want = asked ? c.fault : c.plain;
+            EXPECT_EQ(seen, want) << c.name << (asked ? "" : " (not asked)");
+            if (want != LineFault::None) {
+                EXPECT_EQ(lines, c.line - 1) << c.name;
+            }
+        }
+    }
+    FreeReader r;
+    r.refuse_carriage_return_line_ends();
+    r.set_line_refusal([](const FreeReader&, LineFault) {});
+    r.open_text("a\rb\r", "input/q.txt");
+    std::string line;
+    EXPECT_FALSE(r.read_line(line));
+    EXPECT_EQ(r.line_fault_text(r.line_fault()),
+              "ERROR: line 1 of \"input/q.txt\": the lines end in a carriage return alone, without a line feed; the "
+              "program takes LF or CR LF line ends - check the file");
+}

@@ -70,6 +70,16 @@ TEST(ShowableText, ControlBytesAreWrittenByTheirNames) {
         {"\xc2\x9b" "2J"sv, "<CSI>2J"sv},
         {"a\xc2\x80z\xc2\x9f"sv, "a<PAD>z<APC>"sv},
         {"\xc2\x85\xc2\x90\xc2\x9d"sv, "<NEL><DCS><OSC>"sv},
+        // The bidirectional-text controls by their Unicode abbreviations: U+202E in a value of a
+        // file (E2 80 AE), the embeddings and overrides U+202A to U+202E, the isolates U+2066 to
+        // U+2069; their neighbours U+2029 (E2 80 A9), U+202F (E2 80 AF), U+2065 (E2 81 A5) and
+        // U+206A (E2 81 AA) stand as they are.
+        {"'25\xe2\x80\xae" "485'"sv, "'25<RLO>485'"sv},
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae"sv, "<LRE><RLE><PDF><LRO><RLO>"sv},
+        {"a\xe2\x81\xa6" "b\xe2\x81\xa7" "c\xe2\x81\xa8" "d\xe2\x81\xa9"sv, "a<LRI>b<RLI>c<FSI>d<PDI>"sv},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"sv, "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"sv},
+        // Cut short, the first bytes of such a control are no character: shown by their values.
+        {"\xe2\x80"sv, "<0xE2><0x80>"sv},
         // A byte that is no part of valid UTF-8 by its value: a lone C1 byte of a data file's
         // line, the bytes 0x80 and 0xFF, a first byte cut short at the end or by an ASCII byte, C0
         // and C1 (over-long forms of ASCII), an over-long three-byte form, an encoded surrogate

@@ -209,24 +209,64 @@ TEST(BadInputValues, TheLargestAdditionalInflowKeepsRunoffAndStatisticsFinite) {
     e2e_fs::remove_all(dir);
 }
 
-// A value that is not a number could not be read as such: in the discharge data file and in both
-// inflow files the run stops with the reader's message on standard error, naming the file, the
-// line and the value, and writes no error line of its own on the console.
-TEST(BadInputValues, AValueThatIsNoNumberInASeriesFileIsReportedOnStandardError) {
+// A value that is not a number: every series file says it on the console, as its other faults of a
+// record, in one wording that names the value, the record (by its step and date in the period), the
+// line and the file; the data file and the zone-value files under the error number of the part
+// being read, in errorfile.log too. The fixture's files hold 24 hourly records before the start
+// record of 2000-10-01 00:00, after a head of 4 lines (data file), 6 (additional inflows), 5 (QSim)
+// or none (zone values); the data file names a record of the period by the step before it, as its
+// records lay out the time axis.
+TEST(BadInputValues, AValueThatIsNoNumberInASeriesFileIsNamedWithItsRecord) {
+    const std::string pad = std::string(50 - 11, ' ');
     const struct {
-        const char* file;  // line 60 of each is a record of the period
+        const char* file;
+        int line;
         std::string answers;
-    } cases[] = {{"QOBS_test.txt", SINGLE_RUN}, {"addflux.txt", SINGLE_RUN}, {"QSim_test.txt", SINGLE_RUN_WITH_QSIM}};
+        std::string console;
+        int error_number;  // in errorfile.log; 0: no log written
+    } cases[] = {
+        {"QOBS_test.txt", 60, SINGLE_RUN,
+         " ERROR: cannot find end date!\n ERROR: value 6 of the record of step 32 (the step after 2000-10-02 06:00) in"
+         " line 60 of \"input/QOBS_test.txt\": 'abc' cannot be read as a number\n",
+         7},
+        {"QOBS_test.txt", 10, SINGLE_RUN,
+         " ERROR: cannot find start date!\n ERROR: value 6 of a record in line 10 of \"input/QOBS_test.txt\": 'abc'"
+         " cannot be read as a number\n",
+         6},
+        {"addflux.txt", 60, SINGLE_RUN,
+         "\n ERROR reading addflux.txt" + pad + "\n ERROR: value 6 of the record of step 30 (2000-10-02 05:00) in line 60"
+         " of \"input/addflux.txt\": 'abc' cannot be read as a number\n",
+         0},
+        {"QSim_test.txt", 60, SINGLE_RUN_WITH_QSIM,
+         " ERROR: cannot read a record of QSim_test.txt" + std::string(50 - 13, ' ') + "\n ERROR: value 6 of the record"
+         " of step 31 (2000-10-02 06:00) in line 60 of \"input/QSim_test.txt\": 'abc' cannot be read as a number\n",
+         0},
+        {"prec.txt", 60, SINGLE_RUN,
+         " Error reading prec.txt\n ERROR: value 6 of the record of step 36 (2000-10-02 11:00) in line 60 of"
+         " \"input/prec.txt\": 'abc' cannot be read as a number\n",
+         14},
+        {"temp.txt", 3, SINGLE_RUN,
+         " Error reading temp.txt\n ERROR: value 6 of a record in line 3 of \"input/temp.txt\": 'abc' cannot be read as"
+         " a number\n",
+         15},
+    };
     for (const auto& c : cases) {
+        const std::string name = std::string(c.file) + " line " + std::to_string(c.line);
         const auto dir = basin_small_copy("no-number");
-        replace_token(dir / "input" / c.file, 60, 6, "abc");
+        replace_token(dir / "input" / c.file, c.line, 6, "abc");
         const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
-        EXPECT_EQ(r.status, 1) << c.file;
-        EXPECT_NE(r.err.find(std::string("ERROR: cannot read \"input/") + c.file +
-                             "\": line 60, value 6: 'abc' cannot be read as a number\n"),
-                  std::string::npos)
-            << c.file << "\n" << r.err;
-        EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.file << "\n" << r.out;
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.out.find(c.console), std::string::npos) << name << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << name;
+        const std::string log = e2e_fs::exists(dir / "errorfile.log") ? read_file(dir / "errorfile.log") : "";
+        if (c.error_number == 0) {
+            EXPECT_EQ(log, "") << name;
+        } else {
+            EXPECT_NE(log.find(" Error #: " + std::string(c.error_number < 10 ? " " : "") + std::to_string(c.error_number) +
+                               "\n"),
+                      std::string::npos)
+                << name << "\n" << log;
+        }
         e2e_fs::remove_all(dir);
     }
 }

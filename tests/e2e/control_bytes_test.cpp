@@ -1,8 +1,9 @@
-// Control bytes in the inputs of the built program (a NUL byte or an escape in a data record, a
-// control byte or a lone byte 0x9B in a column name, an escape in a file name, a tab in a line of
-// the zones-for-cells file, a control key or a C1 control in UTF-8 in a console answer): every message that repeats the input text, on the
-// console, on standard error or in errorfile.log, shows each such byte by its name, as the log
-// shows a NUL, and no raw control byte reaches any of them.
+// Control bytes in the inputs of the built program (a NUL byte, an escape or a bidirectional-text
+// control in a data record, a control byte or a lone byte 0x9B in a column name, an escape in a
+// file name, a tab in a line of the zones-for-cells file, a control key or a C1 control in UTF-8 in
+// a console answer): every message that repeats the input text, on the console, on standard error
+// or in errorfile.log, shows each such byte by its name, as the log shows a NUL, and no raw control
+// byte reaches any of them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,13 +63,20 @@ TEST(ControlBytes, InputTextIsShownWithEveryControlByteByName) {
     const std::vector<ControlBytes> cases = {
         {"NUL byte in a discharge value",
          [&](const auto& d) {
-             return "ERROR: cannot read \"input/QOBS_test.txt\": line 8, value 6: '" + put_after_token(data(d), 8, 6, "\0"sv) +
-                    "<NUL>' cannot be read as a number\n";
+             return "ERROR: value 6 of a record in line 8 of \"input/QOBS_test.txt\": '" +
+                    put_after_token(data(d), 8, 6, "\0"sv) + "<NUL>' cannot be read as a number\n";
          }},
         {"escape in a year",
          [&](const auto& d) {
-             return "ERROR: cannot read \"input/QOBS_test.txt\": line 9, value 1: '" +
+             return "ERROR: value 1 of a record in line 9 of \"input/QOBS_test.txt\": '" +
                     put_after_token(data(d), 9, 1, "\x1b[2J"sv) + "<ESC>[2J' cannot be read as a number\n";
+         }},
+        // A bidirectional-text control (U+202E, right-to-left override) would reorder the rest of
+        // the line on a terminal.
+        {"right-to-left override in a discharge value",
+         [&](const auto& d) {
+             return "ERROR: value 7 of a record in line 8 of \"input/QOBS_test.txt\": '" +
+                    put_after_token(data(d), 8, 7, "\xe2\x80\xae" "1"sv) + "<RLO>1' cannot be read as a number\n";
          }},
         {"control byte in a column name",
          [&](const auto& d) {

@@ -139,9 +139,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
         {"QSim record cut at the end of the file inside the period",
          [](const e2e_fs::path& d) { cut_after_lines(d / "input" / "QSim_test.txt", 5 + 24 + 3, "2000 10 1 3 0 0.7"); },
          SINGLE_RUN_WITH_QSIM,
-         " ERROR: cannot read a record of QSim_test.txt" + std::string(50 - 13, ' ') +
-             "\n ERROR: \"input/QSim_test.txt\" ends inside the record of step 4 (2000-10-01 03:00) in line 33, after 6"
-             " of its 7 values - check the file\n",
+         end_missing + "\"input/QSim_test.txt\" ends inside the record of step 4 (2000-10-01 03:00) in line 33, after 6"
+                       " of its 7 values - check the file\n",
          0},
         // Zone-value files: 24 records before the start, step s in line (record) 24 + s.
         {"precipitation file ending inside the period",

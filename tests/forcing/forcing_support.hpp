@@ -210,6 +210,14 @@ inline int logged_error_number() {
 
 namespace talven::test {
 
+// The text with every line feed made a carriage return: lines that end in a carriage return alone,
+// as an old editor writes them.
+inline std::string lone_returns(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = '\r';
+    return text;
+}
+
 // A regular expression that matches the text literally.
 inline std::string literal(const std::string& text) {
     std::string r;

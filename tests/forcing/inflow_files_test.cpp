@@ -169,13 +169,26 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends in line 11 after the record of step 3"
          " (2000-10-01 02:00) in line 11, before the record of step 4 (2000-10-01 03:00) - check the file\n"},
         // A record cut by the end of the file, one wording in the period and before the start, and
-        // a slash: each names the file and the line.
+        // a slash: each names the file and the line, under the one headline of a file without the
+        // start record, or without the record of the last step, however the file ends.
         {"qsim-cut-inside-the-period", true, QSIM_HEAD + ends_early + "2000 10 1 3 0 4",
-         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: \"input/QSim_test.txt\" ends inside the"
+         " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends inside the"
          " record of step 4 (2000-10-01 03:00) in line 12, after 6 of its 8 values - check the file\n"},
         {"add-cut-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 7\n",
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends inside a record in line 8, after"
-         " 6 of its 8 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends inside a record in"
+         " line 8, after 6 of its 8 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
+        {"qsim-cut-before-the-start", true, QSIM_HEAD + "2000 9 30 23 0 7\n",
+         " ERROR: cannot find start date!\n ERROR: \"input/QSim_test.txt\" ends inside a record in line 7, after 6 of its"
+         " 8 values, without a record of the start date 2000-10-01 00:00 - check the file\n"},
+        {"qsim-slash-before-the-start", true, QSIM_HEAD + "2000 9 30 23 0 7 / 7\n" + RECORDS,
+         " ERROR: cannot find start date!\n ERROR: a slash in line 7 of \"input/QSim_test.txt\" cuts a record in line 7"
+         " short after 6 of its 8 values - check the file\n"},
+        {"add-slash-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 7 / 7\n" + RECORDS,
+         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: a slash in line 8 of \"input/addflux.txt\" cuts"
+         " a record in line 8 short after 6 of its 8 values - check the file\n"},
+        {"add-cut-inside-the-period", false, ADD_HEAD + ends_early + "2000 10 1 3 0 4",
+         " ERROR finding end date in addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends inside the"
+         " record of step 4 (2000-10-01 03:00) in line 13, after 6 of its 8 values - check the file\n"},
         // Step 2 stands on two lines (9 and 10): named with them and the layout of the records.
         {"qsim-ends-after-a-record-on-two-lines", true, QSIM_HEAD + RECORDS.substr(0, RECORDS.find("2000 10 1 2 0")),
          " ERROR: cannot find end date!\n ERROR: \"input/QSim_test.txt\" ends in line 10 after the record of step 2"
@@ -187,8 +200,11 @@ TEST(InflowFiles, RefusedFiles) {
          " of \"input/addflux.txt\" carries the date 2000-10-01 01:05; its records were read as the subbasins of the basin"
          " lay them out, 8 values per record (the 5 date fields and 3 subbasins)\n"},
         {"add-slash-in-the-period", false, ADD_HEAD + slash_in_step_3,
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: a slash in line 12 of \"input/addflux.txt\" cuts the record"
-         " of step 3 (2000-10-01 02:00) in line 12 short after 6 of its 8 values - check the file\n"},
+         " ERROR finding end date in addflux.txt" + pad_add + "\n ERROR: a slash in line 12 of \"input/addflux.txt\" cuts"
+         " the record of step 3 (2000-10-01 02:00) in line 12 short after 6 of its 8 values - check the file\n"},
+        {"qsim-slash-in-the-period", true, QSIM_HEAD + slash_in_step_3,
+         " ERROR: cannot find end date!\n ERROR: a slash in line 11 of \"input/QSim_test.txt\" cuts the record of step 3"
+         " (2000-10-01 02:00) in line 11 short after 6 of its 8 values - check the file\n"},
         {"qsim-wrong-date", true, QSIM_HEAD + wrong_date,
          " ERROR: the record of step 3 (2000-10-01 02:00) in line 11 of \"input/QSim_test.txt\" carries the date"
          " 2000-10-01 02:05\n"},
@@ -199,6 +215,14 @@ TEST(InflowFiles, RefusedFiles) {
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of "
          "\"input/addflux.txt\"" + minute_60_fields},
         {"qsim-header-ends", true, "title\n1 2\n", "ends within its header lines"},
+        // Lines that end in a carriage return alone make the file one line, refused as such with
+        // the other faults of the head lines.
+        {"qsim-carriage-return-line-ends", true, lone_returns(QSIM_HEAD + RECORDS),
+         "ERROR: line 1 of \"input/QSim_test.txt\": the lines end in a carriage return alone, without a line feed; the"
+         " program takes LF or CR LF line ends - check the file\n"},
+        {"add-carriage-return-line-ends", false, lone_returns(ADD_HEAD + RECORDS),
+         "ERROR: line 1 of \"input/addflux.txt\": the lines end in a carriage return alone, without a line feed; the"
+         " program takes LF or CR LF line ends - check the file\n"},
         {"add-missing", false, "", "\n ERROR: could not find file addflux.txt" + pad_add + "\n"},
         {"add-empty", false, "<empty>", "ERROR: \"input/addflux.txt\" is empty\n"},
         {"add-folder", false, "<folder>",
@@ -218,18 +242,34 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: cannot find start date!\n ERROR: record 3 in line 9 of \"input/QSim_test.txt\" carries the "
          "date fields 2000 2 30 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
-        // A value that is not a number is a read error of the file, as in the data file.
+        // A value that is not a number: a record that cannot be read, named by its value, its step
+        // where it has one (a record of the period), its line and its file; a value of a head line
+        // likewise.
         {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n",
-         "ERROR: cannot read \"input/addflux.txt\": line 8, value 7: 'b' cannot be read as a number\n"},
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: value 7 of a record in line 8 of \"input/addflux.txt\":"
+         " 'b' cannot be read as a number\n"},
+        {"qsim-letter-in-the-period", true, QSIM_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 abc 2\n",
+         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: value 7 of the record of step 2"
+         " (2000-10-01 01:00) in line 8 of \"input/QSim_test.txt\": 'abc' cannot be read as a number\n"},
+        {"add-letter-in-the-period-on-a-second-line", false, ADD_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1\n2 x\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: value 8 of the record of step 2 (2000-10-01 01:00) in"
+         " line 10 of \"input/addflux.txt\": 'x' cannot be read as a number\n"},
+        {"qsim-letter-in-a-head-line", true, "simulated discharge\n1 2\n2 x\n3 0\nh\nh\n" + RECORDS,
+         " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: value 2 of the head line in line 3 of"
+         " \"input/QSim_test.txt\": 'x' cannot be read as a number\n"},
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},
-        {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 3 and zone 6"},
-        {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS, "series 2 names subbasin 2 and zone 4"},
+        {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: series 2 in line 4 of \"input/addflux.txt\" names subbasin"
+         " 3 and zone 6; the zone must be 0 or a zone of the basin (1..5) and the subbasin the one that holds it\n"},
+        {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS,
+         "series 2 in line 4 of \"input/addflux.txt\" names subbasin 2 and zone 4"},
         {"qsim-nan", true, QSIM_HEAD + "2000 10 1 0 0 1 nan 2\n", "'nan' is not a finite number"},
         {"qsim-beyond-32-bits", true, QSIM_HEAD + "2000 10 1 0 0 1 2 -1e39\n",
-         "line 7, value 8: '-1e39' is not a finite number within the range of its value"},
+         "value 8 of a record in line 7 of \"input/QSim_test.txt\": '-1e39' is not a finite number within the range of"
+         " its value"},
         {"add-infinity", false, ADD_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 inf 2\n",
          "'inf' is not a finite number"},
-        {"add-negative-zone", false, "t\nh\n0 -1\n0 0\n0 0\nh\nh\n" + RECORDS, "series 1 names subbasin 0 and zone -1"},
+        {"add-negative-zone", false, "t\nh\n0 -1\n0 0\n0 0\nh\nh\n" + RECORDS, "series 1 in line 3 of \"input/addflux.txt\" names subbasin 0 and zone -1"},
     };
     for (const Case& c : cases) {
         prepare(std::string("inflow-") + c.name);

@@ -230,6 +230,19 @@ TEST(ObservedData, NumberedFailures) {
          " ERROR: cannot find end date!\n ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2"
          " (the step after 2001-01-01 00:00) in lines 5 to 6 short after 4 of its 6 values; its records were read as the"
          " column list lays them out, 6 values per record (the 5 date fields and 1 column) - check the file\n"},
+        // A value that is not a number, under the error of the part being read: the value, the
+        // record (in the period by its step), the line and the file.
+        {"letter-in-the-period", head + "2000 12 31 23 0 1\n2001 1 1 0 0 1\n2001 1 1 1 0 abc\n", 0, 7,
+         " ERROR: cannot find end date!\n ERROR: value 6 of the record of step 2 (the step after 2001-01-01 00:00) in"
+         " line 6 of \"input/QOBS_test.txt\": 'abc' cannot be read as a number\n"},
+        {"letter-before-the-start", head + "2000 12 31 23 x 1\n2001 1 1 0 0 1\n", 0, 6,
+         " ERROR: cannot find start date!\n ERROR: value 5 of a record in line 4 of \"input/QOBS_test.txt\": 'x' cannot"
+         " be read as a number\n"},
+        // Lines that end in a carriage return alone make the file one line, which holds no column list.
+        {"carriage-return-line-ends", lone_returns(head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n"), 0, 5,
+         " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: line 1 of \"input/QOBS_test.txt\": the lines"
+         " end in a carriage return alone, without a line feed; the program takes LF or CR LF line ends - check the"
+         " file\n"},
         // More than 32 columns: the line of the 33rd (title in line 1, columns from line 2 on).
         {"33-columns", thirty_three_columns, 0, 5,
          " ERROR: \"input/QOBS_test.txt\" lists more than 32 QOBS_ columns: the 33rd stands in line 34\n"},
@@ -264,7 +277,6 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
     };
     const RecordDate end = date_of(2000, 1, 1, 2, 0);
     const Case cases[] = {
-        {"letter-in-record", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 abc\n", end, "abc", -1},
         {"list-not-closed", "title\nQOBS_1\n", end, "####", -1},
         // A date that repeats or goes back names both records, their lines and the file; records
         // over two lines with the layout of the column list.

@@ -424,20 +424,30 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         {"letter-in-a-value", false, 0, "temp.txt", zone_file(2, 0, false).replace(30, 1, "x"), 15,
          " Error reading temp.txt\n"},
         // Valid number tokens and bit patterns that are no values of the model.
+        // A value is named by its place in the record (the 5 date fields counted), the record (by
+        // its step in the period), the line or binary record and the file.
         {"nan-in-a-text-record", false, 0, "prec.txt", last_value_replaced(zone_file(1, 0, false), 3, "nan"), 14,
-         " Error reading prec.txt\n ERROR: line 3, value 10: 'nan' is not a finite number within the range of its value"
-         ", in the record of step 3 (2000-10-01 02:00)\n"},
+         " Error reading prec.txt\n ERROR: value 10 of the record of step 3 (2000-10-01 02:00) in line 3 of"
+         " \"input/prec.txt\": 'nan' is not a finite number within the range of its value\n"},
         {"beyond-the-float-range", false, 1, "etp.txt", last_value_replaced(zone_file(3, 7, false), 9, "1e39"), 16,
-         " Error reading etp.txt\n ERROR: line 9, value 10: '1e39' is not a finite number within the range of its value"
-         ", in the record of step 2 (2000-10-01 01:00)\n"},
+         " Error reading etp.txt\n ERROR: value 10 of the record of step 2 (2000-10-01 01:00) in line 9 of"
+         " \"input/etp.txt\": '1e39' is not a finite number within the range of its value\n"},
         {"infinity-before-the-start-record", false, 0, "temp.txt", last_value_replaced(zone_file(2, 99, false), 5, "-Infinity"),
-         15, " Error reading temp.txt\n ERROR: line 5, value 10: '-Infinity' is not a finite number within the range of its value\n"},
+         15, " Error reading temp.txt\n ERROR: value 10 of a record in line 5 of \"input/temp.txt\": '-Infinity' is not a"
+             " finite number within the range of its value\n"},
         {"nan-in-a-binary-record", true, 0, "prec.bin", binary_value_replaced(zone_file(1, 0, true), 3, 2, 0x7FC00000u), 14,
-         " Error reading prec.bin\n ERROR: record 3: value 2 (NaN) is not a finite number"
-         ", in the record of step 3 (2000-10-01 02:00)\n"},
+         " Error reading prec.bin\n ERROR: value 7 of the record of step 3 (2000-10-01 02:00), record 3 of"
+         " \"input/prec.bin\": NaN is not a finite number\n"},
         {"infinity-in-a-binary-record", true, 0, "temp.bin", binary_value_replaced(zone_file(2, 99, true), 101, 1, 0x7F800000u),
-         15, " Error reading temp.bin\n ERROR: record 101: value 1 (infinity) is not a finite number"
-         ", in the record of step 2 (2000-10-01 01:00)\n"},
+         15, " Error reading temp.bin\n ERROR: value 6 of the record of step 2 (2000-10-01 01:00), record 101 of"
+             " \"input/temp.bin\": infinity is not a finite number\n"},
+        {"nan-in-a-binary-record-before-the-start", true, 0, "temp.bin",
+         binary_value_replaced(zone_file(2, 99, true), 50, 5, 0x7FC00000u), 15,
+         " Error reading temp.bin\n ERROR: value 10 of record 50 of \"input/temp.bin\": NaN is not a finite number\n"},
+        // Lines that end in a carriage return alone make the file one line: refused as such.
+        {"text-file-with-carriage-return-line-ends", false, 0, "temp.txt", lone_returns(zone_file(2, 99, false)), 18,
+         " start date not found in temp.txt\n ERROR: line 1 of \"input/temp.txt\": the lines end in a carriage return"
+         " alone, without a line feed; the program takes LF or CR LF line ends - check the file\n"},
         {"binary-file-ends-inside-a-record-before-the-start", true, 0, "temp.bin", cut_before_start, 18,
          " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends inside record 50, after 30 of its 40 bytes,"
          " without a record of the start date 2000-10-01 00:00 - check the file\n"},

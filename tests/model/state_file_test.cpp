@@ -178,8 +178,8 @@ struct BadFile {
     std::string text;  // empty: no file at all, unless empty_file
     int error;
     int last_nb, last_iz;
-    const char* value_line = nullptr;  // the line that names a refused value
-    bool empty_file = false;           // an empty file in place of none
+    std::string detail;       // error 9: the line after "Last IZ", without its "ERROR: "
+    bool empty_file = false;  // an empty file in place of none
 };
 
 // Runs the reader in a child process on `text` and returns the console output of the child.
@@ -220,25 +220,49 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
     const std::string five_classes = saved_file();
     IKL = 3;
 
+    // The fixture's file: the date line, an empty line and the heading (lines 1 to 3), the zone
+    // records of subbasin 1, zones 1 to 3 and of subbasin 2, zones 1 and 2 (lines 4 to 8), an empty
+    // line and the heading (lines 9 and 10), and the records of the 3 snow classes of each zone in
+    // the same order (lines 11 to 25).
+    const std::string file = "\"input/statevar.dmp\"";
     const BadFile cases[] = {
         {"missing file", "", 8, 0, 0},
-        {"empty file", "", 9, 0, 0, "\"input/statevar.dmp\" is empty", true},
+        {"empty file", "", 9, 0, 0, file + " is empty", true},
+        // Value 8 (from character 63 on) written as asterisks, right after the last digit of value 7.
         {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
-         1, 1},
-        {"ends after three zone records", first(6), 9, 2, 1},
-        {"ends in the header", first(2), 9, 0, 0},
-        {"ends one class record early", first(24), 9, 2, 2},
-        {"written for 2 snow classes", two_classes, 9, 2, 1},
-        {"written for 5 snow classes", five_classes, 9, 1, 2},
-        {"subbasin outside the basin", edited([](auto& l) { l[7].replace(0, 5, "    3"); }), 9, 2, 2},
-        {"zone outside its subbasin", edited([](auto& l) { l[5].replace(5, 5, "    4"); }), 9, 1, 3},
-        {"class outside IKL", edited([](auto& l) { l[11].replace(10, 5, "    0"); }), 9, 1, 1},
-        {"zone record twice", edited([](auto& l) { l[4] = l[3]; }), 9, 1, 2},
-        {"class record twice", edited([](auto& l) { l[20] = l[19]; }), 9, 2, 1},
+         1, 1, "line 13, value 7: '" + good[12].substr(good[12].find_last_of(' ', 62) + 1, 62 - good[12].find_last_of(' ', 62)) +
+                   std::string(12, '*') + "' cannot be read as a number"},
+        {"ends after three zone records", first(6), 9, 2, 1,
+         file + " ends in line 6, after the records of 3 of the 5 zones of the basin - check the file"},
+        {"ends in the header", first(2), 9, 0, 0,
+         file + " ends in line 2, before the heading of the zone records - check the file"},
+        {"ends after the zone records", first(9), 9, 2, 2,
+         file + " ends in line 9, before the heading of the snow-class records - check the file"},
+        {"ends inside a zone record", first(5) + good[5].substr(0, 40) + "\n", 9, 1, 3,
+         file + " ends inside a zone record in line 6, after 4 of its 16 values - check the file"},
+        {"ends one class record early", first(24), 9, 2, 2,
+         file + " ends in line 24, after 14 of the 15 snow-class records of the basin (5 zones of 3 snow classes"
+                " each, IKL) - check the file"},
+        {"written for 2 snow classes", two_classes, 9, 2, 1,
+         file + " ends in line 20, after 10 of the 15 snow-class records of the basin (5 zones of 3 snow classes"
+                " each, IKL): it holds 2 snow classes of each zone - check the file"},
+        {"written for 5 snow classes", five_classes, 9, 1, 2,
+         "the snow-class record in line 14 names subbasin 1, zone 1, snow class 4: the basin has 3 snow classes (IKL)"},
+        {"subbasin outside the basin", edited([](auto& l) { l[7].replace(0, 5, "    3"); }), 9, 2, 2,
+         "the zone record in line 8 names subbasin 3, zone 2: the basin has 2 subbasins"},
+        {"zone outside its subbasin", edited([](auto& l) { l[5].replace(5, 5, "    4"); }), 9, 1, 3,
+         "the zone record in line 6 names subbasin 1, zone 4: subbasin 1 has 3 zones"},
+        {"class outside IKL", edited([](auto& l) { l[11].replace(10, 5, "    0"); }), 9, 1, 1,
+         "the snow-class record in line 12 names subbasin 1, zone 1, snow class 0: the basin has 3 snow classes (IKL)"},
+        {"zone record twice", edited([](auto& l) { l[4] = l[3]; }), 9, 1, 2,
+         "the zone record in line 5 names subbasin 1, zone 1 a second time (first in line 4)"},
+        {"class record twice", edited([](auto& l) { l[20] = l[19]; }), 9, 2, 1,
+         "the snow-class record in line 21 names subbasin 2, zone 1, snow class 1 a second time (first in line 20)"},
         {"one zone fewer: class header read as a zone record",
-         edited([](auto& l) { l.erase(l.begin() + 7); }), 9, 2, 2},
+         edited([](auto& l) { l.erase(l.begin() + 7); }), 9, 2, 2, "line 9, value 1: 'NB' cannot be read as a number"},
         {"one zone more: class header read as a class record",
-         edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1},
+         edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1,
+         "line 11, value 1: 'NB' cannot be read as a number"},
         // Values that are numbers but no states.
         {"NaN soil temperature", edited([](auto& l) { l[4].replace(115, 15, "            nan"); }), 9, 1, 2,
          "line 5, value 10: 'nan' is not a finite number within the range of its value"},
@@ -254,8 +278,10 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
          "line 4, value 4: '1e39' is not a finite number within the range of its value"},
         {"letter in a state", edited([](auto& l) { l[4].replace(20, 5, "  abc"); }), 9, 1, 2,
          "line 5, value 4: 'abc' cannot be read as a number"},
-        {"zone record cut short by a slash", edited([](auto& l) { l[4].replace(60, 1, "/"); }), 9, 1, 2},
-        {"class record cut short by a slash", edited([](auto& l) { l[14].replace(40, 1, "/"); }), 9, 1, 2},
+        {"zone record cut short by a slash", edited([](auto& l) { l[4].replace(60, 1, "/"); }), 9, 1, 2,
+         "a slash in line 5 of " + file + " cuts the zone record short after 5 of its 16 values - check the file"},
+        {"class record cut short by a slash", edited([](auto& l) { l[14].replace(40, 1, "/"); }), 9, 1, 2,
+         "a slash in line 15 of " + file + " cuts the snow-class record short after 5 of its 8 values - check the file"},
     };
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -269,12 +295,8 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         } else {
             const std::string want = " Error reading " + NAME_FIELD + "\n Last NB " + fmt::free_int(c.last_nb) +
                                      "\n Last IZ " + fmt::free_int(c.last_iz) + "\n";
-            // A value that is not a number also gets the reader's description on a line of its own.
-            EXPECT_EQ(out.substr(0, want.size()), want) << c.name;
-            const std::string rest = out.size() > want.size() ? out.substr(want.size()) : std::string();
-            if (c.value_line != nullptr) {
-                EXPECT_EQ(rest, std::string(" ERROR: ") + c.value_line + "\n") << c.name;
-            }
+            // Every refusal names the line of the file and what is wrong on a line of its own.
+            EXPECT_EQ(out, want + " ERROR: " + c.detail + "\n") << c.name;
         }
     }
     GTEST_FLAG_SET(death_test_style, style);
