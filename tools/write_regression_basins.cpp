@@ -23,6 +23,7 @@
 #include "forcing/basin2_forcing.hpp"
 #include "forcing/qsim_file.hpp"
 #include "model/run_model.hpp"
+#include "model/state_file.hpp"
 
 #include <omp.h>
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         if (&talven::set_team_size_seam != nullptr) talven::set_team_size_seam(threads);
         talven::console_capture_begin();
         talven::run_model();
+        talven::place_state_file();
         talven::console_capture_end();
         std::FILE* f = std::fopen((dir / "output" / "qsim.bin").c_str(), "wb");
         std::fwrite(talven::QSIM_T.data(), sizeof(float), talven::QSIM_T.size(), f);

@@ -12,6 +12,7 @@
 #include "control/model_data.hpp"
 #include "control/result_name_question.hpp"
 #include "model/run_model.hpp"
+#include "model/state_file.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/objective_settings.hpp"
 #include "statistics/runoff_report.hpp"
@@ -70,6 +71,7 @@ void create_output_tables() {
     OUTCONTROL = 1;
     RUN_MODE = 0;
     run_model();
+    place_state_file();
     OUTCONTROL = 0;
     RUN_MODE = 1;
 }

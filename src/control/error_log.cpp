@@ -1,13 +1,16 @@
 #include "control/error_log.hpp"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
+#include "control/output_file.hpp"
 #include "control/showable_text.hpp"
 #include "control/stop.hpp"
 #include "control/time_stamp.hpp"
@@ -85,11 +88,12 @@ void write_error_log(std::optional<std::string_view> file_name, std::string_view
     // its name ("<NUL>"), never raw, so the log stays text and shows where the byte stands.
     if (holds_control_byte(text)) text = showable_text(text);
 
-    std::FILE* f = std::fopen(std::string(ERROR_LOG_NAME).c_str(), "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = (std::fclose(f) == 0) && ok;
+    // Written as a result file is: through no link, and into a regular file only.
+    const int fd = open_regular_file(std::string(ERROR_LOG_NAME), O_CREAT | O_TRUNC);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ok = ::close(fd) == 0 && ok;
     }
     if (!ok) {
         // The failure being reported must not be lost: it goes to standard error instead.

@@ -12,7 +12,9 @@
 namespace talven {
 
 // Rewrites "errorfile.log" in the working folder for the current ERROR_NUMBER. No console output.
-// If the log cannot be written, its content goes to standard error instead. `file_name`, when
+// If the log cannot be written, its content goes to standard error instead; so it does when a
+// symbolic link, folder, named pipe, device or socket stands under the name (left as it is: the
+// log is written through no link and into a regular file only). `file_name`, when
 // given, is the name that the message shows in place of the setting's (see error_message_line).
 // A NUL byte of a name or setting is written as "<NUL>", any other control byte by its name too
 // (showable_text): the log holds text only.

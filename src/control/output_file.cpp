@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control/console.hpp"
+#include "control/output_folder_lock.hpp"
 #include "control/own_output_files.hpp"
 #include "control/showable_text.hpp"
 #include "control/stop.hpp"
@@ -49,55 +50,89 @@ void forget_unfinished(const std::string& temporary) {
     const auto at = std::find(files.begin(), files.end(), temporary);
     if (at != files.end()) files.erase(at);
 }
+// A path as the system calls take it: a file of output/ relative to the folder the program
+// locked, once output/ is found to lead there still (else the run stops, naming what happened;
+// a name replaced after the check still reaches that folder), any other file relative to the
+// working folder.
+struct Located {
+    int folder;
+    std::string name;
+};
+Located locate(const std::string& path) {
+    constexpr std::string_view OUTPUT = "output/";
+    if (path.compare(0, OUTPUT.size(), OUTPUT) == 0) {
+        check_output_folder_still_locked();
+        const int folder = locked_output_folder();
+        if (folder >= 0) return {folder, path.substr(OUTPUT.size())};
+    }
+    return {AT_FDCWD, path};
+}
+
+// Removes a file without a check of the folder: also on the way out of a stop.
+void unlink_located(const std::string& path) {
+    constexpr std::string_view OUTPUT = "output/";
+    const int folder = path.compare(0, OUTPUT.size(), OUTPUT) == 0 ? locked_output_folder() : -1;
+    if (folder >= 0)
+        ::unlinkat(folder, path.c_str() + OUTPUT.size(), 0);
+    else
+        ::unlink(path.c_str());
+}
+
 // Removes the temporary file and forgets it.
 void drop_unfinished(const std::string& temporary) {
-    ::unlink(temporary.c_str());
+    unlink_located(temporary);
     forget_unfinished(temporary);
 }
 
-bool is_link(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+// The refusal of what stands under the name of a result file when it is no regular file, with a
+// line on standard error (errno as open_regular_file sets it, and kept): a link would have the
+// program write wherever it points, outside the working folder too, or create a file there; a
+// named pipe, device or socket could have it wait for ever for a reader, or write to a device. A
+// folder is refused by the caller's words alone.
+void refuse_not_regular(const std::string& path) {
+    const int why = errno;
+    std::string what;
+    if (why == ELOOP) what = "is a symbolic link: the program writes no result file through a link; remove the link";
+    if (why == ENXIO)
+        what = not_regular_clause(path) + ": the program writes its result files as regular files only; remove it";
+    if (!what.empty()) {
+        console_flush();
+        const std::string text = showable_text("ERROR: the result file \"" + path + "\" " + what) + '\n';
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+    errno = why;
 }
 
-// A link in place of a result file would have the program write wherever it points, outside the
-// working folder too, or create a file there.
-void refuse_link(const std::string& path) {
-    console_flush();
-    const std::string text = showable_text("ERROR: the result file \"" + path +
-                                           "\" is a symbolic link: the program writes no result file through a "
-                                           "link; remove the link") +
-                             '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    errno = ELOOP;
-}
+// errno for what stands under a name that is no regular file.
+int not_regular_errno(mode_t mode) { return S_ISLNK(mode) ? ELOOP : S_ISDIR(mode) ? EISDIR : ENXIO; }
 
 // Descriptor of the file written where it lies, emptied; -1 when it cannot be made.
 int open_in_place(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ELOOP && is_link(path)) refuse_link(path);
+    const int fd = open_regular_file(path, O_CREAT | O_TRUNC);
+    if (fd < 0) refuse_not_regular(path);
     return fd;
 }
 
 // Descriptor of the new temporary file of a Whole file; -1 when the file cannot be replaced: a
-// link, a folder, an earlier file that may not be written (it is not replaced either).
+// link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
+// not replaced either).
 int open_temporary(const std::string& path, const std::string& temporary) {
+    const Located at = locate(path);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            refuse_link(path);
+    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = not_regular_errno(st.st_mode);
+            refuse_not_regular(path);
             return -1;
         }
-        if (S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            return -1;
-        }
-        if (::access(path.c_str(), W_OK) != 0) return -1;
+        if (::faccessat(at.folder, at.name.c_str(), W_OK, 0) != 0) return -1;
     }
     // What a killed run left under the temporary name goes first; the new file is made there and
     // nowhere else (never through a link).
-    ::unlink(temporary.c_str());
-    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const Located new_file = locate(temporary);
+    ::unlinkat(new_file.folder, new_file.name.c_str(), 0);
+    return ::openat(new_file.folder, new_file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
 }
 
 }  // namespace
@@ -105,24 +140,71 @@ int open_temporary(const std::string& path, const std::string& temporary) {
 void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
 bool can_open_in_place(const std::string& path) {
+    const Located at = locate(path);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            refuse_link(path);
+    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = not_regular_errno(st.st_mode);
+            refuse_not_regular(path);
             return false;
         }
-        return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+        return ::faccessat(at.folder, at.name.c_str(), W_OK, 0) == 0;
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    return errno == ENOENT && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (errno != ENOENT) return false;
+    const std::size_t slash = at.name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : at.name.substr(0, slash);
+    return ::faccessat(at.folder, folder.c_str(), W_OK | X_OK, 0) == 0;
+}
+
+int open_regular_file(const std::string& path, int flags) {
+    const Located at = locate(path);
+    struct stat st {};
+    // What stands under the name is looked at first, so that no device or pipe is ever opened; the
+    // open itself waits for nothing (O_NONBLOCK) and follows no link, and what it opened is looked
+    // at again, in case the name was replaced in between. With O_EXCL the system refuses whatever
+    // stands there (EEXIST) and opens nothing but a new file.
+    if ((flags & O_EXCL) == 0 && ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode)) {
+        errno = not_regular_errno(st.st_mode);
+        return -1;
+    }
+    const int fd = ::openat(at.folder, at.name.c_str(), O_WRONLY | flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                            0666);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string not_regular_clause(const std::string& path) {
+    const Located at = locate(path);
+    struct stat st {};
+    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISFIFO(st.st_mode)) return "is a named pipe, not a regular file";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a regular file";
+        if (S_ISSOCK(st.st_mode)) return "is a socket, not a regular file";
+    }
+    return "is not a regular file";
+}
+
+int make_result_folder(const std::string& path) {
+    const Located at = locate(path);
+    if (::mkdirat(at.folder, at.name.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    struct stat st {};
+    if (::fstatat(at.folder, at.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return 0;
+    return EEXIST;
 }
 
 void remove_unfinished_files() {
     // On the way out of the process: a lock held by a thread that cannot go on is never waited for.
     std::unique_lock<std::mutex> lock(unfinished_mutex(), std::try_to_lock);
     if (!lock.owns_lock()) return;
-    for (const std::string& temporary : unfinished()) ::unlink(temporary.c_str());
+    for (const std::string& temporary : unfinished()) unlink_located(temporary);
 }
 
 std::string temporary_path(const std::string& path) {
@@ -139,14 +221,19 @@ void record_write_failure(const std::string& path) { record_file_not_written(pat
 
 OutputFile::~OutputFile() {
     if (f_ == nullptr) return;
+    // Unwinding from a stop of a test harness: no report from here, and no file put in place.
     if (std::uncaught_exceptions() > 0) {
-        // Unwinding from a stop of a test harness: no report from here, and no file put in place.
-        std::fclose(f_);
-        f_ = nullptr;
-        if (whole_) drop_unfinished(temporary_path(path_));
+        discard();
         return;
     }
     close();
+}
+
+void OutputFile::discard() {
+    if (f_ == nullptr) return;
+    std::fclose(f_);
+    f_ = nullptr;
+    if (whole_) drop_unfinished(temporary_path(path_));
 }
 
 bool OutputFile::open(const std::string& path, bool crlf, WriteFailure on_failure, Placement placement) {
@@ -180,7 +267,9 @@ bool OutputFile::close() {
     if (whole_ && written && closed) {
         const std::string temporary = temporary_path(path_);
         if (replace_hook != nullptr) replace_hook(path_);
-        placed = std::rename(temporary.c_str(), path_.c_str()) == 0;
+        const Located from = locate(temporary);
+        const Located to = locate(path_);
+        placed = ::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0;
         if (placed) forget_unfinished(temporary);
     }
     if (whole_ && !(written && closed && placed)) drop_unfinished(temporary_path(path_));

@@ -5,7 +5,8 @@
 // happens only at the close, is reported like any other failed write.
 // A file written at the end of a run is written whole under a temporary name beside it and renamed
 // into place when it is closed, so that a run killed while it writes leaves the earlier file whole.
-// No result file is written through a symbolic link: a link in place of a result file is refused.
+// No result file is written through a symbolic link, nor into a named pipe, a device or a socket:
+// anything but a regular file in place of a result file is refused.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,10 +48,26 @@ void remove_unfinished_files();
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
 std::string temporary_path(const std::string& path);
 
-// Whether `path` can be opened InPlace without emptying anything: no link (refused as open()
-// refuses it, with its line), no folder, an existing file that may be written, or a folder that
-// a new file can be made in.
+// Whether `path` can be opened InPlace without emptying anything: no link, named pipe, device or
+// socket (refused as open() refuses them, with its line), no folder, an existing regular file that
+// may be written, or a folder that a new file can be made in.
 bool can_open_in_place(const std::string& path);
+
+// Every result file is opened here (OutputFile, the names asked at the console, the error log):
+// a file of output/ in the folder the program locked (after the check that output/ still leads
+// there, see output_folder_lock.hpp), any other relative to the working folder. Opens `path` for
+// writing with the further `flags` (O_CREAT, O_EXCL, O_TRUNC, O_APPEND) when it is, or becomes, a
+// regular file; the open follows no link and never waits (a named pipe without a reader). -1
+// otherwise, errno: ELOOP for a symbolic link, EISDIR for a folder, ENXIO for a named pipe, a
+// device or a socket (with O_EXCL: EEXIST for whatever stands there), else the system's reason.
+// Nothing is written to the console.
+int open_regular_file(const std::string& path, int flags);
+// "is a named pipe, not a regular file" (a device, a socket), for a message on what stands under
+// the name; "is not a regular file" when it is none of them (any more).
+std::string not_regular_clause(const std::string& path);
+// Makes the folder `path` (under output/: in the folder the program locked) unless it is there;
+// 0 when it is a folder then, else the system's reason (EEXIST for a file that is no folder).
+int make_result_folder(const std::string& path);
 
 class OutputFile {
 public:
@@ -66,9 +83,10 @@ public:
 
     // Creates or truncates the file (`placement` InPlace), or creates its temporary file (Whole).
     // `crlf`: text lines end with CR LF instead of LF. `on_failure`: what a write found failed at
-    // close() means. False when the file cannot be made: a symbolic link in place of the file is
-    // refused, with a line on standard error that names it (the caller's words follow); so is a
-    // folder, and for a Whole file an earlier file that may not be written.
+    // close() means. False when the file cannot be made: a symbolic link, named pipe, device or
+    // socket in place of the file is refused, with a line on standard error that names it (the
+    // caller's words follow); so is a folder, and for a Whole file an earlier file that may not be
+    // written.
     bool open(const std::string& path, bool crlf = false, WriteFailure on_failure = stop_on_write_failure,
               Placement placement = Placement::InPlace);
     // Writes what is buffered and closes the file; a Whole file is then renamed into place. When a
@@ -76,6 +94,9 @@ public:
     // Whole file's temporary file is removed first, the earlier file left as it was); false when
     // it returns (true when all was written or no file was open).
     bool close();
+    // Closes the file without a check and without a report; a Whole file is not put in place (its
+    // temporary file is removed, the earlier file left as it was).
+    void discard();
     bool is_open() const { return f_ != nullptr; }
     // Hands what is buffered, whole lines, to the system at once (one write of the buffered
     // bytes); false when a write has failed. What the system holds survives the end of the

@@ -12,4 +12,14 @@ namespace talven {
 // file system takes no locks.
 void lock_output_folder();
 
+// The folder output/ that lock_output_folder opened: its descriptor, kept until the process ends;
+// the result files of output/ are made relative to it, so that they go into the folder the
+// program locked and nowhere else. -1 when no folder was opened at the start (output/ was no
+// folder then, or a test took no lock).
+int locked_output_folder();
+// Stops with status 1 naming what happened when output/ no longer leads to the folder locked at
+// the start: renamed, moved, removed or replaced while the program ran (a second program could
+// then lock a new output/ and write its files there). Nothing without a locked folder.
+void check_output_folder_still_locked();
+
 }  // namespace talven

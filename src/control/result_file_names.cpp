@@ -5,6 +5,7 @@
 
 #include "control/file_names.hpp"
 #include "control/model_data.hpp"
+#include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
 
 namespace talven {
@@ -28,6 +29,11 @@ std::string result_name_fault(std::string_view name, NamedResult whose) {
     // A folder of that name cannot be written: a run would go by and then fail to write it.
     std::error_code ec;
     if (std::filesystem::is_directory(output_path(name), ec)) return output_path(name) + " is a folder";
+    // Nor can a named pipe, device or socket: an open of it could wait for ever, or write to a device.
+    const std::filesystem::file_status kind = std::filesystem::symlink_status(output_path(name), ec);
+    if (!ec && kind.type() != std::filesystem::file_type::regular && kind.type() != std::filesystem::file_type::symlink &&
+        kind.type() != std::filesystem::file_type::not_found)
+        return output_path(name) + " " + not_regular_clause(output_path(name));
     return {};
 }
 

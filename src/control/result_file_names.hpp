@@ -23,7 +23,8 @@ enum class NamedResult { Saved, Monitor, Setting };
 // used. In this order: an empty name, a NUL character (the name itself is not shown), more than
 // RESULT_NAME_BYTES bytes, no plain file name (a folder part, a colon, "." or ".."), the monitor
 // file of the calibration under way (a saved result only), a file that the program writes by
-// itself at the output level in use, an existing folder of output/.
+// itself at the output level in use, an existing folder of output/, a named pipe, device or socket
+// of output/.
 std::string result_name_fault(std::string_view name, NamedResult whose);
 
 }  // namespace talven

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "control/console.hpp"
+#include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
 
 namespace talven {
@@ -19,10 +20,12 @@ NameAnswer refuse(std::string_view why) {
     return NameAnswer::Refused;
 }
 
-// A file that cannot be opened (errno says why): a symbolic link in its place is named as such,
-// since no result file is written through a link.
+// A file that cannot be opened (errno says why): a symbolic link, named pipe, device or socket in
+// its place is named as such, since result files are regular files written through no link.
 NameAnswer cannot_open(const std::string& path, std::string_view what) {
     if (errno == ELOOP) return refuse(path + " is a symbolic link, which the program writes no result file through");
+    if (errno == ENXIO) return refuse(path + " " + not_regular_clause(path));
+    if (errno == EISDIR) return refuse(path + " is a folder");
     return refuse(std::string(what) + path);
 }
 NameAnswer cannot_create(const std::string& path) { return cannot_open(path, "cannot create file "); }
@@ -31,7 +34,7 @@ NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     const std::string fault = result_name_fault(name, whose);
     if (!fault.empty()) return refuse(fault);
     const std::string path = output_path(name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open_regular_file(path, O_CREAT | O_EXCL);
     if (fd >= 0) {
         ::close(fd);
         return NameAnswer::Write;
@@ -47,7 +50,7 @@ NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     read_answer({item(answer)});
     if (answer != 1) return NameAnswer::AnotherName;
     // The file is replaced only when it is written; one that cannot be written is refused now.
-    const int existing = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int existing = open_regular_file(path, 0);
     if (existing < 0) return cannot_open(path, "cannot write file ");
     ::close(existing);
     if (whose == NamedResult::Saved) console_line("");
@@ -74,7 +77,7 @@ bool result_name_can_be_used(std::string_view name, NamedResult whose) {
         return false;
     }
     const std::string path = output_path(name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open_regular_file(path, O_CREAT | O_APPEND);
     if (fd < 0) {
         cannot_create(path);
         return false;

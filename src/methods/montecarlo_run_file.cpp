@@ -1,6 +1,6 @@
 #include "methods/montecarlo_run_file.hpp"
 
-#include <filesystem>
+#include <system_error>
 #include <limits>
 
 #include "calibration/calibration_data.hpp"
@@ -23,11 +23,10 @@ namespace {
 
 void make_montecarlo_run_folder() {
     const std::string folder = output_path(MONTECARLO_FOLDER_NAME);
-    std::error_code ec;
-    std::filesystem::create_directory(folder, ec);
-    if (std::filesystem::is_directory(folder, ec)) return;
-    stop_with_message("ERROR: cannot create the folder \"" + folder +
-                      "\" for the Monte Carlo run files" + (ec ? ": " + ec.message() : std::string()));
+    const int why = make_result_folder(folder);
+    if (why == 0) return;
+    stop_with_message("ERROR: cannot create the folder \"" + folder + "\" for the Monte Carlo run files: " +
+                      std::generic_category().message(why));
 }
 
 std::string montecarlo_run_file_name(int run) {

@@ -165,11 +165,20 @@ void check_state_values(const std::array<float, N>& values, const std::array<boo
     }
 }
 
+// The state file written whole and waiting to be put in place (never destroyed: a stop before
+// place_state_file leaves the earlier file, and the stop path removes the temporary one).
+OutputFile& pending_state_file() {
+    static OutputFile* const file = new OutputFile;
+    return *file;
+}
+
 }  // namespace
 
 void save_state_variables() {
     free_line("save state-variables to ", STATE_FILE.padded());
-    OutputFile file;
+    OutputFile& file = pending_state_file();
+    // One of an earlier run that was not put in place belongs to no run that ended.
+    file.discard();
     if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(); }, Placement::Whole)) {
         stop_with_error(ErrorNumber::StateFileNotCreated, {free_text("Error opening ", STATE_FILE.padded())});
     }
@@ -220,8 +229,11 @@ void save_state_variables() {
             }
         }
     }
-    file.close();
+    // Whole in the temporary file now: what is left is the rename.
+    if (!file.flush_whole_lines()) refuse_write();
 }
+
+void place_state_file() { pending_state_file().close(); }
 
 void load_state_variables() {
     if (RUN_MODE == 0) free_line("load statevariables from ", STATE_FILE.padded());

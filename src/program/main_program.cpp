@@ -19,6 +19,7 @@
 #include "forcing/observed_data.hpp"
 #include "forcing/qsim_file.hpp"
 #include "model/run_model.hpp"
+#include "model/state_file.hpp"
 #include "results/runoff_binary.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/objective_settings.hpp"
@@ -92,6 +93,9 @@ int main_program() {
     compute_statistics();
     print_statistics();
     write_statistics_file();
+    // The last of the run's files, so that a statevar.dmp newer than the step files marks a run
+    // that ended.
+    place_state_file();
 
     write_end_block(start_seconds);
     // Exit status 0, or 1 when a result file could not be written on the way.

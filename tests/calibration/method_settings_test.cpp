@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "calibration/calibration_pass.hpp"
@@ -19,6 +21,9 @@ using talven::test::transcript;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Guard against a hang only.
+constexpr unsigned HANG_GUARD_SECONDS = 120;
 
 const std::string TITLE = "\n\n\n\n ##### Optimization settings #####\n\n";
 const std::string MENU = "\n  use default settings [1]\n view default settings [2]\n      specify settings [3]: \n";
@@ -270,6 +275,9 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     fs::create_symlink("../nowhere/gone.txt", "output/gone.txt");
     test::write_text(fs::current_path() / "outside.txt", "kept\n");
     fs::create_symlink("../outside.txt", "output/outside.txt");
+    // A named pipe, which an open for writing would wait on for ever (the guard ends a test that
+    // hangs there).
+    ASSERT_EQ(::mkfifo("output/pipe.txt", 0644), 0);
     struct Case {
         const char* name;
         std::string refusal;
@@ -280,7 +288,9 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
                       "(read: ../up.txt)"},
         {"gone.txt", "output/gone.txt is a symbolic link, which the program writes no result file through"},
         {"outside.txt", "output/outside.txt is a symbolic link, which the program writes no result file through"},
+        {"pipe.txt", "output/pipe.txt is a named pipe, not a regular file"},
     };
+    ::alarm(HANG_GUARD_SECONDS);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set_up("DDS", c.name);
@@ -291,6 +301,8 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
         EXPECT_TRUE(fs::exists("output/fresh.txt"));
         fs::remove("output/fresh.txt");
     }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo("output/pipe.txt"));
     EXPECT_FALSE(fs::exists("up.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_EQ(test::read_text("outside.txt"), "kept\n");

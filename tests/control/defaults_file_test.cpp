@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/defaults_file.hpp"
 #include "control/model_data.hpp"
@@ -69,15 +71,20 @@ std::string defaults_with(const std::string& from, const std::string& to) {
 
 // Reads the defaults text in a scratch folder, expecting the defaults error (error 2, exit status
 // 1) with the line `line` on the console; `name` names the case. `output_folder` is made in
-// output/ first when given.
+// output/ first when given, as a named pipe when `as_pipe` (a guard ends a read that hangs).
 void expect_defaults_error(const std::string& text, const std::string& line, const std::string& name,
-                           const std::string& output_folder = "") {
+                           const std::string& output_folder = "", bool as_pipe = false) {
     const auto dir = scratch_folder("defaults-refused");
     write_file(dir / "input" / "defaults.txt", text);
     if (!output_folder.empty()) std::filesystem::create_directories(dir / "output" / output_folder);
+    if (as_pipe) {
+        std::filesystem::remove(dir / "output" / output_folder);
+        EXPECT_EQ(::mkfifo((dir / "output" / output_folder).c_str(), 0644), 0) << name;
+    }
     std::filesystem::current_path(dir);
     EXPECT_EXIT(
         {
+            ::alarm(120);
             std::freopen("console.txt", "w", stdout);
             read_defaults_file();
         },
@@ -363,7 +370,7 @@ TEST(DefaultsFile, FileNamesWhoseQuoteIsNotClosed) {
 }
 
 // Blanks around a quoted result-file name are no part of it, for the checks as for the file; a
-// name of a folder in output/ is refused at once, before the run writes anything.
+// name of a folder or a named pipe in output/ is refused at once, before the run writes anything.
 TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
     const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
     const std::string stats = "STATSFILE\nstats.txt\n";
@@ -383,5 +390,9 @@ TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
         expect_defaults_error(SHUFFLED_DEFAULTS,
                               " ERROR: " + key + " in \"defaults.txt\": output/" + name + " is a folder",
                               key + " folder", name);
+        expect_defaults_error(SHUFFLED_DEFAULTS,
+                              " ERROR: " + key + " in \"defaults.txt\": output/" + name +
+                                  " is a named pipe, not a regular file",
+                              key + " named pipe", name, true);
     }
 }

@@ -1,5 +1,5 @@
 // The result-file type checks a write to its end: a failure that shows only at the close (a small
-// file on a full device) runs the owner's failure action, and a file of whole lines flushed beyond
+// file on a full disk) runs the owner's failure action, and a file of whole lines flushed beyond
 // the file-size limit is cut back to its last whole line.
 #include <gtest/gtest.h>
 
@@ -17,37 +17,52 @@
 using namespace talven;
 
 TEST(OutputFile, FailureAtTheCloseRunsTheOwnersAction) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A few bytes stay in the buffer until the close, where the full device refuses them.
+    // The child is a fork at the statement, in the same scratch folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("output-file-close");
+    const std::string path = (dir / "full.txt").string();
+    const std::string LINES(1100, 'x');
+    // A disk that fills up: a file-size limit of 1000 bytes (above the message on standard error),
+    // below the lines that stay in the buffer until the close and are refused there (a result
+    // file is a regular file: no device stands in for the disk).
+    const auto fill_disk = [] {
+        const rlimit full{1000, 1000};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(4);
+    };
     EXPECT_EXIT(
         {
+            fill_disk();
             OutputFile file;
-            if (file.open("/dev/full")) file.line("NZ NB IZ");
+            if (file.open(path)) file.line(LINES);
             file.close();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"/dev/full\"\n$");
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
     // A file left open is closed, and checked, when it goes out of scope.
     EXPECT_EXIT(
         {
+            fill_disk();
             {
                 OutputFile file;
-                if (file.open("/dev/full")) file.line("NZ NB IZ");
+                if (file.open(path)) file.line(LINES);
             }
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"/dev/full\"\n$");
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
     // A file the program can do without is recorded; the program goes on and ends with status 1.
     EXPECT_EXIT(
         {
+            fill_disk();
             OutputFile file;
-            if (!file.open("/dev/full", false, record_write_failure)) std::_Exit(2);
-            file.line("front");
+            if (!file.open(path, false, record_write_failure)) std::_Exit(2);
+            file.line(LINES);
             if (file.close()) std::_Exit(3);
             stop_program(0);
         },
         ::testing::ExitedWithCode(1),
-        "^ERROR: the file \"/dev/full\" could not be written; the program ends with exit status 1.\n$");
+        "^ERROR: the file \"" + path + "\" could not be written; the program ends with exit status 1.\n$");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(OutputFile, WrittenFileClosesWithoutReport) {

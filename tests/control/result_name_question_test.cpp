@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
@@ -58,13 +60,21 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
         const char* name;
         const char* message;
     };
+    // So is a named pipe, which an open for writing would wait on for ever: a guard ends the test
+    // if it hangs.
+    ASSERT_EQ(::mkfifo((dir / "output" / "pipe.txt").c_str(), 0644), 0);
+    ::alarm(120);
     for (const Refusal r : {Refusal{"runs", "\n ERROR: output/runs is a folder - give another name\n"},
-                            Refusal{"statevar.dmp", "\n ERROR: output/statevar.dmp is the state file - give another name\n"}}) {
+                            Refusal{"statevar.dmp", "\n ERROR: output/statevar.dmp is the state file - give another name\n"},
+                            Refusal{"pipe.txt", "\n ERROR: output/pipe.txt is a named pipe, not a regular file - give "
+                                                "another name\n"}}) {
         console_capture_begin();
         check_output_file_name(r.name, again);
         EXPECT_EQ(console_capture_end(), r.message);
         EXPECT_EQ(again, 1) << r.name;
     }
+    ::alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "output" / "pipe.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "output" / "statevar.dmp"));
 
     // In a calibration the monitor file of the pass is refused without the overwrite question

@@ -2,13 +2,16 @@
 // into place when it is whole, so a kill before the rename leaves the earlier file whole; a write
 // that fails, and an error stop, leave the earlier file and no temporary file. A symbolic link in
 // place of a result file is refused, whichever way the file is written, and its target is never
-// made or written.
+// made or written; so is a named pipe or a socket, which is never opened.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +158,47 @@ TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
     fs::remove_all(dir);
 }
 
+// A named pipe or a socket in place of a result file: refused with a line that names it, for a
+// file written in place and for one written whole, and never opened so that the writer waits (a
+// guard ends a child that hangs, which fails the case); the pipe and the socket stay.
+TEST(WholeOutputFile, NamedPipeOrSocketInPlaceOfAResultFileIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("result-pipe");
+    fs::create_directories(dir / "output");
+    const std::string pipe = (dir / "output" / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string socket_path = (dir / "output" / "socket.txt").string();
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    for (const Case& c : {Case{pipe, "a named pipe"}, Case{socket_path, "a socket"}}) {
+        for (const Placement placement : {Placement::InPlace, Placement::Whole}) {
+            SCOPED_TRACE(c.path + (placement == Placement::Whole ? " (whole)" : " (in place)"));
+            EXPECT_EXIT(
+                {
+                    ::alarm(120);
+                    OutputFile file;
+                    std::_Exit(file.open(c.path, false, stop_on_write_failure, placement) ? 0 : 5);
+                },
+                ::testing::ExitedWithCode(5),
+                "^ERROR: the result file \"" + c.path + "\" is " + c.kind +
+                    ", not a regular file: the program writes its result files as regular files only; remove it\n$");
+            EXPECT_FALSE(fs::exists(temporary_path(c.path)));
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_socket(socket_path));
+    ::close(bound);
+    fs::remove_all(dir);
+}
+
 TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -162,6 +206,7 @@ TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
     fs::create_directories(dir / "output" / "folder.txt");
     write_file(dir / "output" / "earlier.txt", EARLIER);
     fs::create_symlink(dir / "outside.txt", dir / "output" / "link.txt");
+    ASSERT_EQ(::mkfifo((dir / "output" / "pipe.txt").c_str(), 0644), 0);
     struct Case {
         const char* name;
         bool writable;
@@ -171,6 +216,7 @@ TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
         {"new.txt", true},           // a new file in a folder that can be written in, not made
         {"folder.txt", false},       // a folder in the file's place
         {"link.txt", false},         // a link, refused
+        {"pipe.txt", false},         // a named pipe, refused
         {"missing/new.txt", false},  // a folder that does not exist
     };
     for (const Case& c : cases) {
@@ -179,6 +225,7 @@ TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
         EXPECT_EQ(can_open_in_place(path), c.writable) << c.name;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.find("is a symbolic link") != std::string::npos, std::string(c.name) == "link.txt") << err;
+        EXPECT_EQ(err.find("is a named pipe") != std::string::npos, std::string(c.name) == "pipe.txt") << err;
     }
     EXPECT_EQ(read_file(dir / "output" / "earlier.txt"), EARLIER);
     EXPECT_FALSE(fs::exists(dir / "output" / "new.txt"));

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 #include "e2e/e2e_basins.hpp"
 
@@ -64,6 +65,37 @@ TEST(ErrorLogLines, EachFaultOfTheParameterAndDataFilesIsLoggedAsItHappened) {
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
         ASSERT_TRUE(e2e_fs::exists(dir / "errorfile.log")) << c.name << "\n" << r.out << r.err;
         EXPECT_EQ(after_first_line(read_file(dir / "errorfile.log")), c.log) << c.name << "\n" << r.out;
+        e2e_fs::remove_all(dir);
+    }
+}
+
+// The log is written as a result file is: through no link and into a regular file only. A link in
+// its place (to a file outside the working folder) and a named pipe (an open of which would wait
+// for a reader; a guard ends a run that hangs) are left as they are, and the log's text goes to
+// standard error.
+TEST(ErrorLogLines, LogInPlaceOfALinkOrPipeGoesToStandardError) {
+    constexpr int GUARD_SECONDS = 120;
+    for (const char* in_place : {"link", "named pipe"}) {
+        SCOPED_TRACE(in_place);
+        const auto dir = basin_small_copy("log-not-regular");
+        write_file(dir / "input" / "QOBS_test.txt", "observed\nQOBS_1\nQOBS_2\n####\n");
+        const e2e_fs::path outside = dir.parent_path() / (dir.filename().string() + "-precious.txt");
+        write_file(outside, "precious\n");
+        if (std::string(in_place) == "link")
+            e2e_fs::create_symlink(outside, dir / "errorfile.log");
+        else
+            ASSERT_EQ(::mkfifo((dir / "errorfile.log").c_str(), 0644), 0);
+        const ProgramRun r =
+            run_program(dir, SINGLE_RUN, ONE_THREAD + " timeout -k 10 " + std::to_string(GUARD_SECONDS));
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const std::size_t note = r.err.find("errorfile.log cannot be written; its content follows:\n");
+        ASSERT_NE(note, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\n\n Error #:  6\n", note), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(CLOSING, note), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(outside), "precious\n");
+        EXPECT_TRUE(std::string(in_place) == "link" ? e2e_fs::is_symlink(dir / "errorfile.log")
+                                                    : e2e_fs::is_fifo(dir / "errorfile.log"));
+        e2e_fs::remove(outside);
         e2e_fs::remove_all(dir);
     }
 }

@@ -168,3 +168,38 @@ TEST(OneProgramPerFolder, KilledRunLeavesNoLock) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     fs::remove_all(dir);
 }
+
+// output/ renamed while a run holds it and a new output/ made: the lock is on the renamed folder,
+// so a second program in the working folder runs in the new one. The first writes nothing there:
+// at its next result file it stops with status 1, naming what happened; what it wrote before stays
+// in the folder it locked, and the second's files are left as they were.
+TEST(OneProgramPerFolder, OutputFolderReplacedWhileARunHoldsIt) {
+    const auto dir = basin_small_copy("lock-replaced");
+    PausedRun first(dir);
+    ASSERT_GT(first.pid(), 0);
+    ASSERT_TRUE(first.wait_for_prompt()) << read_file(dir / ".stdout-first");
+    fs::rename(dir / "output", dir / "output.old");
+    // A new output/ with the folders the grid files go to.
+    fs::create_directory(dir / "output");
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "output.old"))
+        if (entry.is_directory()) fs::create_directories(dir / "output" / fs::relative(entry.path(), dir / "output.old"));
+    std::string said;
+    ASSERT_EQ(run_second(dir, SINGLE_RUN, said), 0) << said;
+    const auto second = folder_state(dir);
+
+    const int status = first.finish(SINGLE_RUN);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = read_file(dir / ".stderr-first");
+    EXPECT_NE(err.find("ERROR: the folder output/ of this working folder (" + (dir / "output").string() +
+                       ") is no longer the folder this program locked at its start: it was renamed, moved, removed "
+                       "or replaced while the program ran. This program ends and writes nothing there; the result "
+                       "files it has written are in the folder it locked, wherever that is now.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(folder_state(dir), second) << "the first program wrote into the second's output/";
+    EXPECT_TRUE(fs::exists(dir / "output.old" / "parameters.txt"));
+    for (const auto& entry : fs::directory_iterator(dir / "output.old"))
+        EXPECT_NE(entry.path().filename().string().rfind(".talven-new.", 0), 0u) << entry.path() << " was left";
+    fs::remove_all(dir);
+}

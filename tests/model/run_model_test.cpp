@@ -1,4 +1,5 @@
 #include "model/run_model.hpp"
+#include "model/state_file.hpp"
 #include "control/team_size.hpp"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,7 @@ TEST(ModelRun, RunModeZeroPrintsBannerProgressAndWritesTheStateFile) {
     EXPECT_TRUE(starts_with_elapsed_block(tail, rest)) << tail;
     EXPECT_EQ(rest, " save state-variables to statevar.dmp" + std::string(38, ' ') + "\n");
 
+    place_state_file();
     const std::vector<std::string> lines = split_lines(read_text("output/statevar.dmp"));
     // 3 lines, 5 zone lines, 2 lines, 5 zones x 3 classes.
     ASSERT_EQ(lines.size(), 3u + 5u + 2u + 15u);
@@ -367,6 +369,7 @@ TEST(ModelRun, ResultsDoNotDependOnThreadsOrOnEarlierRuns) {
         ThreadCount tc(threads);
         std::filesystem::remove("output/statevar.dmp");
         run_captured();
+        place_state_file();
         bits = run_results_bits();
         state_file = read_text("output/statevar.dmp");
     };
@@ -426,6 +429,7 @@ TEST(ModelRun, EveryTeamSizeGivesTheBitsOfOneThread) {
                 std::filesystem::remove_all("output");
                 std::filesystem::create_directory("output");
                 run_captured();
+                place_state_file();
                 const std::vector<unsigned char> bits = run_results_bits();
                 // Every file of the output folder (the state file, and the step output at level 1).
                 std::string state_file;

@@ -72,6 +72,7 @@ std::vector<float> all_states() {
 std::string saved_file() {
     console_capture_begin();
     save_state_variables();
+    place_state_file();
     console_capture_end();
     return read_text("output/statevar.dmp");
 }
@@ -104,6 +105,7 @@ TEST(StateFile, LayoutOfTheWrittenFile) {
 
     console_capture_begin();
     save_state_variables();
+    place_state_file();
     EXPECT_EQ(console_capture_end(), " save state-variables to " + NAME_FIELD + "\n");
 
     const std::vector<std::string> lines = split_lines(read_text("output/statevar.dmp"));
@@ -362,6 +364,7 @@ TEST(StateFile, KillWhileTheFileIsWrittenLeavesTheEarlierFileWhole) {
             std::freopen("/dev/null", "w", stdout);
             set_replace_hook([](const std::string&) { ::raise(SIGKILL); });
             save_state_variables();
+            place_state_file();
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(read_text("output/statevar.dmp"), "earlier run\n");
