@@ -51,7 +51,7 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
 // (finite) number, nothing more for a record that is missing or cut short; an empty file (nothing
 // but blanks) is named as such, with no zone read.
 [[noreturn]] void refuse_record(FreeReader& in, ReadStatus st, int last_nb, int last_iz) {
-    if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, "\"input/" + STATE_FILE.str() + "\" is empty");
+    if (st == ReadStatus::EndOfInput && in.ends_empty()) refuse_read(0, 0, "\"" + input_path(STATE_FILE.str()) + "\" is empty");
     refuse_read(last_nb, last_iz, st == ReadStatus::BadItem ? in.error_text() : std::string());
 }
 
@@ -150,10 +150,10 @@ void load_state_variables() {
         stop_with_error(ErrorNumber::StateFileNotOpened,
                         {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
     });
-    if (!in.open("input/" + STATE_FILE.str())) {
+    if (!in.open(input_path(STATE_FILE.str()))) {
         stop_with_error(ErrorNumber::StateFileNotOpened,
                         {free_text("Error opening ", STATE_FILE.padded()),
-                         free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});
+                         free_text("ERROR: \"", input_path(STATE_FILE.str()), "\" ", in.open_failure())});
     }
     int last_nb = 0;
     int last_iz = 0;
