@@ -42,10 +42,10 @@ std::string date_line(const char* text, int year, int month, int day, int hour, 
 
 const char* modification_method_name() {
     switch (P_MODMETHOD) {
-        case 1: return "absolute";
-        case 2: return "relative";
-        case 3: return "mixed";
-        case 4: return "lumped";
+        case MOD_ABSOLUTE: return "absolute";
+        case MOD_RELATIVE: return "relative";
+        case MOD_MIXED: return "mixed";
+        case MOD_LUMPED: return "lumped";
         default: return "";
     }
 }
