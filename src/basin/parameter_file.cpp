@@ -35,7 +35,7 @@ void open_parameter_file(FreeReader& file, const std::string& path) {
 // "output/parameters.txt": every line of the parameter file, cut or filled to 5000 characters.
 void copy_parameter_file(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_directory("output", ec))
+    if (!std::filesystem::is_directory(OUTPUT_FOLDER, ec))
         stop_with_error(ErrorNumber::OutputFolderMissing, {"", free_text("ERROR: output folder does not exist!")});
     FreeReader file;
     open_parameter_file(file, path);
@@ -67,7 +67,7 @@ void read_parameter_file() {
     TMMON_SOURCE = 0;
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%");
-    const std::string path = "input/" + PARAFILE.str();
+    const std::string path = input_path(PARAFILE.str());
     // The file is read three times: its rows are counted, then stored, then copied to output/. A
     // named pipe or a device would give its rows only to the first read (a second open of a pipe
     // would wait for a writer for ever).

@@ -7,6 +7,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/result_name_question.hpp"
 #include "control/stop.hpp"
 #include "control/time_stamp.hpp"
@@ -78,7 +79,7 @@ void write_parameter_file() {
     free_line("save parameter values in file...");
     get_date_time_values(DATE_VALUES);
 
-    const std::string path = "output/" + name.str();
+    const std::string path = output_path(name.str());
     OutputFile out;
     if (!out.open(path, false, stop_writing_parameter_file, Placement::Whole))
         stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");

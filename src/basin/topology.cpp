@@ -227,7 +227,7 @@ void determine_topology() {
     rank_all_subbasins(TONB_DIV_B, TOIZ_DIV_B, IZ_Q_DIV, IZQ_B_DIV);
 
     std::error_code ec;
-    if (!std::filesystem::is_directory("output", ec))
+    if (!std::filesystem::is_directory(OUTPUT_FOLDER, ec))
         stop_with_error(ErrorNumber::OutputFolderMissing, {"", free_text("ERROR: output folder does not exist!")});
     write_topology_report();
     check_diversions();

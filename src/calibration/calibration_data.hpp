@@ -21,10 +21,17 @@ using ParameterVector = Array1<float>;
 // A vector allocated 1:58, every entry zero.
 ParameterVector make_parameter_vector();
 
+// The parameter-modification methods by their numbers in the menu: how a new value of an optimized
+// parameter is carried to its elements from their start values.
+inline constexpr int MOD_ABSOLUTE = 1;  // the start value shifted by the change of the mean
+inline constexpr int MOD_RELATIVE = 2;  // the start value scaled by the ratio to the mean
+inline constexpr int MOD_MIXED = 3;     // the mean of the absolute and the relative value
+inline constexpr int MOD_LUMPED = 4;    // one common value
+
 // ---- Method and parameter selection of the pass --------------------------------------------------
 extern MethodName OPTMETHOD;           // chosen method; "none" until the method menu has answered
 extern int P_MAXNUM;                   // most parameters the chosen method accepts
-extern int P_MODMETHOD;                // 1 absolute, 2 relative, 3 mixed, 4 lumped
+extern int P_MODMETHOD;                // modification method, one of MOD_ABSOLUTE..MOD_LUMPED
 extern int P_NUM;                      // parameters optimized in this pass
 extern Array1<int> P_ID;               // (1:58) catalogue ID of optimized parameter I
 extern Array1<ParameterName> P_NAME;   // (1:58) catalogue name (without _B/_C)

@@ -16,6 +16,7 @@
 #include "control/format.hpp"
 #include "control/indexed_array.hpp"
 #include "control/input_file_check.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/spacing_lines.hpp"
 #include "control/stop.hpp"
@@ -222,7 +223,7 @@ private:
         if (table.has_header()) free_line("read parameter selector from column named ", table.column_name());
         // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
         // a table without a 1 in its column.
-        if (!table.has_header() && !table.refused()) free_line("Warning: input/", name, " is empty - nothing selected");
+        if (!table.has_header() && !table.refused()) free_line("Warning: ", input_path(name), " is empty - nothing selected");
         // The zones are marked as the rows come, in a set of the table's own that the selection
         // takes only when the whole table has been read: a table refused at a later row selects
         // nothing. The count grows per row, so a repeated row counts each time.
@@ -261,7 +262,7 @@ private:
     static void warn_outside_basin(const std::string& name, const SelectionRow& row) {
         std::string text = "Warning: line ";
         fmt::put_i_min(text, row.line);
-        text += " of input/" + name + ": subbasin ";
+        text += " of " + input_path(name) + ": subbasin ";
         fmt::put_i_min(text, row.NB);
         text += ", zone ";
         fmt::put_i_min(text, row.IZ);

@@ -119,7 +119,7 @@ void choose_modification_method() {
         console_line("                lumped [4]");
         console_prompt("                  help [5]: ");
         const std::int32_t answer = read_whole_number();
-        if (answer >= 1 && answer <= 4) {
+        if (answer >= MOD_ABSOLUTE && answer <= MOD_LUMPED) {
             P_MODMETHOD = answer;
             return;
         }

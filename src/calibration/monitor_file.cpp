@@ -6,6 +6,7 @@
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -18,7 +19,7 @@ std::string monitor_path;
 
 bool open_monitor_file() {
     close_monitor_file();
-    monitor_path = "output/" + OPTFILE.str();
+    monitor_path = output_path(OPTFILE.str());
     return monitor.open(monitor_path, false, record_write_failure);
 }
 

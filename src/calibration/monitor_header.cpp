@@ -12,6 +12,7 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 #include "control/time_stamp.hpp"
 #include "statistics/statistics_data.hpp"
@@ -41,10 +42,10 @@ std::string date_line(const char* text, int year, int month, int day, int hour, 
 
 const char* modification_method_name() {
     switch (P_MODMETHOD) {
-        case 1: return "absolute";
-        case 2: return "relative";
-        case 3: return "mixed";
-        case 4: return "lumped";
+        case MOD_ABSOLUTE: return "absolute";
+        case MOD_RELATIVE: return "relative";
+        case MOD_MIXED: return "mixed";
+        case MOD_LUMPED: return "lumped";
         default: return "";
     }
 }
@@ -67,7 +68,7 @@ std::string objective_settings_text(int k) {
 
 void write_monitor_header(const CalibrationPass& pass) {
     if (!open_monitor_file())
-        stop_with_message("ERROR: the monitor file \"output/" + OPTFILE.str() + "\" cannot be created.");
+        stop_with_message("ERROR: the monitor file \"" + output_path(OPTFILE.str()) + "\" cannot be created.");
     get_date_time_values(DATE_VALUES);
     monitor_line(title_line());
     monitor_line("");

@@ -5,7 +5,9 @@
 
 #include "control/console.hpp"
 #include "control/free_reader.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
+#include "control/own_output_files.hpp"
 #include "control/read_again.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zone_rasters.hpp"
@@ -24,7 +26,7 @@ void say_not_ready(const std::string& what) {
 // says why the run could not take it. `z` then holds the grid switch and the output path.
 bool zones_file_ready(ZonesForCells& z) {
     // The name was checked where it was read (WRITERASTERS of defaults.txt).
-    const std::string path = "input/" + std::string(ZONES_FILE.trimmed());
+    const std::string path = input_path(ZONES_FILE.trimmed());
     // This check reads the file, and the run reads it again from its start.
     const std::string not_again = why_not_readable_again(path);
     if (!not_again.empty()) {
@@ -68,8 +70,8 @@ bool output_tables_run_ready() {
     }
     if (OUTPUTTYPE == 3) {
         std::error_code ec;
-        if (!std::filesystem::is_directory("pln/output/", ec)) {
-            say_not_ready("the folder \"pln/output/\" for the zone tables is missing");
+        if (!std::filesystem::is_directory(STEP_ZONE_TABLE_FOLDER, ec)) {
+            say_not_ready("the folder \"" + std::string(STEP_ZONE_TABLE_FOLDER) + "\" for the zone tables is missing");
             return false;
         }
     }

@@ -266,7 +266,7 @@ bool specify_one_parameter(int I, CalibrationPass& pass) {
     fmt::put_f(current, pass.P_VAL(I), 9, 3);
     console_line(current);
 
-    if ((P_MODMETHOD == 2 || P_MODMETHOD == 3) && pass.P_MSTART(I) == 0.0f) {
+    if ((P_MODMETHOD == MOD_RELATIVE || P_MODMETHOD == MOD_MIXED) && pass.P_MSTART(I) == 0.0f) {
         console_line("");
         console_answer_refused();
         console_line(" ERROR: the mean of the parameter " + std::string(P_NAME(I).padded()));

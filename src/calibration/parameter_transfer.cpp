@@ -84,7 +84,7 @@ void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterV
     // them, so a parameter without elements returns quietly whatever its method and name.
     const std::vector<SelectedElement>& elements = P_ELEMENTS[static_cast<std::size_t>(I)];
     if (elements.empty()) return;
-    if (P_MODMETHOD < 1 || P_MODMETHOD > 4) transfer_failure("ERROR: Invalid parameter modification method!");
+    if (P_MODMETHOD < MOD_ABSOLUTE || P_MODMETHOD > MOD_LUMPED) transfer_failure("ERROR: Invalid parameter modification method!");
     const ParameterTarget target = find_parameter_target(P_NAME(I), dims);
     if (!target.found())
         transfer_failure(dims == 2 ? "ERROR: Invalid name to reassign parameter NB,IZ!"
@@ -92,9 +92,9 @@ void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterV
 
     const float V = P_VAL(I), M = P_MSTART(I), L = P_LCSTR(I), U = P_UCSTR(I);
     switch (P_MODMETHOD) {
-        case 1: write_to_target(I, elements, Absolute{V, M}, target, L, U); break;
-        case 2: write_to_target(I, elements, Relative{V, M}, target, L, U); break;
-        case 3: write_to_target(I, elements, Mixed{V, M}, target, L, U); break;
+        case MOD_ABSOLUTE: write_to_target(I, elements, Absolute{V, M}, target, L, U); break;
+        case MOD_RELATIVE: write_to_target(I, elements, Relative{V, M}, target, L, U); break;
+        case MOD_MIXED: write_to_target(I, elements, Mixed{V, M}, target, L, U); break;
         default: write_to_target(I, elements, Lumped{V}, target, L, U); break;
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/format.hpp"
+#include "control/input_file_names.hpp"
 
 namespace talven {
 
@@ -64,7 +65,7 @@ std::string_view part_read(std::string_view line, bool& cut) {
 
 }  // namespace
 
-SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_("input/" + name), K_(K) {
+SelectionTableReader::SelectionTableReader(const std::string& name, int K) : path_(input_path(name)), K_(K) {
     // A line the reader does not take (blank lines without end, a line far too long) refuses the
     // table, and the menu is shown again.
     file_.set_line_refusal([this](const FreeReader& r, LineFault fault) { refuse(r.line_fault_text(fault)); });

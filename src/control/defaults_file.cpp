@@ -1,8 +1,10 @@
 #include "control/defaults_file.hpp"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
@@ -19,86 +21,131 @@ namespace talven {
 
 namespace {
 
-constexpr int KEY_COUNT = 17;
+// What the value of a key is: settings read as they stand, or the name of a file, which is taken
+// as written and checked whole before it goes to its setting.
+enum class Value { Settings, InputName, ResultName };
+
+// The setting that holds a file name.
+struct NameSetting {
+    std::size_t field = 0;                             // the characters it holds
+    std::string (*get)() = nullptr;                    // its text, without the trailing blanks
+    void (*set)(const std::string& name) = nullptr;
+};
+
+// One key of the file.
+struct DefaultsKey {
+    std::string_view text;               // the key as written in the file
+    ReadStatus (*read)(FreeReader& in);  // reads its value line into its settings
+    Value value = Value::Settings;
+    const int* number = nullptr;         // the setting, when it is one whole number alone
+    NameSetting name{};                  // the setting of a file name
+    // What the key text must begin with, when that is more than the key: a text of OPTFILE and a
+    // further character is no key.
+    std::string_view beginning{};
+};
+
+template <auto&... SETTING>
+ReadStatus read_into(FreeReader& in) {
+    return in.read({item(SETTING)...});
+}
+
+// A key whose value line gives settings, read in the order given.
+template <auto& SETTING, auto&... MORE>
+constexpr DefaultsKey settings(std::string_view text) {
+    DefaultsKey key{text, read_into<SETTING, MORE...>};
+    if constexpr (sizeof...(MORE) == 0 && std::is_same_v<std::remove_cvref_t<decltype(SETTING)>, int>)
+        key.number = &SETTING;
+    return key;
+}
+
+template <auto& SETTING>
+constexpr NameSetting name_setting() {
+    return {std::remove_cvref_t<decltype(SETTING)>::length(), [] { return SETTING.str(); },
+            [](const std::string& name) { SETTING = name; }};
+}
+
+// A key whose value names a file in input/, held by SETTING.
+template <auto& SETTING>
+constexpr DefaultsKey input_name(std::string_view text, ReadStatus (*read)(FreeReader&) = read_into<SETTING>) {
+    return {text, read, Value::InputName, nullptr, name_setting<SETTING>()};
+}
+
+// A key whose value names a result file in output/, held by SETTING.
+template <auto& SETTING>
+constexpr DefaultsKey result_name(std::string_view text, std::string_view beginning = {}) {
+    return {text, read_into<SETTING>, Value::ResultName, nullptr, name_setting<SETTING>(), beginning};
+}
+
+// The zones-for-cells file: naming it switches the grid files on (the file itself may switch them
+// off again).
+ReadStatus read_zones_file_name(FreeReader& in) {
+    RASTER_FLAG = 1;
+    return read_into<ZONES_FILE>(in);
+}
 
 // The keys in the order in which a key text is tested against them.
-constexpr std::array<std::string_view, KEY_COUNT> KEYS = {
-    "PROJECTINFO", "DATAFILE",   "PARAFILE",  "IKL",     "NCLASS",       "OUTPUTTYPE",
-    "STARTDATE",   "ENDDATE",    "SPINUP",    "SC_FLAG", "RUNOFFFILE",   "STATSFILE",
-    "OPTFILE",     "WRITERASTERS", "OUTCONTROL", "ADDFLUXCONT", "ADDFLUXFILE"};
+constexpr DefaultsKey DEFAULTS_KEYS[] = {
+    settings<PROJECTINFO>("PROJECTINFO"),
+    input_name<DATAFILE>("DATAFILE"),
+    input_name<PARAFILE>("PARAFILE"),
+    settings<IKL>("IKL"),
+    settings<NCLASS>("NCLASS"),
+    settings<OUTPUTTYPE>("OUTPUTTYPE"),
+    settings<START_YEAR, START_MONTH, START_DAY, START_HOUR, START_MINUTE>("STARTDATE"),
+    settings<END_YEAR, END_MONTH, END_DAY, END_HOUR, END_MINUTE>("ENDDATE"),
+    settings<SPINUP>("SPINUP"),
+    settings<SC_FLAG>("SC_FLAG"),
+    result_name<RUNOFFFILE>("RUNOFFFILE"),
+    result_name<STATSFILE>("STATSFILE"),
+    result_name<OPTFILE>("OPTFILE", "OPTFILE  "),
+    input_name<ZONES_FILE>("WRITERASTERS", read_zones_file_name),
+    settings<OUTCONTROL>("OUTCONTROL"),
+    settings<ADDFLUXCONT>("ADDFLUXCONT"),
+    input_name<ADDFLUXFILE>("ADDFLUXFILE"),
+};
 
-enum Key { PROJECT, DATA, PARA, KL, NCL, OUTTYPE, START, END, SPIN, SCFLAG, RUNOFF, STATS, OPT, RASTERS, OUTCTRL, ADDCONT, ADDFILE };
+constexpr std::size_t KEY_COUNT = std::size(DEFAULTS_KEYS);
 
-int match_key(std::string_view k) {
-    // OPTFILE only as the whole item: a key text of OPTFILE and a further character is no key.
-    if (k.substr(0, 9) == "OPTFILE  ") return OPT;
-    const int key = key_by_beginning(k, KEYS);
-    return key == OPT ? -1 : key;
+template <class Column>
+constexpr auto column(Column of_key) {
+    std::array<std::string_view, KEY_COUNT> texts{};
+    for (std::size_t k = 0; k < KEY_COUNT; ++k) texts[k] = of_key(DEFAULTS_KEYS[k]);
+    return texts;
+}
+constexpr auto KEYS = column([](const DefaultsKey& key) { return key.text; });
+constexpr auto BEGINNINGS =
+    column([](const DefaultsKey& key) { return key.beginning.empty() ? key.text : key.beginning; });
+
+// Whether a key text, in the 15 characters of a key line (padded with blanks), begins with `beginning`.
+constexpr bool key_text_begins(std::string_view text, std::string_view beginning) {
+    if (text.size() > 15 || beginning.size() > 15) return false;
+    for (std::size_t i = 0; i < beginning.size(); ++i)
+        if ((i < text.size() ? text[i] : ' ') != beginning[i]) return false;
+    return true;
 }
 
-ReadStatus read_value(FreeReader& in, int key) {
-    switch (key) {
-        case PROJECT: return in.read({item(PROJECTINFO)});
-        case DATA: return in.read({item(DATAFILE)});
-        case PARA: return in.read({item(PARAFILE)});
-        case KL: return in.read({item(IKL)});
-        case NCL: return in.read({item(NCLASS)});
-        case OUTTYPE: return in.read({item(OUTPUTTYPE)});
-        case START:
-            return in.read({item(START_YEAR), item(START_MONTH), item(START_DAY), item(START_HOUR), item(START_MINUTE)});
-        case END: return in.read({item(END_YEAR), item(END_MONTH), item(END_DAY), item(END_HOUR), item(END_MINUTE)});
-        case SPIN: return in.read({item(SPINUP)});
-        case SCFLAG: return in.read({item(SC_FLAG)});
-        case RUNOFF: return in.read({item(RUNOFFFILE)});
-        case STATS: return in.read({item(STATSFILE)});
-        case OPT: return in.read({item(OPTFILE)});
-        case RASTERS: RASTER_FLAG = 1; return in.read({item(ZONES_FILE)});
-        case OUTCTRL: return in.read({item(OUTCONTROL)});
-        case ADDCONT: return in.read({item(ADDFLUXCONT)});
-        case ADDFILE: return in.read({item(ADDFLUXFILE)});
-        default: return ReadStatus::Ok;
+// Every key is matched by its own text written alone, and by no key tested before it.
+constexpr bool keys_reachable() {
+    for (std::size_t k = 0; k < KEY_COUNT; ++k) {
+        if (KEYS[k].empty() || !key_text_begins(KEYS[k], BEGINNINGS[k])) return false;
+        for (std::size_t earlier = 0; earlier < k; ++earlier)
+            if (key_text_begins(KEYS[k], BEGINNINGS[earlier])) return false;
     }
+    return true;
 }
+static_assert(keys_reachable(), "a key of defaults.txt can never be matched");
+
+const DefaultsKey& key_of(int key) { return DEFAULTS_KEYS[static_cast<std::size_t>(key)]; }
+
+int match_key(std::string_view k) { return key_by_beginning(k, BEGINNINGS); }
+
+ReadStatus read_value(FreeReader& in, int key) { return key_of(key).read(in); }
+
+bool is_name_key(int key) { return key_of(key).value != Value::Settings; }
 
 [[noreturn]] void refuse_defaults(const std::string& line) {
     stop_with_error(ErrorNumber::DefaultsFault,
                     {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
-}
-
-// The keys whose values are file names, and the settings that hold them.
-constexpr int INPUT_NAME_KEYS[] = {DATA, PARA, RASTERS, ADDFILE};
-constexpr int RESULT_KEYS[] = {RUNOFF, STATS, OPT};
-
-Text50& name_setting(int key) {
-    switch (key) {
-        case DATA: return DATAFILE;
-        case PARA: return PARAFILE;
-        case ADDFILE: return ADDFLUXFILE;
-        case RUNOFF: return RUNOFFFILE;
-        case STATS: return STATSFILE;
-        default: return OPTFILE;
-    }
-}
-
-// The characters a name setting holds: 100 for the zones-for-cells file, 50 for the others.
-std::size_t name_field(int key) { return key == RASTERS ? Text100::length() : Text50::length(); }
-
-std::string setting_name(int key) { return key == RASTERS ? ZONES_FILE.str() : name_setting(key).str(); }
-
-void set_name(int key, const std::string& name) {
-    if (key == RASTERS) {
-        ZONES_FILE = name;
-    } else {
-        name_setting(key) = name;
-    }
-}
-
-bool is_name_key(int key) {
-    for (int k : INPUT_NAME_KEYS)
-        if (k == key) return true;
-    for (int k : RESULT_KEYS)
-        if (k == key) return true;
-    return false;
 }
 
 // File names as written, by key, without the blanks around a quoted name: a setting holds 50
@@ -109,60 +156,74 @@ using WrittenNames = std::array<std::string, KEY_COUNT>;
 
 // Input file names of the settings must stay inside the working folder and fit their setting.
 void check_input_file_names(const WrittenNames& names) {
-    for (int key : INPUT_NAME_KEYS) {
-        const std::string& name = names[static_cast<std::size_t>(key)];
-        const NameFault fault = input_name_fault(name, name_field(key));
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (DEFAULTS_KEYS[key].value != Value::InputName) continue;
+        const std::size_t field = DEFAULTS_KEYS[key].name.field;
+        const NameFault fault = input_name_fault(names[key], field);
         if (fault != NameFault::None) {
-            refuse_defaults(free_text("ERROR: the file name of ", KEYS[static_cast<std::size_t>(key)], " in \"",
-                                      DEFAULTS_NAME, "\" ", name_fault_text(fault, name, name_field(key))));
+            refuse_defaults(free_text("ERROR: the file name of ", KEYS[key], " in \"", DEFAULTS_NAME, "\" ",
+                                      name_fault_text(fault, names[key], field)));
         }
     }
-    for (int key : INPUT_NAME_KEYS) set_name(key, names[static_cast<std::size_t>(key)]);
+    for (std::size_t key = 0; key < KEY_COUNT; ++key)
+        if (DEFAULTS_KEYS[key].value == Value::InputName) DEFAULTS_KEYS[key].name.set(names[key]);
 }
 
 // The result files named in the settings are held to the rule of result names, checked as
 // written (the reader would end an unquoted name at a slash: "a/b.txt" would name "a"), and name
 // one file each.
 void check_result_file_names(const WrittenNames& names) {
-    for (int key : RESULT_KEYS) {
-        const std::string& name = names[static_cast<std::size_t>(key)];
-        const std::string fault = result_name_fault(name, NamedResult::Setting);
-        if (!fault.empty())
-            refuse_defaults(
-                free_text("ERROR: ", KEYS[static_cast<std::size_t>(key)], " in \"", DEFAULTS_NAME, "\": ", fault));
-        name_setting(key) = name;
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (DEFAULTS_KEYS[key].value != Value::ResultName) continue;
+        const std::string fault = result_name_fault(names[key], NamedResult::Setting);
+        if (!fault.empty()) refuse_defaults(free_text("ERROR: ", KEYS[key], " in \"", DEFAULTS_NAME, "\": ", fault));
+        DEFAULTS_KEYS[key].name.set(names[key]);
     }
-    for (int a : RESULT_KEYS) {
-        for (int b : RESULT_KEYS) {
-            if (b >= a) break;
-            if (name_setting(b) == name_setting(a)) {
-                refuse_defaults(free_text("ERROR: ", KEYS[static_cast<std::size_t>(b)], " and ",
-                                          KEYS[static_cast<std::size_t>(a)], " in \"", DEFAULTS_NAME,
-                                          "\" name the same file ", output_path(name_setting(a).str())));
-            }
+    for (std::size_t a = 0; a < KEY_COUNT; ++a) {
+        if (DEFAULTS_KEYS[a].value != Value::ResultName) continue;
+        const std::string name_a = DEFAULTS_KEYS[a].name.get();
+        for (std::size_t b = 0; b < a; ++b) {
+            if (DEFAULTS_KEYS[b].value != Value::ResultName || DEFAULTS_KEYS[b].name.get() != name_a) continue;
+            refuse_defaults(free_text("ERROR: ", KEYS[b], " and ", KEYS[a], " in \"", DEFAULTS_NAME,
+                                      "\" name the same file ", output_path(name_a)));
         }
     }
 }
 
-// The settings whose values select a behaviour take only the values that have a meaning.
+// The key that sets `setting` alone.
+constexpr std::string_view key_setting(const int* setting) {
+    for (const DefaultsKey& key : DEFAULTS_KEYS)
+        if (key.number == setting) return key.text;
+    return {};
+}
+
+// The settings whose values select a behaviour take only the values that have a meaning; the
+// first outside them, in this order, is named.
+struct Allowed {
+    const int* setting;
+    int lo, hi;
+    std::string_view words;
+};
+constexpr Allowed ALLOWED_VALUES[] = {
+    {&OUTPUTTYPE, 0, 3, "0, 1, 2 or 3"},
+    {&SC_FLAG, 0, 1, "0 or 1"},
+    {&ADDFLUXCONT, 0, 1, "0 or 1"},
+    {&NCLASS, 1, 2147483647, "1 or more"},
+    {&SPINUP, 0, MAXND - 1, "0 or more and below the number of time steps"},
+};
+constexpr bool allowed_values_keyed() {
+    for (const Allowed& a : ALLOWED_VALUES)
+        if (key_setting(a.setting).empty()) return false;
+    return true;
+}
+static_assert(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
+
 void check_setting_values() {
-    struct Setting {
-        std::string_view key;
-        int value;
-        int lo, hi;
-        std::string_view allowed;
-    };
-    const Setting settings[] = {
-        {"OUTPUTTYPE", OUTPUTTYPE, 0, 3, "0, 1, 2 or 3"},
-        {"SC_FLAG", SC_FLAG, 0, 1, "0 or 1"},
-        {"ADDFLUXCONT", ADDFLUXCONT, 0, 1, "0 or 1"},
-        {"NCLASS", NCLASS, 1, 2147483647, "1 or more"},
-        {"SPINUP", SPINUP, 0, MAXND - 1, "0 or more and below the number of time steps"},
-    };
-    for (const Setting& st : settings) {
-        if (st.value < st.lo || st.value > st.hi) {
-            refuse_defaults(free_text("ERROR: the value of ", st.key, " in \"", DEFAULTS_NAME, "\" must be ",
-                                      st.allowed, " (read: ", std::to_string(st.value), ")"));
+    for (const Allowed& a : ALLOWED_VALUES) {
+        const int value = *a.setting;
+        if (value < a.lo || value > a.hi) {
+            refuse_defaults(free_text("ERROR: the value of ", key_setting(a.setting), " in \"", DEFAULTS_NAME,
+                                      "\" must be ", a.words, " (read: ", std::to_string(value), ")"));
         }
     }
 }
@@ -173,7 +234,7 @@ std::span<const std::string_view> defaults_file_keys() { return KEYS; }
 
 void check_spinup_against_period() {
     if (SPINUP >= IDAY) {
-        refuse_defaults(free_text("ERROR: the value of SPINUP in \"", DEFAULTS_NAME,
+        refuse_defaults(free_text("ERROR: the value of ", key_setting(&SPINUP), " in \"", DEFAULTS_NAME,
                                   "\" must be below the number of time steps "
                                   "of the simulation period (read: ",
                                   std::to_string(SPINUP), ", time steps: ", std::to_string(IDAY), ")"));
@@ -183,8 +244,8 @@ void check_spinup_against_period() {
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
     WrittenNames names;
-    for (int key = 0; key < KEY_COUNT; ++key)
-        if (is_name_key(key)) names[static_cast<std::size_t>(key)] = setting_name(key);
+    for (std::size_t key = 0; key < KEY_COUNT; ++key)
+        if (DEFAULTS_KEYS[key].value != Value::Settings) names[key] = DEFAULTS_KEYS[key].name.get();
     FreeReader in;
     if (!in.open(input_path(DEFAULTS_NAME))) {
         // A file that exists but is a folder or cannot be opened is named as such, on the console
@@ -206,12 +267,11 @@ void read_defaults_file() {
     const bool empty = in.ends_empty();
     if (!end.warning.empty()) console_line(end.warning);
     in.close();
-    for (int key = 0; key < KEY_COUNT; ++key) {
-        if (found[static_cast<std::size_t>(key)]) continue;
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (found[key]) continue;
         // The first key not read is named; a file of nothing but blanks is called empty.
         const std::string what = empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
-                                       : free_text("ERROR: \"", DEFAULTS_NAME, "\" gives no value of the key ",
-                                                   KEYS[static_cast<std::size_t>(key)]);
+                                       : free_text("ERROR: \"", DEFAULTS_NAME, "\" gives no value of the key ", KEYS[key]);
         stop_with_error(ErrorNumber::DefaultsFault,
                         {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }

@@ -19,20 +19,27 @@ void right_align(std::string& out, const char* text, int len, int w) {
     out.append(text, static_cast<std::size_t>(len));
 }
 
-// NaN and infinity texts; returns true when v was one of them.
+// The text of a value that is no number ("NaN") or infinite ("Infinity", "-Infinity"); empty for
+// any other value.
+std::string_view special_text(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return {};
+}
+
+// NaN and infinity texts right-aligned in w characters; returns true when v was one of them.
 bool put_special(std::string& out, double v, int w) {
-    if (std::isnan(v)) {
-        right_align(out, "NaN", 3, w);
-        return true;
-    }
-    if (std::isinf(v)) {
-        if (v > 0)
-            right_align(out, "Infinity", 8, w);
-        else
-            right_align(out, "-Infinity", 9, w);
-        return true;
-    }
-    return false;
+    const std::string_view text = special_text(v);
+    if (text.empty()) return false;
+    right_align(out, text.data(), static_cast<int>(text.size()), w);
+    return true;
+}
+
+// NaN and infinity texts alone; returns true when v was one of them.
+bool put_special_min(std::string& out, double v) {
+    const std::string_view text = special_text(v);
+    out += text;
+    return !text.empty();
 }
 
 }  // namespace
@@ -110,28 +117,14 @@ void put_g(std::string& out, double v, int w, int d) {
 }
 
 void put_f_min(std::string& out, double v, int d) {
-    if (std::isnan(v)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(v)) {
-        out += v > 0 ? "Infinity" : "-Infinity";
-        return;
-    }
+    if (put_special_min(out, v)) return;
     char buf[400];
     const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
     out.append(buf, static_cast<std::size_t>(n));
 }
 
 void put_shortest(std::string& out, double v) {
-    if (std::isnan(v)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(v)) {
-        out += v > 0 ? "Infinity" : "-Infinity";
-        return;
-    }
+    if (put_special_min(out, v)) return;
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);

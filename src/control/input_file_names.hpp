@@ -15,7 +15,10 @@ inline constexpr std::string_view STATE_FILE_NAME = "statevar.dmp";  // also wri
 // In the working folder, beside input/ and output/.
 inline constexpr std::string_view ERROR_LOG_NAME = "errorfile.log";
 
+// The folder of the files read, beside output/ in the working folder.
+inline constexpr std::string_view INPUT_FOLDER = "input/";
+
 // "input/<name>".
-inline std::string input_path(std::string_view name) { return "input/" + std::string(name); }
+inline std::string input_path(std::string_view name) { return std::string(INPUT_FOLDER).append(name); }
 
 }  // namespace talven

@@ -70,7 +70,7 @@ std::vector<std::string_view> fixed_step_file_names(int level) {
     return names;
 }
 
-std::string output_path(std::string_view name) { return "output/" + std::string(name); }
+std::string output_path(std::string_view name) { return std::string(OUTPUT_FOLDER).append(name); }
 
 std::string own_output_file(std::string_view name, int level) {
     for (const NamedFile& file : ALWAYS)

@@ -62,8 +62,14 @@ inline constexpr std::string_view MONTHLY_TEMPERATURE_STEM = "TMMON_calc_";
 // zone-mean tables aside (written only with OUTCONTROL 1 or more).
 std::vector<std::string_view> fixed_step_file_names(int level);
 
+// The folder of the result files, beside input/ in the working folder.
+inline constexpr std::string_view OUTPUT_FOLDER = "output/";
+
 // "output/<name>".
 std::string output_path(std::string_view name);
+
+// The folder of the zone tables of every step (OUTCONTROL 1), in the working folder.
+inline constexpr std::string_view STEP_ZONE_TABLE_FOLDER = "pln/output/";
 
 // What the program itself writes as output/<name> when the output level is `level` (OUTPUTTYPE;
 // the zone-mean tables of the output-tables run included at level 3), as a few words for a

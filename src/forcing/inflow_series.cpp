@@ -5,6 +5,7 @@
 #include "control/console.hpp"
 #include "control/file_names.hpp"
 #include "control/format.hpp"
+#include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "forcing/series_dates.hpp"
@@ -81,12 +82,12 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
 void open_inflow_file(FreeReader& in, const Text50& name) {
     const std::string file = name.str();
     in.refuse_carriage_return_line_ends();
-    if (input_name_fault(file, Text50::length()) == NameFault::None && in.open("input/" + file)) return;
+    if (input_name_fault(file, Text50::length()) == NameFault::None && in.open(input_path(file))) return;
     // A folder, or a file the system refuses, is named as such.
     const OpenFailure& why = in.open_failure();
     const std::string missing = free_text("ERROR: could not find file ", name.padded());
     if (why.cause == OpenFailure::Cause::None || why.missing()) stop_after_lines({"", missing});
-    stop_after_lines({"", missing, free_text("ERROR: \"input/", file, "\" ", why)});
+    stop_after_lines({"", missing, free_text("ERROR: \"", input_path(file), "\" ", why)});
 }
 
 int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail) {

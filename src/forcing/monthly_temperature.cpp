@@ -37,7 +37,7 @@ std::string table_name() {
 [[noreturn]] void stop_opening(const OpenFailure& why = {}) {
     if (why.cause == OpenFailure::Cause::None) stop_after_lines({free_text("Error opening ", TEMPFILE.padded())});
     stop_after_lines({free_text("Error opening ", TEMPFILE.padded()),
-                      free_text("ERROR: \"input/", TEMPFILE.str(), "\" (TEMPFILE in ", MET_DEFAULTS_NAME, ") ", why)});
+                      free_text("ERROR: \"", input_path(TEMPFILE.str()), "\" (TEMPFILE in ", MET_DEFAULTS_NAME, ") ", why)});
 }
 
 [[noreturn]] void stop_reading(const std::string& detail) {
@@ -70,11 +70,11 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 if (in_period) return;  // the means cover the records read so far
                 // An empty file is named as such, as the model run names it.
                 if (reader.ends_empty())
-                    stop_without_start("ERROR: \"input/" + TEMPFILE.str() + "\" (TEMPFILE in " +
+                    stop_without_start("ERROR: \"" + input_path(TEMPFILE.str()) + "\" (TEMPFILE in " +
                                        std::string(MET_DEFAULTS_NAME) + ") is empty");
-                stop_without_start(search.why_missing("input/" + met_file_name(TEMPFILE), reader.last_record_place()));
+                stop_without_start(search.why_missing(input_path(met_file_name(TEMPFILE)), reader.last_record_place()));
             case ZoneRecordStatus::Short:
-                stop_reading(reader.short_record_text("input/" + met_file_name(TEMPFILE),
+                stop_reading(reader.short_record_text(input_path(met_file_name(TEMPFILE)),
                                                       in_period ? record_after_words(period_record + 1, before) : "",
                                                       !in_period));
             case ZoneRecordStatus::BadValue:
@@ -87,20 +87,20 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
                 case StartRecordSearch::Verdict::Before: continue;
                 case StartRecordSearch::Verdict::Ended:
                     stop_without_start(
-                        search.why_ended("input/" + met_file_name(TEMPFILE), reader.last_whole_record()));
+                        search.why_ended(input_path(met_file_name(TEMPFILE)), reader.last_whole_record()));
             }
         }
         // A period holds at most MAXND steps: a file that goes on beyond as many records without
         // the end date (an endless input) is no series of a period.
         if (period_record == MAXND) {
-            stop_reading("ERROR: \"input/" + met_file_name(TEMPFILE) + "\" holds more than " + std::to_string(MAXND) +
+            stop_reading("ERROR: \"" + input_path(met_file_name(TEMPFILE)) + "\" holds more than " + std::to_string(MAXND) +
                          " records from its start record on without the end date, more than the steps of a period");
         }
         // The month of every record of the period indexes the sums: each carries a calendar date.
         ++period_record;
         if (!is_calendar_date(date)) {
             stop_reading(record_without_calendar_date(date, record_after_words(period_record, before),
-                                                      "input/" + met_file_name(TEMPFILE), reader.last_whole_record(),
+                                                      input_path(met_file_name(TEMPFILE)), reader.last_whole_record(),
                                                       reader.layout()));
         }
         before = date;
@@ -119,8 +119,8 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
 void write_tmmon_table() {
     const std::string name = table_name();
     OutputFile out;
-    if (!out.open("output/" + name, false, stop_writing_table)) {
-        stop_after_lines({free_text("ERROR: cannot create output/", name)});
+    if (!out.open(output_path(name), false, stop_writing_table)) {
+        stop_after_lines({free_text("ERROR: cannot create ", output_path(name))});
     }
     out.line("TMMONs calculated based on the temperature data of the data period - Parameter TMMON is not used");
     std::string line = "NZ";
@@ -176,7 +176,7 @@ void compute_tmmon() {
     }
 
     ZoneRecordReader reader;
-    if (!reader.open("input/" + name, binary, ZONE_COUNT)) stop_opening(reader.open_failure());
+    if (!reader.open(input_path(name), binary, ZONE_COUNT)) stop_opening(reader.open_failure());
 
     // The sums are kept apart from TMMON_B, so that a month without records keeps its value from
     // the parameter file.

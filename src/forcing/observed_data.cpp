@@ -174,11 +174,11 @@ void read_observed_data() {
                                        name_fault_text(fault, name, Text50::length()))});
     }
     FreeReader in;
-    if (!in.open("input/" + name)) {
+    if (!in.open(input_path(name))) {
         const OpenFailure& why = in.open_failure();
         stop_with_open_error(ErrorNumber::DataFileNotOpened, why,
                              {"", why.missing() ? free_text("ERROR: could not find file ", name)
-                                                : free_text("ERROR: the data file \"input/", name, "\" ", why)});
+                                                : free_text("ERROR: the data file \"", input_path(name), "\" ", why)});
     }
 
     // A line the reader does not take (blank lines without end, a line far too long, the lines of a

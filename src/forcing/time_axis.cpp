@@ -4,6 +4,7 @@
 
 #include "control/console.hpp"
 #include "control/model_data.hpp"
+#include "control/time_units.hpp"
 #include "forcing/series_dates.hpp"
 
 namespace talven {
@@ -70,7 +71,7 @@ void compute_calendar() {
         if (JDAY(ND) > days_of_year(NYEAR(ND))) JDAY(ND) -= days_of_year(NYEAR(ND));
     }
     RDT(IDAY) = RDT(IDAY - 1);
-    JDAY(IDAY) = JDAY(IDAY - 1) + static_cast<int>(RDT(IDAY) * 0.041666668f);
+    JDAY(IDAY) = JDAY(IDAY - 1) + static_cast<int>(RDT(IDAY) * DAYS_PER_HOUR);
 }
 
 }  // namespace talven

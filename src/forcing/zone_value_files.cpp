@@ -194,7 +194,7 @@ void refuse_unless_readable_again(const ZoneValueFile& f, const std::string& pat
 constexpr std::string_view CALIBRATION_READS_AGAIN = "a calibration reads it again for every model run";
 
 void open_zone_file(ZoneValueFile& f, bool binary) {
-    f.path = "input/" + f.name->str();
+    f.path = input_path(f.name->str());
     // Every run of a calibration opens the file anew and takes it from its start.
     if (RUN_MODE == 1) refuse_unless_readable_again(f, f.path, CALIBRATION_READS_AGAIN);
     reopen_zone_file(f, binary);
@@ -469,7 +469,7 @@ void check_zone_files_readable_again(bool temperature_only, std::string_view rea
         // A name that leads outside input/ is refused by the reader that opens the file.
         const std::string& name = met_file_name(*f.name);
         if (input_name_fault(name, Text50::length()) == NameFault::None)
-            refuse_unless_readable_again(f, "input/" + name, reason);
+            refuse_unless_readable_again(f, input_path(name), reason);
     }
 }
 

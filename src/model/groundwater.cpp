@@ -10,6 +10,7 @@
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
 #include "control/stop.hpp"
+#include "control/time_units.hpp"
 #include "control/zone_positions.hpp"
 #include "model/kept_exp.hpp"
 
@@ -384,7 +385,7 @@ void compute_groundwater_flow(int NB, int IZ, int ND) {
     z.PEX2 = zp(PEX2_B);
     z.TAB2 = zp(TAB2_B);
     z.TAB3 = zp(TAB3_B);
-    z.C3 = (zp(PEX3_B) * 0.041666668f) * z.TAB3;
+    z.C3 = (zp(PEX3_B) * DAYS_PER_HOUR) * z.TAB3;
     z.r3 = z.C3 / z.TAB3;
     z.NB = NB;
     z.IZ = IZ;

@@ -5,6 +5,7 @@
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "control/time_units.hpp"
 #include "control/zone_positions.hpp"
 #include "model/month_slices.hpp"
 
@@ -45,7 +46,7 @@ void compute_interception(int NB, int IZ, int ND) {
 
     float F = 1.0f;
     const float dry = month_value(DAYSDRY_M, DAYSDRY_B, z, NM);
-    if (dry > 0.0f) F = std::max((RDT(ND) * 0.041666668f) / (month_value(DAYSWET_M, DAYSWET_B, z, NM) + dry), 1.0f);
+    if (dry > 0.0f) F = std::max((RDT(ND) * DAYS_PER_HOUR) / (month_value(DAYSWET_M, DAYSWET_B, z, NM) + dry), 1.0f);
 
     const float P1 = (prain * 0.5f) + z(BWIZON_B);
     const float Q1 = std::max(P1 - F * intmax, 0.0f);

@@ -4,6 +4,7 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "control/time_units.hpp"
 #include "control/zone_positions.hpp"
 #include "model/month_slices.hpp"
 
@@ -67,7 +68,7 @@ void compute_potential_et(int NB, int IZ, int ND) {
         const double x = static_cast<double>(10.0f * T) / I;
         // 17.6 x GBFAK x (10 T / I)^a mm per 30 days, spread evenly over the hours of the step.
         const double q = std::pow(x, static_cast<double>(a)) * (1.0 / 30.0) *
-                         static_cast<double>(rdt * 0.041666668f);
+                         static_cast<double>(rdt * DAYS_PER_HOUR);
         E = (GBFAK[NM - 1] * 17.6f) * static_cast<float>(q);
     }
 

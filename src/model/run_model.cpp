@@ -11,6 +11,7 @@
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "control/platform.hpp"
+#include "control/time_units.hpp"
 #include "forcing/radiation_table.hpp"
 #include "model/discharge_check.hpp"
 #include "model/month_slices.hpp"
@@ -48,7 +49,7 @@ void set_initial_states() {
             BW1ZON_B(NB, IZ) = BW1INI_B(NB, IZ);
             BW2ZON_B(NB, IZ) = std::min(BW2INI_B(NB, IZ), PEX2_B(NZ));
             // PEX3_B is the base flow (mm per day) at the cap; the storage cap is that rate over TAB3_B.
-            const float base_flow_cap = (PEX3_B(NZ) * 0.041666668f) * TAB3_B(NZ);
+            const float base_flow_cap = (PEX3_B(NZ) * DAYS_PER_HOUR) * TAB3_B(NZ);
             BW3ZON_B(NB, IZ) = std::min(BW3INI_B(NB, IZ), base_flow_cap);
             BW4ZON_B(NB, IZ) = BW4INI_B(NB, IZ);
             QZU4ZONSTART_T(NB, IZ) = 0.0f;

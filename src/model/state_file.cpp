@@ -49,7 +49,7 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
 }
 
 // "input/statevar.dmp", as the messages name the file.
-std::string state_path() { return "\"input/" + STATE_FILE.str() + "\""; }
+std::string state_path() { return "\"" + input_path(STATE_FILE.str()) + "\""; }
 
 // What the reader is at, for the words of a file that ends or a record that is cut short: a head
 // line (`head` names it), or a record of a zone or of a snow class with the records of that kind
@@ -244,10 +244,10 @@ void load_state_variables() {
         stop_with_error(ErrorNumber::StateFileNotOpened,
                         {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
     });
-    if (!in.open("input/" + STATE_FILE.str())) {
+    if (!in.open(input_path(STATE_FILE.str()))) {
         stop_with_error(ErrorNumber::StateFileNotOpened,
                         {free_text("Error opening ", STATE_FILE.padded()),
-                         free_text("ERROR: \"input/", STATE_FILE.str(), "\" ", in.open_failure())});
+                         free_text("ERROR: \"", input_path(STATE_FILE.str()), "\" ", in.open_failure())});
     }
     int last_nb = 0;
     int last_iz = 0;

@@ -224,7 +224,7 @@ void choose_run_mode_and_sources() {
 
 void set_up_run() {
     std::error_code ec;
-    if (!std::filesystem::is_directory("input", ec)) {
+    if (!std::filesystem::is_directory(INPUT_FOLDER, ec)) {
         stop_with_error(ErrorNumber::InputFolderMissing, {"", free_text("ERROR: input folder does not exist!")});
     }
     read_defaults_file();

@@ -1,8 +1,10 @@
 #include "results/grid_settings.hpp"
 
+#include "control/own_output_files.hpp"
+
 namespace talven {
 
-Text50 OUTPUT_PATH{"output/"};
+Text50 OUTPUT_PATH{OUTPUT_FOLDER};
 Array1<Text50> RASTER_HEADER{Bounds{1, 7}};
 float NODATA_VALUE = 0.0f;
 bool RASTER_HEADER_READ = false;

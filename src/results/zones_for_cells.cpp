@@ -63,7 +63,7 @@ void make_grid(const ZonesForCells& z, long n) {
 
 void read_zones_for_cells() {
     // The name was checked where it was read (WRITERASTERS of defaults.txt).
-    zones_path = "input/" + std::string(ZONES_FILE.trimmed());
+    zones_path = input_path(ZONES_FILE.trimmed());
     release_grid_tables();
 
     ZonesForCells z = zones_for_cells_from_settings();

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "control/fixed_text.hpp"
+#include "control/own_output_files.hpp"
 
 namespace talven {
 
@@ -41,7 +42,7 @@ inline constexpr long ZONES_FILE_OTHER_LINES = 10000;
 // hold leaves its value.
 struct ZonesForCells {
     std::int32_t write_output = 1;  // 1: grid files are written
-    Text50 output_path{"output/"};  // folder prefix of the grid files
+    Text50 output_path{OUTPUT_FOLDER};  // folder prefix of the grid files
     std::int32_t nd_start = 1;      // window of the steps with grid files
     std::int32_t nd_end = 2147483647;
 

@@ -5,14 +5,13 @@
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "control/time_units.hpp"
 #include "control/zone_positions.hpp"
 #include "snow/hydrological_year.hpp"
 
 namespace talven {
 
 namespace {
-
-constexpr float kPerHour = 0.041666668f;  // 1/24
 
 // Firn from snow: 95 % of the zone's snow becomes firn and ice. Each class keeps 5 % of its
 // water equivalent, frozen part and liquid water (a cold content stays) at its density, so its
@@ -42,7 +41,7 @@ float step_radiation(const Array2<float>& RADHO, int month, int hour, float rdt)
     if (rdt == 1.0f) return RADHO(month, hour + 1);
     float sum = 0.0f;
     for (int h = 1; h <= 24; ++h) sum = sum + RADHO(month, h);
-    return sum * kPerHour;
+    return sum * DAYS_PER_HOUR;
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ void compute_glacier(int NB, int IZ, int ND, const Array2<float>& RADHO) {
     const float rdt = RDT(ND);
     const float rad = step_radiation(RADHO, NMONTH(ND), NHOUR(ND), rdt);
     float melt = std::max(tzon, 0.0f) *
-                 (zp(GLAC_GLFAKT_B) * 4.1666667e-6f * (rdt * rad) + zp(GLAC_CT_B) * kPerHour * z(CTAZON_B) * rdt) *
+                 (zp(GLAC_GLFAKT_B) * 4.1666667e-6f * (rdt * rad) + zp(GLAC_CT_B) * DAYS_PER_HOUR * z(CTAZON_B) * rdt) *
                  bare;
     // The melt never exceeds the firn and ice store.
     float& acc = z(ACCGLAC_B);

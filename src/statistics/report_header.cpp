@@ -4,13 +4,14 @@
 #include "control/file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
 
 namespace {
 
-std::string report_path(const Text50& name) { return "output/" + name.str(); }
+std::string report_path(const Text50& name) { return output_path(name.str()); }
 
 }  // namespace
 

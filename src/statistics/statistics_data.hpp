@@ -20,7 +20,7 @@ inline constexpr int MAXOF = MAXNB * MAXSTAT;
 extern int STAT_NUM;                      // number of statistics: STATISTIC_COUNT (21)
 extern Array1<FixedText<6>> STAT_NAME;    // short name, blank padded
 extern Array1<Text50> STAT_DESC;          // description, blank padded
-extern Array1<int> STAT_OPER;             // transformation code: 1 value, 2 negated, 3 |v|, 4 |v - 1|
+extern Array1<int> STAT_OPER;             // transformation code (Transform): 1 value, 2 negated, 3 |v|, 4 |v - 1|
 
 // ---- Peak statistic "PDIFF" ------------------------------------------------------------------
 extern int PEAK_COUNT;   // number of largest observed peaks compared; 15 at start

@@ -17,7 +17,8 @@ constexpr bool rows_fit() {
     for (const StatisticRow& row : STATISTICS) {
         const std::size_t name = std::string_view(row.name).size();
         if (name < 1 || name > name_length || std::string_view(row.desc).size() > desc_length) return false;
-        if (row.oper < 1 || row.oper > 4) return false;
+        const int code = static_cast<int>(row.oper);
+        if (code < static_cast<int>(Transform::Value) || code > static_cast<int>(Transform::DistanceFromOne)) return false;
     }
     return true;
 }
@@ -31,7 +32,7 @@ void init_statistics_table() {
         const StatisticRow& row = statistic_row(s);
         STAT_NAME(s) = row.name;
         STAT_DESC(s) = row.desc;
-        STAT_OPER(s) = row.oper;
+        STAT_OPER(s) = static_cast<int>(row.oper);
     }
 }
 

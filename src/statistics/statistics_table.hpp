@@ -26,12 +26,19 @@ struct StatisticSeries {
     bool take_log;
 };
 
+// How the value of a statistic becomes one to be minimised; STAT_OPER keeps it by its number, the
+// transformation code.
+enum class Transform : int {
+    Value = 1,            // the value itself (best when smallest)
+    Negated = 2,          // the value negated (an efficiency, best when largest)
+    Absolute = 3,         // its absolute value (best at 0)
+    DistanceFromOne = 4,  // its distance from 1 (a ratio, best at 1)
+};
+
 struct StatisticRow {
     const char* name;  // short name, at most 6 characters
     const char* desc;  // description, at most 50 characters
-    // Transformation code, how the value becomes one to be minimised: 1 the value, 2 the value
-    // negated, 3 its absolute value, 4 its distance from 1.
-    int oper;
+    Transform oper;    // transformation code
     float (*value)(const StatisticSeries&);
     // The statistic reads the peak settings PEAK_COUNT and PEAK_RADIUS, which a calibration asks
     // with it.
@@ -39,52 +46,52 @@ struct StatisticRow {
 };
 
 inline constexpr StatisticRow STATISTICS[] = {
-    {"NSE", "Nash-Sutcliffe efficiency", 2,
+    {"NSE", "Nash-Sutcliffe efficiency", Transform::Negated,
      [](const StatisticSeries& x) { return stat_nash_sutcliffe(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"KGE", "Kling-Gupta efficiency", 2,
+    {"KGE", "Kling-Gupta efficiency", Transform::Negated,
      [](const StatisticSeries& x) { return stat_kge(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"CORR", "correlation coefficient", 2,
+    {"CORR", "correlation coefficient", Transform::Negated,
      [](const StatisticSeries& x) { return stat_correlation(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"ALPHA", "ratio of SigSim/SigObs", 4,
+    {"ALPHA", "ratio of SigSim/SigObs", Transform::DistanceFromOne,
      [](const StatisticSeries& x) { return stat_sd_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"BETA", "ratio of mSim/mObs", 4,
+    {"BETA", "ratio of mSim/mObs", Transform::DistanceFromOne,
      [](const StatisticSeries& x) { return stat_mean_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"GAMMA", "ratio of CVsim/CVobs", 4,
+    {"GAMMA", "ratio of CVsim/CVobs", Transform::DistanceFromOne,
      [](const StatisticSeries& x) { return stat_cv_ratio(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"KGEadj", "adjusted KGE", 2,
+    {"KGEadj", "adjusted KGE", Transform::Negated,
      [](const StatisticSeries& x) { return stat_kge_adjusted(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"MSE", "mean squared error", 1,
+    {"MSE", "mean squared error", Transform::Value,
      [](const StatisticSeries& x) { return stat_mean_squared_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"ABSERR", "mean absolute error", 1,
+    {"ABSERR", "mean absolute error", Transform::Value,
      [](const StatisticSeries& x) { return stat_mean_absolute_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"BIAS", "bias (mean error)", 3,
+    {"BIAS", "bias (mean error)", Transform::Absolute,
      [](const StatisticSeries& x) { return stat_bias(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"MSIM", "mean Qsim (not suitable for optimization)", 1,
+    {"MSIM", "mean Qsim (not suitable for optimization)", Transform::Value,
      [](const StatisticSeries& x) { return series_mean_masked(x.sim, x.ts, x.te, x.eval); }},
-    {"MOBS", "mean Qobs (not suitable for optimization)", 1,
+    {"MOBS", "mean Qobs (not suitable for optimization)", Transform::Value,
      [](const StatisticSeries& x) { return series_mean_masked(x.obs, x.ts, x.te, x.eval); }},
-    {"SIGSIM", "StdDev Qsim (not suitable for optimization)", 1,
+    {"SIGSIM", "StdDev Qsim (not suitable for optimization)", Transform::Value,
      [](const StatisticSeries& x) { return series_stddev_masked(x.sim, x.ts, x.te, x.eval); }},
-    {"SIGOBS", "StdDev Qobs (not suitable for optimization)", 1,
+    {"SIGOBS", "StdDev Qobs (not suitable for optimization)", Transform::Value,
      [](const StatisticSeries& x) { return series_stddev_masked(x.obs, x.ts, x.te, x.eval); }},
-    {"MAXPOS", "maximum positive error", 1,
+    {"MAXPOS", "maximum positive error", Transform::Value,
      [](const StatisticSeries& x) { return stat_max_positive_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"MAXNEG", "maximum negative error", 3,
+    {"MAXNEG", "maximum negative error", Transform::Absolute,
      [](const StatisticSeries& x) { return stat_max_negative_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"ABSMAX", "maximum absolute error", 1,
+    {"ABSMAX", "maximum absolute error", Transform::Value,
      [](const StatisticSeries& x) { return stat_max_absolute_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
-    {"PDIFF", "NSE of the largest n peaks", 2,
+    {"PDIFF", "NSE of the largest n peaks", Transform::Negated,
      [](const StatisticSeries& x) {
          return stat_peak_nse(x.sim_discharge, x.obs, x.ts, x.te, x.eval, x.take_log);
      },
      true},
-    {"ACERR", "autocorrelation of error", 3,
+    {"ACERR", "autocorrelation of error", Transform::Absolute,
      [](const StatisticSeries& x) { return stat_error_autocorrelation(x.sim, x.obs, x.ts, x.te, x.eval, x.lag); }},
-    {"NSC", "number of sign changes", 2,
+    {"NSC", "number of sign changes", Transform::Negated,
      [](const StatisticSeries& x) {
          return static_cast<float>(stat_sign_changes(x.sim, x.obs, x.ts, x.te, x.eval));
      }},
-    {"SUMERR", "largest value of cumulative sum of error", 3,
+    {"SUMERR", "largest value of cumulative sum of error", Transform::Absolute,
      [](const StatisticSeries& x) { return stat_largest_cumulative_error(x.sim, x.obs, x.ts, x.te, x.eval); }},
 };
 

@@ -188,6 +188,8 @@ TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
         {"negative spin-up", "SPINUP\n365\n", "SPINUP\n-5\n", "SPINUP in \"defaults.txt\" must be 0 or more"},
         {"spin-up at the largest integer", "SPINUP\n365\n", "SPINUP\n2147483647\n",
          "SPINUP in \"defaults.txt\" must be 0 or more and below the number of time steps (read: 2147483647)"},
+        {"two settings outside their values: the output type is named first", "NCLASS\n3\nOUTPUTTYPE\n2\n",
+         "NCLASS\n0\nOUTPUTTYPE\n99\n", "OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
         {"empty value line", "SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n",
          " ERROR: the value line of SC_FLAG in \"defaults.txt\" is empty"},
         {"blank value line", "PARAFILE\nparam.par\n", "PARAFILE\n   \nparam.par\n",

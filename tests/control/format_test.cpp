@@ -75,6 +75,33 @@ TEST(FixedLayouts, ExponentField) {
     EXPECT_EQ(fmt::e(0.0, 10, 3), " 0.000E+00");
 }
 
+// Every formatter writes a value that is no number as "NaN" and an infinite one as "Infinity" or
+// "-Infinity": the fixed layouts right-aligned in their field (asterisks when it is too narrow),
+// the texts of messages alone.
+TEST(SpecialValues, EveryFormatterWritesTheSameTexts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double v;
+        const char* alone;
+        const char* in_twelve;
+    };
+    const Case cases[] = {
+        {std::nan(""), "NaN", "         NaN"},
+        {inf, "Infinity", "    Infinity"},
+        {-inf, "-Infinity", "   -Infinity"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fmt::f(c.v, 12, 3), c.in_twelve) << c.alone;
+        EXPECT_EQ(fmt::e(c.v, 12, 4), c.in_twelve) << c.alone;
+        EXPECT_EQ(fmt::g(c.v, 12, 4), c.in_twelve) << c.alone;
+        EXPECT_EQ(fmt::text_of([&](std::string& s) { fmt::put_f_min(s, c.v, 3); }), c.alone);
+        EXPECT_EQ(fmt::text_of([&](std::string& s) { fmt::put_shortest(s, c.v); }), c.alone);
+        EXPECT_EQ(fmt::text_of([&](std::string& s) { fmt::put_shortest_float(s, static_cast<float>(c.v)); }), c.alone);
+    }
+    EXPECT_EQ(fmt::e(-inf, 8, 3), "********");
+    EXPECT_EQ(fmt::g(std::nan(""), 2, 1), "**");
+}
+
 TEST(ElapsedMinutes, AcrossMidnightAndFreeForm) {
     // 23:50:00 to 00:10:00 of the next day: 1200 whole seconds.
     const long long start = 23 * 3600 + 50 * 60;

@@ -206,7 +206,7 @@ TEST(StatisticCatalogueLists, TransformationGroupsAreTheCatalogues) {
     for (int code = 2; code <= 4; ++code) {
         std::set<std::string> want;
         for (const StatisticRow& row : STATISTICS)
-            if (row.oper == code) want.insert(row.name);
+            if (static_cast<int>(row.oper) == code) want.insert(row.name);
         EXPECT_EQ(listed[code], want) << "transformation code " << code;
     }
 }

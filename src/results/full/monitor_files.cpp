@@ -68,7 +68,7 @@ void open_files() {
         fmt::put_im(line, NB, 4, 4);
         line += ".txt";
         FILENAME(1) = line;
-        subbasin_path[static_cast<std::size_t>(NB)] = "output/" + FILENAME(1).str();
+        subbasin_path[static_cast<std::size_t>(NB)] = output_path(FILENAME(1).str());
         OutputFile& f = subbasin_file[static_cast<std::size_t>(NB)];
         open_result_file(f, subbasin_path[static_cast<std::size_t>(NB)], true);
         line.assign(" yyyy mm dd hh mm ");

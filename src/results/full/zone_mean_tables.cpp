@@ -37,7 +37,7 @@ void write_zone_mean_tables() {
     std::string line;
     for (int p = 0; p <= 16; ++p) {
         OUTTABLEFILE(1) = ZONE_MEAN_TABLE_NAMES[p];
-        const std::string path = "output/" + OUTTABLEFILE(1).str();
+        const std::string path = output_path(OUTTABLEFILE(1).str());
         OutputFile file;
         open_result_file(file, path, true);
         put_zone_table_head(line, quantities);

@@ -45,7 +45,7 @@ void write_zone_snapshot(int ND) {
     if (ND == 1) folder_checked = false;
     if (!wanted(ND)) return;
 
-    const char* folder = OUTCONTROL == 1 ? "pln/output/" : "output/";
+    const std::string folder(OUTCONTROL == 1 ? STEP_ZONE_TABLE_FOLDER : OUTPUT_FOLDER);
     if (!folder_checked) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) {

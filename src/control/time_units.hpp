@@ -1,0 +1,11 @@
+#pragma once
+// The units of time of the model: a time step is given in hours (RDT), the rates of the
+// parameters per day.
+
+namespace talven {
+
+// One hour as a part of a day, 1/24 as a 32-bit real: hours x DAYS_PER_HOUR are days, and a rate
+// per day x DAYS_PER_HOUR is the rate per hour.
+inline constexpr float DAYS_PER_HOUR = 0.041666668f;
+
+}  // namespace talven
