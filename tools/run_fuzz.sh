@@ -87,10 +87,6 @@ if [ "$seconds" = inputs ]; then
     echo "no number of inputs for make test in tools/run_fuzz.sh for the fuzz target:$missing" >&2
     exit 1
   fi
-  if ! command -v setarch > /dev/null; then
-    echo "setarch (util-linux) is missing: make test's fuzz step runs the targets without address randomization" >&2
-    exit 1
-  fi
 fi
 [ "$mode" != --check ] || exit 0
 
@@ -132,23 +128,21 @@ for t in "$@"; do
   log="$build/logs/$t.log"
   # The first corpus folder receives the new inputs: the build folder's, or with `inputs` a fresh
   # one in this run's scratch folder, so that every such run starts from the committed seeds alone.
-  # With `inputs` the target runs without address randomization: libFuzzer takes the operands of
-  # the comparisons a target makes into its mutations, addresses of memory among them, which
-  # would otherwise differ from run to run and lead it to other inputs.
+  # With `inputs` libFuzzer does not take the operands of the comparisons a target makes into its
+  # mutations (-use_cmp=0): addresses of memory are among them, which differ from run to run
+  # (address randomization) and would lead it to other inputs.
   if [ "$seconds" = inputs ]; then
     echo "fuzzing $t for ${test_inputs[$t]} inputs"
     kept="$scratch/corpus-$t"
     mkdir "$kept"
-    limit=(-runs="${test_inputs[$t]}")
-    same_addresses=(setarch "$(uname -m)" --addr-no-randomize)
+    limit=(-runs="${test_inputs[$t]}" -use_cmp=0)
   else
     echo "fuzzing $t for $seconds s"
     kept="$build/corpus/$t"
     limit=(-max_total_time="$seconds")
-    same_addresses=()
   fi
   status=0
-  TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "${same_addresses[@]}" "$build/${t}_fuzz" \
+  TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
     "$kept" "$root/tests/fuzz/corpus/$t" \
     "${limit[@]}" -artifact_prefix="$build/findings/$t/" \
     -len_control=0 -print_final_stats=1 "${seed[@]}" > "$log" 2>&1 || status=$?

@@ -167,11 +167,12 @@ TEST(FuzzScript, GivesEveryTargetTheFixedSeedOfMakeTestAndRefusesAFaultyOne) {
 }
 
 TEST(FuzzScript, MakeTestsStepRunsEachTargetForItsNumberOfInputsFromTheCommittedSeedsAlone) {
-    // With `inputs` (make test) a target is given its number of inputs and no time, and starts from
-    // the committed seeds and an empty folder for its new inputs, which the run removes: what a
-    // run before it found is not loaded again. With a time (make fuzz) it is given the time and the
-    // build folder's corpus, which keeps the inputs of every run. The stand-in notes its arguments
-    // and what its first corpus folder held at the start, then adds an input to it, as libFuzzer does.
+    // With `inputs` (make test) a target is given its number of inputs and no time, does not take
+    // the values it compares into its mutations, and starts from the committed seeds and an empty
+    // folder for its new inputs, which the run removes: what a run before it found is not loaded
+    // again. With a time (make fuzz) it is given the time and the build folder's corpus, which
+    // keeps the inputs of every run. The stand-in notes its arguments and what its first corpus
+    // folder held at the start, then adds an input to it, as libFuzzer does.
     const std::string committed = (fs::path(TALVEN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "free_reader").string();
     const FuzzBuild b("printf '%s\\n' \"$@\" > \"$prefix/../../arguments\"\n"
                       "ls -A \"$1\" > \"$prefix/../../held\"\n"
@@ -191,6 +192,7 @@ TEST(FuzzScript, MakeTestsStepRunsEachTargetForItsNumberOfInputsFromTheCommitted
             EXPECT_EQ(first, (b.build / "corpus" / "free_reader").string());
             EXPECT_NE(arguments.find("\n-max_total_time=3\n"), std::string::npos) << arguments;
             EXPECT_EQ(arguments.find("-runs="), std::string::npos) << arguments;
+            EXPECT_EQ(arguments.find("-use_cmp"), std::string::npos) << arguments;
             EXPECT_TRUE(fs::exists(b.build / "corpus" / "free_reader" / "new-input"));
         } else {
             EXPECT_EQ(read_file(b.build / "held"), "") << "an earlier run's input was loaded";
@@ -201,6 +203,8 @@ TEST(FuzzScript, MakeTestsStepRunsEachTargetForItsNumberOfInputsFromTheCommitted
             const std::string runs = arguments.substr(at + 7, arguments.find('\n', at + 1) - at - 7);
             EXPECT_GT(std::atol(runs.c_str()), 0) << arguments;
             EXPECT_EQ(arguments.find("-max_total_time"), std::string::npos) << arguments;
+            // The values the target compares hold addresses, which differ from run to run.
+            EXPECT_NE(arguments.find("\n-use_cmp=0\n"), std::string::npos) << arguments;
             EXPECT_NE(r.output.find("fuzzing free_reader for " + runs + " inputs"), std::string::npos) << r.output;
         }
     }
