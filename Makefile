@@ -138,11 +138,12 @@ fuzz-build:
 	      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTALVEN_FUZZ=ON
 	$(IN_BUILD_FOLDERS) cmake --build {BUILD_FUZZ} -j $(JOBS)
 
-# Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus; new inputs are
-# kept in $(BUILD_FUZZ)/corpus, findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
+# Every target for FUZZ_SECONDS (default 10 minutes) from the committed corpus and the inputs that
+# earlier runs kept in $(BUILD_FUZZ)/corpus, where new inputs are kept (FUZZ_SECONDS=inputs: the
+# step of make test below instead); findings in $(BUILD_FUZZ)/findings, the fuzzer's output in
 # $(BUILD_FUZZ)/logs. First the allocation test of the model arrays under clang's sanitizer. The
-# run fails before building when FUZZ_SECONDS is not a whole number of seconds or a target named
-# in FUZZ_TARGETS does not exist, and fails when a target ends with a finding or an error, or made
+# run fails before building when FUZZ_SECONDS is neither a whole number of seconds nor inputs or a
+# target named in FUZZ_TARGETS does not exist, and fails when a target ends with a finding or an error, or made
 # no executions, or when a finding of an earlier run of a target named is still kept (named as
 # such).
 fuzz:
@@ -151,14 +152,15 @@ fuzz:
 	$(IN_BUILD_FOLDERS) env ASAN_OPTIONS=detect_leaks=0 {BUILD_FUZZ}/zero_pages_tests
 	$(IN_BUILD_FOLDERS) --quiet bash tools/run_fuzz.sh {BUILD_FUZZ} "$(FUZZ_SECONDS)" $(FUZZ_TARGETS)
 
-# In make test: each target briefly from the committed corpus, so the targets keep building and
-# running, with a fixed seed of libFuzzer's random choices, so that every run makes the same inputs
-# in the same order (as far as its 10 seconds reach) and a fault it does not find today does not
-# fail a later run by chance; skipped, with the reason, where clang++ is missing or cannot link a
-# libFuzzer target.
+# In make test: each target briefly, so the targets keep building and running, from the committed
+# corpus alone, for a fixed number of inputs of its own (listed in tools/run_fuzz.sh: about 10
+# seconds each on the development machine) and with a fixed seed of libFuzzer's random choices, so
+# that every run on every machine (with the same clang) makes the same inputs in the same order and
+# a fault it does not find today does not fail a later run by chance; nothing is kept in a corpus.
+# Skipped, with the reason, where clang++ is missing or cannot link a libFuzzer target.
 test-fuzz:
 	@if reason=$$(bash tools/fuzz_toolchain.sh); then \
-	  TALVEN_FUZZ_SEED=1 $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10; \
+	  TALVEN_FUZZ_SEED=1 $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=inputs; \
 	else \
 	  echo "fuzz targets skipped: $$reason"; \
 	fi

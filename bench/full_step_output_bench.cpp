@@ -13,6 +13,7 @@
 #include "results/full/zone_period_sums.hpp"
 #include "results/output_arrays.hpp"
 #include "results/output_quantities.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -21,12 +22,11 @@ namespace fs = std::filesystem;
 
 constexpr int STEPS = 48;
 
+// The scratch working folder with output/ and input/, entered by each benchmark.
+bench::ScratchFolder scratch("full-step-output");
+
 void enter_scratch_folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const fs::path dir = fs::temp_directory_path() / "talven-bench-full-step-output";
-    fs::remove_all(dir);
+    const fs::path& dir = scratch.dir();
     fs::create_directories(dir / "output");
     fs::create_directories(dir / "input");
     fs::current_path(dir);

@@ -4,12 +4,13 @@
 //                                 and on all threads: ns per zone-step (counter ns_per_zone_step);
 //   BM_ModelRunDaily/form:0|1     20 years of daily steps, binary (0) and text (1) forcing, all
 //                                 threads;
-// these two run on exactly the threads named, even where the model run would take fewer on a
-// machine busy with other work (src/control/team_size.hpp);
 //   BM_OutputLevel/level:n        30 days of hourly steps in run mode 0 at output levels 0 to 3
 //                                 (level 4 stands for level 3 with the zone tables, OUTCONTROL 2),
 //                                 all threads: time per step and the extra time per step of the
-//                                 level relative to the level-0 run (counter extra_vs_level0).
+//                                 level relative to the level-0 run (counter extra_vs_level0);
+// all three run on exactly the threads named, even where the model run would take fewer on a
+// machine busy with other work (src/control/team_size.hpp); counter threads: the team of the last
+// timed run.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -69,7 +70,7 @@ void time_model_runs(benchmark::State& state) {
     }
     console_capture_end();
     state.counters["ns_per_zone_step"] = ns / (static_cast<double>(state.iterations()) * zone_steps);
-    state.counters["threads"] = omp_get_max_threads();
+    state.counters["threads"] = last_run_threads();
     state.counters["zones"] = ZONE_COUNT;
     state.counters["steps"] = IDAY;
 }
@@ -122,6 +123,7 @@ void BM_OutputLevel(benchmark::State& state) {
     write_defaults(dir, p, level, outcontrol);
     enter_basin(dir, 0);
     omp_set_num_threads(omp_get_num_procs());
+    set_team_size_seam(omp_get_num_procs());
     double ns = 0.0;
     console_capture_begin();
     for (auto _ : state) {
@@ -132,12 +134,13 @@ void BM_OutputLevel(benchmark::State& state) {
         console_capture_begin();
     }
     console_capture_end();
+    set_team_size_seam(0);
     const double per_step = ns / (static_cast<double>(state.iterations()) * IDAY);
     if (state.range(0) == 0) level0_ns_per_step = per_step;
     state.counters["us_per_step"] = per_step / 1000.0;
     if (level0_ns_per_step > 0.0)
         state.counters["extra_vs_level0"] = (per_step - level0_ns_per_step) / level0_ns_per_step;
-    state.counters["threads"] = omp_get_max_threads();
+    state.counters["threads"] = last_run_threads();
 }
 BENCHMARK(BM_OutputLevel)
     ->ArgName("level")

@@ -21,10 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "control/free_reader.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -41,27 +40,7 @@ long series_lines() {
     return records * LINES_PER_SPREAD_RECORD;
 }
 
-// The scratch folder, made at the first use and removed with everything in it at the end.
-class Scratch {
-public:
-    ~Scratch() {
-        if (dir_.empty()) return;
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& dir() {
-        if (dir_.empty()) {
-            dir_ = std::filesystem::temp_directory_path() / ("talven-bench-series-lines-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(dir_);
-        }
-        return dir_;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
-Scratch scratch;
+bench::ScratchFolder scratch("series-lines");
 
 // An hourly series: dates advance by an hour a record over a calendar with leap years, the zone
 // values are decimals of one to four digits with varying signs, as in precipitation and

@@ -14,6 +14,7 @@
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
 #include "results/zones_for_cells.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -23,13 +24,11 @@ namespace fs = std::filesystem;
 constexpr int STEPS = 200;
 constexpr int GRID = 300;
 
-// A scratch working folder with output/ and the twelve grid folders.
+// The scratch working folder with output/ and the twelve grid folders, entered by each benchmark.
+bench::ScratchFolder scratch("step-outputs");
+
 void enter_scratch_folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const fs::path dir = fs::temp_directory_path() / "talven-bench-step-outputs";
-    fs::remove_all(dir);
+    const fs::path& dir = scratch.dir();
     for (const char* f : {"snowfall", "MELT", "SWE", "Sublimation", "EVAPOAkt", "SoilMoist", "SurFlow",
                           "InterFlow", "GWnew", "EVAPOPot", "Prec", "LT"})
         fs::create_directories(dir / "output" / "grid" / f);

@@ -12,9 +12,12 @@
 # changes for the speed of the model run, completed with the team runs without step outputs by the
 # build that was checked against them. Another compiler or libm may round a few results apart.
 #
-# BUILD defaults to build/ (a release build). REGRESSION_DIR defaults to ../perf-baseline beside
-# the working tree; the generated basins are kept there too (630 MB; up to 1.05 GB with the working
-# folder of the hourly run at level 3 while it runs), outside the sources.
+# BUILD defaults to build/: a release build with the tests (make build), which holds the program
+# talven and the basin writer write_regression_basins (tools/write_regression_basins.cpp, a
+# target of the project); without either the script says which is missing. REGRESSION_DIR defaults
+# to ../perf-baseline beside the working tree; the generated basins are kept there too (630 MB; up
+# to 1.05 GB with the working folder of the hourly run at level 3 while it runs), outside the
+# sources. Every refusal comes before that folder is made.
 # REGRESSION_THREADS lists the thread counts (default "1 2 8"): every run below is made once per
 # count, and the results of every count must be those of the first. A baseline holds the runs of
 # the counts it was recorded with (tools/regression_baseline.txt: 1, 2 and 8), so check compares
@@ -52,17 +55,15 @@ if [ "$mode" != record ] && [ "$mode" != check ]; then
   exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${2:-$root/build}" && pwd)"
+build_given="${2:-$root/build}"
 base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"
 threads_list="${REGRESSION_THREADS:-1 2 8}"
-mkdir -p "$base"
-talven="$build/talven"
 
+# Every refusal comes before anything is built, written or made, REGRESSION_DIR included.
 if [ "$mode" = check ]; then
   reference="$base/baseline.txt"
   [ -f "$reference" ] || reference="$root/tools/regression_baseline.txt"
-  # Checked before the basins are written and run: minutes of runs that nothing could be
-  # compared with are no check.
+  # Minutes of runs that nothing could be compared with are no check.
   baseline_counts="$(bash "$root/tools/compare_regression.sh" --counts "$reference")"
   common=""
   for t in $threads_list; do
@@ -74,15 +75,27 @@ if [ "$mode" = check ]; then
     exit 2
   fi
 fi
-writer="$base/write_regression_basins"
-basins="$base/basins"
-# Progress goes to standard error, a line as each step starts (the basin writer, each basin
-# written, each run); standard output keeps the summary and the comparison.
+# The program and the basin writer come from a release build with the tests (make build).
+if [ ! -d "$build_given" ]; then
+  echo "no build folder $build_given: build the program and the basin writer first with make build" \
+       "(a release build in build/), or name the folder of such a build as the second argument" >&2
+  exit 2
+fi
+build="$(cd "$build_given" && pwd)"
+talven="$build/talven"
+writer="$build/write_regression_basins"
+for program in "$talven" "$writer"; do
+  if [ ! -x "$program" ]; then
+    echo "no program $program: the check needs the program talven and the basin writer" \
+         "write_regression_basins of a release build with the tests (make build); build them first" >&2
+    exit 2
+  fi
+done
 
-# The basin writer, against the library of the build.
-echo "building the basin writer $writer" >&2
-g++ -std=c++20 -O1 -I"$root/src" -I"$root/tests" "$root/tools/write_regression_basins.cpp" \
-    "$build/libtalven_core.a" -fopenmp -o "$writer"
+mkdir -p "$base"
+basins="$base/basins"
+# Progress goes to standard error, a line as each step starts (each basin written, each run);
+# standard output keeps the summary and the comparison.
 
 if [ ! -d "$basins/fixture" ]; then
   echo "writing the basin fixture in $basins/fixture" >&2

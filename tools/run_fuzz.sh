@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets of the readers, each for the given time, from the committed corpus and the
-# corpus kept in the build folder; each target sets the longest input it is given itself (its
+# Runs the fuzz targets of the readers, either each for the given time, from the committed corpus
+# and the inputs that earlier runs kept in the build folder's corpus (where new inputs are kept), or
+# (`inputs`, make test's fuzz step) each for its own number of inputs listed below, from the
+# committed corpus alone, new inputs kept only while the run lasts: with a fixed seed
+# (TALVEN_FUZZ_SEED) every such run makes the same inputs in the same order, on a fast machine as
+# on a slow one (with the same clang). Each target sets the longest input it is given itself (its
 # -max_len), just above the bounds of its reader, and inputs grow to it from the start
 # (-len_control=0: libFuzzer would otherwise let them grow from the largest seed only slowly); a
-# target says at its end the largest input it ran and how many inputs reached each bound. Fails before any target runs when the time is not a whole number
-# of seconds or a target named does not exist; fails when a target ends with a finding or an
-# error, or when it made no executions: a run that fuzzed nothing is no pass. A finding stays in
-# the findings folder until it is removed, and fails every later run of its target too (a run of
-# other targets alone does not look at it): the message tells the findings of this run from those
-# left there by an earlier one.
-# Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET...
-#        tools/run_fuzz.sh --check SECONDS TARGET...   (the time and the names alone: make checks
-#                                                       them before building)
+# target says at its end the largest input it ran and how many inputs reached each bound. Fails
+# before any target runs when the time is neither a whole number of seconds nor `inputs`, when a
+# target named does not exist, or with `inputs` when a target has no number of inputs below; fails
+# when a target ends with a finding or an error, or when it made no executions: a run that fuzzed
+# nothing is no pass. A finding stays in the findings folder until it is removed, and fails every
+# later run of its target too (a run of other targets alone does not look at it): the message
+# tells the findings of this run from those left there by an earlier one.
+# Usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS|inputs TARGET...
+#        tools/run_fuzz.sh --check SECONDS|inputs TARGET...   (the time and the names alone: make
+#                                                              checks them before building)
 set -euo pipefail
 # --check with the time left out (an empty time passed on unquoted) checks an empty time.
 if [ $# -eq 1 ] && [ "$1" = --check ]; then set -- --check ""; fi
 if [ $# -lt 2 ]; then
-  echo "usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS TARGET..." >&2
+  echo "usage: tools/run_fuzz.sh BUILD_FOLDER SECONDS|inputs TARGET..." >&2
   exit 2
 fi
 # libFuzzer takes 0 as no limit and reads no more than an int: 1 to 999999999 seconds.
-if ! [[ "$2" =~ ^[1-9][0-9]{0,8}$ ]]; then
+if [ "$2" != inputs ] && ! [[ "$2" =~ ^[1-9][0-9]{0,8}$ ]]; then
   echo "the fuzzing time must be a whole number of seconds from 1 to 999999999 (FUZZ_SECONDS), not '$2'" >&2
   exit 2
 fi
@@ -56,6 +61,33 @@ if [ -n "$unknown" ]; then
   echo "no such fuzz target:$unknown; the targets are:$available" >&2
   exit 1
 fi
+
+# The inputs of each target in make test's fuzz step (`inputs`), the committed seeds included:
+# what each made in 10 seconds with the seed 1 on the development machine (8 processors at a load
+# average of about 30 from other builds and tests; 14 December 2026): the step takes about as long
+# as when it ran each target for 10 seconds. A new target needs its number here.
+declare -A test_inputs=(
+  [console_answers]=600
+  [data_file]=100
+  [free_reader]=600
+  [inflow_files]=140
+  [monthly_temperature]=80
+  [parameter_file]=600
+  [radiation_table]=140
+  [selection_table]=400
+  [settings_files]=140
+  [state_file]=170
+  [zone_values]=130
+  [zones_for_cells]=50
+)
+if [ "$seconds" = inputs ]; then
+  missing=""
+  for t in "$@"; do [ -n "${test_inputs[$t]:-}" ] || missing="$missing $t"; done
+  if [ -n "$missing" ]; then
+    echo "no number of inputs for make test in tools/run_fuzz.sh for the fuzz target:$missing" >&2
+    exit 1
+  fi
+fi
 [ "$mode" != --check ] || exit 0
 
 # Absolute paths: the targets work in a scratch folder of their own.
@@ -84,7 +116,8 @@ started="$build/logs/.run-started"
 : > "$started"
 earlier=()
 for t in "$@"; do
-  mkdir -p "$build/corpus/$t" "$build/findings/$t"
+  mkdir -p "$build/findings/$t"
+  [ "$seconds" = inputs ] || mkdir -p "$build/corpus/$t"
   mapfile -t -O "${#earlier[@]}" earlier < <(findings "$t")
 done
 if [ ${#earlier[@]} -gt 0 ]; then
@@ -93,11 +126,25 @@ if [ ${#earlier[@]} -gt 0 ]; then
 fi
 for t in "$@"; do
   log="$build/logs/$t.log"
-  echo "fuzzing $t for $seconds s"
+  # The first corpus folder receives the new inputs: the build folder's, or with `inputs` a fresh
+  # one in this run's scratch folder, so that every such run starts from the committed seeds alone.
+  # With `inputs` libFuzzer does not take the operands of the comparisons a target makes into its
+  # mutations (-use_cmp=0): addresses of memory are among them, which differ from run to run
+  # (address randomization) and would lead it to other inputs.
+  if [ "$seconds" = inputs ]; then
+    echo "fuzzing $t for ${test_inputs[$t]} inputs"
+    kept="$scratch/corpus-$t"
+    mkdir "$kept"
+    limit=(-runs="${test_inputs[$t]}" -use_cmp=0)
+  else
+    echo "fuzzing $t for $seconds s"
+    kept="$build/corpus/$t"
+    limit=(-max_total_time="$seconds")
+  fi
   status=0
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 OMP_NUM_THREADS=1 "$build/${t}_fuzz" \
-    "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
-    -max_total_time="$seconds" -artifact_prefix="$build/findings/$t/" \
+    "$kept" "$root/tests/fuzz/corpus/$t" \
+    "${limit[@]}" -artifact_prefix="$build/findings/$t/" \
     -len_control=0 -print_final_stats=1 "${seed[@]}" > "$log" 2>&1 || status=$?
   # The closing statistics, and what the target counted: the largest input and the inputs that
   # reached each of its bounds.

@@ -13,7 +13,8 @@
 // exactly THREADS threads and writes the simulated discharge of every step (QSIM_T, raw 32-bit
 // values) to DIR/output/qsim.bin besides the run's own result files; in run mode 1 also the
 // subbasin snow depths of every step (SHGEB_STORE) to DIR/output/snowdepth.bin.
-// Built by the script against the release build's library; not part of the program.
+// Built with the release build (the target write_regression_basins in build/), with the flags and
+// the library of the program; not part of the program.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The bound rule of the dimensionally dynamic search: a perturbed value outside its bounds is
+// The bound rule of the dynamically dimensioned search: a perturbed value outside its bounds is
 // mirrored at the bound it crossed; when the mirror image lies beyond the other bound, the
 // crossed bound itself is taken. A value equal to a bound stays.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The candidate step of the dimensionally dynamic search, shared by DDS and moDDS: the generators
+// The candidate step of the dynamically dimensioned search, shared by DDS and moDDS: the generators
 // restarted from the seed, working copies of the bounds, and in every iteration the choice of the
 // parameters to move and their Gaussian steps around a centre set.
 #include <cstdint>

@@ -1,4 +1,4 @@
-// moDDS: the dimensionally dynamic search move around a centre taken from the Pareto archive.
+// moDDS: the dynamically dimensioned search move around a centre taken from the Pareto archive.
 // While the archive holds fewer than three members the centre is a random member; from then on
 // each iteration looks at the next objective in turn and takes the member nearest to a point drawn
 // uniformly within that objective's range over the archive, so that the centres spread along the

@@ -21,7 +21,7 @@ struct FrontRow {
 // " parameter sets of the Pareto front:"
 std::string pareto_front_title_text();
 // "    #", then per objective five blanks and the 6-character statistic name (STAT_NAME of
-// OF_ISPEC(k,1)), then per optimized parameter three blanks and the 12-character P_NAME.
+// OF_ISPEC(k, OF_STATISTIC)), then per optimized parameter three blanks and the 12-character P_NAME.
 std::string pareto_front_header_text();
 // The label (I5), then every statistic and every parameter value (1X,F10.4).
 std::string pareto_front_row_text(const FrontRow& row);

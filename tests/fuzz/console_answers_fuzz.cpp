@@ -1,11 +1,14 @@
-// The console's answers on arbitrary text as its input: a dialogue of prompts that read a whole
-// number, a real, a word, a real of the real range, a file name, a whole line and the Enter key in
-// turn, where a number outside 1..9 or a real beyond the range of 32-bit reals is refused and
-// asked again, until the input ends (which stops the program, as every end of console input
-// does): never a crash or a hang. The console has small bounds that the inputs reach: a line limit
-// of 512 characters, 1024 characters in its lines without a value and in its refused answers, and
-// its bound on the lines of one answer (ANSWER_LINE_BOUND). A stop names only lines the input
-// has; every number taken is finite.
+// The console's answers on arbitrary text as its input: a dialogue of prompts, round after round,
+// that read a whole number, a real and a word, a real of the range of 32-bit reals, a 64-bit real,
+// a file name and the Enter key in turn, until the input ends (which stops the program, as every
+// end of console input does): never a crash or a hang. A whole number outside 1..9, a real and a
+// word whose items cannot be read as such and a real beyond the range of 32-bit reals are refused
+// (their characters count toward the bound of refused answers) and the dialogue goes on with the
+// next prompt; any other answer that is not the number asked for stops the program with an input
+// error, as at the program's own prompts. The console has small bounds that the inputs reach: a
+// line limit of 512 characters, 1024 characters in its lines without a value and in its refused
+// answers, and its bound on the lines of one answer (ANSWER_LINE_BOUND). A stop names only lines
+// the input has; every number taken is finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

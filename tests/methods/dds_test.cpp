@@ -1,4 +1,4 @@
-// Dimensionally dynamic search on analytic functions in place of the model: the bound rule, the
+// Dynamically dimensioned search on analytic functions in place of the model: the bound rule, the
 // search on a 10-parameter sphere, the special maxima 0 and 1, the falling share of moved
 // parameters, the greedy acceptance and the repeatability of a seeded search.
 #include <cmath>

@@ -1,7 +1,7 @@
 // tools/run_fuzz.sh (make fuzz) with stand-ins for the fuzz targets, and the fuzz step of make
-// test with a stand-in for clang++, so that neither needs clang: the time and the target names the
-// script is given, the findings it reports, and the step skipped where libFuzzer's runtime is
-// missing.
+// test with a stand-in for clang++, so that neither needs clang: the time or make test's numbers
+// of inputs and the target names the script is given, the corpus folders it gives a target, the
+// findings it reports, and the step skipped where libFuzzer's runtime is missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -164,6 +164,82 @@ TEST(FuzzScript, GivesEveryTargetTheFixedSeedOfMakeTestAndRefusesAFaultyOne) {
         else
             EXPECT_EQ(arguments.find("-seed="), std::string::npos) << arguments;
     }
+}
+
+TEST(FuzzScript, MakeTestsStepRunsEachTargetForItsNumberOfInputsFromTheCommittedSeedsAlone) {
+    // With `inputs` (make test) a target is given its number of inputs and no time, does not take
+    // the values it compares into its mutations, and starts from the committed seeds and an empty
+    // folder for its new inputs, which the run removes: what a run before it found is not loaded
+    // again. With a time (make fuzz) it is given the time and the build folder's corpus, which
+    // keeps the inputs of every run. The stand-in notes its arguments and what its first corpus
+    // folder held at the start, then adds an input to it, as libFuzzer does.
+    const std::string committed = (fs::path(TALVEN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "free_reader").string();
+    const FuzzBuild b("printf '%s\\n' \"$@\" > \"$prefix/../../arguments\"\n"
+                      "ls -A \"$1\" > \"$prefix/../../held\"\n"
+                      "touch \"$1/new-input\"\n");
+    struct Case {
+        const char* limit;
+        bool kept;  // the first corpus folder is the build folder's, kept after the run
+    };
+    for (const Case& c : {Case{"inputs", false}, Case{"inputs", false}, Case{"3", true}, Case{"3", true}}) {
+        SCOPED_TRACE(c.limit);
+        const CommandResult r = b.run(c.limit);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string arguments = read_file(b.build / "arguments");
+        const std::string first = arguments.substr(0, arguments.find('\n'));
+        EXPECT_NE(arguments.find("\n" + committed + "\n"), std::string::npos) << arguments;
+        if (c.kept) {
+            EXPECT_EQ(first, (b.build / "corpus" / "free_reader").string());
+            EXPECT_NE(arguments.find("\n-max_total_time=3\n"), std::string::npos) << arguments;
+            EXPECT_EQ(arguments.find("-runs="), std::string::npos) << arguments;
+            EXPECT_EQ(arguments.find("-use_cmp"), std::string::npos) << arguments;
+            EXPECT_TRUE(fs::exists(b.build / "corpus" / "free_reader" / "new-input"));
+        } else {
+            EXPECT_EQ(read_file(b.build / "held"), "") << "an earlier run's input was loaded";
+            EXPECT_FALSE(fs::exists(first)) << first;
+            EXPECT_FALSE(fs::exists(b.build / "corpus")) << r.output;
+            const std::size_t at = arguments.find("\n-runs=");
+            ASSERT_NE(at, std::string::npos) << arguments;
+            const std::string runs = arguments.substr(at + 7, arguments.find('\n', at + 1) - at - 7);
+            EXPECT_GT(std::atol(runs.c_str()), 0) << arguments;
+            EXPECT_EQ(arguments.find("-max_total_time"), std::string::npos) << arguments;
+            // The values the target compares hold addresses, which differ from run to run.
+            EXPECT_NE(arguments.find("\n-use_cmp=0\n"), std::string::npos) << arguments;
+            EXPECT_NE(r.output.find("fuzzing free_reader for " + runs + " inputs"), std::string::npos) << r.output;
+        }
+    }
+}
+
+TEST(FuzzScript, EveryTargetHasItsNumberOfInputsForMakeTest) {
+    // The targets are the sources tests/fuzz/<target>_fuzz.cpp: each of them has its number, and
+    // a new source without one is named before anything is built (the script in a scratch project
+    // beside a fuzz source of its own).
+    std::vector<std::string> targets;
+    for (const auto& e : fs::directory_iterator(fs::path(TALVEN_SOURCE_DIR) / "tests" / "fuzz")) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 9 && name.ends_with("_fuzz.cpp")) targets.push_back(name.substr(0, name.size() - 9));
+    }
+    ASSERT_FALSE(targets.empty());
+    std::vector<std::string> argv = {"bash", (fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh").string(),
+                                     "--check", "inputs"};
+    argv.insert(argv.end(), targets.begin(), targets.end());
+    const CommandResult every = run_command(argv, {}, 120);
+    EXPECT_EQ(every.status, 0) << every.output;
+    EXPECT_EQ(every.output, "");
+
+    const fs::path project = scratch_folder("fuzz-inputs");
+    fs::create_directories(project / "tools");
+    fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / "run_fuzz.sh", project / "tools" / "run_fuzz.sh");
+    write_file(project / "tests" / "fuzz" / "free_reader_fuzz.cpp", "");
+    write_file(project / "tests" / "fuzz" / "new_reader_fuzz.cpp", "");
+    const CommandResult r = run_command(
+        {"bash", (project / "tools" / "run_fuzz.sh").string(), "--check", "inputs", "free_reader", "new_reader"}, {}, 120);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output, "no number of inputs for make test in tools/run_fuzz.sh for the fuzz target: new_reader\n");
+    // A time needs no number.
+    const CommandResult timed = run_command(
+        {"bash", (project / "tools" / "run_fuzz.sh").string(), "--check", "5", "free_reader", "new_reader"}, {}, 120);
+    EXPECT_EQ(timed.status, 0) << timed.output;
 }
 
 TEST(FuzzScript, TellsTheFindingsOfThisRunFromThoseLeftByAnEarlierOne) {

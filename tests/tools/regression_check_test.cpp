@@ -2,7 +2,8 @@
 // baseline was recorded with: the comparison of small checksum files (tools/compare_regression.sh)
 // compares the counts both files hold and names the others, and a list of counts that has none of
 // the baseline's is refused before any basin is written or run; so is a mode the check does not
-// know, an empty one too (no argument at all means check).
+// know, an empty one too (no argument at all means check), and a build folder without the program
+// or the basin writer; no refusal makes the regression folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,7 +87,7 @@ TEST(RegressionCheck, ComparesOnlyTheThreadCountsOfTheBaselineAndNamesTheOthers)
 
 TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythingRuns) {
     // A recorded baseline of the counts 1 and 2 in REGRESSION_DIR; the build folder holds no
-    // program, so anything beyond the refusal would fail otherwise. The mode check given, and no
+    // program, which would be refused with another line after the thread list. The mode check given, and no
     // argument at all, which means check: the script is a copy in a scratch project, so that its
     // default build folder is the project's build/.
     for (const bool mode_given : {true, false}) {
@@ -108,9 +109,53 @@ TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythi
                                 (base / "baseline.txt").string() + " (1 2)"),
                   std::string::npos)
             << r.output;
-        // Neither the basin writer was built nor a basin written.
-        EXPECT_FALSE(fs::exists(base / "write_regression_basins")) << r.output;
+        // No basin written.
         EXPECT_FALSE(fs::exists(base / "basins")) << r.output;
+    }
+}
+
+TEST(RegressionCheck, RefusesABadThreadListOrAMissingBuildBeforeItMakesTheRegressionFolder) {
+    // REGRESSION_DIR does not exist yet; the check compares with tools/regression_baseline.txt
+    // (thread counts 1, 2 and 8). The build folder holds what each case names: the programs are
+    // stand-ins that would fail the check if they ran.
+    struct Case {
+        const char* what;
+        const char* threads;                // REGRESSION_THREADS
+        bool build;                         // the build folder exists
+        std::vector<std::string> programs;  // the programs in it
+        std::string says;                   // the line, after the build folder's path where it names one
+    };
+    const std::string writer = "write_regression_basins";
+    const Case cases[] = {
+        {"no thread count of the baseline", "4", true, {"talven", writer},
+         "REGRESSION_THREADS=\"4\" holds none of the thread counts of the baseline"},
+        {"no build folder", "1", false, {}, " the second argument"},
+        {"no program", "1", true, {writer}, "/talven: the check needs the program talven and the basin writer"},
+        {"no basin writer", "1", true, {"talven"}, "/" + writer + ": the check needs the program talven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = scratch_folder("regression-refusals");
+        const fs::path build = dir / "build";
+        const fs::path base = dir / "regression";
+        if (c.build) fs::create_directories(build);
+        for (const std::string& program : c.programs) {
+            write_file(build / program, "#!/bin/sh\nexit 1\n");
+            fs::permissions(build / program, fs::perms::owner_all);
+        }
+        const CommandResult r = run_command({"bash", tool("record_regression.sh"), "check", build.string()},
+                                            {"REGRESSION_DIR=" + base.string(), std::string("REGRESSION_THREADS=") + c.threads}, 120);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.says << "\n" << r.output;
+        if (!c.build) {
+            EXPECT_EQ(r.output.rfind("no build folder " + build.string() + ": ", 0), 0u) << r.output;
+        }
+        if (c.programs.size() == 1) {
+            EXPECT_EQ(r.output.rfind("no program " + build.string() + "/", 0), 0u) << r.output;
+        }
+        // One refusal, nothing else: not bash's own words, and no folder made.
+        EXPECT_EQ(r.output.find("No such file"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(base)) << r.output;
     }
 }
 
