@@ -12,6 +12,7 @@
 #include "control/model_data.hpp"
 #include "forcing/zone_meteo_step.hpp"
 #include "forcing/zone_value_files.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -73,7 +74,8 @@ void write_files(const std::filesystem::path& dir, bool binary) {
 
 void ZoneValueRun(benchmark::State& state) {
     const bool binary = state.range(0) == 1;
-    const auto dir = std::filesystem::temp_directory_path() / ("talven-bench-zone-values-" + std::to_string(binary));
+    bench::ScratchFolder scratch("zone-values-" + std::to_string(binary));
+    const auto dir = scratch.dir();
     std::filesystem::create_directories(dir / "input");
     std::filesystem::current_path(dir);
     set_up_basin();
@@ -84,8 +86,6 @@ void ZoneValueRun(benchmark::State& state) {
     }
     state.counters["steps"] = STEPS;
     state.SetLabel(binary ? "binary" : "text");
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
 }
 
 BENCHMARK(ZoneValueRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
