@@ -44,7 +44,7 @@ constexpr bool is_optimizable(const Array1<float>* vector) {
 }
 
 static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_array_name),
-              "every optimizable parameter names its model array: a name of the field's length, then _B or _C");
+              "every optimizable parameter names its model array: a name that fits PARA_NAME, then _B or _C");
 static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_one_target),
               "every optimizable parameter drives one array");
 static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), drives_a_parameter_array),
