@@ -1,6 +1,7 @@
 #include "basin/parameter_columns.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
@@ -57,51 +58,24 @@ ParameterColumn key(std::string_view name, KeyColumn k) {
     return c;
 }
 
-// The twelve column names of a monthly family: stem, month without a leading zero, underscore.
-constexpr std::array<std::array<std::string_view, 12>, 8> MONTHLY_NAMES = {{
-    {"PCor1_", "PCor2_", "PCor3_", "PCor4_", "PCor5_", "PCor6_", "PCor7_", "PCor8_", "PCor9_", "PCor10_",
-     "PCor11_", "PCor12_"},
-    {"TCor1_", "TCor2_", "TCor3_", "TCor4_", "TCor5_", "TCor6_", "TCor7_", "TCor8_", "TCor9_", "TCor10_",
-     "TCor11_", "TCor12_"},
-    {"TMMon1_", "TMMon2_", "TMMon3_", "TMMon4_", "TMMon5_", "TMMon6_", "TMMon7_", "TMMon8_", "TMMon9_",
-     "TMMon10_", "TMMon11_", "TMMon12_"},
-    {"INTMAX1_", "INTMAX2_", "INTMAX3_", "INTMAX4_", "INTMAX5_", "INTMAX6_", "INTMAX7_", "INTMAX8_",
-     "INTMAX9_", "INTMAX10_", "INTMAX11_", "INTMAX12_"},
-    {"ETVEGCOR1_", "ETVEGCOR2_", "ETVEGCOR3_", "ETVEGCOR4_", "ETVEGCOR5_", "ETVEGCOR6_", "ETVEGCOR7_",
-     "ETVEGCOR8_", "ETVEGCOR9_", "ETVEGCOR10_", "ETVEGCOR11_", "ETVEGCOR12_"},
-    {"DAYSDRY1_", "DAYSDRY2_", "DAYSDRY3_", "DAYSDRY4_", "DAYSDRY5_", "DAYSDRY6_", "DAYSDRY7_", "DAYSDRY8_",
-     "DAYSDRY9_", "DAYSDRY10_", "DAYSDRY11_", "DAYSDRY12_"},
-    {"DAYSWET1_", "DAYSWET2_", "DAYSWET3_", "DAYSWET4_", "DAYSWET5_", "DAYSWET6_", "DAYSWET7_", "DAYSWET8_",
-     "DAYSWET9_", "DAYSWET10_", "DAYSWET11_", "DAYSWET12_"},
-    {"ETSYSCOR1_", "ETSYSCOR2_", "ETSYSCOR3_", "ETSYSCOR4_", "ETSYSCOR5_", "ETSYSCOR6_", "ETSYSCOR7_",
-     "ETSYSCOR8_", "ETSYSCOR9_", "ETSYSCOR10_", "ETSYSCOR11_", "ETSYSCOR12_"},
-}};
+// The stems of the column names of the monthly parameters, in the order of MONTHLY_PARAMETERS.
+// The twelve columns of one are named by its stem, the month without a leading zero and an
+// underscore: PCor1_ .. PCor12_.
+constexpr std::array<std::string_view, 8> MONTHLY_STEMS = {"PCor",     "TCor",    "TMMon",   "INTMAX",
+                                                           "ETVEGCOR", "DAYSDRY", "DAYSWET", "ETSYSCOR"};
 
-// Monthly array and staging vectors of each family, in the order of MONTHLY_NAMES.
-struct MonthlyFamily {
-    Array3<float>* monthly;
-    std::array<Array1<float>*, 12> staging;
-};
+static_assert(MONTHLY_STEMS.size() == MONTHLY_PARAMETERS.size(), "every monthly parameter has one stem");
+constexpr std::size_t MONTHLY_COLUMNS = 12 * MONTHLY_PARAMETERS.size();
 
-std::array<MonthlyFamily, 8> monthly_families() {
-    return {{
-        {&PCOR_B, {&PCOR1_B, &PCOR2_B, &PCOR3_B, &PCOR4_B, &PCOR5_B, &PCOR6_B, &PCOR7_B, &PCOR8_B, &PCOR9_B,
-                   &PCOR10_B, &PCOR11_B, &PCOR12_B}},
-        {&TCOR_B, {&TCOR1_B, &TCOR2_B, &TCOR3_B, &TCOR4_B, &TCOR5_B, &TCOR6_B, &TCOR7_B, &TCOR8_B, &TCOR9_B,
-                   &TCOR10_B, &TCOR11_B, &TCOR12_B}},
-        {&TMMON_B, {&TMMON1_B, &TMMON2_B, &TMMON3_B, &TMMON4_B, &TMMON5_B, &TMMON6_B, &TMMON7_B, &TMMON8_B,
-                    &TMMON9_B, &TMMON10_B, &TMMON11_B, &TMMON12_B}},
-        {&INTMAX_C, {&INTMAX1_B, &INTMAX2_B, &INTMAX3_B, &INTMAX4_B, &INTMAX5_B, &INTMAX6_B, &INTMAX7_B,
-                     &INTMAX8_B, &INTMAX9_B, &INTMAX10_B, &INTMAX11_B, &INTMAX12_B}},
-        {&ETVEGCOR_C, {&ETVEGCOR1_B, &ETVEGCOR2_B, &ETVEGCOR3_B, &ETVEGCOR4_B, &ETVEGCOR5_B, &ETVEGCOR6_B,
-                       &ETVEGCOR7_B, &ETVEGCOR8_B, &ETVEGCOR9_B, &ETVEGCOR10_B, &ETVEGCOR11_B, &ETVEGCOR12_B}},
-        {&DAYSDRY_B, {&DAYSDRY1_B, &DAYSDRY2_B, &DAYSDRY3_B, &DAYSDRY4_B, &DAYSDRY5_B, &DAYSDRY6_B, &DAYSDRY7_B,
-                      &DAYSDRY8_B, &DAYSDRY9_B, &DAYSDRY10_B, &DAYSDRY11_B, &DAYSDRY12_B}},
-        {&DAYSWET_B, {&DAYSWET1_B, &DAYSWET2_B, &DAYSWET3_B, &DAYSWET4_B, &DAYSWET5_B, &DAYSWET6_B, &DAYSWET7_B,
-                      &DAYSWET8_B, &DAYSWET9_B, &DAYSWET10_B, &DAYSWET11_B, &DAYSWET12_B}},
-        {&ETSYSCOR_B, {&ETSYSCOR1_B, &ETSYSCOR2_B, &ETSYSCOR3_B, &ETSYSCOR4_B, &ETSYSCOR5_B, &ETSYSCOR6_B,
-                       &ETSYSCOR7_B, &ETSYSCOR8_B, &ETSYSCOR9_B, &ETSYSCOR10_B, &ETSYSCOR11_B, &ETSYSCOR12_B}},
-    }};
+// The 96 monthly column names, parameter by parameter, months 1..12.
+const std::array<std::string, MONTHLY_COLUMNS>& monthly_column_names() {
+    static const std::array<std::string, MONTHLY_COLUMNS> names = [] {
+        std::array<std::string, MONTHLY_COLUMNS> n;
+        for (std::size_t f = 0; f < MONTHLY_STEMS.size(); ++f)
+            for (std::size_t m = 0; m < 12; ++m) n[f * 12 + m] = std::string(MONTHLY_STEMS[f]) + std::to_string(m + 1) + "_";
+        return n;
+    }();
+    return names;
 }
 
 std::array<ParameterColumn, KNOWN_COLUMNS> build_table() {
@@ -129,11 +103,10 @@ std::array<ParameterColumn, KNOWN_COLUMNS> build_table() {
              zone("TVS2_", TVS2_B),            zone("UADJ_", UADJ_B),           zone("WHCAP_", WHCAP_B),
              cell_class("WATERBODY_", WATERBODY_B)})
         t[n++] = c;
-    const auto families = monthly_families();
-    for (std::size_t f = 0; f < families.size(); ++f) {
+    for (std::size_t f = 0; f < MONTHLY_PARAMETERS.size(); ++f) {
         for (std::size_t m = 0; m < 12; ++m) {
-            ParameterColumn c = zone(MONTHLY_NAMES[f][m], *families[f].staging[m]);
-            c.monthly = families[f].monthly;
+            ParameterColumn c = zone(monthly_column_names()[f * 12 + m], *MONTHLY_PARAMETERS[f].staging[m]);
+            c.monthly = MONTHLY_PARAMETERS[f].monthly;
             c.month = static_cast<int>(m) + 1;
             t[n++] = c;
         }
@@ -156,47 +129,47 @@ void set_value_ranges(std::array<ParameterColumn, KNOWN_COLUMNS>& t) {
     struct Range {
         std::string_view name;
         ValueRange range;
-        RangeScope scope;
+        RangeScope scope = RangeScope::EveryZone;
     };
     constexpr Range ranges[] = {
         // Reservoir time constants divide the storage (the melt-water reservoir of a glacier is
         // left out at 0).
-        {"TAB1_", ValueRange::Positive, RangeScope::EveryZone},
-        {"TVS1_", ValueRange::Positive, RangeScope::EveryZone},
-        {"TAB2_", ValueRange::Positive, RangeScope::EveryZone},
-        {"TAB3_", ValueRange::Positive, RangeScope::EveryZone},
+        {"TAB1_", ValueRange::Positive},
+        {"TVS1_", ValueRange::Positive},
+        {"TAB2_", ValueRange::Positive},
+        {"TAB3_", ValueRange::Positive},
         {"GLAC_TAB", ValueRange::NotNegative, RangeScope::GlacierZones},
         // Snow densities divide the water equivalent.
-        {"NSRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
-        {"SRHOMAX_", ValueRange::Positive, RangeScope::SubbasinRows},
+        {"NSRHOMAX_", ValueRange::Positive},
+        {"SRHOMAX_", ValueRange::Positive},
         // Sizes, thresholds, lags and initial stores (mm): the runoff and routing reservoirs, the
         // water equivalent and depth of the snow, the firn and ice of a glacier. The initial liquid
         // water of the snow has no range: below 0 it is the cold content of the pack, which the
         // snow routine carries as negative liquid water. The initial soil temperature is any
         // temperature.
-        {"TAB4_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"TAB5_", ValueRange::NotNegative, RangeScope::SubbasinRows},
-        {"KBF_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"M_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"H1_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"H2_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"PEX2_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"PEX3_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"BW1INI_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"BW2INI_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"BW3INI_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"BW4INI_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"KSWINI_", ValueRange::NotNegative, RangeScope::EveryZone},
-        {"KSHINI_", ValueRange::NotNegative, RangeScope::EveryZone},
+        {"TAB4_", ValueRange::NotNegative},
+        {"TAB5_", ValueRange::NotNegative},
+        {"KBF_", ValueRange::NotNegative},
+        {"M_", ValueRange::NotNegative},
+        {"H1_", ValueRange::NotNegative},
+        {"H2_", ValueRange::NotNegative},
+        {"PEX2_", ValueRange::NotNegative},
+        {"PEX3_", ValueRange::NotNegative},
+        {"BW1INI_", ValueRange::NotNegative},
+        {"BW2INI_", ValueRange::NotNegative},
+        {"BW3INI_", ValueRange::NotNegative},
+        {"BW4INI_", ValueRange::NotNegative},
+        {"KSWINI_", ValueRange::NotNegative},
+        {"KSHINI_", ValueRange::NotNegative},
         {"GLAC_INI", ValueRange::NotNegative, RangeScope::GlacierZones},
         // Shares of a zone or of its soil storage.
-        {"BAREGR_", ValueRange::Share, RangeScope::EveryZone},
-        {"FK_", ValueRange::Share, RangeScope::EveryZone},
-        {"PWP_", ValueRange::Share, RangeScope::EveryZone},
-        {"FKFAK_", ValueRange::Share, RangeScope::EveryZone},
+        {"BAREGR_", ValueRange::Share},
+        {"FK_", ValueRange::Share},
+        {"PWP_", ValueRange::Share},
+        {"FKFAK_", ValueRange::Share},
         {"GLAC_ICECOV", ValueRange::Share, RangeScope::GlacierZones},
         // Initial soil moisture as a share of the field-capacity storage FK_ x M_.
-        {"BW0INI_", ValueRange::Share, RangeScope::EveryZone},
+        {"BW0INI_", ValueRange::Share},
     };
     for (const Range& r : ranges) {
         for (ParameterColumn& c : t) {
@@ -209,6 +182,9 @@ void set_value_ranges(std::array<ParameterColumn, KNOWN_COLUMNS>& t) {
     // The largest interception storage of every month.
     for (ParameterColumn& c : t)
         if (c.monthly == &INTMAX_C) c.range = ValueRange::NotNegative;
+    // The per-subbasin parameters are read only in the rows whose NZ_ names a subbasin.
+    for (ParameterColumn& c : t)
+        if (c.monthly == nullptr && holds_subbasin_values(c.zone_float)) c.scope = RangeScope::SubbasinRows;
 }
 
 }  // namespace
@@ -311,8 +287,7 @@ void spread_monthly_parameter(int NB, int IZ, Array3<float>& PARANM, const std::
 }
 
 void spread_monthly_parameters(int NB, int IZ) {
-    static const std::array<MonthlyFamily, 8> families = monthly_families();
-    for (const MonthlyFamily& f : families) {
+    for (const MonthlyParameter& f : MONTHLY_PARAMETERS) {
         std::array<const Array1<float>*, 12> staging;
         for (std::size_t m = 0; m < 12; ++m) staging[m] = f.staging[m];
         spread_monthly_parameter(NB, IZ, *f.monthly, staging);

@@ -1,9 +1,11 @@
 // The parameters of a calibration pass: how many, which catalogue parameter each one is, the
 // model elements it drives, its bounds and, for Rosenbrock and the grid methods, its initial step
 // or its number of discrete steps; a summary that the user confirms.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calibration/calibration_answers.hpp"
 #include "calibration/calibration_pass.hpp"
@@ -46,50 +48,97 @@ void ask_parameter_count() {
     }
 }
 
+// The table of parameters on the console: the ID and the model array's name of every optimizable
+// parameter, those of one value per zone (or per subbasin) first, then the monthly ones.
+constexpr std::string_view PER_ZONE_TABLE[] = {
+    "NB, IZ Parameter",
+    " 1 BAREGR_B       26 SETCON_B",
+    " 2 BETA_B         27 SNOWCOR_",
+    " 3 CTMAX_B        28 SNOWDET_",
+    " 4 CTMIN_B        29 SNOWTRT_",
+    " 5 CTNEG_B        30 SPARE1_B",
+    " 6 CTRED_B        31 SPARE2_B",
+    " 7 QDIV_LT_B      32 SPARE3_B",
+    " 8 QDIV_UT_B      33 SRHOMAX_",
+    " 9 QDIV_RATIO_B   34 TAB1_B",
+    "10 DWHCAP_B       35 TAB2_B",
+    "11 ETSLPCOR_B     36 TAB3_B",
+    "12 EVPNS_B        37 TAB4_B",
+    "13 EVPSNO_B       38 TAB5_B",
+    "14 FK_B           39 THRT_B",
+    "15 FKFAK_B        40 TSOILMAX",
+    "16 H1_B           41 TSOILMIN",
+    "17 H2_B           42 TVAR_B",
+    "18 KBF_B          43 TVS1_B",
+    "19 M_B            44 TVS2_B",
+    "20 NSRHOMAX_B     45 UADJ_B",
+    "21 NVAR_B         46 WHCAP_B",
+    "22 PEX2_B         47 GLAC_CT_B",
+    "23 PEX3_B         48 GLAC_GLFAKT_B",
+    "24 PWP_B          49 GLAC_ICECOV_B",
+    "25 RAINTRT_B      50 GLAC_TAB_B",
+    "59 RAINCOR_B",
+};
+constexpr std::string_view MONTHLY_TABLE[] = {
+    "******************************",
+    "NB, IZ, NM Parameter",
+    "51 DAYSDRY_B      55 INTMAX_C",
+    "52 DAYSWET_B      56 PCOR_B",
+    "53 ETSYSCOR_B     57 TCOR_B",
+    "54 ETVEGCOR_C     58 TMMON_B",
+};
+
+// Counts in `times` the IDs that the lines list, each followed by its model array's name (cut
+// after eight characters in places); false at an ID beyond the catalogue, of another kind than
+// `dims` or with another name, or at an ID not above the one before it in its column of the
+// table. A line whose first word is no number is a heading.
+template <std::size_t N>
+constexpr bool lists_its_kind(const std::string_view (&lines)[N], int dims, std::array<int, PARA_COUNT + 1>& times) {
+    std::array<int, 2> last_in_column{};
+    for (std::string_view line : lines) {
+        for (std::size_t column = 0;; ++column) {
+            while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+            if (line.empty() || line.front() < '0' || line.front() > '9') break;
+            int id = 0;
+            while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
+                id = id * 10 + (line.front() - '0');
+                line.remove_prefix(1);
+            }
+            while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+            const std::string_view name = line.substr(0, line.find(' '));
+            line.remove_prefix(name.size());
+            if (id < 1 || id > PARA_COUNT || column >= last_in_column.size() || id <= last_in_column[column])
+                return false;
+            last_in_column[column] = id;
+            const OptimizableParameter& p = optimizable_parameter(id);
+            const std::string_view array = p.array_name;
+            const bool cut = name.size() == 8 && name.size() < array.size();
+            if (p.dims() != dims || (name != array && !(cut && array.starts_with(name)))) return false;
+            ++times[static_cast<std::size_t>(id)];
+        }
+    }
+    return true;
+}
+
+// The table as written lists every catalogue ID once, in the part of its kind.
+constexpr bool table_lists_catalogue() {
+    std::array<int, PARA_COUNT + 1> times{};
+    if (!lists_its_kind(PER_ZONE_TABLE, 2, times) || !lists_its_kind(MONTHLY_TABLE, 3, times)) return false;
+    for (int id = 1; id <= PARA_COUNT; ++id)
+        if (times[static_cast<std::size_t>(id)] != 1) return false;
+    return true;
+}
+static_assert(table_lists_catalogue(),
+              "the table of parameters lists every catalogue ID once, with its array's name, in the part of its\n"
+              "kind and in the order of the IDs down each column");
+
 void write_parameter_table() {
-    static constexpr const char* PER_ZONE[] = {
-        "NB, IZ Parameter",
-        " 1 BAREGR_B       26 SETCON_B",
-        " 2 BETA_B         27 SNOWCOR_",
-        " 3 CTMAX_B        28 SNOWDET_",
-        " 4 CTMIN_B        29 SNOWTRT_",
-        " 5 CTNEG_B        30 SPARE1_B",
-        " 6 CTRED_B        31 SPARE2_B",
-        " 7 QDIV_LT_B      32 SPARE3_B",
-        " 8 QDIV_UT_B      33 SRHOMAX_",
-        " 9 QDIV_RATIO_B   34 TAB1_B",
-        "10 DWHCAP_B       35 TAB2_B",
-        "11 ETSLPCOR_B     36 TAB3_B",
-        "12 EVPNS_B        37 TAB4_B",
-        "13 EVPSNO_B       38 TAB5_B",
-        "14 FK_B           39 THRT_B",
-        "15 FKFAK_B        40 TSOILMAX",
-        "16 H1_B           41 TSOILMIN",
-        "17 H2_B           42 TVAR_B",
-        "18 KBF_B          43 TVS1_B",
-        "19 M_B            44 TVS2_B",
-        "20 NSRHOMAX_B     45 UADJ_B",
-        "21 NVAR_B         46 WHCAP_B",
-        "22 PEX2_B         47 GLAC_CT_B",
-        "23 PEX3_B         48 GLAC_GLFAKT_B",
-        "24 PWP_B          49 GLAC_ICECOV_B",
-        "25 RAINTRT_B      50 GLAC_TAB_B",
-        "59 RAINCOR_B",
-    };
-    static constexpr const char* MONTHLY[] = {
-        "******************************",
-        "NB, IZ, NM Parameter",
-        "51 DAYSDRY_B      55 INTMAX_C",
-        "52 DAYSWET_B      56 PCOR_B",
-        "53 ETSYSCOR_B     57 TCOR_B",
-        "54 ETVEGCOR_C     58 TMMON_B",
-    };
     console_line("");
     free_line("Table of parameters: ID number, name");
     console_line("");
-    for (const char* line : PER_ZONE) free_line(line);
+    for (std::string_view line : PER_ZONE_TABLE) free_line(line);
     console_line("");
-    for (const char* line : MONTHLY) free_line(line);
+    for (std::string_view line : MONTHLY_TABLE) free_line(line);
     console_line("");
 }
 

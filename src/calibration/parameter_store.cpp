@@ -1,13 +1,17 @@
 #include "calibration/parameter_store.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "basin/zone_parameters.hpp"
 #include "calibration/calibration_data.hpp"
+#include "calibration/parameter_catalogue.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
+#include "control/table_checks.hpp"
 
 namespace talven {
 
@@ -32,14 +36,14 @@ struct Pair {
 };
 
 // The model arrays and their copies, in four groups by layout.
-const Pair<Array1<float>, Array1<float>> kSubbasinValues[] = {
+constexpr Pair<Array1<float>, Array1<float>> kSubbasinValues[] = {
     {&ADVCRP_B, &S_ADVCRP_B},     {&CTNEG_B, &S_CTNEG_B},     {&CTRED_B, &S_CTRED_B},
     {&DWHCAP_B, &S_DWHCAP_B},     {&EVPNS_B, &S_EVPNS_B},     {&EVPSNO_B, &S_EVPSNO_B},
     {&EZFL_B, &S_EZFL_B},         {&NSRHOMAX_B, &S_NSRHOMAX_B}, {&SETCON_B, &S_SETCON_B},
     {&SNOWDET_B, &S_SNOWDET_B},   {&SRHOMAX_B, &S_SRHOMAX_B}, {&TAB5_B, &S_TAB5_B},
     {&TSOILMAX_B, &S_TSOILMAX_B}, {&TSOILMIN_B, &S_TSOILMIN_B}, {&WHCAP_B, &S_WHCAP_B},
 };
-const Pair<Array1<float>, Array2<float>> kZoneParameters[] = {
+constexpr Pair<Array1<float>, Array2<float>> kZoneParameters[] = {
     {&BAREGR_B, &S_BAREGR_B},           {&BETA_B, &S_BETA_B},
     {&CTMAX_B, &S_CTMAX_B},             {&CTMIN_B, &S_CTMIN_B},
     {&DFZON_B, &S_DFZON_B},             {&ELEV_B, &S_ELEV_B},
@@ -61,16 +65,48 @@ const Pair<Array1<float>, Array2<float>> kZoneParameters[] = {
     {&GLAC_GLFAKT_B, &S_GLAC_GLFAKT_B}, {&GLAC_ICECOV_B, &S_GLAC_ICECOV_B},
     {&GLAC_TAB_B, &S_GLAC_TAB_B},       {&ETSLPCOR_B, &S_ETSLPCOR_B},
 };
-const Pair<Array2<float>, Array2<float>> kInitialStates[] = {
+constexpr Pair<Array2<float>, Array2<float>> kInitialStates[] = {
     {&KMELTRINI_B, &S_KMELTRINI_B}, {&KSHINI_B, &S_KSHINI_B}, {&KSWINI_B, &S_KSWINI_B},
     {&BW0INI_B, &S_BW0INI_B},       {&BW1INI_B, &S_BW1INI_B}, {&BW2INI_B, &S_BW2INI_B},
     {&BW3INI_B, &S_BW3INI_B},       {&BW4INI_B, &S_BW4INI_B}, {&TSOILINI_B, &S_TSOILINI_B},
 };
-const Pair<Array3<float>, Array3<float>> kMonthlyParameters[] = {
+constexpr Pair<Array3<float>, Array3<float>> kMonthlyParameters[] = {
     {&PCOR_B, &S_PCOR_B},         {&TCOR_B, &S_TCOR_B},         {&TMMON_B, &S_TMMON_B},
     {&ETVEGCOR_C, &S_ETVEGCOR_C}, {&INTMAX_C, &S_INTMAX_C},     {&ETSYSCOR_B, &S_ETSYSCOR_B},
     {&DAYSDRY_B, &S_DAYSDRY_B},   {&DAYSWET_B, &S_DAYSWET_B},
 };
+
+// The copy holds every parameter the parameter file fills and the calibration may change: the
+// per-subbasin parameters with the subbasin values, the other zone parameter vectors with the
+// zone values, every monthly parameter; each copy array serves one model array.
+template <class Model, class Copy, std::size_t N>
+constexpr bool stores(const Pair<Model, Copy> (&pairs)[N], const Model* model) {
+    return std::any_of(pairs, pairs + N, [model](const auto& p) { return p.model == model; });
+}
+template <class Model, class Copy, std::size_t N>
+constexpr bool each_once(const Pair<Model, Copy> (&pairs)[N]) {
+    return no_two_alike(pairs, [](const auto& a, const auto& b) { return a.model == b.model || a.copy == b.copy; });
+}
+constexpr bool stored_by_layout(const Array1<float>* vector) {
+    return holds_subbasin_values(vector) ? stores(kSubbasinValues, vector) && !stores(kZoneParameters, vector)
+                                         : stores(kZoneParameters, vector) && !stores(kSubbasinValues, vector);
+}
+static_assert(std::all_of(ZONE_PARAMETER_VECTORS.begin(), ZONE_PARAMETER_VECTORS.end(), stored_by_layout),
+              "every zone parameter vector is stored, the per-subbasin ones with the subbasin values");
+static_assert(std::all_of(std::begin(kZoneParameters), std::end(kZoneParameters),
+                          [](const auto& p) { return is_zone_parameter_vector(p.model); }),
+              "the zone values of the copy hold zone parameter vectors");
+static_assert(std::all_of(MONTHLY_PARAMETERS.begin(), MONTHLY_PARAMETERS.end(),
+                          [](const MonthlyParameter& m) { return stores(kMonthlyParameters, m.monthly); }),
+              "every monthly parameter is stored");
+static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(),
+                          [](const OptimizableParameter& p) {
+                              return p.monthly ? stores(kMonthlyParameters, p.monthly) : stored_by_layout(p.zone_vector);
+                          }),
+              "every optimizable parameter is stored");
+static_assert(each_once(kSubbasinValues) && each_once(kZoneParameters) && each_once(kInitialStates) &&
+                  each_once(kMonthlyParameters),
+              "a model array or a copy array stands twice in the stored copy");
 
 // Moves n 32-bit values unchanged.
 inline void move_values(float* to, const float* from, int n) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "basin/fixture_basin.hpp"
 #include "basin/parameter_columns.hpp"
+#include "basin/zone_parameters.hpp"
 
 using namespace talven;
 
@@ -73,4 +75,24 @@ TEST(ParameterColumns, WholeNumberRules) {
     }
     EXPECT_FALSE(fits_whole_number(ColumnRule::Round, 2147483647.6));  // rounds up beyond 32 bits
     EXPECT_TRUE(fits_whole_number(ColumnRule::Truncate, -2147483648.9));
+}
+
+// Every zone parameter vector is filled by one column of the parameter file, and every month of
+// every monthly parameter by one column that stores into its staging vector of that month.
+TEST(ParameterColumns, EveryZoneParameterVectorAndMonthHasOneColumn) {
+    const auto& table = parameter_column_table();
+    for (std::size_t v = 0; v < ZONE_PARAMETER_VECTORS.size(); ++v) {
+        const auto columns = std::count_if(table.begin(), table.end(), [&](const ParameterColumn& c) {
+            return c.monthly == nullptr && c.zone_float == ZONE_PARAMETER_VECTORS[v];
+        });
+        EXPECT_EQ(columns, 1) << "zone parameter vector " << v + 1;
+    }
+    for (std::size_t f = 0; f < MONTHLY_PARAMETERS.size(); ++f)
+        for (int m = 1; m <= 12; ++m) {
+            const auto columns = std::count_if(table.begin(), table.end(), [&](const ParameterColumn& c) {
+                return c.monthly == MONTHLY_PARAMETERS[f].monthly && c.month == m &&
+                       c.zone_float == MONTHLY_PARAMETERS[f].staging[static_cast<std::size_t>(m - 1)];
+            });
+            EXPECT_EQ(columns, 1) << "monthly parameter " << f + 1 << ", month " << m;
+        }
 }
