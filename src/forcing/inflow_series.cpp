@@ -55,26 +55,25 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
     return true;
 }
 
-// Ends the program for value j of the record that begins at `start`, which lies above
-// LARGEST_INFLOW. A record may continue over several lines: it is read again up to that value to
-// name the line that holds it.
-[[noreturn]] void refuse_too_large(FreeReader& in, const RecordStart& start, int j, float v, SeriesFailureHandler fail) {
+// Ends the program for value j of the record of step t that begins at `start`, which lies above
+// LARGEST_INFLOW, in the words of every other bad value of a series file. A record may continue
+// over several lines: it is read again up to that value to name the line that holds it.
+[[noreturn]] void refuse_too_large(FreeReader& in, const RecordStart& start, int t, int j, float v,
+                                   SeriesFailureHandler fail) {
     RecordDate date;
     float values[MAXNB] = {};
-    std::string text;
+    RecordSpan at = lines_of_record(in);
     if (in.seek(start.position, start.line)) {
         in.read_record(date.f, 5, values, j);
-        text = "ERROR: line " + std::to_string(in.line_number()) + ", value " + std::to_string(5 + j) + ": ";
-    } else {
-        // An input that cannot seek (a pipe) is not read again: the record is named by its last line.
-        text = "ERROR: the record ending in line " + std::to_string(in.line_number()) + ", value " +
-               std::to_string(5 + j) + ": ";
+        at = {in.line_number(), in.line_number(), 0};
     }
-    fmt::put_shortest_float(text, v);
-    text += " is above ";
-    fmt::put_shortest_float(text, LARGEST_INFLOW);
-    text += " m3/s, the largest inflow the routing and the statistics carry as finite values";
-    fail_and_stop(fail, SeriesFailure::TooLarge, text);
+    // An input that cannot seek (a pipe) is not read again: the record is named by its lines.
+    std::string what;
+    fmt::put_shortest_float(what, v);
+    what += " is above ";
+    fmt::put_shortest_float(what, LARGEST_INFLOW);
+    what += " m3/s, the largest inflow the routing and the statistics carry as finite values";
+    fail_and_stop(fail, SeriesFailure::TooLarge, bad_value_text(in.name(), step_record_words(t), at, 5 + j, what));
 }
 
 }  // namespace
@@ -124,7 +123,7 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         const RecordSpan at = lines_of_record(in);  // the record of step t
         for (int j = 1; j <= NB_COUNT; ++j) {
             const float v = values[j - 1];
-            if (v > LARGEST_INFLOW) refuse_too_large(in, start, j, v, fail);
+            if (v > LARGEST_INFLOW) refuse_too_large(in, start, t, j, v, fail);
             if (v < 0.0f && BASIN_SIM(j) != 1) ++missing;
             table(j, t) = negative_to_zero ? (v > 0.0f ? v : 0.0f) : v;
         }

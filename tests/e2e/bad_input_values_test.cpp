@@ -99,7 +99,7 @@ TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
          [&](const auto& d) { replace_token(in(d, "prec.txt"), 40, 7, "1e39"); }},
         {"additional inflow NaN", "addflux.txt", "", [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "nan"); }},
         {"additional inflow at a missing-value marker", "addflux.txt",
-         "line 60, value 6: 1e+20 is above 1e+15 m3/s, the largest inflow",
+         "in line 60 of \"input/addflux.txt\": 1e+20 is above 1e+15 m3/s, the largest inflow",
          [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "1e20"); }},
         {"observed discharge NaN", "QOBS_test.txt", "'nan' is not a finite number",
          [&](const auto& d) { replace_token(in(d, "QOBS_test.txt"), 500, 6, "nan"); }},

@@ -302,11 +302,13 @@ TEST(InflowFiles, InflowAboveTheLargestIsRefusedNamingLineAndValue) {
     };
     const Case cases[] = {
         {"add-missing-marker", false, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 1e20 2\n",
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: line 9, value 7: 1e+20" + beyond},
+         "\n ERROR reading addflux.txt" + pad_add +
+             "\n ERROR: value 7 of the record of step 2 (2000-10-01 01:00) in line 9 of \"input/addflux.txt\": 1e+20" + beyond},
         {"add-just-above", false, "2000 10 1 0 0 1 2\n3\n2000 10 1 1 0 1 2\n1.0000001e15\n",
-         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: line 11, value 8: 1.0000001e+15" + beyond},
+         "\n ERROR reading addflux.txt" + pad_add +
+             "\n ERROR: value 8 of the record of step 2 (2000-10-01 01:00) in line 11 of \"input/addflux.txt\": 1.0000001e+15" + beyond},
         {"qsim-in-the-end-record", true, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n2000 10 1 3 0 4 5 2e15\n",
-         " ERROR: QSim_test.txt holds a discharge that is too large\n ERROR: line 10, value 8: 2e+15" + beyond},
+         " ERROR: QSim_test.txt holds a discharge that is too large\n ERROR: value 8 of the record of step 4 (2000-10-01 03:00) in line 10 of \"input/QSim_test.txt\": 2e+15" + beyond},
     };
     for (const Case& c : cases) {
         prepare(std::string("inflow-") + c.name);
