@@ -228,7 +228,7 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
     // the same order (lines 11 to 25).
     const std::string file = "\"input/statevar.dmp\"";
     const BadFile cases[] = {
-        {"missing file", "", 8, 0, 0},
+        {"missing file", "", 8, 0, 0, ""},
         {"empty file", "", 9, 0, 0, file + " is empty", true},
         // Value 8 (from character 63 on) written as asterisks, right after the last digit of value 7.
         {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
