@@ -43,15 +43,15 @@ constexpr bool is_optimizable(const Array1<float>* vector) {
                        [vector](const OptimizableParameter& p) { return p.zone_vector == vector; });
 }
 
-static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_array_name),
+TALVEN_TABLE_CHECK(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_array_name),
               "every optimizable parameter names its model array: a name that fits PARA_NAME, then _B or _C");
-static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_one_target),
+TALVEN_TABLE_CHECK(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), has_one_target),
               "every optimizable parameter drives one array");
-static_assert(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), drives_a_parameter_array),
+TALVEN_TABLE_CHECK(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(), drives_a_parameter_array),
               "an optimizable parameter drives a zone parameter vector or a monthly parameter");
-static_assert(no_two_alike(OPTIMIZABLE_PARAMETERS, share_name_or_array),
+TALVEN_TABLE_CHECK(no_two_alike(OPTIMIZABLE_PARAMETERS, share_name_or_array),
               "two optimizable parameters share a name or an array");
-static_assert(std::all_of(PER_SUBBASIN_PARAMETERS.begin(), PER_SUBBASIN_PARAMETERS.end(), is_optimizable),
+TALVEN_TABLE_CHECK(std::all_of(PER_SUBBASIN_PARAMETERS.begin(), PER_SUBBASIN_PARAMETERS.end(), is_optimizable),
               "every per-subbasin parameter is optimizable");
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "control/stop.hpp"
 #include "control/own_output_files.hpp"
 #include "control/result_file_names.hpp"
+#include "control/table_checks.hpp"
 
 namespace talven {
 
@@ -133,7 +134,7 @@ constexpr bool keys_reachable() {
     }
     return true;
 }
-static_assert(keys_reachable(), "a key of defaults.txt can never be matched");
+TALVEN_TABLE_CHECK(keys_reachable(), "a key of defaults.txt can never be matched");
 
 const DefaultsKey& key_of(int key) { return DEFAULTS_KEYS[static_cast<std::size_t>(key)]; }
 
@@ -216,7 +217,7 @@ constexpr bool allowed_values_keyed() {
         if (key_setting(a.setting).empty()) return false;
     return true;
 }
-static_assert(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
+TALVEN_TABLE_CHECK(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
 
 void check_setting_values() {
     for (const Allowed& a : ALLOWED_VALUES) {
