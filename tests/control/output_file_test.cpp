@@ -167,19 +167,20 @@ TEST(OutputFile, TheStopNamesEveryFileWhoseWriteFailed) {
     const std::string first = (dir / "first.txt").string();
     const std::string second = (dir / "second.txt").string();
     const std::string written = (dir / "written.txt").string();
-    EXPECT_EXIT(
-        {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit full{1000, 1000};
-            if (::setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(4);
-            OutputFile a, b, c;
-            if (!a.open(first) || !b.open(second) || !c.open(written)) std::_Exit(2);
-            a.line(std::string(1100, 'a'));
-            c.line("a line within the limit");
-            b.line(std::string(1100, 'b'));
-            stop_program(0);
-        },
-        ::testing::ExitedWithCode(1),
+    const auto fill_and_stop = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(4);
+        OutputFile a;
+        OutputFile b;
+        OutputFile c;
+        if (!a.open(first) || !b.open(second) || !c.open(written)) std::_Exit(2);
+        a.line(std::string(1100, 'a'));
+        c.line("a line within the limit");
+        b.line(std::string(1100, 'b'));
+        stop_program(0);
+    };
+    EXPECT_EXIT(fill_and_stop(), ::testing::ExitedWithCode(1),
         "^ERROR: cannot write the result file \"" + first + "\": File too large\n" +
             "ERROR: cannot write the result file \"" + second + "\": File too large\n$");
     EXPECT_EQ(talven::testing::read_file(first), std::string(1000, 'a'));

@@ -2,7 +2,7 @@
 // The built talven program as a child process that the test controls while it runs: console
 // answers from a file, standard output to /dev/null, to a file of the working folder, to a full
 // device, closed or into a pipe without reader, standard error through a pipe, optional
-// file-size, address-space and open-file limits, and the signals of the machine (SIGXFSZ, SIGPIPE and
+// file-size and address-space limits, and the signals of the machine (SIGXFSZ, SIGPIPE and
 // SIGKILL) as a real run meets them.
 #include <gtest/gtest.h>
 
@@ -33,10 +33,9 @@ enum class ConsoleOut {
 class ChildProgram {
 public:
     // Starts the program in `workdir` with the answers; `fsize_limit` > 0 sets the file-size
-    // limit of the child (bytes), `address_space_limit` > 0 its address-space limit (bytes),
-    // `open_files_limit` > 0 the number of descriptors it may have open (`ulimit -n`).
+    // limit of the child (bytes), `address_space_limit` > 0 its address-space limit (bytes).
     ChildProgram(const std::filesystem::path& workdir, const std::string& answers, long fsize_limit,
-                 ConsoleOut console, long address_space_limit = 0, long open_files_limit = 0) {
+                 ConsoleOut console, long address_space_limit = 0) {
         write_file(workdir / ".answers", answers);
         int err_pipe[2];
         if (::pipe(err_pipe) != 0) return;
@@ -86,10 +85,6 @@ public:
             if (address_space_limit > 0) {
                 const rlimit limit{static_cast<rlim_t>(address_space_limit), static_cast<rlim_t>(address_space_limit)};
                 if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
-            }
-            if (open_files_limit > 0) {
-                const rlimit limit{static_cast<rlim_t>(open_files_limit), static_cast<rlim_t>(open_files_limit)};
-                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
             }
             ::execle(TALVEN_BINARY, TALVEN_BINARY, static_cast<char*>(nullptr), env.data());
             ::_exit(123);

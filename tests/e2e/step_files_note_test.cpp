@@ -211,27 +211,25 @@ TEST(StepFilesNote, StepFilesThatCannotAllBeOpenedAreNoneEmptied) {
         const auto dir = basin_small_copy("step-files-open");
         set_default(dir, "OUTPUTTYPE", "2");
         for (const char* name : STEP_FILES) write_file(dir / "output" / name, EARLIER);
-        ChildProgram child(dir, SINGLE_RUN, 0, ConsoleOut::File, 0, limit);
-        ASSERT_TRUE(child.started());
-        const int status = child.finish(300);
-        ASSERT_TRUE(WIFEXITED(status)) << child.err();
-        ended = WEXITSTATUS(status) == 0;
+        // The shell sets the limit for the program alone.
+        const ProgramRun r = run_program(dir, SINGLE_RUN, "ulimit -n " + std::to_string(limit) + " && OMP_NUM_THREADS=1");
+        ASSERT_GE(r.status, 0) << r.err;
+        ended = r.status == 0;
         int earlier = 0;
         for (const char* name : STEP_FILES)
             if (read_file(dir / "output" / name) == EARLIER) ++earlier;
-        EXPECT_TRUE(earlier == 0 || earlier == static_cast<int>(std::size(STEP_FILES))) << earlier << child.err();
-        const std::string err = child.err();
+        EXPECT_TRUE(earlier == 0 || earlier == static_cast<int>(std::size(STEP_FILES))) << earlier << r.err;
+        const std::string& err = r.err;
         bool step_file_named = false;
         for (const char* name : STEP_FILES)
             if (err.find("ERROR: cannot write the result file \"output/" + std::string(name) + "\"") != std::string::npos)
                 step_file_named = true;
         const std::size_t named = err.find("ERROR: cannot write the result file \"output/");
-        if (WEXITSTATUS(status) == 1 && step_file_named) {
+        if (r.status == 1 && step_file_named) {
             ++stopped_at_the_step_files;
             EXPECT_NE(err.find("\": Too many open files\n", named), std::string::npos) << err;
             EXPECT_EQ(earlier, static_cast<int>(std::size(STEP_FILES))) << err;
-            EXPECT_NE(read_file(dir / ".stdout").find(" NOTE: the result files in output/ hold no time step of this run.\n"),
-                      std::string::npos);
+            EXPECT_NE(r.out.find(" NOTE: the result files in output/ hold no time step of this run.\n"), std::string::npos);
         }
         e2e_fs::remove_all(dir);
     }
