@@ -1,5 +1,6 @@
 #include "basin/parameter_file.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -41,7 +42,7 @@ void copy_parameter_file(const std::string& path) {
     open_parameter_file(file, path);
     OutputFile copy;
     const std::string copy_path = output_path(PARAMETER_COPY_NAME);
-    if (!copy.open(copy_path, false, stop_on_write_failure, Placement::Whole)) stop_with_message("ERROR: cannot create \"" + copy_path + "\"");
+    if (!copy.open(copy_path, false, stop_on_write_failure, Placement::Whole)) stop_with_message("ERROR: cannot create \"" + copy_path + "\"" + refusal_reason(errno));
     std::string line;
     std::string padded;
     while (file.read_line(line)) {

@@ -1,5 +1,6 @@
 #include "basin/parameter_writer.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "basin/parameter_columns.hpp"
@@ -17,7 +18,7 @@ namespace talven {
 namespace {
 
 [[noreturn]] void stop_writing_parameter_file(const std::string& path) {
-    stop_with_message("ERROR: cannot write the parameter file \"" + path + "\"");
+    stop_with_message("ERROR: cannot write the parameter file \"" + path + "\"" + refusal_reason(errno));
 }
 
 Text50 ask_file_name() {
@@ -82,7 +83,7 @@ void write_parameter_file() {
     const std::string path = output_path(name.str());
     OutputFile out;
     if (!out.open(path, false, stop_writing_parameter_file, Placement::Whole))
-        stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"");
+        stop_with_message("ERROR: cannot create the parameter file \"" + path + "\"" + refusal_reason(errno));
     out.line(title_line());
     out.line(names_line());
     std::array<int, PARAM_COLUMNS> entry{};

@@ -1,5 +1,6 @@
 #include "basin/topology.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ void measure_flow_distance() {
 void write_topology_report() {
     OutputFile out;
     const std::string path = output_path(TOPOLOGY_NAME);
-    if (!out.open(path, false, stop_on_write_failure, Placement::Whole)) stop_with_message("ERROR: cannot create \"" + path + "\"");
+    if (!out.open(path, false, stop_on_write_failure, Placement::Whole)) stop_with_message("ERROR: cannot create \"" + path + "\"" + refusal_reason(errno));
     out.line(" NZ NB IZ IZQ TONB TOIZ FACC FDIST TONB_Div  TIZ_Div IZQ_Div QDiv_LT QDiv_UT DIV_Ratio");
     std::string line;
     for (int NB = 1; NB <= NB_COUNT; ++NB) {

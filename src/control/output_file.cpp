@@ -1,9 +1,11 @@
 #include "control/output_file.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
@@ -20,8 +22,107 @@
 
 namespace talven {
 
+// Where the writes of an open file go: its descriptor and the reason of its first failed write.
+// After that failure nothing more is handed to the system, so the file ends where it failed.
+struct FileChannel {
+    int fd = -1;
+    std::string path;
+    bool in_place = false;
+    std::atomic<int> error{0};         // the system's reason of the failed write or close (0: none)
+    std::atomic<unsigned> failure{0};  // the order of that failure among all files (1: the first)
+    std::atomic<bool> told{false};     // the owner has been told of the failure
+};
+
 namespace {
 constexpr std::size_t BUFFER_BYTES = 1 << 16;
+
+std::atomic<unsigned> failures_so_far{0};
+
+// The stream's write: the whole block, or a failure from which on the file takes nothing more.
+ssize_t channel_write(void* cookie, const char* data, std::size_t size) {
+    FileChannel& c = *static_cast<FileChannel*>(cookie);
+    if (c.error != 0) {
+        errno = c.error;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(c.fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int why = n < 0 ? errno : EIO;
+        c.failure = ++failures_so_far;
+        c.error = why;
+        if (c.in_place) note_step_file_not_written(c.path);
+        errno = why;
+        return done > 0 ? static_cast<ssize_t>(done) : -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int channel_close(void* cookie) {
+    FileChannel& c = *static_cast<FileChannel*>(cookie);
+    const int closed = ::close(c.fd);
+    if (closed != 0 && c.error == 0) c.error = errno;
+    c.fd = -1;
+    return closed;
+}
+
+// The InPlace files open now, for the stop path's flush.
+struct OpenFile {
+    std::FILE* f;
+    FileChannel* channel;
+};
+std::mutex& open_files_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<OpenFile>& open_files() {
+    static std::vector<OpenFile> files;
+    return files;
+}
+void note_open(std::FILE* f, FileChannel* channel) {
+    const std::lock_guard<std::mutex> lock(open_files_mutex());
+    open_files().push_back({f, channel});
+}
+void forget_open(const FileChannel* channel) {
+    const std::lock_guard<std::mutex> lock(open_files_mutex());
+    std::vector<OpenFile>& files = open_files();
+    files.erase(std::remove_if(files.begin(), files.end(), [&](const OpenFile& o) { return o.channel == channel; }),
+                files.end());
+}
+
+// The step files opened together by open_step_files and not yet taken by OutputFile::open.
+struct OpenedStepFile {
+    std::string path;
+    int fd;
+};
+std::mutex& step_files_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<OpenedStepFile>& opened_step_files() {
+    static std::vector<OpenedStepFile> files;
+    return files;
+}
+// The descriptor of the step file `path` opened and emptied with the others; -1 when there is none.
+int take_opened_step_file(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(step_files_mutex());
+    std::vector<OpenedStepFile>& files = opened_step_files();
+    const auto at = std::find_if(files.begin(), files.end(), [&](const OpenedStepFile& o) { return o.path == path; });
+    if (at == files.end()) return -1;
+    const int fd = at->fd;
+    files.erase(at);
+    return fd;
+}
+
+// 'ERROR: cannot write the result file "<path>": <reason>' and its line end.
+std::string write_failure_line(const std::string& path, int why) {
+    return "ERROR: cannot write the result file \"" + path + "\"" + refusal_reason(why);
+}
 
 ReplaceHook replace_hook = nullptr;
 
@@ -106,6 +207,25 @@ void refuse_not_regular(const std::string& path) {
 // errno for what stands under a name that is no regular file.
 int not_regular_errno(mode_t mode) { return S_ISLNK(mode) ? ELOOP : S_ISDIR(mode) ? EISDIR : ENXIO; }
 
+// What stands under the name of a result file, looked at without following a link.
+enum class Standing {
+    Absent,    // nothing (errno ENOENT)
+    Writable,  // a regular file that may be written
+    Refused,   // anything else, errno says why: no regular file (refused with its line), a regular
+               // file that may not be written, or a name that cannot be looked at
+};
+Standing what_stands(const Located& at, const std::string& path) {
+    struct stat st {};
+    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Standing::Absent : Standing::Refused;
+    if (!S_ISREG(st.st_mode)) {
+        errno = not_regular_errno(st.st_mode);
+        refuse_not_regular(path);
+        return Standing::Refused;
+    }
+    return ::faccessat(at.folder, at.name.c_str(), W_OK, 0) == 0 ? Standing::Writable : Standing::Refused;
+}
+
 // Descriptor of the file written where it lies, emptied; -1 when it cannot be made.
 int open_in_place(const std::string& path) {
     const int fd = open_regular_file(path, O_CREAT | O_TRUNC);
@@ -115,24 +235,31 @@ int open_in_place(const std::string& path) {
 
 // Descriptor of the new temporary file of a Whole file; -1 when the file cannot be replaced: a
 // link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
-// not replaced either).
+// not replaced either), or a folder under the temporary name.
 int open_temporary(const std::string& path, const std::string& temporary) {
-    const Located at = locate(path);
-    struct stat st {};
-    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            errno = not_regular_errno(st.st_mode);
-            refuse_not_regular(path);
-            return -1;
-        }
-        if (::faccessat(at.folder, at.name.c_str(), W_OK, 0) != 0) return -1;
-    }
+    if (what_stands(locate(path), path) == Standing::Refused) return -1;
     // What a killed run left under the temporary name goes first; the new file is made there and
     // nowhere else (never through a link).
     const Located new_file = locate(temporary);
     ::unlinkat(new_file.folder, new_file.name.c_str(), 0);
-    return ::openat(new_file.folder, new_file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    const int fd = ::openat(new_file.folder, new_file.name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // What stands there could not be removed: a folder. It is the user's; it is named, not the
+        // result file, which it keeps from being written.
+        struct stat st {};
+        const bool folder = ::fstatat(new_file.folder, new_file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISDIR(st.st_mode);
+        console_flush();
+        const std::string text =
+            showable_text("ERROR: " + std::string(folder ? "the folder \"" : "\"") + temporary +
+                          "\" stands under the name that the result file \"" + path +
+                          "\" is written under until it is whole; it is left as it is: remove it") +
+            '\n';
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        errno = EEXIST;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -141,16 +268,8 @@ void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
 bool can_open_in_place(const std::string& path) {
     const Located at = locate(path);
-    struct stat st {};
-    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            errno = not_regular_errno(st.st_mode);
-            refuse_not_regular(path);
-            return false;
-        }
-        return ::faccessat(at.folder, at.name.c_str(), W_OK, 0) == 0;
-    }
-    if (errno != ENOENT) return false;
+    const Standing standing = what_stands(at, path);
+    if (standing != Standing::Absent) return standing == Standing::Writable;
     const std::size_t slash = at.name.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : at.name.substr(0, slash);
     return ::faccessat(at.folder, folder.c_str(), W_OK | X_OK, 0) == 0;
@@ -171,8 +290,9 @@ int open_regular_file(const std::string& path, int flags) {
     const int fd = ::openat(at.folder, at.name.c_str(), O_WRONLY | flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                             0666);
     if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int why = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int why = !looked ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
         errno = why;
         return -1;
@@ -213,8 +333,70 @@ std::string temporary_path(const std::string& path) {
     return path.substr(0, name) + std::string(TEMPORARY_PREFIX) + path.substr(name);
 }
 
-void stop_on_write_failure(const std::string& path) {
-    stop_with_message("ERROR: cannot write the result file \"" + path + "\"");
+std::string refusal_reason(int why) {
+    if (why == 0 || why == ELOOP || why == ENXIO || why == EEXIST) return {};
+    return std::string(": ") + std::strerror(why);
+}
+
+void stop_on_write_failure(const std::string& path) { stop_with_message(write_failure_line(path, errno)); }
+
+bool flush_result_files() {
+    struct Failed {
+        unsigned order;
+        std::string path;
+        int why;
+    };
+    std::vector<Failed> failed;
+    {
+        const std::lock_guard<std::mutex> lock(open_files_mutex());
+        for (const OpenFile& o : open_files()) {
+            std::fflush(o.f);
+            FileChannel& c = *o.channel;
+            if (c.error != 0 && !c.told.exchange(true)) failed.push_back({c.failure, c.path, c.error});
+        }
+    }
+    if (failed.empty()) return false;
+    std::sort(failed.begin(), failed.end(), [](const Failed& a, const Failed& b) { return a.order < b.order; });
+    std::string text;
+    for (const Failed& f : failed) text += showable_text(write_failure_line(f.path, f.why)) + '\n';
+    console_flush();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return true;
+}
+
+bool open_step_files(const std::vector<std::string>& paths, std::string& failed) {
+    const std::lock_guard<std::mutex> lock(step_files_mutex());
+    std::vector<OpenedStepFile>& opened = opened_step_files();
+    for (const OpenedStepFile& o : opened) ::close(o.fd);
+    opened.clear();
+    std::vector<std::string> made;
+    // Nothing of an earlier run has been emptied: what was opened is closed again, what was made
+    // is removed.
+    const auto give_up = [&](const std::string& path) {
+        const int why = errno;
+        for (const OpenedStepFile& o : opened) ::close(o.fd);
+        opened.clear();
+        for (const std::string& m : made) unlink_located(m);
+        failed = path;
+        errno = why;
+        return false;
+    };
+    for (const std::string& path : paths) {
+        int fd = open_regular_file(path, O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            made.push_back(path);
+        } else if (errno == EEXIST) {
+            fd = open_regular_file(path, 0);
+        }
+        if (fd < 0) {
+            refuse_not_regular(path);
+            return give_up(path);
+        }
+        opened.push_back({path, fd});
+    }
+    for (const OpenedStepFile& o : opened)
+        if (::ftruncate(o.fd, 0) != 0) return give_up(o.path);
+    return true;
 }
 
 void record_write_failure(const std::string& path) { record_file_not_written(path); }
@@ -229,10 +411,21 @@ OutputFile::~OutputFile() {
     close();
 }
 
+int OutputFile::close_stream() {
+    if (!whole_) forget_open(channel_);
+    const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
+    const bool closed = std::fclose(f_) == 0;
+    int why = channel_->error;
+    if (why == 0 && !(written && closed)) why = EIO;
+    delete channel_;
+    channel_ = nullptr;
+    f_ = nullptr;
+    return why;
+}
+
 void OutputFile::discard() {
     if (f_ == nullptr) return;
-    std::fclose(f_);
-    f_ = nullptr;
+    close_stream();
     if (whole_) drop_unfinished(temporary_path(path_));
 }
 
@@ -245,35 +438,50 @@ bool OutputFile::open(const std::string& path, bool crlf, WriteFailure on_failur
     const std::string temporary = whole_ ? temporary_path(path) : std::string();
     // Noted before the file exists, so that a stop at any moment from here removes it.
     if (whole_) note_unfinished(temporary);
-    const int fd = whole_ ? open_temporary(path, temporary) : open_in_place(path);
+    int fd = whole_ ? open_temporary(path, temporary) : take_opened_step_file(path);
+    if (!whole_ && fd < 0) fd = open_in_place(path);
     if (fd >= 0) {
-        f_ = ::fdopen(fd, "wb");
-        if (f_ == nullptr) ::close(fd);
+        auto* channel = new FileChannel;
+        channel->fd = fd;
+        channel->path = path;
+        channel->in_place = !whole_;
+        f_ = ::fopencookie(channel, "wb", cookie_io_functions_t{nullptr, channel_write, nullptr, channel_close});
+        if (f_ == nullptr) {
+            const int why = errno;
+            ::close(fd);
+            delete channel;
+            errno = why;
+        } else {
+            channel_ = channel;
+        }
     }
     if (f_ == nullptr) {
+        const int why = errno;
         if (whole_) drop_unfinished(temporary);
+        errno = why;
         return false;
     }
     std::setvbuf(f_, nullptr, _IOFBF, BUFFER_BYTES);
+    if (!whole_) note_open(f_, channel_);
     return true;
 }
 
 bool OutputFile::close() {
     if (!f_) return true;
-    const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
-    const bool closed = std::fclose(f_) == 0;
-    f_ = nullptr;
-    bool placed = true;
-    if (whole_ && written && closed) {
+    int why = close_stream();
+    if (whole_ && why == 0) {
         const std::string temporary = temporary_path(path_);
         if (replace_hook != nullptr) replace_hook(path_);
         const Located from = locate(temporary);
         const Located to = locate(path_);
-        placed = ::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0;
-        if (placed) forget_unfinished(temporary);
+        if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0)
+            forget_unfinished(temporary);
+        else
+            why = errno;
     }
-    if (whole_ && !(written && closed && placed)) drop_unfinished(temporary_path(path_));
-    if (written && closed && placed) return true;
+    if (whole_ && why != 0) drop_unfinished(temporary_path(path_));
+    if (why == 0) return true;
+    errno = why;
     on_failure_(path_);
     return false;
 }
@@ -282,11 +490,12 @@ bool OutputFile::flush_whole_lines() {
     if (f_ == nullptr) return false;
     // The file is written from its start without seeking: the position of the descriptor is the
     // length of what the system holds, and the buffer holds whole lines only.
-    const int fd = ::fileno(f_);
+    const int fd = channel_->fd;
     const off_t before = ::lseek(fd, 0, SEEK_CUR);
     if (std::fflush(f_) == 0 && !std::ferror(f_)) return true;
     __fpurge(f_);
     if (before >= 0 && ::ftruncate(fd, before) == 0) ::lseek(fd, before, SEEK_SET);
+    channel_->told = true;
     return false;
 }
 

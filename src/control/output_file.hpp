@@ -2,7 +2,9 @@
 // A buffered result file (text or raw binary). Lines are written whole; the stop path flushes
 // every open file. Closing writes what is buffered and checks the whole write to its end (every
 // write, the last flush and the close itself), so a small file on a full disk, whose one write
-// happens only at the close, is reported like any other failed write.
+// happens only at the close, is reported like any other failed write. Once a write to a file has
+// failed, nothing more goes into it (not what a later write, a flush or the stop would hand over),
+// so the file ends where its write failed: never a gap followed by later lines.
 // A file written at the end of a run is written whole under a temporary name beside it and renamed
 // into place when it is closed, so that a run killed while it writes leaves the earlier file whole.
 // No result file is written through a symbolic link, nor into a named pipe, a device or a socket:
@@ -11,14 +13,21 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talven {
 
 // What a failed write of a file means for the program: the owner chooses it when it opens the
 // file. The action gets the path of the file.
 using WriteFailure = void (*)(const std::string& path);
-// Stops the program with status 1: 'ERROR: cannot write the result file "<path>"'. The default.
+// The action is called with errno set to the system's reason (ENOSPC for a full disk).
+// Stops the program with status 1: 'ERROR: cannot write the result file "<path>": <reason>'. The
+// default.
 [[noreturn]] void stop_on_write_failure(const std::string& path);
+// ": <the system's reason>" for errno `why`, to follow the words that refuse a result file; empty
+// where the refusal has said on a line of its own what stands under the name (ELOOP: a link;
+// ENXIO: a named pipe, device or socket; EEXIST: what stands under a temporary name and is left).
+std::string refusal_reason(int why);
 // Records the file as not written: the program goes on (so that a calibration's result is not
 // lost) and ends with status 1 and a closing line naming the file.
 void record_write_failure(const std::string& path);
@@ -45,12 +54,27 @@ void set_replace_hook(ReplaceHook hook);
 // process ends, so that an error stop leaves no temporary file behind).
 void remove_unfinished_files();
 
+// Hands what every open InPlace file has buffered to the system (the stop path calls it before
+// it says which steps the files hold) and names, on standard error, each of them whose write has
+// failed and whose owner has not been told, in the words of stop_on_write_failure, in the order
+// of the failures. True when it named one.
+bool flush_result_files();
+
+// The step files of a run, opened together before any is emptied: when one of them cannot be
+// opened (too many open files, no room for a new file, a link or a folder in its place), no file
+// of an earlier run has been emptied. Opens every path InPlace without emptying it (a new file is
+// made); once all are open, empties them and keeps them for OutputFile::open of the same path.
+// Else closes them, removes the files made here, leaves every other file as it was and returns
+// false with `failed` the path that could not be opened (errno says why; a link, named pipe,
+// device or socket is refused with its line on standard error).
+bool open_step_files(const std::vector<std::string>& paths, std::string& failed);
+
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
 std::string temporary_path(const std::string& path);
 
 // Whether `path` can be opened InPlace without emptying anything: no link, named pipe, device or
 // socket (refused as open() refuses them, with its line), no folder, an existing regular file that
-// may be written, or a folder that a new file can be made in.
+// may be written, or a folder that a new file can be made in (errno says why not).
 bool can_open_in_place(const std::string& path);
 
 // Every result file is opened here (OutputFile, the names asked at the console, the error log):
@@ -69,6 +93,8 @@ std::string not_regular_clause(const std::string& path);
 // 0 when it is a folder then, else the system's reason (EEXIST for a file that is no folder).
 int make_result_folder(const std::string& path);
 
+struct FileChannel;
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -77,8 +103,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     OutputFile(OutputFile&& o) noexcept
-        : f_(o.f_), crlf_(o.crlf_), path_(std::move(o.path_)), on_failure_(o.on_failure_), whole_(o.whole_) {
+        : f_(o.f_), channel_(o.channel_), crlf_(o.crlf_), path_(std::move(o.path_)), on_failure_(o.on_failure_),
+          whole_(o.whole_) {
         o.f_ = nullptr;
+        o.channel_ = nullptr;
     }
 
     // Creates or truncates the file (`placement` InPlace), or creates its temporary file (Whole).
@@ -86,7 +114,8 @@ public:
     // close() means. False when the file cannot be made: a symbolic link, named pipe, device or
     // socket in place of the file is refused, with a line on standard error that names it (the
     // caller's words follow); so is a folder, and for a Whole file an earlier file that may not be
-    // written.
+    // written, and a folder under its temporary name (named on a line of its own, and left).
+    // errno says why (refusal_reason).
     bool open(const std::string& path, bool crlf = false, WriteFailure on_failure = stop_on_write_failure,
               Placement placement = Placement::InPlace);
     // Writes what is buffered and closes the file; a Whole file is then renamed into place. When a
@@ -99,7 +128,8 @@ public:
     void discard();
     bool is_open() const { return f_ != nullptr; }
     // Hands what is buffered, whole lines, to the system at once (one write of the buffered
-    // bytes); false when a write has failed. What the system holds survives the end of the
+    // bytes); false when a write has failed (the owner is told: the stop path does not name the
+    // file again). What the system holds survives the end of the
     // process, however it ends. When the buffered lines cannot all be written (file-size limit,
     // full disk), the file is cut back to its length before them and they are dropped, so it
     // still ends with the last line handed over whole.
@@ -109,13 +139,18 @@ public:
 
     // A text line and its line end.
     void line(std::string_view text);
-    // Raw little-endian 4-byte values.
+    // Raw 4-byte values in the machine's byte order (the binary result files are little-endian:
+    // the program is built for little-endian machines only).
     void put_int32(std::int32_t v) { std::fwrite(&v, 4, 1, f_); }
     void put_float(float v) { std::fwrite(&v, 4, 1, f_); }
-    void put_bytes(const void* p, std::size_t n) { std::fwrite(p, 1, n, f_); }
 
 private:
+    // Closes the stream and frees its channel; the system's reason of a failed write or close
+    // (0: none).
+    int close_stream();
+
     std::FILE* f_ = nullptr;
+    FileChannel* channel_ = nullptr;  // where the stream's writes go; owned here
     bool crlf_ = false;
     std::string path_;
     WriteFailure on_failure_ = stop_on_write_failure;

@@ -1,5 +1,6 @@
 #include "control/stop.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +25,16 @@ std::mutex& stop_mutex() {
 // Step outputs of a single run: -1 none in progress, else the last step whose outputs are written
 // (0: none yet).
 std::atomic<int> last_step_written{-1};
-// The step whose outputs are being written, and the first step file whose write failed there.
+// The step whose outputs are being written, and the step files whose write failed there, in the
+// order of the failures.
 std::atomic<int> step_being_written{0};
 std::mutex& failed_step_file_mutex() {
     static std::mutex m;
     return m;
 }
-std::string& failed_step_file() {
-    static std::string path;
-    return path;
+std::vector<std::string>& failed_step_files() {
+    static std::vector<std::string> paths;
+    return paths;
 }
 StopHook stop_hook = nullptr;
 
@@ -77,7 +79,7 @@ void set_step_outputs_in_progress(bool in_progress) {
     last_step_written = in_progress ? 0 : -1;
     step_being_written = 0;
     const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-    failed_step_file().clear();
+    failed_step_files().clear();
 }
 
 void note_step_outputs_begin(int ND) { step_being_written = ND; }
@@ -89,7 +91,8 @@ void note_step_outputs_written(int ND) {
 void note_step_file_not_written(std::string_view path) {
     if (last_step_written.load() < 0) return;
     const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-    if (failed_step_file().empty()) failed_step_file() = path;
+    std::vector<std::string>& paths = failed_step_files();
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.emplace_back(path);
 }
 
 namespace {
@@ -106,23 +109,31 @@ std::string step_and_date(int ND) {
 std::string partial_results_note() {
     const int last = last_step_written.load();
     if (last < 0) return {};
-    std::string failed;
+    std::vector<std::string> failed;
     {
         const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-        failed = failed_step_file();
+        failed = failed_step_files();
     }
     const int at = step_being_written.load();
     if (!failed.empty() && at >= 1) {
-        // The file is cut where its write failed; every other step file holds what was handed to
-        // it: the steps before this one, and this one too where it was written before the failure.
-        std::string note = "NOTE: the write of the result file \"" + failed + "\" failed at " + step_and_date(at) +
-                           ", and that file ends where its write failed; ";
-        const std::string also = "; a file whose last write failed too ends where that write failed.";
+        // Each failed file ends where its write failed (nothing is written to it after that);
+        // every other step file holds what was handed to it: the steps before this one, and this
+        // one too where it was written before the failure.
+        std::string names;
+        for (std::size_t k = 0; k < failed.size(); ++k) {
+            if (k > 0) names += k + 1 == failed.size() ? " and " : ", ";
+            names += "\"" + failed[k] + "\"";
+        }
+        std::string note = failed.size() == 1
+                               ? "NOTE: the write of the result file " + names + " failed at " + step_and_date(at) +
+                                     ", and that file ends where its write failed; "
+                               : "NOTE: the writes of the result files " + names + " failed at " + step_and_date(at) +
+                                     ", and each of these files ends where its write failed; ";
         if (at == 1)
             return note + "the other result files in output/ hold no time step, or step 1 alone where it was written "
-                          "before the failure" + also;
+                          "before the failure.";
         return note + "the other result files in output/ hold the time steps up to " + step_and_date(at - 1) +
-               ", or up to step " + std::to_string(at) + " where it was written before the failure" + also;
+               ", or up to step " + std::to_string(at) + " where it was written before the failure.";
     }
     if (last == 0) return "NOTE: the result files in output/ hold no time step of this run.";
     return "NOTE: the result files in output/ hold only the time steps before this error, up to " +
@@ -136,6 +147,9 @@ void write_partial_results_note() {
 }
 
 void stop_program(int status) {
+    // What the open step files hold is handed over before the note says what they hold; a file
+    // whose write fails here (a full disk) is named, and the note names it too.
+    if (flush_result_files()) status = 1;
     if (status != 0) write_partial_results_note();
     if (stop_hook != nullptr) {
         console_flush();

@@ -1,5 +1,6 @@
 #include "forcing/monthly_temperature.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "control/console.hpp"
@@ -31,7 +32,7 @@ std::string table_name() {
 
 // Failure action of the table: the stop of the other errors of the monthly temperatures.
 [[noreturn]] void stop_writing_table(const std::string& path) {
-    stop_after_lines({free_text("ERROR: cannot write ", path)});
+    stop_after_lines({free_text("ERROR: cannot write ", path, refusal_reason(errno))});
 }
 
 [[noreturn]] void stop_opening(const OpenFailure& why = {}) {
@@ -120,7 +121,7 @@ void write_tmmon_table() {
     const std::string name = table_name();
     OutputFile out;
     if (!out.open(output_path(name), false, stop_writing_table)) {
-        stop_after_lines({free_text("ERROR: cannot create ", output_path(name))});
+        stop_after_lines({free_text("ERROR: cannot create ", output_path(name), refusal_reason(errno))});
     }
     out.line("TMMONs calculated based on the temperature data of the data period - Parameter TMMON is not used");
     std::string line = "NZ";

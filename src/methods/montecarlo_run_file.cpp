@@ -1,5 +1,6 @@
 #include "methods/montecarlo_run_file.hpp"
 
+#include <cerrno>
 #include <system_error>
 #include <limits>
 
@@ -16,7 +17,7 @@ namespace talven {
 namespace {
 
 [[noreturn]] void stop_writing_run_file(const std::string& path) {
-    stop_with_message("ERROR: cannot write the run file \"" + path + "\"");
+    stop_with_message("ERROR: cannot write the run file \"" + path + "\"" + refusal_reason(errno));
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void write_montecarlo_run_file() {
     const std::string name = montecarlo_run_file_name(OPT_ITER);
     OutputFile file;
     if (!file.open(name, false, stop_writing_run_file))
-        stop_with_message("ERROR: cannot create the run file \"" + name + "\"");
+        stop_with_message("ERROR: cannot create the run file \"" + name + "\"" + refusal_reason(errno));
 
     std::string line = "ND";
     for (int k = 1; k <= OF_NUM; ++k) {

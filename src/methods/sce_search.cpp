@@ -4,6 +4,7 @@
 // (the shuffle), until the maximum of model runs is reached, the best value stops changing or the
 // population has contracted. Progress goes to the console, the monitor rows through the point
 // evaluation, and a report to "output/sceout.txt".
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
@@ -30,7 +31,7 @@ void sce_search(const Array1<float>& A, const Array1<float>& BL, const Array1<fl
     const std::string report_path = output_path(SCE_REPORT_NAME);
     OutputFile report;
     if (!report.open(report_path, false, record_write_failure, Placement::Whole))
-        stop_with_message("ERROR: cannot create the file \"" + report_path + "\"");
+        stop_with_message("ERROR: cannot create the file \"" + report_path + "\"" + refusal_reason(errno));
 
     Array2<float> X = make_sce_table();
     Array1<float> XF(Bounds{1, SCE_MAXPOINT});

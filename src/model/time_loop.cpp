@@ -87,8 +87,8 @@ void run_zone_chain(int NB, int IZ, int ND, const Array2<float>& RADHO) {
 void write_step_outputs(int ND) {
     note_step_outputs_begin(ND);
     bool written = false;
-    // No step file is emptied before every one of them is known to be writable.
-    if (ND == 1 && OUTPUTTYPE >= 1 && OUTPUTTYPE <= 3) check_step_files_writable();
+    // No step file is emptied before every one of them is open.
+    if (ND == 1 && OUTPUTTYPE >= 1 && OUTPUTTYPE <= 3) open_step_files_of_run();
     if (RASTER_FLAG == 1) {
         if (ND == 1) read_zones_for_cells();
         if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) {

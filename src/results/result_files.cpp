@@ -1,5 +1,7 @@
 #include "results/result_files.hpp"
 
+#include <cerrno>
+
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -11,7 +13,9 @@ namespace {
 // A result file that cannot be written: named, while the step outputs of a single run are written,
 // in the line on the steps the result files hold; then the stop.
 void refuse_result_file(const std::string& path) {
+    const int why = errno;
     note_step_file_not_written(path);
+    errno = why;
     stop_on_write_failure(path);
 }
 
@@ -21,8 +25,11 @@ void open_result_file(OutputFile& file, const std::string& path, bool text, Plac
     if (!file.open(path, text, refuse_result_file, placement)) refuse_result_file(path);
 }
 
-void check_result_file(const OutputFile& file, const std::string& path) {
-    if (!file.good()) refuse_result_file(path);
+void check_result_file(OutputFile& file, const std::string& path) {
+    if (file.good()) return;
+    // Closed with the failure action of open_result_file, which names the file and the reason.
+    file.close();
+    refuse_result_file(path);
 }
 
 void put_label(std::string& line, std::string_view stem, int NB) {

@@ -16,8 +16,9 @@ static_assert(std::endian::native == std::endian::little, "binary result files a
 // their lines with CR LF.
 void open_result_file(OutputFile& file, const std::string& path, bool text,
                       Placement placement = Placement::InPlace);
-// Stops the program when a write to the open file has failed.
-void check_result_file(const OutputFile& file, const std::string& path);
+// Stops the program when a write to the open file has failed, naming the file and the reason (the
+// file is closed first: what it holds ends where its write failed).
+void check_result_file(OutputFile& file, const std::string& path);
 
 // Appends the label of a subbasin column: the stem directly followed by NB in four digits.
 void put_label(std::string& line, std::string_view stem, int NB);

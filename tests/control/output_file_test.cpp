@@ -1,14 +1,19 @@
 // The result-file type checks a write to its end: a failure that shows only at the close (a small
-// file on a full disk) runs the owner's failure action, and a file of whole lines flushed beyond
-// the file-size limit is cut back to its last whole line.
+// file on a full disk) runs the owner's failure action, naming the system's reason; a file of
+// whole lines flushed beyond the file-size limit is cut back to its last whole line; after a
+// failed write nothing more goes into a file; the stop names every file whose write failed; and
+// the step files are opened together, none emptied unless all can be opened.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
@@ -38,7 +43,7 @@ TEST(OutputFile, FailureAtTheCloseRunsTheOwnersAction) {
             file.close();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\": File too large\n$");
     // A file left open is closed, and checked, when it goes out of scope.
     EXPECT_EXIT(
         {
@@ -49,7 +54,7 @@ TEST(OutputFile, FailureAtTheCloseRunsTheOwnersAction) {
             }
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\": File too large\n$");
     // A file the program can do without is recorded; the program goes on and ends with status 1.
     EXPECT_EXIT(
         {
@@ -104,5 +109,162 @@ TEST(OutputFile, FlushOfWholeLinesBeyondTheFileSizeLimitLeavesWholeLines) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 13);
     EXPECT_EQ(talven::testing::read_file(path), "123456789\n123456789\n123456789\n123456789\n");
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// Runs `body` in a child process of its own (limits set there stay there); its exit status.
+template <typename Body>
+int in_child(Body body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        body();
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A write fails (the file-size limit of 1000 bytes reached inside a line of 70 000 bytes, more
+// than the buffer holds, so it is handed over at once) and the limit is lifted again, as space
+// comes free on a disk: the later lines and the close write nothing more, so the file ends
+// where its write failed, 1000 bytes of the first line, with no later line spliced on.
+TEST(OutputFile, NothingGoesIntoAFileAfterItsWriteFailed) {
+    const auto dir = talven::testing::scratch_folder("output-file-latch");
+    const std::string path = (dir / "series.txt").string();
+    const std::string FIRST(70000, 'a');
+    const int status = in_child([&] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        const rlimit small{1000, limit.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(2);
+        OutputFile file;
+        if (!file.open(path, false, record_write_failure)) std::_Exit(3);
+        file.line(FIRST);
+        if (file.good()) std::_Exit(4);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        for (int k = 0; k < 10; ++k) file.line("a later line");
+        if (file.flush_whole_lines()) std::_Exit(5);
+        std::_Exit(file.close() ? 6 : 0);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(talven::testing::read_file(path), std::string(1000, 'a'));
+    std::filesystem::remove_all(dir);
+}
+
+// Two step files whose buffered lines exceed the file-size limit and a stop: the stop hands both
+// over, each fails, and each is named with the reason, in the order of the failures; each ends at
+// the limit, where its write failed.
+TEST(OutputFile, TheStopNamesEveryFileWhoseWriteFailed) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("output-file-stop");
+    const std::string first = (dir / "first.txt").string();
+    const std::string second = (dir / "second.txt").string();
+    const std::string written = (dir / "written.txt").string();
+    const auto fill_and_stop = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(4);
+        OutputFile a;
+        OutputFile b;
+        OutputFile c;
+        if (!a.open(first) || !b.open(second) || !c.open(written)) std::_Exit(2);
+        a.line(std::string(1100, 'a'));
+        c.line("a line within the limit");
+        b.line(std::string(1100, 'b'));
+        stop_program(0);
+    };
+    EXPECT_EXIT(fill_and_stop(), ::testing::ExitedWithCode(1),
+        "^ERROR: cannot write the result file \"" + first + "\": File too large\n" +
+            "ERROR: cannot write the result file \"" + second + "\": File too large\n$");
+    EXPECT_EQ(talven::testing::read_file(first), std::string(1000, 'a'));
+    EXPECT_EQ(talven::testing::read_file(second), std::string(1000, 'b'));
+    EXPECT_EQ(talven::testing::read_file(written), "a line within the limit\n");
+    std::filesystem::remove_all(dir);
+}
+
+// The refusal of a result file gives the system's reason, except where a line of its own has said
+// what stands under the name (a link, a named pipe, device or socket, what is left under a
+// temporary name).
+TEST(OutputFile, RefusalGivesTheSystemsReason) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const struct {
+        int why;
+        const char* text;
+    } cases[] = {{EMFILE, ": Too many open files"}, {EACCES, ": Permission denied"}, {ENOSPC, ": No space left on device"},
+                 {EISDIR, ": Is a directory"}, {ELOOP, ""}, {ENXIO, ""}, {EEXIST, ""}, {0, ""}};
+    for (const auto& c : cases) EXPECT_EQ(refusal_reason(c.why), c.text) << c.why;
+    EXPECT_EXIT(
+        {
+            errno = EMFILE;
+            stop_on_write_failure("output/TALVEN.plus");
+        },
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"output/TALVEN.plus\": Too many open files\n$");
+}
+
+// The step files are opened together: when one cannot be opened (a folder in its place, the limit
+// of open files reached at the third), none is emptied and none is made; when all can, all are
+// emptied (a new one made) and OutputFile::open takes the file opened for its path.
+TEST(OutputFile, StepFilesAreOpenedTogetherOrNoneIsEmptied) {
+    const auto dir = talven::testing::scratch_folder("output-file-step-files");
+    const std::string earlier1 = (dir / "TALVEN.prec").string();
+    const std::string earlier2 = (dir / "TALVEN.plus").string();
+    const std::string fresh = (dir / "var_MET.txt").string();
+    const std::string folder = (dir / "var_glac.txt").string();
+    std::filesystem::create_directory(folder);
+    constexpr const char* EARLIER = "earlier run\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        int open_limit_above_lowest;  // the limit of open files: the lowest free descriptor + this (0: none)
+        int why;                      // errno of the refusal (0: all opened)
+        std::string failed;
+    };
+    const Case cases[] = {
+        {"a folder in the place of the last", {earlier1, fresh, earlier2, folder}, 0, EISDIR, folder},
+        {"too many open files at the third", {earlier1, fresh, earlier2}, 2, EMFILE, earlier2},
+        // No descriptor is left for OutputFile::open but the one opened for its path.
+        {"all can be opened", {earlier1, earlier2, fresh}, 3, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talven::testing::write_file(earlier1, EARLIER);
+        talven::testing::write_file(earlier2, EARLIER);
+        std::filesystem::remove(fresh);
+        const int status = in_child([&] {
+            if (c.open_limit_above_lowest > 0) {
+                const int lowest = ::dup(0);
+                ::close(lowest);
+                rlimit limit{};
+                if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(2);
+                limit.rlim_cur = static_cast<rlim_t>(lowest + c.open_limit_above_lowest);
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(2);
+            }
+            std::string failed;
+            if (!open_step_files(c.paths, failed)) std::_Exit(errno == c.why && failed == c.failed ? 10 : 11);
+            OutputFile file;
+            if (!file.open(earlier1)) std::_Exit(3);
+            file.line("this run");
+            std::_Exit(file.close() ? 0 : 4);
+        });
+        if (c.why != 0) {
+            EXPECT_EQ(status, 10);
+            EXPECT_EQ(talven::testing::read_file(earlier1), EARLIER);
+            EXPECT_EQ(talven::testing::read_file(earlier2), EARLIER);
+            EXPECT_FALSE(std::filesystem::exists(fresh));
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(talven::testing::read_file(earlier1), "this run\n");
+            EXPECT_EQ(talven::testing::read_file(earlier2), "");
+            EXPECT_EQ(talven::testing::read_file(fresh), "");
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
     std::filesystem::remove_all(dir);
 }

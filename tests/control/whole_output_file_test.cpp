@@ -90,7 +90,7 @@ TEST(WholeOutputFile, FailedWriteAndErrorStopLeaveTheEarlierFileAndNoTemporaryFi
             write_new(path, MANY_LINES);
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\"\n$");
+        ::testing::ExitedWithCode(1), "^ERROR: cannot write the result file \"" + path + "\": File too large\n$");
     EXPECT_EQ(read_file(path), EARLIER);
     EXPECT_FALSE(fs::exists(temporary_path(path)));
     EXPECT_EXIT(
@@ -196,6 +196,28 @@ TEST(WholeOutputFile, NamedPipeOrSocketInPlaceOfAResultFileIsRefused) {
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_socket(socket_path));
     ::close(bound);
+    fs::remove_all(dir);
+}
+
+// A folder under the temporary name of a file written whole: it cannot be removed as a file left
+// by a killed run is; the refusal names it, not the result file, and leaves it and the earlier
+// file as they were.
+TEST(WholeOutputFile, FolderUnderTheTemporaryNameIsNamedAndLeft) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto dir = talven::testing::scratch_folder("whole-temporary-folder");
+    const std::string path = (dir / "parameters.txt").string();
+    write_file(path, EARLIER);
+    fs::create_directories(temporary_path(path));
+    EXPECT_EXIT(
+        {
+            OutputFile file;
+            std::_Exit(file.open(path, false, stop_on_write_failure, Placement::Whole) ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(5),
+        "^ERROR: the folder \"" + temporary_path(path) + "\" stands under the name that the result file \"" + path +
+            "\" is written under until it is whole; it is left as it is: remove it\n$");
+    EXPECT_TRUE(fs::is_directory(temporary_path(path)));
+    EXPECT_EQ(read_file(path), EARLIER);
     fs::remove_all(dir);
 }
 

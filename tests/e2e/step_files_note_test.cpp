@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -114,8 +115,9 @@ TEST(StepFilesNote, TheNoteNamesTheLastStepTheStepFilesHold) {
     }
 }
 
-// A step file that reaches the file-size limit cannot be written: the note names it and the step
-// of the failure, and says where the other step files end; their files say the same.
+// A step file that reaches the file-size limit cannot be written: the note names it (and every
+// other whose write failed, at that step or at the stop) and the step of the failure, and says
+// where the other step files end; their files say the same.
 TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
     const auto dir = basin_small_copy("step-files-note-limit");
     set_default(dir, "OUTPUTTYPE", "1");
@@ -127,27 +129,42 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
     ASSERT_TRUE(WIFEXITED(status)) << out << child.err();
     EXPECT_EQ(WEXITSTATUS(status), 1) << out << child.err();
 
-    // The file and the step as the note names them; the rest of the note follows from them.
-    const std::string head = " NOTE: the write of the result file \"output/";
-    const std::size_t at = out.find(head);
+    // The files and the step as the note names them (each file whose write failed, in the order of
+    // the failures); the rest of the note follows from them.
+    const std::size_t at = out.find(" NOTE: the write");
     ASSERT_NE(at, std::string::npos) << out;
-    const std::size_t name_end = out.find('"', at + head.size());
-    ASSERT_NE(name_end, std::string::npos) << out;
-    const std::string failed = out.substr(at + head.size(), name_end - at - head.size());
-    const std::string at_step = "\" failed at step ";
-    ASSERT_EQ(out.compare(name_end, at_step.size(), at_step), 0) << out;
-    const int step = std::stoi(out.substr(name_end + at_step.size()));
+    const std::string at_step = " failed at step ";
+    const std::size_t names_end = out.find(at_step, at);
+    ASSERT_NE(names_end, std::string::npos) << out;
+    std::vector<std::string> failed;
+    for (std::size_t q = out.find("\"output/", at); q < names_end; q = out.find("\"output/", q)) {
+        const std::size_t end = out.find('"', q + 1);
+        failed.push_back(out.substr(q + 8, end - q - 8));
+        q = end + 1;
+    }
+    ASSERT_FALSE(failed.empty()) << out;
+    std::string names;
+    for (std::size_t k = 0; k < failed.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == failed.size() ? " and " : ", ") + ("\"output/" + failed[k] + "\"");
+    const int step = std::stoi(out.substr(names_end + at_step.size()));
     ASSERT_GT(step, 1) << out;
-    EXPECT_NE(out.find(head + failed + at_step + std::to_string(step) + " (" + hourly_step_date(step) +
-                       "), and that file ends where its write failed; the other result files in output/ hold the time "
-                       "steps up to step " + std::to_string(step - 1) + " (" + hourly_step_date(step - 1) +
-                       "), or up to step " + std::to_string(step) + " where it was written before the failure; a file "
-                       "whose last write failed too ends where that write failed.\n"),
+    const std::string which = failed.size() == 1 ? " NOTE: the write of the result file " + names + at_step
+                                                 : " NOTE: the writes of the result files " + names + at_step;
+    const std::string where = failed.size() == 1 ? "and that file ends where its write failed"
+                                                 : "and each of these files ends where its write failed";
+    EXPECT_NE(out.find(which + std::to_string(step) + " (" + hourly_step_date(step) + "), " + where +
+                       "; the other result files in output/ hold the time steps up to step " + std::to_string(step - 1) +
+                       " (" + hourly_step_date(step - 1) + "), or up to step " + std::to_string(step) +
+                       " where it was written before the failure.\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/" + failed + "\"\n"), std::string::npos)
-        << child.err();
-    EXPECT_EQ(e2e_fs::file_size(dir / "output" / failed), static_cast<std::uintmax_t>(LIMIT));
+    // Each is named on standard error with the reason, and ends where its write failed.
+    for (const std::string& name : failed) {
+        EXPECT_NE(child.err().find("ERROR: cannot write the result file \"output/" + name + "\": File too large\n"),
+                  std::string::npos)
+            << child.err();
+        EXPECT_EQ(e2e_fs::file_size(dir / "output" / name), static_cast<std::uintmax_t>(LIMIT)) << name;
+    }
 
     // Step N of the hourly axis is N - 1 hours after 2000-10-01 00:00: the dates of the note are
     // those of the steps in the text step files.
@@ -165,9 +182,9 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
         int head_lines;
     } text_files[] = {{"TALVEN.prec", 1}, {"TALVEN.plus", 2}, {"TALVEN.plus1", 2}};
     for (const auto& [name, head_lines] : text_files) {
-        if (name == failed) continue;
+        if (std::find(failed.begin(), failed.end(), name) != failed.end()) continue;
+        // Every other file is whole up to its last step: the stop has named each that failed.
         const std::string text = read_file(dir / "output" / name);
-        if (text.size() == static_cast<std::size_t>(LIMIT)) continue;  // its own last write failed
         ASSERT_FALSE(text.empty()) << name;
         EXPECT_EQ(text.back(), '\n') << name;
         const std::vector<std::string> lines = lines_of(text);
@@ -176,4 +193,46 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
         EXPECT_EQ(lines.size(), static_cast<std::size_t>(head_lines + last)) << name;
     }
     e2e_fs::remove_all(dir);
+}
+
+// Too few descriptors to open every step file (`ulimit -n`): whatever the limit, a run that stops
+// leaves the step files of the earlier run all as they were or has emptied them all, never some
+// of each; where it stops at the step files it names the file and the reason, and says that the
+// files hold no step of this run. The limits go up from 4 until a run ends normally.
+TEST(StepFilesNote, StepFilesThatCannotAllBeOpenedAreNoneEmptied) {
+    const char* const STEP_FILES[] = {"TALVEN.prec",       "TALVEN.plus",  "TALVEN.plus1", "TALVEN.precB",
+                                      "TALVEN.plusB",      "TALVEN.plus1B", "TalReg_mm.runoffB", "var_MET.txt",
+                                      "var_glac.txt",      "monthly_variables.txt"};
+    constexpr const char* EARLIER = "earlier run\n";
+    int stopped_at_the_step_files = 0;
+    bool ended = false;
+    for (int limit = 4; limit <= 64 && !ended; ++limit) {
+        SCOPED_TRACE("open files at most " + std::to_string(limit));
+        const auto dir = basin_small_copy("step-files-open");
+        set_default(dir, "OUTPUTTYPE", "2");
+        for (const char* name : STEP_FILES) write_file(dir / "output" / name, EARLIER);
+        // The shell sets the limit for the program alone.
+        const ProgramRun r = run_program(dir, SINGLE_RUN, "ulimit -n " + std::to_string(limit) + " && OMP_NUM_THREADS=1");
+        ASSERT_GE(r.status, 0) << r.err;
+        ended = r.status == 0;
+        int earlier = 0;
+        for (const char* name : STEP_FILES)
+            if (read_file(dir / "output" / name) == EARLIER) ++earlier;
+        EXPECT_TRUE(earlier == 0 || earlier == static_cast<int>(std::size(STEP_FILES))) << earlier << r.err;
+        const std::string& err = r.err;
+        bool step_file_named = false;
+        for (const char* name : STEP_FILES)
+            if (err.find("ERROR: cannot write the result file \"output/" + std::string(name) + "\"") != std::string::npos)
+                step_file_named = true;
+        const std::size_t named = err.find("ERROR: cannot write the result file \"output/");
+        if (r.status == 1 && step_file_named) {
+            ++stopped_at_the_step_files;
+            EXPECT_NE(err.find("\": Too many open files\n", named), std::string::npos) << err;
+            EXPECT_EQ(earlier, static_cast<int>(std::size(STEP_FILES))) << err;
+            EXPECT_NE(r.out.find(" NOTE: the result files in output/ hold no time step of this run.\n"), std::string::npos);
+        }
+        e2e_fs::remove_all(dir);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(stopped_at_the_step_files, 0);
 }
