@@ -17,6 +17,7 @@
 #include "control/console.hpp"
 #include "control/output_folder_lock.hpp"
 #include "control/own_output_files.hpp"
+#include "control/result_path.hpp"
 #include "control/showable_text.hpp"
 #include "control/stop.hpp"
 
@@ -151,32 +152,25 @@ void forget_unfinished(const std::string& temporary) {
     const auto at = std::find(files.begin(), files.end(), temporary);
     if (at != files.end()) files.erase(at);
 }
-// A path as the system calls take it: a file of output/ relative to the folder the program
-// locked, once output/ is found to lead there still (else the run stops, naming what happened;
-// a name replaced after the check still reaches that folder), any other file relative to the
-// working folder.
-struct Located {
-    int folder;
-    std::string name;
-};
-Located locate(const std::string& path) {
-    constexpr std::string_view OUTPUT = "output/";
-    if (path.compare(0, OUTPUT.size(), OUTPUT) == 0) {
-        check_output_folder_still_locked();
-        const int folder = locked_output_folder();
-        if (folder >= 0) return {folder, path.substr(OUTPUT.size())};
-    }
-    return {AT_FDCWD, path};
+// A path as the system calls take it (result_path.hpp): a file of output/, however the path is
+// spelled, relative to the folder the program locked, once output/ is found to lead there still
+// (else the run stops, naming what happened; a name replaced after the check still reaches that
+// folder), any other file relative to the working folder; the folders on the way opened beneath
+// the one the path starts from. Without a folder (`error` set) nothing is opened.
+using Located = ResultPlace;
+Located locate(const std::string& path) { return Located(path); }
+
+// `result` of a call on a path whose folder could not be opened, with errno saying why.
+template <class T>
+T failed_place(const Located& at, T result) {
+    errno = at.error;
+    return result;
 }
 
 // Removes a file without a check of the folder: also on the way out of a stop.
 void unlink_located(const std::string& path) {
-    constexpr std::string_view OUTPUT = "output/";
-    const int folder = path.compare(0, OUTPUT.size(), OUTPUT) == 0 ? locked_output_folder() : -1;
-    if (folder >= 0)
-        ::unlinkat(folder, path.c_str() + OUTPUT.size(), 0);
-    else
-        ::unlink(path.c_str());
+    const Located at(path, Located::Check::None);
+    if (at.error == 0) ::unlinkat(at.folder, at.name.c_str(), 0);
 }
 
 // Removes the temporary file and forgets it.
@@ -237,7 +231,9 @@ int open_in_place(const std::string& path) {
 // link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
 // not replaced either), or a folder under the temporary name.
 int open_temporary(const std::string& path, const std::string& temporary) {
-    if (what_stands(locate(path), path) == Standing::Refused) return -1;
+    const Located at = locate(path);
+    if (at.error != 0) return failed_place(at, -1);
+    if (what_stands(at, path) == Standing::Refused) return -1;
     // What a killed run left under the temporary name goes first; the new file is made there and
     // nowhere else (never through a link).
     const Located new_file = locate(temporary);
@@ -268,15 +264,16 @@ void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
 bool can_open_in_place(const std::string& path) {
     const Located at = locate(path);
+    if (at.error != 0) return failed_place(at, false);
     const Standing standing = what_stands(at, path);
     if (standing != Standing::Absent) return standing == Standing::Writable;
-    const std::size_t slash = at.name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : at.name.substr(0, slash);
-    return ::faccessat(at.folder, folder.c_str(), W_OK | X_OK, 0) == 0;
+    // A new file: its folder must let one be made.
+    return ::faccessat(at.folder, ".", W_OK | X_OK, 0) == 0;
 }
 
 int open_regular_file(const std::string& path, int flags) {
     const Located at = locate(path);
+    if (at.error != 0) return failed_place(at, -1);
     struct stat st {};
     // What stands under the name is looked at first, so that no device or pipe is ever opened; the
     // open itself waits for nothing (O_NONBLOCK) and follows no link, and what it opened is looked
@@ -314,6 +311,7 @@ std::string not_regular_clause(const std::string& path) {
 
 int make_result_folder(const std::string& path) {
     const Located at = locate(path);
+    if (at.error != 0) return at.error;
     if (::mkdirat(at.folder, at.name.c_str(), 0777) != 0 && errno != EEXIST) return errno;
     struct stat st {};
     if (::fstatat(at.folder, at.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return 0;

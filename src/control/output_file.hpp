@@ -79,7 +79,8 @@ bool can_open_in_place(const std::string& path);
 
 // Every result file is opened here (OutputFile, the names asked at the console, the error log):
 // a file of output/ in the folder the program locked (after the check that output/ still leads
-// there, see output_folder_lock.hpp), any other relative to the working folder. Opens `path` for
+// there, see output_folder_lock.hpp), any other relative to the working folder, however the path
+// is spelled and with no link on its way out of that folder (result_path.hpp). Opens `path` for
 // writing with the further `flags` (O_CREAT, O_EXCL, O_TRUNC, O_APPEND) when it is, or becomes, a
 // regular file; the open follows no link and never waits (a named pipe without a reader). -1
 // otherwise, errno: ELOOP for a symbolic link, EISDIR for a folder, ENXIO for a named pipe, a

@@ -12,13 +12,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "control/own_output_files.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
 
 namespace {
 
-constexpr const char* FOLDER = "output";
+const std::string FOLDER(OUTPUT_FOLDER_NAME);
 
 // The folder output/ as the program opened it at its start (-1 before, or when it was no folder).
 int locked_folder = -1;
@@ -49,13 +50,13 @@ long lock_holder(const struct stat& folder) {
 std::string folder_shown() {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(FOLDER, ec);
-    return ec ? std::string(FOLDER) : absolute.string();
+    return ec ? FOLDER : absolute.string();
 }
 
 }  // namespace
 
 void lock_output_folder() {
-    const int fd = ::open(FOLDER, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     // The descriptor stays open, and the lock held, until the process ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
@@ -77,7 +78,7 @@ void check_output_folder_still_locked() {
     struct stat locked {};
     struct stat named {};
     // output/ may be a link to a folder: the folder it leads to is the one locked.
-    if (::fstat(locked_folder, &locked) == 0 && ::stat(FOLDER, &named) == 0 && S_ISDIR(named.st_mode) &&
+    if (::fstat(locked_folder, &locked) == 0 && ::stat(FOLDER.c_str(), &named) == 0 && S_ISDIR(named.st_mode) &&
         named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
         return;
     stop_with_message("ERROR: the folder output/ of this working folder (" + folder_shown() +

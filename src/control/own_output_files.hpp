@@ -62,8 +62,10 @@ inline constexpr std::string_view MONTHLY_TEMPERATURE_STEM = "TMMON_calc_";
 // zone-mean tables aside (written only with OUTCONTROL 1 or more).
 std::vector<std::string_view> fixed_step_file_names(int level);
 
-// The folder of the result files, beside input/ in the working folder.
+// The folder of the result files, beside input/ in the working folder: the prefix of a result path,
+// and the folder's own name.
 inline constexpr std::string_view OUTPUT_FOLDER = "output/";
+inline constexpr std::string_view OUTPUT_FOLDER_NAME = OUTPUT_FOLDER.substr(0, OUTPUT_FOLDER.size() - 1);
 
 // "output/<name>".
 std::string output_path(std::string_view name);

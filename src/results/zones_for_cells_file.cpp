@@ -1,7 +1,6 @@
 #include "results/zones_for_cells_file.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/model_data.hpp"
+#include "control/result_path.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
 
@@ -94,22 +94,6 @@ bool first_item_quoted(std::string_view text) {
     return first != std::string_view::npos && (text[first] == '\'' || text[first] == '"');
 }
 
-// The grid prefix must lead to a folder inside the working folder (symbolic links resolved).
-bool grid_folder_inside_working_folder(const Text50& output_path) {
-    const std::string base = std::string(output_path.trimmed()) + "grid";
-    if (!is_safe_relative_name(base)) return false;
-    std::error_code ec;
-    const std::filesystem::path work = std::filesystem::weakly_canonical(std::filesystem::current_path(ec), ec);
-    if (ec) return false;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(work / base, ec);
-    if (ec) return false;
-    auto w = work.begin();
-    auto t = target.begin();
-    for (; w != work.end(); ++w, ++t)
-        if (t == target.end() || *w != *t) return false;
-    return true;
-}
-
 // One pass over the file: the key scan, the table after the last "---", and the bounds.
 class ZonesScan {
 public:
@@ -146,6 +130,7 @@ public:
                 // the folder's name.
                 z_.output_path =
                     without_trailing_no_value(std::string_view(needed(L, 1, "output_path:")).substr(0, Text50::length()));
+                output_path_line_ = L + 1;
             } else if (is_key(key, "nd_start:")) {
                 z_.nd_start = int_value(L, "nd_start:");
             } else if (is_key(key, "nd_end:")) {
@@ -171,9 +156,14 @@ public:
                 refuse(file_end > 0 ? file_end : line_,
                        std::string("grid files are to be written, but \"raster_header:\" is missing ") +
                            (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
-            if (!grid_folder_inside_working_folder(z_.output_path))
-                refuse(0, "the output path \"" + std::string(z_.output_path.trimmed()) +
-                              "\" must be a relative folder inside the working folder");
+            // The folder "grid" under the prefix, where the grid folders lie, resolved as the grid
+            // files are made (result_path.hpp): into output/ however the prefix is spelled, else
+            // into the working folder, and out of neither.
+            if (!result_folder_stays_inside(std::string(z_.output_path.trimmed()) + "grid"))
+                refuse(output_path_line_,
+                       "the output path \"" + std::string(z_.output_path.trimmed()) +
+                           "\" must be a relative folder inside the working folder, without a \"..\" part or a "
+                           "link that leads out of it (out of output/ for a path into output/)");
         }
         // The rows taken lie before the first row that could not be taken.
         finish_table();
@@ -366,6 +356,7 @@ private:
     long line_ = 0;           // number of the last line read
     long working_line_ = 0;   // number of the line being read or taken
     long dash_ = 0;           // line of the last "---" (0: none yet)
+    long output_path_line_ = 0;  // value line of the last "output_path:" (0: none)
     ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
     std::string value_;       // the last line read for a key
     FreeReader row_reader_;   // reads the numbers of a table row

@@ -247,9 +247,14 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
         {"header cut short", "raster_header:\nncols 3\nnrows 2\n", "line 1: the file ends before the lines"},
         {"header without columns", "raster_header:\nncols\nnrows 2\na\nb\nc\nNODATA_value 0\nd\n---\nt\n",
          "line 2: no number of columns"},
+        // A folder prefix that leads out of the working folder, named at its line: a ".." part,
+        // also one that would come back into output/, is refused by the rule of file names.
         {"output path leaving the folder", "output_path:\n../elsewhere/\n" + HEADER + "---\ntitle\n",
-         "the output path \"../elsewhere/\" must be a relative folder inside the working folder"},
-        {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n", "must be a relative folder"},
+         "line 2: the output path \"../elsewhere/\" must be a relative folder inside the working folder"},
+        {"output path back into output/", "nd_end:\n3\noutput_path:\nx/../output/\n" + HEADER + "---\ntitle\n",
+         "line 4: the output path \"x/../output/\" must be a relative folder inside the working folder"},
+        {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n",
+         "line 2: the output path \"/tmp/\" must be a relative folder"},
         // Values that are numbers but describe no grid or no share of a cell.
         // A weight of 0 is taken; a negative one, however small, or one that is no finite number is not.
         {"negative weight", HEADER + "---\ntitle\n1 1 1 0\n1 2 1 -1\n",
@@ -332,7 +337,9 @@ TEST(ZonesForCells, OutputPathThroughALinkOutsideIsRefused) {
     fs::create_directory_symlink(outside, "linked");
     write_zones_file("output_path:\nlinked/\n" + HEADER + "---\ntitle\n");
     const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
-    EXPECT_NE(console.find("must be a relative folder inside the working folder"), std::string::npos) << console;
+    EXPECT_NE(console.find("line 2: the output path \"linked/\" must be a relative folder inside the working folder"),
+              std::string::npos)
+        << console;
 }
 
 // Zone values of the snow water equivalent: zone 1 = 4, zone 2 = 8, zone 3 = 100.

@@ -1,0 +1,59 @@
+#pragma once
+// Where a result file lies. A result path is relative to the working folder and is resolved once,
+// by its parts, however it is spelled: empty parts and "." parts are passed over, so that
+// "output//x", "./output/x" and "output/./x" all name the file x of output/. A path whose first
+// part is the folder output/ leads into output/: its file is made in the folder the program locked
+// (output_folder_lock.hpp), never by a name that could lead elsewhere; any other path lies in the
+// working folder. The folders on the way are opened beneath the folder the path starts from
+// (output/ or the working folder): a link among them that leads out of it is not followed.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talven {
+
+// The folder a result path starts from.
+enum class PathStart {
+    Output,         // the path leads into output/
+    WorkingFolder,  // any other relative path
+    // An absolute path: the root of the file system. No path of the program's own starts there
+    // (the names it takes from input files and the console are relative, file_names.hpp); the
+    // tests make files in scratch folders so.
+    Root,
+};
+// A path resolved by its parts.
+struct ResultPath {
+    PathStart start = PathStart::WorkingFolder;
+    std::string rest;  // its parts below the folder it starts from, joined by '/'
+};
+// Nothing for a path that no result file may have: one with a ".." part, a colon or a NUL (the
+// rule of file names, file_names.hpp).
+std::optional<ResultPath> resolve_result_path(std::string_view path);
+
+// The folder that holds the file of a result path and the file's own name in it (no '/'), for the
+// system calls of the *at family. A path into output/ is first checked to lead to the folder locked
+// (the run stops otherwise, naming what happened), unless the place is wanted on the way out of a
+// stop.
+class ResultPlace {
+public:
+    enum class Check { LockedFolder, None };
+    explicit ResultPlace(std::string_view path, Check check = Check::LockedFolder);
+    ~ResultPlace();
+    ResultPlace(const ResultPlace&) = delete;
+    ResultPlace& operator=(const ResultPlace&) = delete;
+
+    int folder = -1;   // descriptor of the folder, or AT_FDCWD; -1 when there is none
+    std::string name;  // the file's name in it
+    int error = 0;     // 0, or why there is no folder (errno: EXDEV for a link that leads out)
+
+private:
+    bool owned_ = false;  // the descriptor was opened here and is closed with the place
+};
+
+// Whether the folder `path` (a prefix of result paths, such as a folder of grid files) stays inside
+// the folder it starts from: relative, no ".." part, and no link on its way that leads out of
+// output/ (for a path into output/) or out of the working folder. A folder that does not exist yet
+// stays inside as far as it goes; its files are refused when they are made.
+bool result_folder_stays_inside(std::string_view path);
+
+}  // namespace talven

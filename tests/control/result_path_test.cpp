@@ -1,0 +1,177 @@
+// Result paths resolved by their parts: every spelling of a path into output/ names a file of the
+// folder the program locked, any other relative path a file of the working folder; a path with a
+// ".." part names none, and no link on the way leads out of the folder the path starts from.
+#include "control/result_path.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "basin/basin_test_support.hpp"
+#include "control/output_file.hpp"
+#include "control/output_folder_lock.hpp"
+
+namespace talven {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ResultPath, EverySpellingOfAPathResolvesToItsParts) {
+    struct Case {
+        const char* path;
+        std::optional<ResultPath> resolved;  // nothing: no result file may have this path
+    };
+    const Case cases[] = {
+        {"output/TALVEN.plus", ResultPath{PathStart::Output, "TALVEN.plus"}},
+        {"output//grid/snowfall/PSNOW_198011090000.asc", ResultPath{PathStart::Output, "grid/snowfall/PSNOW_198011090000.asc"}},
+        {"./output/grid/SWE/SWE_1.asc", ResultPath{PathStart::Output, "grid/SWE/SWE_1.asc"}},
+        {"output/./grid/grid/LT/LT_1.asc", ResultPath{PathStart::Output, "grid/grid/LT/LT_1.asc"}},
+        {".//output///grid/./x", ResultPath{PathStart::Output, "grid/x"}},
+        {"output/output/x", ResultPath{PathStart::Output, "output/x"}},
+        // Only the first part leads into output/; a part of another name is another folder.
+        {"outputs/x", ResultPath{PathStart::WorkingFolder, "outputs/x"}},
+        {" output/x", ResultPath{PathStart::WorkingFolder, " output/x"}},
+        {"grids/output/x", ResultPath{PathStart::WorkingFolder, "grids/output/x"}},
+        {"pln/output/output_200101010000.txt", ResultPath{PathStart::WorkingFolder, "pln/output/output_200101010000.txt"}},
+        {"errorfile.log", ResultPath{PathStart::WorkingFolder, "errorfile.log"}},
+        {"output/", ResultPath{PathStart::Output, ""}},
+        // An absolute path starts at the root, output/ or not (none of the program's own).
+        {"/grid/snowfall/x", ResultPath{PathStart::Root, "grid/snowfall/x"}},
+        {"//output/./x", ResultPath{PathStart::Root, "output/x"}},
+        // The rule of file names: no ".." part, no colon.
+        {"x/../output/grid/x", std::nullopt},
+        {"output/../x", std::nullopt},
+        {"../output/x", std::nullopt},
+        {"/tmp/../x", std::nullopt},
+        {"output/c:x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ResultPath> resolved = resolve_result_path(c.path);
+        ASSERT_EQ(resolved.has_value(), c.resolved.has_value()) << c.path;
+        if (!resolved) continue;
+        EXPECT_EQ(resolved->start, c.resolved->start) << c.path;
+        EXPECT_EQ(resolved->rest, c.resolved->rest) << c.path;
+    }
+}
+
+// The same folder, by device and inode.
+bool same_folder(int fd, const fs::path& folder) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(folder.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Without a lock (no folder was locked in this process) a path into output/ starts from output/ as
+// it stands. A file is made where its path leads, and nowhere else.
+TEST(ResultPath, FilesAreMadeInTheFolderTheirPathLeadsTo) {
+    testing::WorkingFolder folder("result-path-places");
+    const fs::path outside = testing::scratch_folder("result-path-outside");
+    fs::create_directories("output/grid/SWE");
+    fs::create_directories("grids/grid");
+    fs::create_directory_symlink("output/grid", "linked-inside");
+    fs::create_directory_symlink(outside, "output/grid/elsewhere");
+    fs::create_directory_symlink("../..", "output/grid/above");
+    struct Case {
+        const char* path;
+        const char* folder;  // where the file is made, relative to the working folder
+        int error;           // else why it is not
+    };
+    const Case cases[] = {
+        {"output//grid/SWE/SWE_1.asc", "output/grid/SWE", 0},
+        {"./output/grid/SWE/SWE_2.asc", "output/grid/SWE", 0},
+        {"output/./grid/SWE/SWE_3.asc", "output/grid/SWE", 0},
+        {"output/TALVEN.plus", "output", 0},
+        {"grids/grid/a.asc", "grids/grid", 0},
+        // A link that stays inside the folder the path starts from is followed.
+        {"linked-inside/SWE/SWE_4.asc", "output/grid/SWE", 0},
+        // A link that leads out of it is not: to a folder outside, or above output/ (into the
+        // working folder, which a path into output/ does not reach).
+        {"output/grid/elsewhere/c.asc", nullptr, EXDEV},
+        {"output/grid/above/d.txt", nullptr, EXDEV},
+        {"x/../output/e.txt", nullptr, EINVAL},
+        {"output/missing/f.asc", nullptr, ENOENT},
+        {"output/", nullptr, EISDIR},
+    };
+    for (const Case& c : cases) {
+        {
+            const ResultPlace at(c.path, ResultPlace::Check::None);
+            EXPECT_EQ(at.error, c.error) << c.path;
+            if (c.folder != nullptr) {
+                EXPECT_TRUE(same_folder(at.folder, c.folder)) << c.path;
+            }
+        }
+        const int fd = open_regular_file(c.path, O_CREAT | O_TRUNC);
+        const int why = errno;
+        if (fd >= 0) ::close(fd);
+        if (c.folder == nullptr) {
+            EXPECT_LT(fd, 0) << c.path;
+            EXPECT_EQ(why, c.error) << c.path;
+            continue;
+        }
+        ASSERT_GE(fd, 0) << c.path;
+        const std::string name = fs::path(c.path).filename().string();
+        EXPECT_TRUE(fs::is_regular_file(fs::path(c.folder) / name)) << c.path;
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists("d.txt"));
+    fs::remove_all(outside);
+}
+
+// Once the program has locked output/, a path into output/ names a file of the locked folder
+// however it is spelled: output/ replaced after the lock stops the program when such a file is
+// opened (so a grid file spelled "./output/" lands in no new output/), and the removal of a
+// temporary file on the way out of a stop still reaches the folder locked.
+TEST(ResultPath, EverySpellingIntoOutputReachesTheLockedFolder) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    testing::WorkingFolder folder("result-path-locked");
+    const char* const spellings[] = {"output/x.asc", "output//x.asc", "./output/x.asc", "output/./x.asc"};
+    for (const char* path : spellings) {
+        EXPECT_EXIT(
+            {
+                lock_output_folder();
+                if (::rename("output", "output-locked") != 0 || ::mkdir("output", 0777) != 0) std::_Exit(2);
+                {
+                    const ResultPlace at(path, ResultPlace::Check::None);
+                    if (at.error != 0 || !same_folder(at.folder, "output-locked")) std::_Exit(3);
+                }
+                open_regular_file(path, O_CREAT | O_TRUNC);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), "is no longer the folder this program locked")
+            << path;
+        EXPECT_TRUE(fs::is_empty("output")) << path;
+        fs::remove_all("output");
+        fs::rename("output-locked", "output");
+    }
+}
+
+TEST(ResultPath, AGridFolderStaysInsideTheFolderItStartsFrom) {
+    testing::WorkingFolder folder("result-path-inside");
+    const fs::path outside = testing::scratch_folder("result-path-inside-target");
+    fs::create_directories("output/grid");
+    fs::create_directory_symlink(outside, "linked");
+    fs::create_directory_symlink("..", "output/up");
+    struct Case {
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"output/grid", true},   {"output//grid", true},   {"./output/grid", true}, {"output/./grid", true},
+        {"results/grid", true},  // not made yet: its files are refused when they are made
+        {"x/../output/grid", false}, {"/tmp/grid", false}, {"linked/grid", false},   {"output/up/output/grid", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_folder_stays_inside(c.folder), c.inside) << c.folder;
+    fs::remove_all(outside);
+}
+
+}  // namespace
+}  // namespace talven

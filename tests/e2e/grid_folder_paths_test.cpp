@@ -1,0 +1,75 @@
+// The folder prefix of the grid files ("output_path:" of the zones-for-cells file) as the built
+// program takes it: every spelling of output/ writes the grid files of the plain "output/" into
+// the folder the run holds, also where output/ is a link to a folder outside the working folder;
+// a prefix that is absolute or has a ".." part is refused at its line with error 20 before the
+// run writes any grid file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "e2e/e2e_basins.hpp"
+
+using namespace talven::testing;
+
+namespace {
+
+// The fixture's zones-for-cells file with the prefix on line 2.
+std::string zones_with_prefix(const std::string& prefix) {
+    return "output_path:\n" + prefix + "\n" + fixture_zones_for_cells();
+}
+
+// The grid files below `folder`, by their path below it.
+std::map<std::string, std::string> grid_files(const e2e_fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : e2e_fs::recursive_directory_iterator(folder / "grid"))
+        if (entry.is_regular_file())
+            files[e2e_fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+    return files;
+}
+
+}  // namespace
+
+TEST(GridFolderPaths, EverySpellingOfOutputWritesIntoTheFolderTheRunHolds) {
+    const auto plain = basin_small_copy("grid-prefix-plain");
+    ASSERT_EQ(run_program(plain, SINGLE_RUN, ONE_THREAD).status, 0);
+    const auto expected = grid_files(plain / "output");
+    ASSERT_EQ(expected.size(), 36u);  // 12 grid folders, steps 1 to 3
+    for (const char* prefix : {"output//", "./output/", "output/./", ".//output//./"}) {
+        const auto dir = basin_small_copy("grid-prefix");
+        write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix(prefix));
+        const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(run.status, 0) << prefix << "\n" << run.err;
+        EXPECT_EQ(grid_files(dir / "output"), expected) << prefix;
+        e2e_fs::remove_all(dir);
+    }
+    // output/ a link to a folder outside the working folder: the folder the run locks, and the grid
+    // files with the other result files in it.
+    const auto dir = basin_small_copy("grid-prefix-linked-output");
+    const auto elsewhere = scratch_folder("grid-prefix-linked-target");
+    e2e_fs::remove(elsewhere);
+    e2e_fs::rename(dir / "output", elsewhere);
+    e2e_fs::create_directory_symlink(elsewhere, dir / "output");
+    const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(grid_files(elsewhere), expected);
+    e2e_fs::remove_all(dir);
+    e2e_fs::remove_all(elsewhere);
+    e2e_fs::remove_all(plain);
+}
+
+TEST(GridFolderPaths, PrefixOutsideTheWorkingFolderIsRefusedAtItsLine) {
+    for (const char* prefix : {"x/../output/", "../", "/tmp/", "output/../output/"}) {
+        const auto dir = basin_small_copy("grid-prefix-refused");
+        write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix(prefix));
+        const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(run.status, 1) << prefix;
+        EXPECT_NE(run.out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 2: the output path \"" +
+                               std::string(prefix) + "\" must be a relative folder inside the working folder"),
+                  std::string::npos)
+            << prefix << "\n" << run.out;
+        EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #: 20"), std::string::npos) << prefix;
+        EXPECT_TRUE(grid_files(dir / "output").empty()) << prefix;
+        e2e_fs::remove_all(dir);
+    }
+}
