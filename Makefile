@@ -48,7 +48,8 @@ endif
 # asks whether a target is up to date (-q): the script then checks the folders and, under -n, lists
 # the command with the names in place and, under -q, ends with status 1, which make takes for "not
 # up to date" (a target with a command to run is not); it runs the command only in a real run. So
-# `make -n` and `make -q` refuse the names that `make` would, as make gives them to the commands.
+# `make -n` refuses the names that `make` would, as make gives them to the commands, and `make -q`
+# those that the first command it comes to checks (make stops at its answer).
 # Each such command also checks every folder of the goals make was given (BUILD_FOLDERS_OF_GOALS),
 # with the values it gets, so that the first command of `make test` refuses a fuzz folder set for
 # the goal alone before the release build begins.
