@@ -28,23 +28,31 @@ endif
 # The build folders. `make clean` removes them whole (rm -rf), every other target writes into the
 # build folders it uses or runs what was built there. tools/build_folder.sh decides which names
 # are taken: a name of letters, digits and `. _ - / +` only, not beginning with `-`, with `..` only
-# at its start, for a folder that is absent, empty, or a build folder that cmake made for this
-# source tree in that very folder (its CMakeCache.txt names both). Any other - an empty name, one
-# with a blank, `*`, `;`, `$` or a quote, the sources, `.git`, this tree or a folder above it, a
-# folder that holds files, a build folder of another tree - is refused, naming the variable, the
-# name and why, with exit status 2, before anything is removed or written.
+# at its start, not ending in `/.` (which rm refuses to remove), no longer than the system takes
+# (in the whole name and in each part), for a folder that is absent, empty, or a build folder that
+# cmake made for this source tree in that very folder (its CMakeCache.txt names both). Any other -
+# an empty name, one with a blank, `*`, `;`, `$` or a quote, `bx/.`, the sources, `.git`, this tree
+# or a folder above it, a folder that holds files, a build folder of another tree - is refused,
+# naming the variable, the name and why, with exit status 2, before anything is removed or written.
 #
 # Each name is checked where it is used: every command of the targets below that names a build
 # folder runs through that script, which reads the folder's name from the environment (make exports
 # the four variables to its commands, with the value make gives that very command, a value set
 # for one target alone included), checks it, and only then runs the command with the name in place
-# of {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN} or {BUILD_FUZZ}. No shell reads the name on its way.
+# of {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN} or {BUILD_FUZZ}. From make to the command no shell reads
+# the name: what is checked is what the command gets. What make makes of a value comes first: a
+# value written in make's own text (a value for one target alone given with --eval, MAKECMDGOALS or
+# another variable set by hand) is expanded by make before any check, so that a `$(shell ...)` in
+# it runs, also under -n and -q, and `a$b` reaches the check as `a` followed by the value of b.
 # Those lines begin with `+`, so that make runs them also where it only lists the commands (-n) or
 # asks whether a target is up to date (-q): the script then checks the folders and, under -n, lists
-# the command with the names in place, but runs it only in a real run; so `make -n` refuses what
-# `make` would. Each such command also checks every folder of the goals make was given
-# (BUILD_FOLDERS_OF_GOALS), with the values it gets, so that the first command of `make test`
-# refuses a fuzz folder set for the goal alone before the release build begins.
+# the command with the names in place and, under -q, ends with status 1, which make takes for "not
+# up to date" (a target with a command to run is not); it runs the command only in a real run. So
+# `make -n` refuses the names that `make` would, as make gives them to the commands, and `make -q`
+# those that the first command it comes to checks (make stops at its answer).
+# Each such command also checks every folder of the goals make was given (BUILD_FOLDERS_OF_GOALS),
+# with the values it gets, so that the first command of `make test` refuses a fuzz folder set for
+# the goal alone before the release build begins.
 BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
 export BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
 IN_BUILD_FOLDERS = +@sh tools/build_folder.sh

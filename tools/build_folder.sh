@@ -6,6 +6,8 @@
 #    with `-`: what make lists is then what runs, and no command down the line reads the name as
 #    more than a name, as an option, or as a pattern of other folders;
 #  - `..` stands only at its start (cmake reads `a/../../x` as `../x`, the shell follows `a`);
+#  - it does not end in `/.` (rm refuses `bx/.` and `bx/./`), and neither the name nor a part of it
+#    between slashes is longer than the system takes (no command could use it, rm included);
 #  - the folder is absent, an empty folder, or a build folder that cmake made for this source tree
 #    (the current folder) in that very folder: its CMakeCache.txt names both, as cmake itself
 #    requires to build there again. The sources, `.git`, this tree or a folder above it, a folder
@@ -22,7 +24,8 @@
 #   goal's first command refuses a folder of a later one); then the command is written out (not
 #   with --quiet or make -s) and run with the names in place. Where make only lists, touches or
 #   asks (make -n, -t, -q: the Makefile marks these lines with `+` so that they are checked there
-#   too) the command is checked and written out, never run.
+#   too) the command is checked, never run: under -n written out, under -q answered with status 1
+#   (the target is not up to date).
 # As the Makefile is read: tools/build_folder.sh --given VARIABLE NAME [--folder]
 #   Checks NAME as given, before make expands a `$` in it (the characters; with --folder the folder
 #   too); says nothing and ends with 0 when it is taken.
@@ -87,6 +90,35 @@ folder_reason() {
             return
             ;;
     esac
+    # rm refuses a name whose last part is `.` (`bx/.`, `bx/./`) and removes nothing of it.
+    last=$folder
+    while :; do
+        case "$last" in
+            */) last=${last%/} ;;
+            *) break ;;
+        esac
+    done
+    case "$last" in
+        */.)
+            say "ends in '/.', which rm refuses to remove; name the folder without it"
+            return
+            ;;
+    esac
+    # A name or a part of it longer than the system takes fails in every command, rm's too.
+    if [ "${#folder}" -ge "$(system_limit PATH_MAX 4096)" ]; then
+        say "is ${#folder} characters long, more than the system takes in a name"
+        return
+    fi
+    longest_part=$(system_limit NAME_MAX 255)
+    parts=$folder/
+    while [ -n "$parts" ]; do
+        part=${parts%%/*}
+        parts=${parts#*/}
+        if [ "${#part}" -gt "$longest_part" ]; then
+            say "has a part of ${#part} characters, more than the system takes in a folder's name ($longest_part)"
+            return
+        fi
+    done
     if [ ! -e "$folder" ] && [ ! -L "$folder" ]; then
         return
     fi
@@ -123,6 +155,16 @@ folder_reason() {
     if [ -z "$made_in" ] || [ "$made_path" != "$path" ]; then
         say "holds a CMakeCache.txt that cmake wrote in another folder ('$made_in'): it was copied or moved there"
     fi
+}
+
+# The system's limit $1 (PATH_MAX: the bytes of a name with its end; NAME_MAX: of one part of it) for
+# names in the current folder; $2 where the system states none.
+system_limit() {
+    limit=$(getconf "$1" . 2>/dev/null)
+    case $limit in
+        '' | *[!0-9]*) limit=$2 ;;
+    esac
+    say "$limit"
 }
 
 # A cache entry's value, as cmake writes it: NAME:TYPE=value on a line of its own.
@@ -219,9 +261,12 @@ case ${MAKEFLAGS-} in
     '' | [" -"]*) letters= ;;
     *) letters=${MAKEFLAGS%%[ ]*} ;;
 esac
+# make -q asks whether the target is up to date: a command to run means it is not, which make
+# takes from status 1 of a line it runs under -q, without a line of its own.
 case $letters in
+    *q*) exit 1 ;;
     *n*) say "$line"; exit 0 ;;
-    *[tq]*) exit 0 ;;
+    *t*) exit 0 ;;
 esac
 case $letters in
     *s*) ;;

@@ -22,7 +22,8 @@
 # count, and the results of every count must be those of the first. A baseline holds the runs of
 # the counts it was recorded with (tools/regression_baseline.txt: 1, 2 and 8), so check compares
 # the counts that both hold (tools/compare_regression.sh) and names those it could not compare;
-# a REGRESSION_THREADS without any count of the baseline is refused before anything runs.
+# a REGRESSION_THREADS without any count of the baseline is refused before anything runs, and in
+# record as in check a list without a count, with a word that is no count or with a count twice.
 #
 # The runs:
 #   example        the bundled example basin at output levels 0 to 3 (level 3 with the zone tables)
@@ -60,6 +61,21 @@ base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"
 threads_list="${REGRESSION_THREADS:-1 2 8}"
 
 # Every refusal comes before anything is built, written or made, REGRESSION_DIR included.
+refuse_threads() {
+  echo "REGRESSION_THREADS=\"$threads_list\" $*" >&2
+  exit 2
+}
+# The thread counts, for record as for check: each a whole number from 1 written without a leading
+# 0, as the checksum lines carry it and the comparison reads it, each once (a count made twice
+# would double its checksum lines), and at least one (record would write an empty baseline).
+counts=" "
+for t in $threads_list; do
+  [[ "$t" =~ ^[1-9][0-9]*$ ]] ||
+    refuse_threads "holds '$t', which is no thread count: list whole numbers from 1, such as \"1 2 8\""
+  [[ "$counts" != *" $t "* ]] || refuse_threads "names the thread count $t twice: list each count once"
+  counts="$counts$t "
+done
+[ "$counts" != " " ] || refuse_threads "holds no thread count: list at least one, such as \"1 2 8\", or leave it unset"
 if [ "$mode" = check ]; then
   reference="$base/baseline.txt"
   [ -f "$reference" ] || reference="$root/tools/regression_baseline.txt"
@@ -69,11 +85,9 @@ if [ "$mode" = check ]; then
   for t in $threads_list; do
     if [[ " $baseline_counts " == *" $t "* ]]; then common="$common $t"; fi
   done
-  if [ -z "$common" ]; then
-    echo "REGRESSION_THREADS=\"$threads_list\" holds none of the thread counts of the baseline $reference" \
-         "($baseline_counts): nothing could be compared with it; list at least one of them" >&2
-    exit 2
-  fi
+  [ -n "$common" ] ||
+    refuse_threads "holds none of the thread counts of the baseline $reference ($baseline_counts): nothing" \
+                   "could be compared with it; list at least one of them"
 fi
 # The program and the basin writer come from a release build with the tests (make build).
 if [ ! -d "$build_given" ]; then

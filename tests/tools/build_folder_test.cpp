@@ -4,7 +4,8 @@
 // beside the tree or elsewhere that holds files, the tree itself or a folder above it, a build
 // folder of another tree, a name that cmake and the shell resolve apart - is refused, naming the
 // variable and why, before anything is removed or written: as the Makefile is read, and again by
-// each command with the very name it gets, however the variable was set. And the number of jobs of a build, a
+// each command with the very name it gets, however the variable was set; make -q answers that a
+// target with a command to run is not up to date and runs none. And the number of jobs of a build, a
 // whole number from 1 to 9999. Tried for real on a copy of the Makefile and its folder check in a
 // scratch tree, whose every file must stay where a folder is refused.
 #include <gtest/gtest.h>
@@ -106,10 +107,14 @@ TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten
     configure(dir / "other", tree / "other-build");
     configure(tree, dir / "made-there");
     fs::copy(dir / "made-there", tree / "copied", fs::copy_options::recursive);
+    // A build folder of this tree, which every other variable names: taken, but not removed while
+    // the name refused would stop rm after it has removed the others.
+    configure(tree, tree / "kept-build");
     const std::string elsewhere = (dir / "elsewhere").string();
 
     const std::string& no_cache = NO_CACHE;
     const std::string& tree_or_above = TREE_OR_ABOVE;
+    const std::string ends_in_dot = "ends in '/.', which rm refuses to remove";
     struct Case {
         std::string variable;
         std::string value;
@@ -135,16 +140,26 @@ TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten
          "is a build folder of the sources in '" + (dir / "other").string() + "', not of this source tree"},
         {"BUILD_SAN", "copied", Given::Environment, "holds a CMakeCache.txt that cmake wrote in another folder"},
         {"BUILD", "notes.txt", Given::CommandLine, "is not a folder"},
+        // Spellings that rm refuses to remove or that no command takes.
+        {"BUILD", "kept-build/.", Given::CommandLine, ends_in_dot},
+        {"BUILD_FUZZ", "kept-build/./", Given::Environment, ends_in_dot},
+        {"BUILD_SAN", "absent/.//", Given::Eval, ends_in_dot},
+        {"BUILD_PROGRAM", std::string(5000, 'b'), Given::CommandLine,
+         "is 5000 characters long, more than the system takes in a name"},
+        {"BUILD", "out/" + std::string(256, 'p'), Given::Environment,
+         "has a part of 256 characters, more than the system takes in a folder's name (255)"},
     };
     const auto before = snapshot(dir);
     for (const Case& c : cases) {
         const std::string setting = c.variable + "=" + c.value;
         for (const std::string& target : {std::string("clean"), build_target_of(c.variable)}) {
-            SCOPED_TRACE("make " + target + " with " + setting +
+            SCOPED_TRACE("make " + target + " with " + setting.substr(0, 200) +
                          (c.given == Given::Environment ? " from the environment"
                                                         : c.given == Given::Eval ? " from --eval override" : ""));
             std::vector<std::string> arguments = {target};
             std::vector<std::string> env;
+            for (const std::string& v : FOLDER_VARIABLES)
+                if (v != c.variable) env.push_back(v + "=kept-build");
             if (c.given == Given::CommandLine) arguments.push_back(setting);
             if (c.given == Given::Environment) env.push_back(setting);
             if (c.given == Given::Eval) arguments.push_back("--eval=override " + setting);
@@ -246,7 +261,8 @@ TEST(BuildFolder, ANameThatReachesACommandPastTheReadTimeCheckIsRefusedWhereTheC
 TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
     // `make clean` removes what is there of each and nothing else, a value set for the target
     // alone as well; a build is listed (make -n) with the folder as it was given; a dry run of
-    // clean (make -n, make -q, whose folder checks run) removes nothing.
+    // clean removes nothing: make -n lists it (status 0), make -q answers that clean is not up to
+    // date (status 1). Names spelt with slashes that rm and cmake read as the folder are taken.
     const fs::path dir = scratch_folder("build-folder-taken");
     const fs::path tree = scratch_tree(dir);
     write_file(tree / "src" / "main.cpp", "int main() {}\n");
@@ -254,6 +270,8 @@ TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
     configure(tree, tree / "made");
     configure(tree, dir / "made-beside");
     configure(tree, tree / "made-for-clean");
+    configure(tree, tree / "slashes");
+    configure(tree, tree / "dots" / "inner");
     struct Case {
         std::string variable;
         std::string value;
@@ -267,6 +285,9 @@ TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
         {"BUILD", "made", Given::CommandLine, tree / "made"},
         {"BUILD_FUZZ", "../made-beside", Given::Environment, dir / "made-beside"},
         {"BUILD_SAN", "made-for-clean", Given::Eval, tree / "made-for-clean"},
+        {"BUILD", "slashes//", Given::CommandLine, tree / "slashes"},
+        {"BUILD_PROGRAM", "./dots/./inner/", Given::Environment, tree / "dots" / "inner"},
+        {"BUILD_FUZZ", std::string(255, 'f'), Given::CommandLine, tree / std::string(255, 'f')},
     };
     for (const Case& c : cases) {
         const std::string setting = c.variable + "=" + c.value;
@@ -289,11 +310,11 @@ TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
         EXPECT_NE(r.output.find("-B " + c.value + " "), std::string::npos) << r.output;
 
         auto expected = snapshot(dir);
-        for (const char* dry : {"-n", "-q"}) {
+        for (const auto& [dry, status] : {std::pair{"-n", 0}, std::pair{"-q", 1}}) {
             arguments = given_for("clean");
             arguments.insert(arguments.begin(), dry);
             r = make_in(tree, arguments, env);
-            EXPECT_NE(r.status, 2) << dry << "\n" << r.output;
+            EXPECT_EQ(r.status, status) << dry << "\n" << r.output;
             EXPECT_EQ(snapshot(dir), expected) << dry << " removed something\n" << r.output;
         }
         for (auto it = expected.begin(); it != expected.end();)
@@ -303,6 +324,46 @@ TEST(BuildFolder, AnAbsentOrEmptyFolderOrABuildFolderOfThisTreeIsTaken) {
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_FALSE(fs::exists(c.folder)) << r.output;
         EXPECT_EQ(snapshot(dir), expected) << "something else was removed\n" << r.output;
+    }
+}
+
+TEST(BuildFolder, AskedWhetherATargetIsUpToDateMakeSaysNotAndRunsNothing) {
+    // make -q: a target with a command to run is not up to date (status 1), whatever its folder
+    // checks find taken; nothing is built, run, listed or removed. make -n lists the commands with
+    // the names in place (status 0), and runs none of them either.
+    const fs::path dir = scratch_folder("build-folder-asked");
+    const fs::path tree = scratch_tree(dir);
+    configure(tree, tree / "made");
+    fs::create_directories(tree / "empty");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string listed;  // a command make -n lists
+    };
+    const Case cases[] = {
+        {{"build", "BUILD=qb1"}, "cmake --build qb1 -j 2\n"},
+        {{"example", "BUILD_PROGRAM=qb2"}, "bash tools/run_example.sh qb2/talven\n"},
+        {{"clean", "BUILD=made", "BUILD_SAN=empty"}, "rm -rf made absent-BUILD_PROGRAM empty absent-BUILD_FUZZ\n"},
+        {{"clean", "--eval=clean: BUILD=made"}, "rm -rf made absent-BUILD_PROGRAM"},
+        {{"test-release", "BUILD=qb3"}, "cmake -S . -B qb3 "},
+        {{"bench", "BUILD=made"}, "made/talven_bench --benchmark_out=made/bench.json"},
+    };
+    const auto before = snapshot(dir);
+    for (const Case& c : cases) {
+        for (const auto& [mode, status] : {std::pair{"-q", 1}, std::pair{"-n", 0}}) {
+            std::vector<std::string> arguments = {mode, "JOBS=2"};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            std::string shown = std::string("make ") + mode;
+            for (const std::string& a : c.arguments) shown += " '" + a + "'";
+            SCOPED_TRACE(shown);
+            const CommandResult r = make_in(tree, arguments);
+            EXPECT_EQ(r.status, status) << r.output;
+            if (status == 1) {
+                EXPECT_EQ(r.output, "");
+            } else {
+                EXPECT_NE(r.output.find(c.listed), std::string::npos) << c.listed << "\n" << r.output;
+            }
+            EXPECT_EQ(snapshot(dir), before) << "a file was removed or written\n" << r.output;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // The regression check (tools/record_regression.sh check) with thread counts other than those its
 // baseline was recorded with: the comparison of small checksum files (tools/compare_regression.sh)
 // compares the counts both files hold and names the others, and a list of counts that has none of
-// the baseline's is refused before any basin is written or run; so is a mode the check does not
-// know, an empty one too (no argument at all means check), and a build folder without the program
-// or the basin writer; no refusal makes the regression folder.
+// the baseline's is refused before any basin is written or run; so is, by record as by check, a
+// list without a count, with a word that is no count or with a count twice, a mode the check does
+// not know, an empty one too (no argument at all means check), and a build folder without the
+// program or the basin writer; no refusal makes the regression folder or writes in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,6 +157,58 @@ TEST(RegressionCheck, RefusesABadThreadListOrAMissingBuildBeforeItMakesTheRegres
         // One refusal, nothing else: not bash's own words, and no folder made.
         EXPECT_EQ(r.output.find("No such file"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(base)) << r.output;
+    }
+}
+
+TEST(RegressionCheck, RecordChecksTheThreadListAsCheckDoesBeforeItMakesAnything) {
+    // A recorded baseline of the counts 1, 2 and 8 in REGRESSION_DIR, and a build folder without
+    // the programs: a list taken reaches the refusal of the missing program, which comes next; a
+    // list refused stops before it. Either way the baseline stays as it is and nothing is made
+    // beside it (record would write its checksums over it and the basins beside it).
+    struct Case {
+        const char* threads;    // REGRESSION_THREADS
+        std::string record;     // what record says of it, or "" where it takes the list
+        std::string check;      // what check says of it, or "" where it takes the list
+    };
+    const std::string no_count = "which is no thread count: list whole numbers from 1";
+    const std::string none_of_baseline = "holds none of the thread counts of the baseline";
+    const Case cases[] = {
+        {"2 1", "", ""},
+        {"4", "", none_of_baseline},  // a count the baseline lacks: a new baseline may hold it
+        {"1 4", "", ""},
+        {"x", "holds 'x', " + no_count, "holds 'x', " + no_count},
+        {"1 x", "holds 'x', " + no_count, "holds 'x', " + no_count},
+        {"0", "holds '0', " + no_count, "holds '0', " + no_count},
+        {"01", "holds '01', " + no_count, "holds '01', " + no_count},
+        {"2,8", "holds '2,8', " + no_count, "holds '2,8', " + no_count},
+        {"1 2 1", "names the thread count 1 twice", "names the thread count 1 twice"},
+        {" ", "holds no thread count", "holds no thread count"},
+    };
+    const std::string baseline = checksums({1, 2, 8});
+    for (const Case& c : cases) {
+        for (const std::string mode : {"record", "check"}) {
+            SCOPED_TRACE(mode + " with REGRESSION_THREADS='" + c.threads + "'");
+            const std::string& refusal = mode == "record" ? c.record : c.check;
+            const fs::path dir = scratch_folder("regression-thread-list");
+            const fs::path base = dir / "regression";
+            write_file(base / "baseline.txt", baseline);
+            fs::create_directories(dir / "build");
+            const CommandResult r =
+                run_command({"bash", tool("record_regression.sh"), mode, (dir / "build").string()},
+                            {"REGRESSION_DIR=" + base.string(), std::string("REGRESSION_THREADS=") + c.threads}, 120);
+            EXPECT_EQ(r.status, 2) << r.output;
+            if (refusal.empty()) {
+                EXPECT_EQ(r.output.rfind("no program " + (dir / "build").string() + "/talven: ", 0), 0u) << r.output;
+            } else {
+                EXPECT_EQ(r.output.rfind(std::string("REGRESSION_THREADS=\"") + c.threads + "\" ", 0), 0u) << r.output;
+                EXPECT_NE(r.output.find(refusal), std::string::npos) << refusal << "\n" << r.output;
+                EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+            }
+            EXPECT_EQ(read_file(base / "baseline.txt"), baseline);
+            std::vector<std::string> made;
+            for (const fs::directory_entry& e : fs::directory_iterator(base)) made.push_back(e.path().filename().string());
+            EXPECT_EQ(made, std::vector<std::string>{"baseline.txt"});
+        }
     }
 }
 
