@@ -13,7 +13,6 @@
 #include "calibration/selection_table.hpp"
 #include "control/console.hpp"
 #include "control/file_names.hpp"
-#include "control/format.hpp"
 #include "control/indexed_array.hpp"
 #include "control/input_file_check.hpp"
 #include "control/input_file_names.hpp"
@@ -104,7 +103,8 @@ private:
             console_prompt("[0 done] specify subbasin: ");
             const std::int32_t NB = read_whole_number();
             if (NB == 0) break;
-            if (NB >= 1 && NB <= NB_COUNT)
+            // Any of the 16 subbasin flags; one beyond the basin has no zones and adds nothing.
+            if (NB >= 1 && NB <= MAXNB)
                 BASIN_OPTIM[static_cast<std::size_t>(NB)] = 1;
             else
                 refuse("ERROR: not a valid subbasin-ID!");
@@ -226,22 +226,19 @@ private:
         if (!table.has_header() && !table.refused()) free_line("Warning: ", input_path(name), " is empty - nothing selected");
         // The zones are marked as the rows come, in a set of the table's own that the selection
         // takes only when the whole table has been read: a table refused at a later row selects
-        // nothing. The count grows per row, so a repeated row counts each time.
+        // nothing. The count grows per selecting row, so a repeated row counts each time, and so
+        // does a row of a zone outside the basin, which marks nothing.
         Array2<unsigned char> chosen(Bounds{1, MAXNB}, Bounds{1, MAXIZ});
         int count = 0;
         SelectionRow row;
         while (table.next_row(row)) {
-            if (row.NB < 1 || row.NB > NB_COUNT || row.IZ < 1 || row.IZ > IZONE_B(row.NB)) {
-                warn_outside_basin(name, row);
-                continue;
-            }
             if (row.selector != 1) continue;
-            chosen(row.NB, row.IZ) = 1;
-            if (!monthly_) {
+            if (!monthly_)
                 ++count;
-                continue;
-            }
-            for (int NM = 1; NM <= 12; ++NM) count += NM_SELECTOR[static_cast<std::size_t>(NM)];
+            else
+                for (int NM = 1; NM <= 12; ++NM) count += NM_SELECTOR[static_cast<std::size_t>(NM)];
+            if (row.NB >= 1 && row.NB <= NB_COUNT && row.IZ >= 1 && row.IZ <= IZONE_B(row.NB))
+                chosen(row.NB, row.IZ) = 1;
         }
         if (table.refused()) {
             write_blank_lines(1);
@@ -257,17 +254,6 @@ private:
         free_line(monthly_ ? "number of selected parameters:" : "number of selected zones:", count);
         write_blank_lines(1);
         return monthly_ ? Next::Finish : Next::Menu;
-    }
-
-    static void warn_outside_basin(const std::string& name, const SelectionRow& row) {
-        std::string text = "Warning: line ";
-        fmt::put_i_min(text, row.line);
-        text += " of " + input_path(name) + ": subbasin ";
-        fmt::put_i_min(text, row.NB);
-        text += ", zone ";
-        fmt::put_i_min(text, row.IZ);
-        text += " lies outside the basin - row skipped";
-        free_line(text);
     }
 
     // Start values of the selected elements, their number and their mean; false when nothing is

@@ -101,16 +101,8 @@ bool ask_subbasin(int k) {
     }
 }
 
-void ask_weight(int k) {
-    for (;;) {
-        const float w = ask_real("                 weight: ");
-        if (w >= 0.0f && std::isfinite(w)) {
-            OF_RSPEC(k, OF_WEIGHT) = w;
-            return;
-        }
-        write_refusal("ERROR: a weight must be a number of 0 or more! Specify weight again!");
-    }
-}
+// Taken as typed, a negative weight too.
+void ask_weight(int k) { OF_RSPEC(k, OF_WEIGHT) = ask_real("                 weight: "); }
 
 void write_step_line(int k) {
     std::string line = " step";
@@ -120,17 +112,28 @@ void write_step_line(int k) {
     console_line(line);
 }
 
-// The weights scaled to sum 1. Weights that sum to 0 (or to more than the largest real) give no
-// usable scaled weights; they are asked again until the sum is positive and finite.
+// True when every weight divided by the sum is a finite number: the sum is neither 0 nor beyond
+// the largest real, and no weight is so large against it that its share is (10, -10 and 2e-38
+// sum to 2e-38, and 10 / 2e-38 is beyond the largest real).
+bool weights_scale(float sum) {
+    if (sum == 0.0f || !std::isfinite(sum)) return false;
+    for (int k = 1; k <= OF_NUM; ++k)
+        if (!std::isfinite(OF_RSPEC(k, OF_WEIGHT) / sum)) return false;
+    return true;
+}
+
+// The weights scaled to sum 1, negative ones as typed. Weights that give no scaled weights are
+// asked again.
 void scale_weights() {
     for (;;) {
         float sum = 0.0f;
         for (int k = 1; k <= OF_NUM; ++k) sum = sum + OF_RSPEC(k, OF_WEIGHT);
-        if (sum > 0.0f && std::isfinite(sum)) {
+        if (weights_scale(sum)) {
             for (int k = 1; k <= OF_NUM; ++k) OF_RSPEC(k, OF_WEIGHT) = OF_RSPEC(k, OF_WEIGHT) / sum;
             return;
         }
-        write_refusal("ERROR: the weights must not all be 0! Specify the weights again!");
+        write_refusal("ERROR: the weights cannot be scaled to sum 1 (their sum is 0, too small or too large)! "
+                      "Specify the weights again!");
         for (int k = 1; k <= OF_NUM; ++k) {
             write_step_line(k);
             ask_weight(k);

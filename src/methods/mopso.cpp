@@ -29,7 +29,8 @@ void take_personal_best_values(SwarmFront& front, int j) {
 }
 
 // The listed front: every particle on the front, in particle order, with the statistic values
-// and the position of its personal best; then the user's choice among them.
+// and the position of its personal best; then the user's choice: any particle of the swarm, also
+// one not listed, except a particle never evaluated, which has no personal best.
 int list_and_choose(const ParticleSwarm& swarm, const SwarmFront& front) {
     std::vector<FrontRow> rows;
     for (int i = 1; i <= front.M; ++i) {
@@ -39,8 +40,8 @@ int list_and_choose(const ParticleSwarm& swarm, const SwarmFront& front) {
     }
     list_pareto_front(rows);
     return ask_front_choice(
-        "IB", front.M, [&front](int ib) { return front.PARETO(ib) == 1; },
-        "Error: IB must be the number of a listed parameter set");
+        "IB", front.M, [&front](int ib) { return front.EVALUATED(ib) == 1; },
+        "Error: this particle was never evaluated and has no personal best");
 }
 
 }  // namespace

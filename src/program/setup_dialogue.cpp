@@ -11,6 +11,7 @@
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
+#include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
 #include "control/input_file_check.hpp"
@@ -36,9 +37,14 @@ std::int32_t read_integer_answer() {
 }
 
 void write_selection_error() {
-    console_answer_refused();
     console_line("");
     free_line("ERROR: not a valid selection!");
+}
+
+// The same for a menu that asks again.
+void refuse_selection() {
+    console_answer_refused();
+    write_selection_error();
 }
 
 void write_subbasin_menu() {
@@ -50,27 +56,19 @@ void write_subbasin_menu() {
     console_prompt(" type number to choose an option: ");
 }
 
-// How many subbasins to simulate: at least one; asked again otherwise.
-std::int32_t ask_subbasin_count() {
-    for (;;) {
-        console_prompt("number of subbasins to be simulated: ");
-        const std::int32_t count = read_integer_answer();
-        if (count >= 1) return count;
-        console_answer_refused();
-        console_line("");
-        free_line("ERROR: at least one subbasin must be simulated!");
-    }
-}
-
-// Asks the subbasins one by one; an ID outside the basin (1..NB_COUNT) repeats the step.
-void ask_subbasin_ids(std::int32_t count) {
+// Asks the subbasins one by one, as many as the count says (none for a count of 0 or less). An ID
+// within the 16 subbasin flags is taken, also one beyond the basin, which simulates nothing; any
+// other ID repeats the step.
+void ask_subbasin_ids() {
+    console_prompt("number of subbasins to be simulated: ");
+    const std::int32_t count = read_integer_answer();
     for (std::int32_t k = 1; k <= count; ++k) {
         for (;;) {
             console_line("");
             free_line("step", k, " of", count);
             console_prompt("specify subbasin to simulate (ID-number): ");
             const std::int32_t id = read_integer_answer();
-            if (id >= 1 && id <= NB_COUNT) {
+            if (id >= 1 && id <= MAXNB) {
                 BASIN_SIM(id) = 1;
                 break;
             }
@@ -93,6 +91,23 @@ bool confirm_subbasins() {
     read_answer({item(answer)});
     const char c = answer[0];
     return c == '1' || c == 'Y' || c == 'y';
+}
+
+// True when the chosen subbasins hold one of the basin: a run of none would simulate nothing and
+// still end as a success.
+bool basin_subbasin_chosen() {
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        if (BASIN_SIM(NB) == 1) return true;
+    return false;
+}
+
+void refuse_choice_without_basin_subbasin() {
+    console_answer_refused();
+    std::string text = "ERROR: no subbasin of the basin (1 to ";
+    fmt::put_i_min(text, NB_COUNT);
+    text += ") is chosen - nothing would be simulated!";
+    console_line("");
+    free_line(text);
 }
 
 void ask_qsim_use() {
@@ -135,13 +150,17 @@ void choose_subbasins() {
             return;
         }
         if (choice != 2) {
-            write_selection_error();
+            refuse_selection();
             continue;
         }
-        ask_subbasin_ids(ask_subbasin_count());
-        if (confirm_subbasins()) break;
+        ask_subbasin_ids();
         // Subbasins chosen so far stay chosen; a further pass adds to them.
-        console_line("");
+        if (!confirm_subbasins()) {
+            console_line("");
+            continue;
+        }
+        if (basin_subbasin_chosen()) break;
+        refuse_choice_without_basin_subbasin();
     }
     ask_qsim_use();
 }
@@ -172,19 +191,13 @@ void choose_run_mode_and_sources() {
     console_line("                                    single run [1]");
     console_line("                        classical optimization [2]");
     write_separator_line();
-    for (;;) {
-        console_prompt(" type number to choose an option: ");
-        const std::int32_t choice = read_integer_answer();
-        if (choice == 1) break;
-        if (choice == 2) {
-            RUN_MODE = 1;
-            break;
-        }
-        if (choice == 3) {
-            RUN_MODE = 2;  // single run without step outputs; sources from the parameter file
-            return;
-        }
-        write_selection_error();
+    console_prompt(" type number to choose an option: ");
+    // Asked once: any other answer than 1, 2 or 3 leaves a single run.
+    switch (read_integer_answer()) {
+        case 1: break;
+        case 2: RUN_MODE = 1; break;
+        case 3: RUN_MODE = 2; return;  // single run without step outputs; sources from the parameter file
+        default: write_selection_error(); break;
     }
 
     console_line("");
@@ -192,15 +205,13 @@ void choose_run_mode_and_sources() {
     console_line("statevariables from parameterfile [1]");
     console_line(" statevariables from " + std::string(STATE_FILE_NAME) + " [2]");
     console_line(" ------------------------------------");
-    for (;;) {
-        console_prompt(" type number to choose an option: ");
-        const std::int32_t choice = read_integer_answer();
-        if (choice == 1 || choice == 2) {
-            STATE_SOURCE = choice - 1;
-            break;
-        }
+    console_prompt(" type number to choose an option: ");
+    // Asked once: any other answer than 1 or 2 keeps the states of the parameter file.
+    const std::int32_t state_choice = read_integer_answer();
+    if (state_choice == 1 || state_choice == 2)
+        STATE_SOURCE = state_choice - 1;
+    else
         write_selection_error();
-    }
 
     console_line("");
     console_line(" -----------------------------------------------");
@@ -218,7 +229,7 @@ void choose_run_mode_and_sources() {
             TMMON_SOURCE = 1;
             return;
         }
-        write_selection_error();
+        refuse_selection();
     }
 }
 

@@ -59,6 +59,7 @@ struct SelectionCase {
     std::vector<int> months;                   // their months ({0} for a per-zone parameter)
     float mean;                                // expected P_MSTART(SLOT), worked out by hand
     std::vector<std::string> console;          // lines the dialogue must have written, in order
+    std::vector<std::string> absent = {};      // texts the dialogue must not have written
 };
 
 const std::vector<Zone> ALL_ZONES = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}};
@@ -85,11 +86,16 @@ const std::vector<SelectionCase> kCases = {
     {"only simulated", "FK", 2, "-5\n", {}, {{1, 1}, {1, 2}, {1, 3}}, {0}, 0.75f / 3.0f, {}},
     {"specific subbasins, subbasin 2 named twice", "FK", 2, "-6\n2\n2\n0\n", {}, {{2, 1}, {2, 2}}, {0},
      1.25f / 2.0f, {}},
-    {"subbasins outside 1..NB_COUNT refused and asked again", "FK", 2, "-6\n3\n-1\n17\n1\n0\n", {},
+    // Numbers 3 to 16 are subbasin flags beyond the basin's two subbasins: taken, they add
+    // nothing; numbers outside 1 to 16 are refused and asked again.
+    {"subbasins beyond the basin taken, outside 1..16 refused", "FK", 2, "-6\n3\n-1\n17\n16\n1\n0\n", {},
      {{1, 1}, {1, 2}, {1, 3}}, {0}, 0.75f / 3.0f,
-     {"[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!",
-      "[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!",
-      "[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!"}},
+     {"[0 done] specify subbasin: [0 done] specify subbasin:  ERROR: not a valid subbasin-ID!",
+      "[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!"},
+     {"subbasin-ID!\n[0 done] specify subbasin:  ERROR: not a valid subbasin-ID!\n[0 done] specify subbasin:  ERROR"}},
+    {"only subbasins beyond the basin select nothing; the empty selection is refused", "FK", 2,
+     "-6\n3\n16\n0\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"[0 done] specify subbasin:  no element selected", "specify subbasin:"}, {"not a valid subbasin-ID"}},
     {"class 8 (glacier)", "FK", 2, "-2\n8\n0\n", {}, {{1, 1}}, {0}, 0.125f,
      {"specify class [0=done]:  number of selected zones:           1"}},
     {"class answered twice is one selection; class 9 refused", "FK", 2, "-2\n1\n9\n1\n0\n", {},
@@ -111,14 +117,16 @@ const std::vector<SelectionCase> kCases = {
     {"table rows repeated: counted per row, one element", "FK", 2, "-4\nrep.txt\n3\n0\n",
      {{"rep.txt", "NB,IZ,SEL,NOTE\n2,1,1,a\n2,1,1,b\n1,2,0,c\n"}}, {{2, 1}}, {0}, 0.5f,
      {" number of selected zones:           2"}},
-    {"table rows outside the basin skipped with a warning each", "FK", 2, "-4\nout.txt\n3\n0\n",
-     {{"out.txt", "NB IZ SEL\n5 1 1\n1 7 1\n0 1 1\n2 0 0\n2 2 1\n-3 1 1\n"}}, {{2, 2}}, {0}, 0.75f,
-     {" Warning: line 2 of input/out.txt: subbasin 5, zone 1 lies outside the basin - row skipped",
-      " Warning: line 3 of input/out.txt: subbasin 1, zone 7 lies outside the basin - row skipped",
-      " Warning: line 4 of input/out.txt: subbasin 0, zone 1 lies outside the basin - row skipped",
-      " Warning: line 5 of input/out.txt: subbasin 2, zone 0 lies outside the basin - row skipped",
-      " Warning: line 7 of input/out.txt: subbasin -3, zone 1 lies outside the basin - row skipped",
-      " number of selected zones:           1"}},
+    // Rows of zones outside the basin (subbasin 5, 17, 0 or -3; zone 7 of a three-zone subbasin,
+    // zone 0, zone 2000) count when they select, without a line of their own, and mark nothing;
+    // a row that does not select (2 0 0) counts neither.
+    {"table rows outside the basin counted, no element", "FK", 2, "-4\nout.txt\n3\n0\n",
+     {{"out.txt", "NB IZ SEL\n5 1 1\n1 7 1\n0 1 1\n2 0 1\n2 0 0\n2 2 1\n-3 1 1\n17 2000 1\n1 -1 1\n"}}, {{2, 2}},
+     {0}, 0.75f, {" read parameter selector from column named SEL", " number of selected zones:           8", ""},
+     {"Warning", "outside"}},
+    {"table of rows outside the basin only selects nothing; the empty selection is refused", "FK", 2,
+     "-4\nout.txt\n3\n0\n-2\n8\n0\n", {{"out.txt", "NB IZ SEL\n3 1 1\n1 0 1\n16 1000 1\n"}}, {{1, 1}}, {0}, 0.125f,
+     {" number of selected zones:           3", "      0 done:  no element selected"}, {"Warning"}},
     {"table ends at the first empty line", "FK", 2, "-4\nend.txt\n3\n0\n",
      {{"end.txt", "NB IZ SEL\n1 1 1\n\n1 2 1\nnot read at all\n"}}, {{1, 1}}, {0}, 0.125f,
      {" number of selected zones:           1"}},
@@ -192,6 +200,11 @@ const std::vector<SelectionCase> kCases = {
     {"monthly: a repeated row counts its months each time", "TCOR", 3, "-4\nrep.txt\n3\n3\n0\n",
      {{"rep.txt", "NB IZ SEL\n1 2 1\n1 2 1\n"}}, {{1, 2}}, {3}, 2.1875f,
      {" number of selected parameters:           2"}},
+    // Zone (1,2) in March and May: (2 + 3/16 + 2 + 5/16) / 2; the rows of subbasin 3 and of zone 0
+    // count their two months each too.
+    {"monthly: rows outside the basin count their months, no element", "TCOR", 3, "-4\nout.txt\n3\n3\n5\n0\n",
+     {{"out.txt", "NB IZ SEL\n3 1 1\n1 0 1\n1 2 1\n"}}, {{1, 2}}, {3, 5}, 2.25f,
+     {" number of selected parameters:           6"}, {"Warning"}},
     {"menu answer outside -6..0 refused", "FK", 2, "-7\n1\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
      {"      0 done:  ERROR: not a valid selection", "      0 done:  ERROR: not a valid selection"}},
 
@@ -289,6 +302,7 @@ TEST(ElementSelection, TableOfAnswersOnTheFixtureBasin) {
             EXPECT_NE(found, std::string::npos) << "missing line \"" << line << "\" in\n" << out;
             if (found != std::string::npos) at = found + line.size() + 1;
         }
+        for (const std::string& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << text << " in\n" << out;
     }
 }
 

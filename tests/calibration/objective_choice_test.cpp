@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "calibration/calibration_pass.hpp"
 #include "calibration/pass_dialogue.hpp"
@@ -51,7 +52,7 @@ TEST(ObjectiveChoice, WeightedMethodTranscriptWithRefusalsAndScaledWeights) {
     set_up("DDS");
     const std::string answers =
         "0\n353\n2\n"            // counts 0 and 353 are asked again without a message
-        "22\n0\n1\n4\n2\n3\n0\n-1\n3\n"  // statistic 22 and 0, subbasin 4 and the idle 2 refused; weight -1 too
+        "22\n0\n1\n4\n2\n3\n0\n3\n"  // statistic 22 and 0, subbasin 4 and the idle 2 refused
         "2\n3\n0\n1\n"
         "y\n";
     const std::string stat_error =
@@ -61,8 +62,7 @@ TEST(ObjectiveChoice, WeightedMethodTranscriptWithRefusalsAndScaledWeights) {
         "\n" + step_line(1, 2) + STAT + stat_error + STAT + stat_error + STAT +
         SUBBASIN + "\n ERROR: the subbasin must be a number from 1 to 3! Specify subbasin again!\n\n" +
         SUBBASIN + "\n ERROR: subbasin 2 is not simulated in this run! Specify subbasin again!\n\n" +
-        SUBBASIN + OPTIONS +
-        WEIGHT + "\n ERROR: a weight must be a number of 0 or more! Specify weight again!\n\n" + WEIGHT +
+        SUBBASIN + OPTIONS + WEIGHT +
         "\n" + step_line(2, 2) + STAT + SUBBASIN + OPTIONS + WEIGHT + SUMMARY_HEAD +
         "  NSE      3      3    48     0     1     0.00 99999.00 0.7500" + ALL_MONTHS + "\n" +
         "  KGE      3      3    48     0     1     0.00 99999.00 0.2500" + ALL_MONTHS + "\n" + CONFIRM;
@@ -76,15 +76,59 @@ TEST(ObjectiveChoice, WeightedMethodTranscriptWithRefusalsAndScaledWeights) {
     EXPECT_EQ(OF_RSPEC(2, 3), 0.25f);
 }
 
-TEST(ObjectiveChoice, WeightsAskedAgainWhenTheySumToZero) {
-    set_up("PSO");
-    const std::string answers = "2\n1\n1\n0\n0\n8\n3\n0\n0\n" "1\n3\n" "y\n";
-    const std::string out = objectives(answers);
-    const std::string again = "\n ERROR: the weights must not all be 0! Specify the weights again!\n\n" +
-                              step_line(1, 2) + WEIGHT + step_line(2, 2) + WEIGHT + SUMMARY_HEAD;
-    EXPECT_NE(out.find(again), std::string::npos) << out;
-    EXPECT_EQ(OF_RSPEC(1, 3), 0.25f);
-    EXPECT_EQ(OF_RSPEC(2, 3), 0.75f);
+// Weights are taken as typed, negative ones too, and divided by their sum. Where that gives no
+// scaled weights (a sum of 0, a sum beyond the largest real, a share beyond it) every weight is
+// asked again.
+TEST(ObjectiveChoice, WeightsTakenAsTypedAndAskedAgainWhenTheyCannotBeScaled) {
+    const std::string again =
+        "\n ERROR: the weights cannot be scaled to sum 1 (their sum is 0, too small or too large)! "
+        "Specify the weights again!\n\n";
+    struct Case {
+        const char* what;
+        std::vector<const char*> typed;
+        std::vector<const char*> retyped;  // empty: taken at once
+        std::vector<float> scaled;
+        std::vector<const char*> shown;  // the weight column of the summary
+    };
+    const Case cases[] = {
+        {"a negative weight", {"-1", "3"}, {}, {-0.5f, 1.5f}, {"-0.5000", " 1.5000"}},
+        {"negative weights only", {"-1", "-3"}, {}, {0.25f, 0.75f}, {" 0.2500", " 0.7500"}},
+        {"a weight of 0 beside others", {"0", "2", "2"}, {}, {0.0f, 0.5f, 0.5f}, {" 0.0000", " 0.5000", " 0.5000"}},
+        {"all 0", {"0", "0"}, {"1", "3"}, {0.25f, 0.75f}, {" 0.2500", " 0.7500"}},
+        {"opposite weights summing to 0", {"2", "-2"}, {"3", "1"}, {0.75f, 0.25f}, {" 0.7500", " 0.2500"}},
+        {"a sum beyond the largest real", {"3e38", "3e38"}, {"1", "1"}, {0.5f, 0.5f}, {" 0.5000", " 0.5000"}},
+        // 10 - 10 + 2e-38 is 2e-38, and 10 / 2e-38 lies beyond the largest real.
+        {"shares beyond the largest real", {"10", "-10", "2e-38"}, {"1", "1", "2"}, {0.25f, 0.25f, 0.5f},
+         {" 0.2500", " 0.2500", " 0.5000"}},
+        // A sum below the smallest normal real counts as 0 (or its shares are beyond the largest
+        // real): asked again either way.
+        {"a sum below the smallest normal real", {"10", "-10", "1e-38"}, {"2", "1", "1"}, {0.5f, 0.25f, 0.25f},
+         {" 0.5000", " 0.2500", " 0.2500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_up("PSO");
+        const int n = static_cast<int>(c.typed.size());
+        std::string answers = std::to_string(n) + "\n";
+        for (const char* w : c.typed) answers += std::string("1\n1\n0\n") + w + "\n";
+        for (const char* w : c.retyped) answers += std::string(w) + "\n";
+        answers += "y\n";
+        const std::string out = objectives(answers);
+        std::string asked_again = again;
+        for (int k = 1; k <= n; ++k) asked_again += step_line(k, n) + WEIGHT;
+        EXPECT_EQ(count_of(out, "cannot be scaled"), c.retyped.empty() ? 0 : 1) << out;
+        if (!c.retyped.empty()) {
+            EXPECT_NE(out.find(asked_again + SUMMARY_HEAD), std::string::npos) << out;
+        }
+        for (int k = 1; k <= n; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - 1);
+            EXPECT_EQ(OF_RSPEC(k, 3), c.scaled[i]) << k;
+            EXPECT_NE(out.find("  NSE      1      3    48     0     1     0.00 99999.00" + std::string(c.shown[i]) +
+                               ALL_MONTHS + "\n"),
+                      std::string::npos)
+                << k << "\n" << out;
+        }
+    }
 }
 
 TEST(ObjectiveChoice, NoWeightQuestionForOneObjectiveOrTheMultiObjectiveMethods) {

@@ -94,8 +94,8 @@ TEST(ConsoleAnswerBounds, EndlessUnansweredPromptsEndNamingThePrompt) {
          "ERROR: console input gave more than 1000000000 characters in refused answers in the run at the "
          "prompt \"type number to choose an option:\" - program stopped\n"},
         {"a word at the statistic options", TO_STATISTIC_OPTIONS, "abc", refused_beyond_capacity("select statistic option:")},
-        {"a subbasin outside the basin", "2\n1\n", "99", refused_beyond_capacity("specify subbasin to simulate (ID-number):")},
-        {"a choice outside the state-source menu", "1\ny\n1\n", "7",
+        {"a subbasin outside 1 to 16", "2\n1\n", "99", refused_beyond_capacity("specify subbasin to simulate (ID-number):")},
+        {"a choice outside the temperature-source menu", "1\ny\n1\n1\n", "7",
          refused_beyond_capacity("type number to choose an option:")},
         // DDS, absolute, one parameter (CTMIN_B); at the element menu "load" with a name that is
         // refused shows the menu again: the refusals count at the menu.
@@ -115,7 +115,7 @@ TEST(ConsoleAnswerBounds, RoundsWithRefusalsAmongAnswersTakenEnd) {
         // prompt of the same words.
         {"weights that are all 0, asked again", CALIBRATION_SETUP + "3\n1\n1\n4\n-1\n0\n5\ny\n2\n1\n1\n0\n0\n1\n1\n0\n0\n", "0",
          refused_beyond_capacity("weight:")},
-        // At the element menu specific subbasins, one outside the basin (refused), done with
+        // At the element menu specific subbasins, one outside 1 to 16 (refused), done with
         // nothing selected (refused at the menu): two refusals a round at two prompts in turn, so
         // the refusal beyond the capacity, an odd one, is the subbasin's.
         {"a subbasin refused, then done with nothing selected", CALIBRATION_SETUP + "3\n1\n1\n4\n", " -6\n99\n0",
@@ -124,6 +124,10 @@ TEST(ConsoleAnswerBounds, RoundsWithRefusalsAmongAnswersTakenEnd) {
         // refused and 1 taken, the upper bound 0 refused and 1 taken, the two bounds refused as
         // the same: three refusals a round, counted at the lower, upper and lower bound prompts,
         // so the refusal beyond the capacity (100001 = 3 * 33333 + 2) is an upper bound's.
+        // Only some subbasins, none of them (count 0), confirmed: the choice without a subbasin of
+        // the basin is refused at the confirmation, among the menu and count answers taken.
+        {"a confirmed choice without a subbasin of the basin", "", "2\n0\ny",
+         refused_beyond_capacity("type number to choose an option:")},
         {"bounds refused in turn", CALIBRATION_SETUP + "3\n1\n1\n4\n-1\n", "2\n1\n0\n1",
          refused_beyond_capacity("specify upper constraint (def=   10.0):")},
     });

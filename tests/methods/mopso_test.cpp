@@ -66,41 +66,46 @@ std::vector<int> listed_labels(const std::string& listing) {
 
 }  // namespace
 
-TEST_F(MopsoTest, IdenticalPersonalBestsKeepOneMemberAndOnlyListedParticlesAreAccepted) {
+TEST_F(MopsoTest, IdenticalPersonalBestsKeepOneMemberAndAnyParticleMayBeChosen) {
     // Every evaluation gives the initial run's value: all personal bests are equal, so the front
     // is the start set alone.
     setup("moPSO", 2, 0.0f, 10.0f, 3.0f, 1, 4);
     initial_run({5.0f});
     SwarmRecord::function = &constant_five;
-    const std::string out = run(0.9f, 9, "0\n5\n2\n1\n");
+    const std::string out = run(0.9f, 9, "0\n5\n2\n");
     ASSERT_EQ(evaluation_count(), 9);
     const std::string header = "    #     MSE      FK             BETA        ";
     const std::string listing = " parameter sets of the Pareto front:\n" + header + "\n" +
                                 "    1     5.0000     3.0000     3.0000\n";
     EXPECT_EQ(pareto_file(), listing);
     EXPECT_NE(out.find("\n\n" + listing), std::string::npos) << out;
-    // 0 and 5 are outside 1..M; 2 is a particle of the swarm but not listed.
+    // 0 and 5 are outside 1..M; 2 is a particle of the swarm, not listed but evaluated: taken.
     const std::string prompt = "\nselect \"best\" parameter set of Pareto front [#]: ";
     const std::string expected_dialogue = prompt + " Error: IB must be between 1 and           4\n" + prompt +
-                                          " Error: IB must be between 1 and           4\n" + prompt +
-                                          " Error: IB must be the number of a listed parameter set\n" + prompt + "\n";
-    EXPECT_NE(out.find(expected_dialogue), std::string::npos) << out;
-    EXPECT_EQ(P_OPT(1), 3.0f);
-    EXPECT_EQ(P_OPT(2), 3.0f);
+                                          " Error: IB must be between 1 and           4\n" + prompt + "\n";
+    EXPECT_TRUE(out.ends_with(expected_dialogue)) << out;
+    // Particle 2 never improved on its first evaluation (the first of all, at its start position):
+    // that is its personal best.
+    EXPECT_EQ(P_OPT(1), SwarmRecord::candidates[0][0]);
+    EXPECT_EQ(P_OPT(2), SwarmRecord::candidates[0][1]);
+    EXPECT_NE(P_OPT(1), 3.0f);
     EXPECT_EQ(OF_OPT(1), 5.0f);
     EXPECT_EQ(OPT_ITER, 9);
 }
 
 TEST_F(MopsoTest, MaximumBelowTheParticleCountListsOnlyEvaluatedParticles) {
     // Five particles, two evaluations: particles 2 and 3 are evaluated, 4 and 5 never are and
-    // would otherwise dominate everything with their empty values.
+    // would otherwise dominate everything with their empty values. They have no personal best to
+    // choose: refused, and the prompt again.
     setup("moPSO", 1, 0.0f, 1.0f, 0.25f, 2, 5);
     initial_run({0.25f, 0.75f});
     SwarmRecord::function = &trade_off;
-    const std::string out = run(0.9f, 2, "4\n3\n");
+    const std::string out = run(0.9f, 2, "4\n5\n3\n");
     ASSERT_EQ(evaluation_count(), 2);
     EXPECT_EQ(listed_labels(pareto_file()), (std::vector<int>{1, 2, 3}));
-    EXPECT_NE(out.find(" Error: IB must be the number of a listed parameter set\n"), std::string::npos);
+    const std::string prompt = "\nselect \"best\" parameter set of Pareto front [#]: ";
+    const std::string never = " Error: this particle was never evaluated and has no personal best\n";
+    EXPECT_TRUE(out.ends_with(prompt + never + prompt + never + prompt + "\n")) << out;
     // Particle 3 was the second evaluation, at its starting position.
     const float x3 = SwarmRecord::candidates[1][0];
     EXPECT_EQ(P_OPT(1), x3);

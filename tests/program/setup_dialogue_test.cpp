@@ -27,7 +27,10 @@ std::string step(int k, int n) {
     return "\n step" + i12(k) + " of" + i12(n) + "\nspecify subbasin to simulate (ID-number): ";
 }
 const std::string ID_ERROR = "\n ERROR: not a valid subbasin-ID!\n";
-const std::string COUNT_ERROR = "\n ERROR: at least one subbasin must be simulated!\n";
+std::string nothing_simulated(int nb_count) {
+    return "\n ERROR: no subbasin of the basin (1 to " + std::to_string(nb_count) +
+           ") is chosen - nothing would be simulated!\n";
+}
 std::string listing(std::initializer_list<int> subbasins) {
     std::string s = "\n You specified that only the following subbasins shall be simulated:\n";
     for (int nb : subbasins) s += " subbasin:" + i12(nb) + "\n";
@@ -102,19 +105,58 @@ TEST(SubbasinChoice, SomeSubbasinsWithAnInvalidIdAndQSim) {
 
 TEST(SubbasinChoice, RejectedListKeepsEarlierChoicesAndOnlyOneIsYesForQSim) {
     NB_COUNT = 8;
-    // A count below 1 is asked again; "n" shows the menu again; the second pass adds subbasin 7 to 3.
-    std::string out = transcript(choose_subbasins, "2\n0\n-1\n1\n3\nno\n2\n1\n7\nY\ny\n");
-    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + COUNT_PROMPT + COUNT_ERROR + COUNT_PROMPT + COUNT_ERROR + COUNT_PROMPT +
-                       step(1, 1) + listing({3}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) +
-                       listing({3, 7}) + QSIM_QUESTION);
+    // A count of 0 asks no ID and lists nothing; "n" shows the menu again; a negative count asks
+    // none either; the last pass adds subbasin 7 to 3.
+    std::string out = transcript(choose_subbasins, "2\n0\nno\n2\n1\n3\nn\n2\n-1\nn\n2\n1\n7\nY\ny\n");
+    EXPECT_EQ(out, SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT +
+                       step(1, 1) + listing({3}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({3}) + "\n" +
+                       SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({3, 7}) + QSIM_QUESTION);
     EXPECT_EQ(chosen_subbasins(), "0010001000000000");
     EXPECT_EQ(QSIM_FLAG, 0);  // "y" is no yes here
-    // An invalid menu answer shows the whole menu again; a subbasin beyond those of the basin is
-    // refused like any other unknown ID.
-    out = transcript(choose_subbasins, "4\n2\n1\n9\n8\ny\n0\n");
+    // An invalid menu answer shows the whole menu again; an ID outside the 16 subbasins repeats
+    // the step.
+    out = transcript(choose_subbasins, "4\n2\n1\n17\n8\ny\n0\n");
     EXPECT_EQ(out, SUBBASIN_MENU + "\n" + SELECTION_ERROR + SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + ID_ERROR +
                        step(1, 1) + listing({8}) + QSIM_QUESTION);
     EXPECT_EQ(chosen_subbasins(), "0000000100000000");
+}
+
+// A confirmed choice is taken when it holds a subbasin of the basin (1..NB_COUNT); one that holds
+// none would run without simulating anything, so it is refused and the menu shown again.
+TEST(SubbasinChoice, ConfirmedChoiceWithoutASubbasinOfTheBasinIsRefused) {
+    NB_COUNT = 3;
+    const struct {
+        const char* name;
+        const char* answers;
+        std::string transcript;
+        const char* chosen;
+    } cases[] = {
+        {"count 0 on the first pass", "2\n0\ny\n1\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + nothing_simulated(3) + SUBBASIN_MENU + "\n",
+         "1111111111111111"},
+        {"a negative count", "2\n-5\n1\n2\n1\n2\ny\n0\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + nothing_simulated(3) + SUBBASIN_MENU + "\n" + COUNT_PROMPT +
+             step(1, 1) + listing({2}) + QSIM_QUESTION,
+         "0100000000000000"},
+        // IDs 4 to 16 are taken and listed but lie beyond the basin's three subbasins.
+        {"only IDs beyond the basin", "2\n2\n16\n4\ny\n2\n1\n3\ny\n0\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + listing({4, 16}) + nothing_simulated(3) +
+             SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({3, 4, 16}) + QSIM_QUESTION,
+         "0011000000000001"},
+        // With one of the basin among them, IDs beyond it are taken and confirmed at once.
+        {"one of the basin with one beyond", "2\n2\n9\n1\n1\n1\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + listing({1, 9}) + QSIM_QUESTION + QSIM_USED,
+         "1000000010000000"},
+        // A count of 0 on a later pass keeps what the earlier pass chose.
+        {"count 0 after a pass with a subbasin", "2\n1\n2\nn\n2\n0\ny\n0\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({2}) + "\n" + SUBBASIN_MENU + "\n" + COUNT_PROMPT +
+             listing({2}) + QSIM_QUESTION,
+         "0100000000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(transcript(choose_subbasins, c.answers), c.transcript) << c.name;
+        EXPECT_EQ(chosen_subbasins(), c.chosen) << c.name;
+    }
 }
 
 TEST(SimulationPeriod, KeptOnlyForASingleYesCharacter) {
@@ -153,11 +195,16 @@ TEST(RunModeMenus, AnswersAndInvalidChoices) {
         {"2\n2\n2\n", RUN_MODE_MENU + STATE_MENU + TMMON_MENU, 1, 1, 1},
         // The unlisted 3: single run without step outputs, no further menus.
         {"3\n", RUN_MODE_MENU, 2, 0, 0},
-        // Invalid run mode and state source: error line, asked again.
-        {"0\n5\n1\n1\n1\n", RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + SELECTION_ERROR + CHOOSE + STATE_MENU + TMMON_MENU,
-         0, 0, 0},
-        {"4\n1\n7\n2\n1\n", RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + STATE_MENU + SELECTION_ERROR + CHOOSE + TMMON_MENU,
-         0, 1, 0},
+        // An invalid run mode writes the error line and leaves a single run; the state-source
+        // menu follows, not the run-mode prompt again.
+        {"0\n1\n1\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + TMMON_MENU, 0, 0, 0},
+        {"4\n2\n2\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + TMMON_MENU, 0, 1, 1},
+        {"-3\n1\n2\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + TMMON_MENU, 0, 0, 1},
+        // An invalid state source writes the error line and keeps the states of the parameter
+        // file; the temperature menu follows.
+        {"1\n5\n1\n", RUN_MODE_MENU + STATE_MENU + SELECTION_ERROR + TMMON_MENU, 0, 0, 0},
+        {"2\n0\n2\n", RUN_MODE_MENU + STATE_MENU + SELECTION_ERROR + TMMON_MENU, 1, 0, 1},
+        {"7\n3\n1\n", RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + SELECTION_ERROR + TMMON_MENU, 0, 0, 0},
         // The temperature source is asked until it is 1 or 2; its menu lines stand once.
         {"1\n1\n0\n3\n2\n", RUN_MODE_MENU + STATE_MENU + TMMON_MENU + SELECTION_ERROR + CHOOSE + SELECTION_ERROR + CHOOSE,
          0, 0, 1},
@@ -200,10 +247,16 @@ TEST(SetUpRun, DialogueTranscripts) {
              QSIM_QUESTION + QSIM_USED + period + RUN_MODE_MENU + STATE_MENU + TMMON_MENU},
         {"period", "1\nn\n2000\n10\n2\n0\n0\n2000\n10\n3\n12\n0\n2\n1\n2\n",
          SUBBASIN_MENU + "\n" + period + NEW_PERIOD + RUN_MODE_MENU + STATE_MENU + TMMON_MENU},
-        {"mode3", "1\ny\n3\n", SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU},
-        {"badmode", "1\ny\n7\n1\n3\n1\n1\n",
-         SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU + SELECTION_ERROR + CHOOSE + STATE_MENU + SELECTION_ERROR + CHOOSE +
+        // The fixture basin has two subbasins: 9 is listed, and refused at the confirmation as
+        // the only one; with subbasin 2 added the run goes on.
+        {"beyond", "2\n1\n9\ny\n2\n1\n2\ny\n0\ny\n1\n1\n1\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({9}) + nothing_simulated(2) + SUBBASIN_MENU + "\n" +
+             COUNT_PROMPT + step(1, 1) + listing({2, 9}) + QSIM_QUESTION + period + RUN_MODE_MENU + STATE_MENU +
              TMMON_MENU},
+        {"mode3", "1\ny\n3\n", SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU},
+        {"badmode", "1\ny\n7\n3\n3\n1\n",
+         SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + SELECTION_ERROR + TMMON_MENU +
+             SELECTION_ERROR + CHOOSE},
     };
     for (const auto& c : cases) {
         const auto dir = fixture_copy("basin_small", std::string("setup-") + c.name);
