@@ -56,6 +56,12 @@ bool zones_file_ready(ZonesForCells& z) {
 }  // namespace
 
 bool output_tables_run_ready() {
+    // The run would stop at its first step, and the best set, held only in memory, would be lost.
+    if (OUTPUTTYPE < 0 || OUTPUTTYPE > 3) {
+        say_not_ready("OUTPUTTYPE in \"" + std::string(DEFAULTS_NAME) + "\" is " + std::to_string(OUTPUTTYPE) +
+                      ", not 0, 1, 2 or 3: the run would stop at its first time step");
+        return false;
+    }
     if (RASTER_FLAG == 1) {
         ZonesForCells z;
         if (!zones_file_ready(z)) return false;

@@ -38,7 +38,6 @@ struct DefaultsKey {
     std::string_view text;               // the key as written in the file
     ReadStatus (*read)(FreeReader& in);  // reads its value line into its settings
     Value value = Value::Settings;
-    const int* number = nullptr;         // the setting, when it is one whole number alone
     NameSetting name{};                  // the setting of a file name
     // What the key text must begin with, when that is more than the key: a text of OPTFILE and a
     // further character is no key.
@@ -53,10 +52,7 @@ ReadStatus read_into(FreeReader& in) {
 // A key whose value line gives settings, read in the order given.
 template <auto& SETTING, auto&... MORE>
 constexpr DefaultsKey settings(std::string_view text) {
-    DefaultsKey key{text, read_into<SETTING, MORE...>};
-    if constexpr (sizeof...(MORE) == 0 && std::is_same_v<std::remove_cvref_t<decltype(SETTING)>, int>)
-        key.number = &SETTING;
-    return key;
+    return {text, read_into<SETTING, MORE...>};
 }
 
 template <auto& SETTING>
@@ -68,13 +64,13 @@ constexpr NameSetting name_setting() {
 // A key whose value names a file in input/, held by SETTING.
 template <auto& SETTING>
 constexpr DefaultsKey input_name(std::string_view text, ReadStatus (*read)(FreeReader&) = read_into<SETTING>) {
-    return {text, read, Value::InputName, nullptr, name_setting<SETTING>()};
+    return {text, read, Value::InputName, name_setting<SETTING>()};
 }
 
 // A key whose value names a result file in output/, held by SETTING.
 template <auto& SETTING>
 constexpr DefaultsKey result_name(std::string_view text, std::string_view beginning = {}) {
-    return {text, read_into<SETTING>, Value::ResultName, nullptr, name_setting<SETTING>(), beginning};
+    return {text, read_into<SETTING>, Value::ResultName, name_setting<SETTING>(), beginning};
 }
 
 // The zones-for-cells file: naming it switches the grid files on (the file itself may switch them
@@ -191,56 +187,9 @@ void check_result_file_names(const WrittenNames& names) {
     }
 }
 
-// The key that sets `setting` alone.
-constexpr std::string_view key_setting(const int* setting) {
-    for (const DefaultsKey& key : DEFAULTS_KEYS)
-        if (key.number == setting) return key.text;
-    return {};
-}
-
-// The settings whose values select a behaviour take only the values that have a meaning; the
-// first outside them, in this order, is named.
-struct Allowed {
-    const int* setting;
-    int lo, hi;
-    std::string_view words;
-};
-constexpr Allowed ALLOWED_VALUES[] = {
-    {&OUTPUTTYPE, 0, 3, "0, 1, 2 or 3"},
-    {&SC_FLAG, 0, 1, "0 or 1"},
-    {&ADDFLUXCONT, 0, 1, "0 or 1"},
-    {&NCLASS, 1, 2147483647, "1 or more"},
-    {&SPINUP, 0, MAXND - 1, "0 or more and below the number of time steps"},
-};
-constexpr bool allowed_values_keyed() {
-    for (const Allowed& a : ALLOWED_VALUES)
-        if (key_setting(a.setting).empty()) return false;
-    return true;
-}
-TALVEN_TABLE_CHECK(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
-
-void check_setting_values() {
-    for (const Allowed& a : ALLOWED_VALUES) {
-        const int value = *a.setting;
-        if (value < a.lo || value > a.hi) {
-            refuse_defaults(free_text("ERROR: the value of ", key_setting(a.setting), " in \"", DEFAULTS_NAME,
-                                      "\" must be ", a.words, " (read: ", std::to_string(value), ")"));
-        }
-    }
-}
-
 }  // namespace
 
 std::span<const std::string_view> defaults_file_keys() { return KEYS; }
-
-void check_spinup_against_period() {
-    if (SPINUP >= IDAY) {
-        refuse_defaults(free_text("ERROR: the value of ", key_setting(&SPINUP), " in \"", DEFAULTS_NAME,
-                                  "\" must be below the number of time steps "
-                                  "of the simulation period (read: ",
-                                  std::to_string(SPINUP), ", time steps: ", std::to_string(IDAY), ")"));
-    }
-}
 
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
@@ -277,7 +226,6 @@ void read_defaults_file() {
                         {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
     check_input_file_names(names);
-    check_setting_values();
     check_result_file_names(names);
 }
 

@@ -1,5 +1,6 @@
 #include "control/error_log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -23,6 +24,11 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     // Why the file of the number could not be taken: the console's words, else "does not exist".
     const std::string why = reason.empty() ? std::string("does not exist") : std::string(reason);
     const std::string data = named(DATAFILE.trimmed());
+    const auto data_padded = [&] {
+        std::string padded;
+        fmt::put_a(padded, data, static_cast<int>(std::max(data.size(), Text50::length())));
+        return padded;
+    };
     // A fixed input name in double quotes.
     const auto quoted = [](std::string_view fixed) { return "\"" + std::string(fixed) + "\""; };
     using E = ErrorNumber;
@@ -32,8 +38,10 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
         case E::ParameterFileNotTaken: return " Parameterfile " + why + " - check input folder";
         case E::DataFileNotOpened: return " Discharge Datafile \"" + data + "\" " + why + " - check input folder";
         case E::DataFileFault: return " Error in \"" + data + "\" - check file";
-        case E::DataStartMissing: return " Error: cannot find start date in \"" + data + "\" - check file";
-        case E::DataEndMissing: return " Error: cannot find end date in \"" + data + "\" - check file";
+        // The search for the period names the data file as its setting holds it, padded with blanks
+        // to the 50 characters of the setting.
+        case E::DataStartMissing: return " Error: cannot find start date in \"" + data_padded() + "\" - check file";
+        case E::DataEndMissing: return " Error: cannot find end date in \"" + data_padded() + "\" - check file";
         case E::StateFileNotOpened:
             return " Error opening input - " + quoted(STATE_FILE_NAME) + " - check input folder";
         case E::StateFileFault: return " Error in " + quoted(STATE_FILE_NAME) + " - check file in input folder";

@@ -61,11 +61,11 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
         if (key < 0) continue;
         end.key_line = true;
         const long key_line = in.line_number();
-        // An empty value line would make the read take the next key line as the value.
-        if (in.next_line_is_blank()) {
-            refuse(file, free_text("ERROR: the value line of ", key_name(file, key), " in ", file.shown_name, " is empty"));
-        }
+        // The value stands on the first line after the key line that holds one: empty lines between
+        // them are passed over, as the free-form read passes over them, so that the name recorded
+        // and the quote tested are those of the line the value is read from.
         std::string value_line;
+        while (in.next_line_is_blank()) in.read_line(value_line);
         in.peek_line(value_line);
         if (file.names_file && file.names_file(key) && first_item_quote_left_open(value_line)) {
             refuse(file, free_text("ERROR: the file name of ", key_name(file, key), " in ", file.shown_name, " ",

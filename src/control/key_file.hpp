@@ -54,9 +54,10 @@ struct KeyFileEnd {
 };
 
 // Reads the open key file to its end (or to the first KEY_LINES_LOOKED_AT key lines and then to
-// its end). A file name whose quote is left open on its value line, an empty value line of a key (the read would take the next key line as its value) and
-// a file beyond KEY_FILE_LINES are refused with the file's error; a value that is not a number
-// where one is expected stops with the reader's read error.
+// its end). The value line of a key is the first line after the key line that is not blank (a key
+// line directly after another is thus the value of the first). A file name whose quote is left
+// open on its value line and a file beyond KEY_FILE_LINES are refused with the file's error; a
+// value that is not a number where one is expected stops with the reader's read error.
 KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file);
 
 }  // namespace talven

@@ -61,9 +61,14 @@ bool is_monthly_temperature_table(std::string_view name) {
            has_shape(name.substr(STEM.size() + DIGITS + 1), "", DIGITS, ".txt");
 }
 
+// The level whose step files a run writes: a level outside 0 to 3 stops the run at its first
+// step, before any step file is written, as level 0 writes none.
+int writing_level(int level) { return level >= 0 && level <= 3 ? level : 0; }
+
 }  // namespace
 
 std::vector<std::string_view> fixed_step_file_names(int level) {
+    level = writing_level(level);
     std::vector<std::string_view> names;
     for (const LevelName& fixed : STEP_FILES)
         if (level >= fixed.level) names.push_back(fixed.name);
@@ -78,6 +83,7 @@ std::string own_output_file(std::string_view name, int level) {
     if (is_monthly_temperature_table(name)) return "the table of monthly mean temperatures";
     if (name.substr(0, TEMPORARY_PREFIX.size()) == TEMPORARY_PREFIX)
         return "a file written under a temporary name until it is whole";
+    level = writing_level(level);
     bool step_file = false;
     for (const LevelName& fixed : STEP_FILES)
         if (level >= fixed.level && name == fixed.name) step_file = true;

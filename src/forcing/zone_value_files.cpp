@@ -371,15 +371,6 @@ void begin_run() {
     stop_with_error(ErrorNumber::MetDefaultsFault, {"", line});
 }
 
-// The two switches select a file form and a source: a value read other than 0 and 1 is a typing
-// error, refused with the key named.
-void check_switch_value(MetKey key, int ascii_or_bin) {
-    const int value = key == KEY_ASCII_OR_BIN ? ascii_or_bin : key == KEY_ETPCONTROL ? ETPCONTROL : 0;
-    if (value == 0 || value == 1) return;
-    refuse_met_defaults(free_text("ERROR: the value of ", MET_KEYS[static_cast<std::size_t>(key)], " in ",
-                                  MET_DEFAULTS_NAME, " must be 0 or 1 (read: ", std::to_string(value), ")"));
-}
-
 }  // namespace
 
 std::span<const std::string_view> met_defaults_keys() { return MET_KEYS; }
@@ -433,7 +424,6 @@ void read_met_defaults(int& ascii_or_bin) {
             if (settings_file_name(value_line, written)) *MET_NAME_SETTINGS[name_index] = written;
             name_keys.given[static_cast<std::size_t>(name_index)] = true;
         }
-        check_switch_value(static_cast<MetKey>(key), ascii_or_bin);
     };
     const KeyFile file{MET_DEFAULTS_NAME, MET_KEYS,
                        [](std::string_view key_text) { return key_by_beginning(key_text, MET_KEYS); }, read_value,

@@ -17,7 +17,9 @@ std::span<const std::string_view> met_defaults_keys();
 
 // Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE, and the form switch (key
 // "ASCIIorBIN") into the caller's variable (the program-wide ASCIIorBIN, or one of the caller's
-// own), which keeps its value when the key is missing.
+// own), which keeps its value when the key is missing. The two switches are taken as written: 1
+// binary files, any other value text; ETPCONTROL 1 reads the evapotranspiration file, any other
+// value none.
 void read_met_defaults(int& ascii_or_bin);
 // The name of a file setting of MetDefaults.txt (PRECFILE, TEMPFILE or ETPFILE) as the last read
 // found it written there, without the blanks around a quoted name: the name to check before the

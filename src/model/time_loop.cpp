@@ -109,9 +109,13 @@ void write_step_outputs(int ND) {
             write_full_step_output(ND);
             break;
         default:
+            // An output level outside 0 to 3 stops the run here, at its first step, after the grid
+            // files of the step, which the closing note counts.
+            if (written) note_step_outputs_written(ND);
             free_line("No valid OUTPUTTYPE selected");
             free_line("check defaults file");
             free_line("programm terminated, press any key");
+            write_partial_results_note();
             wait_for_enter();
             stop_program(1);
     }

@@ -4,7 +4,6 @@
 
 #include "control/spacing_lines.hpp"
 #include "control/console.hpp"
-#include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
 #include "control/memory_exhaustion.hpp"
 #include "control/model_data.hpp"
@@ -78,7 +77,6 @@ int main_program() {
 
     const long long start_seconds = clock_seconds();
     read_observed_data();
-    check_spinup_against_period();
     if (QSIM_FLAG == 1) read_qsim_file();
     if (TMMON_SOURCE == 1) compute_tmmon();
     if (ADDFLUXCONT == 1) read_addflux_file();

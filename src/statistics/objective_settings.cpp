@@ -1,5 +1,8 @@
 #include "statistics/objective_settings.hpp"
 
+#include <cstdint>
+#include <limits>
+
 #include "control/model_data.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -15,7 +18,11 @@ void default_objective_settings() {
 }
 
 void default_evaluation_settings(int k) {
-    OF_ISPEC(k, OF_FIRST_STEP) = SPINUP + 1;
+    // The first step after the spin-up: a SPINUP of 0 or less leaves no step out, and one at the
+    // largest whole number, whose step after cannot be held, leaves the window beyond the period
+    // as every SPINUP at or beyond it does.
+    constexpr std::int32_t LARGEST = std::numeric_limits<std::int32_t>::max();
+    OF_ISPEC(k, OF_FIRST_STEP) = SPINUP <= 0 ? 1 : SPINUP < LARGEST ? SPINUP + 1 : LARGEST;
     OF_ISPEC(k, OF_LAST_STEP) = IDAY;
     OF_ISPEC(k, OF_LOG) = 0;
     OF_ISPEC(k, OF_LAG) = 1;

@@ -83,6 +83,13 @@ void ask_start_step(int k) {
 }
 
 void ask_end_step(int k) {
+    // A start after the period (a spin-up as long as the period or longer) leaves no end to ask for.
+    if (OF_ISPEC(k, OF_FIRST_STEP) > IDAY) {
+        free_line("ERROR: the start time-step (", std::to_string(OF_ISPEC(k, OF_FIRST_STEP)),
+                  ") lies after the simulation period (1 to ", std::to_string(IDAY),
+                  "): no end time-step can follow it - specify the start time-step first");
+        return;
+    }
     for (;;) {
         const std::int32_t te = ask_number(" specify end time-step of evaluation: ", OF_ISPEC(k, OF_LAST_STEP));
         if (!step_in_period(te)) continue;

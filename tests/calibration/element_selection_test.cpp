@@ -306,6 +306,25 @@ TEST(ElementSelection, TableOfAnswersOnTheFixtureBasin) {
     }
 }
 
+// NCLASS 0 or less leaves no class to choose: every class is refused, and the selection, empty, is
+// refused in turn until another way selects zones.
+TEST(ElementSelection, NoClassToChooseWithoutParameterClasses) {
+    WorkingFolder wf("element-selection-no-class");
+    for (int classes : {0, -3}) {
+        SCOPED_TRACE(classes);
+        load_selection_basin();
+        NCLASS = classes;
+        ParameterVector P_MSTART = make_parameter_vector();
+        const std::string out = select("FK", 2, "-2\n1\n8\n0\n-1\n", P_MSTART);
+        const std::string refused = "specify class [0=done]:  ERROR: not a valid class!\n";
+        const std::size_t first = out.find(refused);
+        ASSERT_NE(first, std::string::npos) << out;
+        EXPECT_NE(out.find(refused, first + refused.size()), std::string::npos) << out;
+        EXPECT_NE(out.find(" no element selected"), std::string::npos) << out;
+        EXPECT_EQ(N_PARAMETERS(SLOT), 5);  // all zones, the second way
+    }
+}
+
 TEST(ElementSelection, MenuTranscript) {
     WorkingFolder wf("element-selection-menu");
     load_selection_basin();

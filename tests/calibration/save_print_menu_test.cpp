@@ -164,6 +164,11 @@ TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {
         {"zones file", 0, nullptr, "the zones-for-cells file \"input/zones_for_cells.txt\" does not exist"},
         {"grid folder", 0, zones_head.c_str(), "the folder \"results/grid/snowfall/\" for the grid files is missing"},
         {"zone table folder", 3, "write_output:\n0\n---\ntitle\n", "the folder \"pln/output/\" for the zone tables is missing"},
+        // The run would stop at its first step, after its grid files: refused before the zones file is read.
+        {"output level 4", 4, zones_head.c_str(),
+         "OUTPUTTYPE in \"defaults.txt\" is 4, not 0, 1, 2 or 3: the run would stop at its first time step"},
+        {"output level -1", -1, "write_output:\n0\n---\ntitle\n",
+         "OUTPUTTYPE in \"defaults.txt\" is -1, not 0, 1, 2 or 3: the run would stop at its first time step"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("input/zones_for_cells.txt");

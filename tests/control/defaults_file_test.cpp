@@ -168,34 +168,68 @@ TEST(DefaultsFile, WordWhereIntegerExpectedIsAReadError) {
     EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
 }
 
-// Settings that select a behaviour take only their meaningful values, and an empty value line is
-// never filled from the next key: each refusal is error 2 with a console line naming the key.
-TEST(DefaultsFile, SettingsOutsideTheirValuesAndEmptyValueLines) {
+// Numbers are taken as written: their users say what a value means (a switch other than 1 is off,
+// an output level outside 0 to 3 stops the run at its first step, a spin-up of 0 or less leaves no
+// step out, one at or beyond the period leaves none to evaluate).
+TEST(DefaultsFile, NumbersTakenAsWritten) {
     struct Case {
-        const char* name;
-        std::string from;
-        std::string to;
-        std::string line;
+        std::string from, to;
+        const int* setting;
+        int value;
     };
     const Case cases[] = {
-        {"output type 99", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n",
-         " ERROR: the value of OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
-        {"output type -1", "OUTPUTTYPE\n2\n", "OUTPUTTYPE\n-1\n", "OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3"},
-        {"additional inflows 2", "ADDFLUXCONT\n0\n", "ADDFLUXCONT\n2\n",
-         " ERROR: the value of ADDFLUXCONT in \"defaults.txt\" must be 0 or 1 (read: 2)"},
-        {"catchment flag 3", "SC_FLAG\n1\n", "SC_FLAG\n3\n", "SC_FLAG in \"defaults.txt\" must be 0 or 1 (read: 3)"},
-        {"no land class", "NCLASS\n3\n", "NCLASS\n0\n", "NCLASS in \"defaults.txt\" must be 1 or more (read: 0)"},
-        {"negative spin-up", "SPINUP\n365\n", "SPINUP\n-5\n", "SPINUP in \"defaults.txt\" must be 0 or more"},
-        {"spin-up at the largest integer", "SPINUP\n365\n", "SPINUP\n2147483647\n",
-         "SPINUP in \"defaults.txt\" must be 0 or more and below the number of time steps (read: 2147483647)"},
-        {"two settings outside their values: the output type is named first", "NCLASS\n3\nOUTPUTTYPE\n2\n",
-         "NCLASS\n0\nOUTPUTTYPE\n99\n", "OUTPUTTYPE in \"defaults.txt\" must be 0, 1, 2 or 3 (read: 99)"},
-        {"empty value line", "SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n",
-         " ERROR: the value line of SC_FLAG in \"defaults.txt\" is empty"},
-        {"blank value line", "PARAFILE\nparam.par\n", "PARAFILE\n   \nparam.par\n",
-         " ERROR: the value line of PARAFILE in \"defaults.txt\" is empty"},
+        {"OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n", &OUTPUTTYPE, 99},
+        {"OUTPUTTYPE\n2\n", "OUTPUTTYPE\n-1\n", &OUTPUTTYPE, -1},
+        {"ADDFLUXCONT\n0\n", "ADDFLUXCONT\n2\n", &ADDFLUXCONT, 2},
+        {"SC_FLAG\n1\n", "SC_FLAG\n3\n", &SC_FLAG, 3},
+        {"NCLASS\n3\n", "NCLASS\n0\n", &NCLASS, 0},
+        {"NCLASS\n3\n", "NCLASS\n-4\n", &NCLASS, -4},
+        {"SPINUP\n365\n", "SPINUP\n-5\n", &SPINUP, -5},
+        {"SPINUP\n365\n", "SPINUP\n2147483647\n", &SPINUP, 2147483647},
     };
-    for (const Case& c : cases) expect_defaults_error(defaults_with(c.from, c.to), c.line, c.name);
+    for (const Case& c : cases) {
+        const auto dir = scratch_folder("defaults-numbers");
+        write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.to));
+        std::filesystem::current_path(dir);
+        read_defaults_file();
+        EXPECT_EQ(*c.setting, c.value) << c.to;
+    }
+}
+
+// Empty lines between a key line and its value line are passed over: the value, and for a file
+// name the name recorded and the quote tested, come from the first line that holds a value. A key
+// line standing there is that value (a read error for a number).
+TEST(DefaultsFile, EmptyLinesBeforeAValueArePassedOver) {
+    struct Case {
+        std::string from, to;
+        const int* number;     // the setting of a number, else nullptr
+        const Text50* name;    // the setting of a name, else nullptr
+        std::string expected;  // the value as it is stored
+    };
+    const Case cases[] = {
+        {"SC_FLAG\n1\n", "SC_FLAG\n\n\n0\n", &SC_FLAG, nullptr, "0"},
+        {"SPINUP\n365\n", "SPINUP\n \t, \r\n10\n", &SPINUP, nullptr, "10"},
+        {"PARAFILE\nparam.par\n", "PARAFILE\n   \n\nother.par\n", nullptr, &PARAFILE, "other.par"},
+        {"ADDFLUXFILE\n\"add flux.txt\"\n", "ADDFLUXFILE\n\n\"my add.txt\"\n", nullptr, &ADDFLUXFILE, "my add.txt"},
+        {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\n\n\t\n'my runoff.txt'\n", nullptr, &RUNOFFFILE, "my runoff.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = scratch_folder("defaults-empty-lines");
+        write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.to));
+        std::filesystem::current_path(dir);
+        read_defaults_file();
+        EXPECT_EQ(c.number ? std::to_string(*c.number) : c.name->str(), c.expected) << c.to;
+    }
+    // The quote test looks at the line the name is read from.
+    expect_defaults_error(defaults_with("ADDFLUXFILE\n\"add flux.txt\"\n", "ADDFLUXFILE\n\n\n'open.txt\n"),
+                          " ERROR: the file name of ADDFLUXFILE in \"defaults.txt\" opens a quote that its line does not close",
+                          "open quote after empty lines");
+    // The next key line, after empty lines, is the value of a number: a read error naming it.
+    const auto dir = scratch_folder("defaults-key-as-value");
+    write_file(dir / "input" / "defaults.txt", defaults_with("SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n"));
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(read_defaults_file(), ::testing::ExitedWithCode(1), "defaults.txt.*OUTCONTROL");
+    EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
 }
 
 // The three result-file names (runoff, statistics, monitor file) are checked alike, as written: a

@@ -50,10 +50,11 @@ TEST(ErrorLog, LayoutOfEveryNumber) {
               std::string::npos)
         << log5;
 
-    // Errors 6 and 7 name the data file as every other message does, without the blanks that pad
-    // its setting to 50 characters.
-    EXPECT_NE(log_for(6).find(" Error: cannot find start date in \"q_data.txt\" - check file\n"), std::string::npos);
-    EXPECT_NE(log_for(7).find(" Error: cannot find end date in \"q_data.txt\" - check file\n"), std::string::npos);
+    // Errors 6 and 7 name the data file as its setting holds it, padded with blanks to its 50
+    // characters (10 of the name and 40 blanks) before the closing quote.
+    const std::string padded = "\"q_data.txt                                        \"";
+    EXPECT_NE(log_for(6).find(" Error: cannot find start date in " + padded + " - check file\n"), std::string::npos);
+    EXPECT_NE(log_for(7).find(" Error: cannot find end date in " + padded + " - check file\n"), std::string::npos);
     EXPECT_NE(log_for(17).find(" can not find start date in \"prec.txt\" - check file\n"), std::string::npos);
     EXPECT_NE(log_for(20).find(" Error in opening/reading \"cells.txt\" - check file\n"), std::string::npos);
     EXPECT_NE(log_for(88).find(" Error #: 88\n output folder does not exist!\n"), std::string::npos);

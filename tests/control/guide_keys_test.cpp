@@ -183,19 +183,12 @@ std::vector<int> listed_numbers(std::string_view s) {
         return values;
     }
 }
-// "N or more", "whole number, " before it or not, and whether " and below the number of time
-// steps of the period" follows.
-struct AtLeast {
-    int least;
-    bool below_steps;
-};
-std::optional<AtLeast> at_least(std::string_view s) {
+// "N or more", "whole number, " before it or not: N.
+std::optional<int> at_least(std::string_view s) {
     take_prefix(s, "whole number, ");
     const std::optional<int> least = take_number(s);
-    if (!least || !take_prefix(s, " or more")) return std::nullopt;
-    const bool below = take_prefix(s, " and below the number of time steps of the period");
-    if (!s.empty()) return std::nullopt;
-    return AtLeast{*least, below};
+    if (!least || !take_prefix(s, " or more") || !s.empty()) return std::nullopt;
+    return least;
 }
 // The first run of digits in `s`, if any.
 std::optional<int> first_number(std::string_view s) {
@@ -231,25 +224,9 @@ TEST_P(GuideKeyTable, ValuesAreThoseTheProgramTakes) {
             const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
             for (int v = *lo - 1; v <= *hi + 1; ++v)
                 expect_taken(c, key, std::to_string(v), std::find(values.begin(), values.end(), v) != values.end());
-        } else if (const std::optional<AtLeast> from = at_least(cell)) {
-            const int least = from->least;
-            expect_taken(c, key, std::to_string(least), true);
-            expect_taken(c, key, std::to_string(least - 1), false);
-            if (from->below_steps) {
-                // Below the number of steps, checked once the simulation period is known.
-                for (int spin : {99, 100}) {
-                    EXPECT_EXIT(
-                        {
-                            std::freopen("console.txt", "w", stdout);
-                            SPINUP = spin;
-                            IDAY = 100;
-                            check_spinup_against_period();
-                            std::exit(0);
-                        },
-                        ::testing::ExitedWithCode(spin < 100 ? 0 : 1), "")
-                        << "SPINUP " << spin << " with 100 time steps";
-                }
-            }
+        } else if (const std::optional<int> least = at_least(cell)) {
+            expect_taken(c, key, std::to_string(*least), true);
+            expect_taken(c, key, std::to_string(*least - 1), false);
         } else if (cell == "whole number") {
             expect_taken(c, key, "-1000000", true);
             expect_taken(c, key, "1000000", true);

@@ -170,12 +170,25 @@ TEST(KeyFile, FileEndingBeforeAValue) {
     }
 }
 
-TEST(KeyFile, EmptyValueLineIsRefused) {
-    for (const char* text : {"ALPHA\n\nBETA\nb.txt\n", "BETA\n \t, \nb.txt\n"}) {
-        const Outcome o = read_text(text);
-        const std::string key = text[0] == 'A' ? "ALPHA" : "BETA";
-        EXPECT_EQ(o.refused, " ERROR: the value line of " + key + " in \"test.txt\" is empty") << text;
-        EXPECT_TRUE(o.taken.empty()) << text;
+// Empty lines (or lines of separators only) between a key line and its value are passed over: the
+// value line handed on with the key is the one the value is read from. A key line there is the
+// value, and its own key is not taken.
+TEST(KeyFile, EmptyLinesBeforeAValueArePassedOver) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, std::string>> taken;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"ALPHA\n\n7\nBETA\nb.txt\n", {{ALPHA, "7"}, {BETA, "b.txt"}}, 7},
+        {"BETA\n \t, \r\n\n'b c.txt'\nALPHA\n\r\n3 4\n", {{BETA, "'b c.txt'"}, {ALPHA, "3 4"}}, 3},
+        {"BETA\n\nALPHA\n5\n", {{BETA, "ALPHA"}}, 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = read_text(c.text);
+        EXPECT_TRUE(o.refused.empty()) << c.text << ": " << o.refused;
+        EXPECT_EQ(o.taken, c.taken) << c.text;
+        EXPECT_EQ(o.alpha, c.alpha) << c.text;
     }
 }
 

@@ -65,6 +65,14 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     // Outside a calibration the monitor file is a name like any other.
     RUN_MODE = 0;
     EXPECT_EQ(result_name_fault("opt.txt", NamedResult::Saved), "");
+    // An output level outside 0 to 3 stops the run before any step file is written: no step file
+    // name is the program's own.
+    for (std::int32_t outside : {4, 7, -1}) {
+        OUTPUTTYPE = outside;
+        for (const char* step_file : {"TALVEN.prec", "monitor.txt", "00_avg_Year.txt"})
+            EXPECT_EQ(result_name_fault(step_file, NamedResult::Setting), "") << outside << " " << step_file;
+        EXPECT_EQ(result_name_fault("statevar.dmp", NamedResult::Setting), "output/statevar.dmp is the state file");
+    }
 
     RUN_MODE = run_mode;
     OUTPUTTYPE = level;

@@ -51,12 +51,12 @@ TEST(ErrorLogLines, EachFaultOfTheParameterAndDataFilesIsLoggedAsItHappened) {
          "\n Error #:  5\nError #:            5\n Error in \"QOBS_test.txt\" - check file\n" + CLOSING},
         {"data-file-without-records",
          [&](const e2e_fs::path& d) { write_file(data_file(d), "observed\nQOBS_1\nQOBS_2\n####\n"); },
-         "\n Error #:  6\n Error: cannot find start date in \"QOBS_test.txt\" - check file\n" + CLOSING},
+         "\n Error #:  6\n Error: cannot find start date in \"QOBS_test.txt" + std::string(37, ' ') + "\" - check file\n" + CLOSING},
         {"data-file-of-the-start-record-alone",
          [&](const e2e_fs::path& d) {
              write_file(data_file(d), "observed\nQOBS_1\nQOBS_2\n####\n2000 10 1 0 0 0.805 2.398\n");
          },
-         "\n Error #:  7\n Error: cannot find end date in \"QOBS_test.txt\" - check file\n" + CLOSING},
+         "\n Error #:  7\n Error: cannot find end date in \"QOBS_test.txt" + std::string(37, ' ') + "\" - check file\n" + CLOSING},
     };
     for (const auto& c : cases) {
         const auto dir = basin_small_copy(std::string("log-") + c.name);

@@ -122,6 +122,31 @@ TEST(Tmmon, EveryRecordCountsOnceWhateverItsStepLength) {
     EXPECT_TRUE(std::filesystem::exists("output/TMMON_calc_200003-201103.txt"));
 }
 
+// The form switch is taken as written: 1 reads the temperature file as binary, any other value as
+// text; the same records give the same means either way.
+TEST(Tmmon, FormSwitchOtherThanOneReadsText) {
+    struct Case {
+        const char* value;
+        bool binary;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"2", false}, Case{"-1", false}}) {
+        prepare(std::string("tmmon-form-") + c.value, false);
+        write_file("input/MetDefaults.txt", std::string("ASCIIorBIN\n") + c.value + "\nTEMPFILE\ntemp.dat\nETPCONTROL\n0\n");
+        set_period(date_of(2000, 3, 1, 0, 0), date_of(2011, 3, 1, 0, 0));
+        write_file("input/temp.dat", record(c.binary, date_of(2000, 3, 1, 0, 0), {1.5f, 2.5f, -3.5f}) +
+                                         record(c.binary, date_of(2000, 3, 2, 0, 0), {2.5f, 4.5f, -0.5f}));
+        console_capture_begin();
+        console_use_input_text("");
+        compute_tmmon();
+        const std::string out = console_capture_end();
+        EXPECT_EQ(out.rfind(c.binary ? " open and read binary zone values from \n" : " open and read ASCII zone values from \n", 0),
+                  0u) << c.value << "\n" << out;
+        EXPECT_EQ(TMMON_B(1, 2, 3), 2.0f) << c.value;  // NZ 1: (1.5 + 2.5) / 2
+        EXPECT_EQ(TMMON_B(2, 1, 3), 3.5f) << c.value;  // NZ 2: (2.5 + 4.5) / 2
+        EXPECT_EQ(TMMON_B(1, 1, 3), -2.0f) << c.value; // NZ 3: (-3.5 - 0.5) / 2
+    }
+}
+
 TEST(Tmmon, Refusals) {
     struct Case {
         const char* name;

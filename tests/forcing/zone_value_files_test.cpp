@@ -547,6 +547,38 @@ TEST(ZoneValues, APipeIsReadOnceAndRefusedInACalibration) {
     EXPECT_EQ(logged_error_number(), 14);
 }
 
+// The two switches are taken as written: ASCIIorBIN 1 reads binary files, any other value text;
+// ETPCONTROL 1 reads the evapotranspiration file, any other value none. Empty lines between a key
+// line and its value are passed over.
+TEST(ZoneValues, SwitchesAndValuesAfterEmptyLines) {
+    struct Case {
+        const char* name;
+        std::string met_defaults;
+        bool with_etp;
+    };
+    const std::string names_txt = "PRECFILE\nprec.txt\nTEMPFILE\ntemp.txt\nETPFILE\netp.txt\n";
+    const Case cases[] = {
+        {"form 2, ET switch -1", "ASCIIorBIN\n2\nETPCONTROL\n-1\n" + names_txt, false},
+        {"form -7, ET switch 2", "ASCIIorBIN\n-7\nETPCONTROL\n2\n" + names_txt, false},
+        {"empty lines before every value",
+         "ASCIIorBIN\n\n0\nPRECFILE\n  , \t\nprec.txt\nTEMPFILE\n\r\n\n'temp.txt'\nETPCONTROL\n\n1\nETPFILE\n\netp.txt\n",
+         true},
+        {"binary after an empty line",
+         "ASCIIorBIN\n\n1\nPRECFILE\nprec.bin\nTEMPFILE\ntemp.bin\nETPCONTROL\n1\nETPFILE\n\netp.bin\n", true},
+    };
+    for (const Case& c : cases) {
+        prepare("met-switches");
+        write_forcing(true, 1);
+        write_forcing(false, 1);
+        write_file("input/MetDefaults.txt", c.met_defaults);
+        DATAEZON_B(1, 1) = -7.0f;
+        run_and_check(c.name, c.with_etp);
+        if (!c.with_etp) {
+            EXPECT_EQ(DATAEZON_B(1, 1), -7.0f) << c.name;  // no evapotranspiration file read
+        }
+    }
+}
+
 TEST(ZoneValues, SettingsThatCannotBeUsed) {
     prepare("met-missing");
     EXPECT_STOPS(load_zone_meteo_step(1), literal("\n Error opening MetDefaults.txt\n"));
@@ -556,32 +588,6 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
     write_file("input/MetDefaults.txt", "ETPCONTROL\none\n");
     EXPECT_STOPS(load_zone_meteo_step(1), "MetDefaults.txt.*one");
     EXPECT_EQ(logged_error_number(), -1);
-
-    // The two switches take 0 or 1 only.
-    for (const char* text : {"ASCIIorBIN\n2\nPRECFILE\nprec.txt\n", "ETPCONTROL\n-1\n"}) {
-        prepare("met-switch");
-        write_file("input/MetDefaults.txt", text);
-        EXPECT_STOPS(load_zone_meteo_step(1), "in MetDefaults.txt must be 0 or 1 \\(read: ") << text;
-        EXPECT_EQ(logged_error_number(), 13) << text;
-    }
-
-    // An empty value line (or one of separators only) is refused with its key named, not read
-    // over to take the next key as the value.
-    const std::pair<const char*, const char*> empty_lines[] = {
-        {"ASCIIorBIN", "ASCIIorBIN\n\nPRECFILE\nprec.txt\n"},
-        {"PRECFILE", "ASCIIorBIN\n0\nPRECFILE\n\nTEMPFILE\ntemp.txt\n"},
-        {"TEMPFILE", "TEMPFILE\n  , \t\nETPCONTROL\n0\n"},
-        {"ETPCONTROL", "ETPCONTROL\n\r\nETPFILE\netp.txt\n"},
-        {"ETPFILE", "PRECFILE\nprec.txt\nETPFILE\n\n"},
-    };
-    for (const auto& [key, text] : empty_lines) {
-        prepare("met-empty-value");
-        write_file("input/MetDefaults.txt", text);
-        EXPECT_STOPS(load_zone_meteo_step(1),
-                     literal(std::string("\n ERROR: the value line of ") + key + " in MetDefaults.txt is empty\n"))
-            << key;
-        EXPECT_EQ(logged_error_number(), 13) << key;
-    }
 
     // A quoted file name whose closing quote is missing is refused naming its key, even that of a
     // file not in use (the evapotranspiration file without ETPCONTROL 1).

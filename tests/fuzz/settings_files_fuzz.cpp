@@ -2,9 +2,8 @@
 // an input chooses: odd for MetDefaults.txt), through their readers: read or refused, never a
 // crash or a hang. The reader has small bounds that the inputs reach (fuzz::SMALL_CAPACITIES) and
 // the line bound of a key file, KEY_FILE_LINES. A key file is read to its end, so a file taken is
-// within them all. A refusal names only lines the file has; the settings taken lie within the
-// values their reader states: the switches and counts within their ranges, the input file names
-// inside the working folder.
+// within them all. A refusal names only lines the file has; the input file names taken lie inside
+// the working folder (numbers are taken as written: their users say what a value means).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,12 +20,7 @@ using namespace talven;
 
 namespace {
 
-bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 void check_defaults_taken() {
-    if (!within(OUTPUTTYPE, 0, 3) || !within(SC_FLAG, 0, 1) || !within(ADDFLUXCONT, 0, 1) || NCLASS < 1 ||
-        !within(SPINUP, 0, MAXND - 1))
-        std::abort();
     for (const Text50* name : {&DATAFILE, &PARAFILE, &ADDFLUXFILE})
         if (input_name_fault(name->str(), Text50::length()) != NameFault::None) std::abort();
 }
@@ -62,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES) ||
         static_cast<long>(fuzz::lines_of(text).size()) > KEY_FILE_LINES)
         std::abort();
-    if (met && (!within(ascii_or_bin, 0, 1) || !within(ETPCONTROL, 0, 1))) std::abort();
     if (!met) check_defaults_taken();
     return 0;
 }

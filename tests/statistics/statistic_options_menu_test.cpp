@@ -178,3 +178,39 @@ TEST(ObjectiveTable, DefaultLayout) {
         for (int m = 1; m <= 12; ++m) EXPECT_EQ(OF_MON(r.k, m), 1);
     }
 }
+
+// The first evaluated step is the step after the spin-up: step 1 for a spin-up of 0 or less, and
+// for the largest spin-up the largest step (its step after cannot be held), beyond the period.
+TEST(ObjectiveTable, FirstStepAfterAnySpinUp) {
+    test::set_up_basin(1, 48);
+    struct Case {
+        int spinup, first;
+    };
+    for (Case c : {Case{-2147483647 - 1, 1}, Case{-5, 1}, Case{0, 1}, Case{47, 48}, Case{48, 49}, Case{500, 501},
+                   Case{2147483646, 2147483647}, Case{2147483647, 2147483647}}) {
+        SPINUP = c.spinup;
+        default_objective_settings();
+        EXPECT_EQ(OF_ISPEC(1, 3), c.first) << c.spinup;
+        EXPECT_EQ(OF_ISPEC(OF_NUM, 3), c.first) << c.spinup;
+        EXPECT_EQ(OF_ISPEC(1, 4), 48) << c.spinup;
+    }
+    SPINUP = 0;
+}
+
+// With the start after the period (a spin-up as long as it or longer) no end step can follow it:
+// the end-step question says so and goes back to the choice without asking; a start within the
+// period chosen then lets it ask again.
+TEST(StatisticOptionsMenu, NoEndStepAfterAStartBeyondThePeriod) {
+    test::set_up_basin(1, 48);
+    SPINUP = 48;
+    default_objective_settings();
+    const std::string out = run_menu("3\n2\n10\n3\n20\n0\n");
+    const std::string said =
+        " ERROR: the start time-step (49) lies after the simulation period (1 to 48): no end time-step can follow "
+        "it - specify the start time-step first\n";
+    EXPECT_NE(out.find(SELECT + "\n" + said + SELECT), std::string::npos) << out;
+    EXPECT_EQ(out.find(said, out.find(said) + 1), std::string::npos) << out;
+    EXPECT_EQ(OF_ISPEC(1, 3), 10);
+    EXPECT_EQ(OF_ISPEC(1, 4), 20);
+    SPINUP = 0;
+}
