@@ -143,6 +143,17 @@ std::string ZoneRecordReader::bad_value_text(const std::string& file, std::strin
                                   bad_nan_ ? "NaN is not a finite number" : "infinity is not a finite number");
 }
 
+bool ZoneRecordReader::last_record_cut_inside_a_line() const {
+    return !binary_ && whole_.spread() && text_.rest_of_line_holds_value();
+}
+
+std::string ZoneRecordReader::cut_inside_a_line_text(const std::string& file, std::string_view record) const {
+    return "ERROR: " + placed_record_words(record, whole_) + " of \"" + file + "\" ends inside line " +
+           std::to_string(whole_.last_line) +
+           ", which holds more values after it: a line of the record holds fewer values than a record" +
+           layout_clause(layout()) + " - check the file";
+}
+
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }
 
 bool ZoneRecordReader::seek(long position, long line) {

@@ -68,6 +68,16 @@ public:
     // record, and a file that ends in it is named without the start date.
     std::string short_record_text(const std::string& file, std::string_view record = {}, bool before_start = false) const;
 
+    // True after a whole text record that stands on more than one line and ends inside its last
+    // line, before values that line holds after it: a line of the record held fewer values than a
+    // record, and the record took the first values of the next one.
+    bool last_record_cut_inside_a_line() const;
+    // For such a record, a console line in the words every series file uses: "ERROR: the record of
+    // step 5000 (1994-06-09 00:00) in lines 5000 to 5001 of \"input/p.txt\" ends inside line 5001,
+    // which holds more values after it: a line of the record holds fewer values than a record; its
+    // records were read as ... - check the file". `record` as for short_record_text.
+    std::string cut_inside_a_line_text(const std::string& file, std::string_view record) const;
+
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }

@@ -322,6 +322,9 @@ void read_step_record(ZoneValueFile& f, int ND) {
         case ZoneRecordStatus::BadValue:
             stop_reading(f, f.reader.bad_value_text(f.path, step_record_words(ND)));
     }
+    // A record that took the first values of the next line is named at its own lines.
+    if (f.reader.last_record_cut_inside_a_line())
+        stop_reading(f, f.reader.cut_inside_a_line_text(f.path, step_record_words(ND)));
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {
         stop_reading(f, record_without_calendar_date(date, step_record_words(ND), f.path, f.reader.last_whole_record(),
