@@ -44,7 +44,7 @@ std::string range_words(ValueRange range) {
 // wilting point of its row.
 std::string checked_range(const ParameterColumn& c) {
     if (c.name == "DFZON_") return "above 0";
-    if (c.name == "FK_") return range_words(c.range) + ", not below `PWP_` (water bodies excepted)";
+    if (c.name == "FK_") return range_words(c.range) + ", not below PWP_ (water bodies excepted)";
     const std::string words = range_words(c.range);
     if (words.empty()) return "";
     switch (c.scope) {

@@ -564,14 +564,15 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
 
 // A run whose soil starts below the wilting point (BW0INI_ 0.1 of the field-capacity storage of
 // 150 mm: 15 mm, below 60 mm) gives every result of the run that starts at the wilting point
-// (BW0INI_ 0.4): no water is made in its first step.
+// (BW0INI_ 0.4): no water is made in its first step. The water body (2,1) keeps the store given,
+// which enters its totals: it starts from BW0INI_ 0.4 in every run.
 TEST(ModelRun, SoilStartingBelowTheWiltingPointRunsAsFromIt) {
     ScratchFolder folder("soil-below-wilting-point");
     set_up_fixture_basin();
     write_fixture_input_files();
     const auto run_from = [](float bw0ini) {
         for (int nb = 1; nb <= NB_COUNT; ++nb)
-            for (int iz = 1; iz <= IZONE_B(nb); ++iz) BW0INI_B(nb, iz) = bw0ini;
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) BW0INI_B(nb, iz) = WATERBODY_B(nb, iz) == 1 ? 0.4f : bw0ini;
         run_captured();
         return run_results_bits();
     };
