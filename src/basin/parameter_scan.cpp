@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "basin/soil_room.hpp"
 #include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/format.hpp"
@@ -160,6 +161,9 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
     const int tonz_column = last_column_of(scan, table_position("TONZ"));
     const int div_column = last_column_of(scan, table_position("Div_TONZ"));
     const int class_column = last_column_of(scan, table_position("NC_"));
+    const int fk_column = last_column_of(scan, table_position("FK_"));
+    const int pwp_column = last_column_of(scan, table_position("PWP_"));
+    const int water_column = last_column_of(scan, table_position("WATERBODY_"));
     scan.subbasin_values.clear();
     bool has_unknown_column = false;
     for (const int entry : scan.column_entry) has_unknown_column = has_unknown_column || entry < 0;
@@ -247,6 +251,16 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
             }
             if (c.scope == RangeScope::GlacierZones && !glacier) continue;
             if (!in_value_range(c.range, value(k))) refuse_parameter_value(scan, row, k, value(k), c.range);
+        }
+        // The soil of a land zone needs room between its wilting point and its field capacity.
+        if (fk_column >= 0 && pwp_column >= 0) {
+            const double fk = value(fk_column + 1), pwp = value(pwp_column + 1);
+            const double water = water_column >= 0 ? value(water_column + 1) : 0.0;
+            const int water_body = fits_whole_number(ColumnRule::Round, water) ? whole_number(ColumnRule::Round, water) : 0;
+            if (soil_without_room(static_cast<float>(fk), static_cast<float>(pwp), water_body))
+                refuse_parameter_file({parameter_row_text(scan, row),
+                                       "the field capacity FK_ = " + number_text(fk) + " lies below the wilting point PWP_ = " +
+                                           number_text(pwp) + "; it must be at least the wilting point"});
         }
         // A file with a column name that is not known stops with the invalid-name message once the
         // rows are scanned; a DFZON_ column written in other case is such a name, not a missing area.

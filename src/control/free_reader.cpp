@@ -123,6 +123,17 @@ bool is_number_out_of_range(std::string_view t) {
     return end == buf + t.size() && !(std::fabs(x) <= 3.4028234663852886e38L);
 }
 
+// True for a token that spells a NaN in the C notation ("nan", "NaN", "-nan", "nan(1)").
+bool spells_nan(std::string_view t) {
+    if (t.empty() || t.size() > MAX_NUMBER_TOKEN) return false;
+    char buf[MAX_NUMBER_TOKEN + 1];
+    t.copy(buf, t.size());
+    buf[t.size()] = '\0';
+    char* end = nullptr;
+    const double x = std::strtod(buf, &end);
+    return end == buf + t.size() && std::isnan(x);
+}
+
 // What is wrong with an item that could not be read as the number asked for, `whole` when a
 // 32-bit integer was asked for and the item is not quoted text.
 std::string item_fault_words(std::string_view t, bool whole) {
@@ -461,6 +472,8 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
     error_.clear();
     bad_item_.clear();
     item_error_.clear();
+    bad_item_nan_ = false;
+    rest_holds_value_ = false;
     int k = 0;
     items_read_ = 0;
     std::string_view line;
@@ -494,6 +507,7 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             }
             if (!assign(k, tok, is_quoted)) {
                 bad_item_.assign(tok);
+                bad_item_nan_ = !is_quoted && spells_nan(tok);
                 item_error_ = "'" + bad_item_ + "' " + item_fault_words(tok, !is_quoted && whole(k));
                 error_ = "line " + std::to_string(line_no_);
                 if (n > 1) error_ += ", value " + std::to_string(k + 1);
@@ -501,7 +515,12 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
                 return ReadStatus::BadItem;
             }
             items_read_ = ++k;
-            if (k == n) return ReadStatus::Ok;
+            if (k == n) {
+                const std::string_view rest = line.substr(p);
+                const std::size_t next = first_with_value(rest);
+                rest_holds_value_ = next != std::string_view::npos && rest[next] != '/';
+                return ReadStatus::Ok;
+            }
         }
     }
     return ReadStatus::Ok;

@@ -278,6 +278,9 @@ public:
     // Line in which the last read took its first item (0 when it took none): with line_number(),
     // the lines over which a record stands.
     long first_item_line() const { return items_read_ > 0 ? first_item_line_ : 0; }
+    // True when the last read took its last item before the end of its line and the rest of that
+    // line holds more items, which the read leaves unread (not a slash, which ends what a line holds).
+    bool rest_of_line_holds_value() const { return rest_holds_value_; }
     // True when the next line exists and holds nothing but separators: a read would pass over it
     // and take its items from the lines after it (for a key file, the next key). The next read
     // still begins at that line.
@@ -313,6 +316,9 @@ public:
     // else "'abc' cannot be read as a number".
     const std::string& bad_item() const { return bad_item_; }
     const std::string& item_error() const { return item_error_; }
+    // True when that item is a NaN written unquoted ("nan", "NaN", "-nan"): a value that is not a
+    // number, for the one input that takes it as such (the weights of the zones-for-cells file).
+    bool bad_item_is_nan() const { return bad_item_nan_; }
 
 private:
     // One free-form read of n items: assign(k, token, quoted) takes item k, false when it cannot;
@@ -368,6 +374,8 @@ private:
     std::string error_;
     std::string bad_item_;
     std::string item_error_;
+    bool bad_item_nan_ = false;
+    bool rest_holds_value_ = false;
     std::string quoted_;  // text of the last quoted item, kept between items
     // Bytes read ahead from the input: [begin_, end_) not yet taken as lines; scan_ is where the
     // search for the next line end goes on. Grown by doubling while a line is within the limit (to

@@ -31,6 +31,7 @@ bool ZoneRecordReader::open(const std::string& path, bool binary, int n) {
     close();
     binary_ = binary;
     whole_ = {};
+    cut_inside_ = false;
     items_ = 5 + n;
     if (binary) {
         fd_ = open_input_file(path, open_failure_);
@@ -54,6 +55,8 @@ void ZoneRecordReader::close() {
 }
 
 ZoneRecordStatus ZoneRecordReader::read(RecordDate& date, float* values, int n) {
+    earlier_whole_ = whole_;
+    earlier_cut_inside_ = cut_inside_;
     if (binary_) {
         const ZoneRecordStatus st = read_binary(date, values, n);
         if (st == ZoneRecordStatus::Ok) whole_ = {0, 0, last_record_place().record};
@@ -65,6 +68,7 @@ ZoneRecordStatus ZoneRecordReader::read(RecordDate& date, float* values, int n) 
     if (st == ReadStatus::EndOfInput) return text_.items_read() == 0 ? ZoneRecordStatus::End : ZoneRecordStatus::Short;
     if (cut_by_slash_) return ZoneRecordStatus::Short;
     whole_ = {text_.first_item_line(), text_.line_number(), 0};
+    cut_inside_ = whole_.spread() && text_.rest_of_line_holds_value();
     return ZoneRecordStatus::Ok;
 }
 
@@ -143,9 +147,18 @@ std::string ZoneRecordReader::bad_value_text(const std::string& file, std::strin
                                   bad_nan_ ? "NaN is not a finite number" : "infinity is not a finite number");
 }
 
+std::string ZoneRecordReader::cut_inside_a_line_text(const std::string& file, std::string_view record,
+                                                     std::string_view next) const {
+    return "ERROR: " + placed_record_words(record, earlier_whole_) + " of \"" + file + "\" ends inside line " +
+           std::to_string(earlier_whole_.last_line) + ", which holds more values after it, and " + std::string(next) +
+           " cannot be taken: a line of the record holds fewer values than a record" + layout_clause(layout()) +
+           " - check the file";
+}
+
 long ZoneRecordReader::position() const { return binary_ ? offset_ : text_.tell(); }
 
 bool ZoneRecordReader::seek(long position, long line) {
+    cut_inside_ = false;  // the record read next follows no record read
     if (binary_) {
         if (fd_ < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
         offset_ = position;

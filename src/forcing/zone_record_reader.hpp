@@ -68,6 +68,18 @@ public:
     // record, and a file that ends in it is named without the start date.
     std::string short_record_text(const std::string& file, std::string_view record = {}, bool before_start = false) const;
 
+    // True when the whole text record read before the last read stands on more than one line and
+    // ends inside its last line, before values that line holds after it: a line of that record may
+    // hold fewer values than a record, so that it took the first values of the next one (a file
+    // may hold more after a record on its line; this names the cause where the next record fails).
+    bool earlier_record_cut_inside_a_line() const { return earlier_cut_inside_; }
+    // For such a record (`record`, as for short_record_text) and the one after it (`next`), a
+    // console line in the words every series file uses: "ERROR: the record of step 5000 (1994-06-09
+    // 00:00) in lines 5000 to 5001 of \"input/p.txt\" ends inside line 5001, which holds more values
+    // after it, and the record of step 5001 (1994-06-10 00:00) cannot be taken: a line of the record
+    // holds fewer values than a record; its records were read as ... - check the file".
+    std::string cut_inside_a_line_text(const std::string& file, std::string_view record, std::string_view next) const;
+
     // Byte position of the next record, and a return to it (line: the text line read before it).
     long position() const;
     long line() const { return text_.line_number(); }
@@ -92,6 +104,10 @@ private:
     int items_ = 0;  // items of a record: five dates and n values
     bool cut_by_slash_ = false;  // the last text record read was cut short by a slash
     RecordSpan whole_;  // where the last whole record read stands
+    bool cut_inside_ = false;  // that record stands on several lines and ends inside its last one,
+                               // before more values
+    RecordSpan earlier_whole_;  // the whole record read before the last read, and whether it was so
+    bool earlier_cut_inside_ = false;
     int bad_value_ = 0;  // the value of the last binary record that is no finite number (0: the
                          // file could not be read), its place among the 5 date fields and the values
     bool bad_nan_ = false;  // that value is a NaN (else an infinity)

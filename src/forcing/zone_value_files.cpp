@@ -301,9 +301,19 @@ void find_start_record(ZoneValueFile& f) {
     }
 }
 
+// A record of step ND that cannot be taken. Where the record of step ND - 1 before it went on into
+// a line and ended inside it, before more values (a line of it held fewer values than a record,
+// and it took the first values of this one), that record is named at its own lines.
+[[noreturn]] void refuse_step_record(const ZoneValueFile& f, int ND, const std::string& detail) {
+    if (ND > 1 && f.reader.earlier_record_cut_inside_a_line())
+        stop_reading(f, f.reader.cut_inside_a_line_text(f.path, step_record_words(ND - 1), step_record_words(ND)));
+    stop_reading(f, detail);
+}
+
 // The record of step ND (standing at `at`; a kept record at no place) must carry the date of the step.
 void check_step_date(const ZoneValueFile& f, const RecordDate& date, int ND, const RecordSpan& at) {
-    if (!is_step_date(date, ND)) stop_reading(f, step_record_with_other_date(date, ND, f.path, at, f.reader.layout()));
+    if (!is_step_date(date, ND))
+        refuse_step_record(f, ND, step_record_with_other_date(date, ND, f.path, at, f.reader.layout()));
 }
 
 // Reads the record of step ND (after the start record): complete, and with the date of the step.
@@ -316,16 +326,17 @@ void read_step_record(ZoneValueFile& f, int ND) {
     switch (f.reader.read(date, &(*f.record)(1), ZONE_COUNT)) {
         case ZoneRecordStatus::Ok: break;
         case ZoneRecordStatus::End:
-            stop_reading(f, ends_before_text(f.path, f.reader.last_record_place(), ND - 1, f.reader.last_whole_record(),
-                                             f.reader.layout(), step_record_words(ND)));
-        case ZoneRecordStatus::Short: stop_reading(f, f.reader.short_record_text(f.path, step_record_words(ND)));
+            refuse_step_record(f, ND, ends_before_text(f.path, f.reader.last_record_place(), ND - 1,
+                                                       f.reader.last_whole_record(), f.reader.layout(),
+                                                       step_record_words(ND)));
+        case ZoneRecordStatus::Short: refuse_step_record(f, ND, f.reader.short_record_text(f.path, step_record_words(ND)));
         case ZoneRecordStatus::BadValue:
-            stop_reading(f, f.reader.bad_value_text(f.path, step_record_words(ND)));
+            refuse_step_record(f, ND, f.reader.bad_value_text(f.path, step_record_words(ND)));
     }
     // A date that is no calendar date is named as such, with the line (or record) that holds it.
     if (!is_calendar_date(date)) {
-        stop_reading(f, record_without_calendar_date(date, step_record_words(ND), f.path, f.reader.last_whole_record(),
-                                                     f.reader.layout()));
+        refuse_step_record(f, ND, record_without_calendar_date(date, step_record_words(ND), f.path,
+                                                               f.reader.last_whole_record(), f.reader.layout()));
     }
     check_step_date(f, date, ND, f.reader.last_whole_record());
     keep_record(f, date, ND);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "basin/soil_room.hpp"
 #include "calibration/monitor_file.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
@@ -26,12 +27,15 @@ void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_L
         if (after_model_run != nullptr) after_model_run();
     } else {
         for (int I = 1; I <= P_NUM; ++I) apply_parameter_value(I, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
+        // A candidate that puts a zone's field capacity below its wilting point leaves its soil no
+        // room: the run is made, but has no value.
+        const bool soil_room = every_soil_has_room();
         run_model();
         if (after_model_run != nullptr) after_model_run();
         compute_statistics();
-        // A run whose discharge was not a finite number has no statistics: its objectives are
-        // undefined, which no method ever takes for an improvement.
-        if (!discharge_of_last_run_finite()) {
+        // A run whose discharge was not a finite number, or whose soil had no room, has no
+        // statistics: its objectives are undefined, which no method ever takes for an improvement.
+        if (!discharge_of_last_run_finite() || !soil_room) {
             for (int k = 1; k <= OF_NUM; ++k) OF_VAL(k) = std::numeric_limits<float>::quiet_NaN();
         }
     }

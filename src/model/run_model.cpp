@@ -44,8 +44,8 @@ void set_initial_states() {
             const int NZ = NZ_B(NB, IZ);
             BWIZON_B(NB, IZ) = 0.0f;
             // The initial soil moisture is given as a fraction of the field-capacity storage; the
-            // store starts at the wilting point at least.
-            BW0ZON_B(NB, IZ) = soil_store_at_start((BW0INI_B(NB, IZ) * FK_B(NZ)) * M_B(NZ), NZ);
+            // store starts at the wilting point at least (a water body's as given).
+            BW0ZON_B(NB, IZ) = soil_store_at_start((BW0INI_B(NB, IZ) * FK_B(NZ)) * M_B(NZ), NB, IZ);
             BW1ZON_B(NB, IZ) = BW1INI_B(NB, IZ);
             BW2ZON_B(NB, IZ) = std::min(BW2INI_B(NB, IZ), PEX2_B(NZ));
             // PEX3_B is the base flow (mm per day) at the cap; the storage cap is that rate over TAB3_B.

@@ -13,8 +13,11 @@ namespace talven {
 // The soil drains towards the wilting point and never holds less: a store that started below it
 // would drain a negative amount, a negative recharge, and the wilting-point limit of the first
 // step would lift it with water from nowhere. So a run starts the store at the wilting point at
-// least, whether the store comes from the initial soil moisture or from a state file.
-float soil_store_at_start(float store, int NZ) {
+// least, whether the store comes from the initial soil moisture or from a state file. A water
+// body has no soil that drains: its store is used by no routine, and it keeps the store given.
+float soil_store_at_start(float store, int NB, int IZ) {
+    if (WATERBODY_B(NB, IZ) == 1) return store;
+    const int NZ = NZ_B(NB, IZ);
     const float wilting_point = PWP_B(NZ) * M_B(NZ);
     return store < wilting_point ? wilting_point : store;
 }

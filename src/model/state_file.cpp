@@ -138,30 +138,45 @@ std::string named_record_text(const FreeReader& in, const ReadPlace& at, int n, 
 }
 
 // Zone states that are water or snow stores (interception, soil moisture, glacier melt water and
-// firn) and may not be negative; every value is finite already (the reader refuses the others).
+// firn) and may not be negative; every value is finite already (refuse_value_not_read refuses the others).
 constexpr std::array<bool, ZONE_STATE_COUNT> ZONE_STORE = {true,  true,  false, false, false, false, false,
                                                            false, false, false, false, true,  true,  false};
 // Class states: snow water, snow depth, melt water, density and liquid water are all stores.
 constexpr std::array<bool, CLASS_STATE_COUNT> CLASS_STORE = {true, true, false, true, false};
 
-// A negative store: the value, its record (that of a zone, or with `klass` > 0 that of a snow class
-// of the zone) and the line in which the record ends.
-[[noreturn]] void refuse_value(int nb, int iz, int klass, int column, long line, float v) {
+// A value of a record that is no state, said alike for a negative store and for a value that is
+// no finite number of a 32-bit real: its place in the record (the record's own numbers counted),
+// the record (that of a zone, `klass` -1, or that of snow class `klass` of the zone) as it names
+// itself, the line, the value as it stands and why. "Last NB" and "Last IZ" name the record looked for.
+[[noreturn]] void refuse_value(int last_nb, int last_iz, int nb, int iz, int klass, int column, long line,
+                               const std::string& shown, const char* why) {
     std::string detail = "value " + std::to_string(column) + " of the record of subbasin " + std::to_string(nb) +
                          ", zone " + std::to_string(iz);
-    if (klass > 0) detail += ", snow class " + std::to_string(klass);
-    detail += " in line " + std::to_string(line) + " is ";
-    fmt::put_shortest(detail, v);
-    detail += ": a store cannot be negative";
-    refuse_read(nb, iz, detail);
+    if (klass >= 0) detail += ", snow class " + std::to_string(klass);
+    detail += " in line " + std::to_string(line) + " is " + shown + ": " + why;
+    refuse_read(last_nb, last_iz, detail);
+}
+
+// A value that the reader could not take after the record's own numbers (`keys`: subbasin and zone,
+// and the snow class), in the line that holds it; a failed read before them is refused as such.
+void refuse_value_not_read(const FreeReader& in, ReadStatus st, int keys, int last_nb, int last_iz, int nb, int iz,
+                           int klass) {
+    if (st != ReadStatus::BadItem || in.items_read() < keys) return;
+    refuse_value(last_nb, last_iz, nb, iz, klass, in.items_read() + 1, in.line_number(), in.bad_item(),
+                 "a state must be a finite number within the range of a 32-bit real");
 }
 
 template <std::size_t N>
-void check_state_values(const std::array<float, N>& values, const std::array<bool, N>& store, int nb, int iz,
-                        int klass, int first_column, long line) {
+void check_state_values(const std::array<float, N>& values, const std::array<bool, N>& store, int last_nb,
+                        int last_iz, int nb, int iz, int klass, int first_column, long line) {
     for (std::size_t s = 0; s < N; ++s) {
         const float v = values[s];
-        if (store[s] && v < 0.0f) refuse_value(nb, iz, klass, first_column + static_cast<int>(s), line, v);
+        if (store[s] && v < 0.0f) {
+            std::string shown;
+            fmt::put_shortest(shown, v);
+            refuse_value(last_nb, last_iz, nb, iz, klass, first_column + static_cast<int>(s), line, shown,
+                         "a store cannot be negative");
+        }
     }
 }
 
@@ -291,17 +306,18 @@ void load_state_variables() {
             // A record cut short by a slash leaves states unread: refused like a short file.
             const ReadStatus st = in.read(zone_record);
             if (st != ReadStatus::Ok || in.items_read() != 2 + ZONE_STATE_COUNT) {
+                refuse_value_not_read(in, st, 2, last_nb, last_iz, n, z, -1);
                 refuse_record(in, st, last_nb, last_iz, at, zones);
             }
             if (!in_basin(n, z)) refuse_outside(in, at, last_nb, last_iz, n, z, 0);
-            check_state_values(zone_values, ZONE_STORE, n, z, 0, 3, in.line_number());
+            check_state_values(zone_values, ZONE_STORE, last_nb, last_iz, n, z, -1, 3, in.line_number());
             long& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
             if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, 0, seen);
             seen = in.line_number();
             ++at.records_read;
             for (int s = 0; s < ZONE_STATE_COUNT; ++s) (*zone[static_cast<std::size_t>(s)])(n, z) = zone_values[s];
-            // A soil moisture below the zone's wilting point starts at it.
-            BW0ZON_B(n, z) = soil_store_at_start(BW0ZON_B(n, z), NZ_B(n, z));
+            // A soil moisture below the zone's wilting point starts at it (a water body's as read).
+            BW0ZON_B(n, z) = soil_store_at_start(BW0ZON_B(n, z), n, z);
         }
     }
     if (RUN_MODE == 0) free_line("NB, IZ fertig");
@@ -328,10 +344,11 @@ void load_state_variables() {
                 c = 0;
                 const ReadStatus st = in.read(class_record);
                 if (st != ReadStatus::Ok || in.items_read() != 3 + CLASS_STATE_COUNT) {
+                    refuse_value_not_read(in, st, 3, last_nb, last_iz, n, z, c);
                     refuse_record(in, st, last_nb, last_iz, at, zones, classes_seen);
                 }
                 if (!in_basin(n, z) || c < 1 || c > IKL) refuse_outside(in, at, last_nb, last_iz, n, z, c);
-                check_state_values(class_values, CLASS_STORE, n, z, c, 4, in.line_number());
+                check_state_values(class_values, CLASS_STORE, last_nb, last_iz, n, z, c, 4, in.line_number());
                 long& seen = class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
                 if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, c, seen);
                 seen = in.line_number();

@@ -2,8 +2,11 @@
 // that the cell table assigns to it; cells without a zone hold the no-data value.
 #include "results/zone_rasters.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "control/format.hpp"
@@ -40,6 +43,49 @@ const std::array<GridVariable, 12> GRID_VARIABLES{{
 
 std::string line;  // reused line buffer
 
+// The weight of table row k times 2 to the power -scale (exact for the weights of a cell scaled
+// to at most 1).
+float scaled_weight(int k, int scale) {
+    const float w = CELLS_FOR_STATES(k, W);
+    return scale == 0 ? w : std::ldexp(w, -scale);
+}
+
+// The weighted mean of the zone values of the cell whose table rows are CELL_TABLE_ROWS(first ..
+// end - 1), with every weight scaled by 2 to the power -scale: the sum of the weights, then each
+// zone's weighted value over that sum, in table order; a weighted value of -999 or less adds
+// nothing. False when the weights themselves leave the range of 32-bit reals: 1 / sum is no normal
+// number (the sum overflows, or lies so high that its inverse is flushed to 0), or a weight times
+// a finite zone value overflows. Scaling every weight of a cell by a power of 2 changes none of the
+// roundings, so the mean with scaled weights is the one the plain weights give wherever these
+// stay in range.
+bool weighted_mean(const Array1<float>& IN_STATES, int first, int end, int scale, float& value) {
+    float sum_w = 0.0f;
+    for (int p = first; p < end; ++p) sum_w = sum_w + scaled_weight(CELL_TABLE_ROWS(p), scale);
+    const float inv = 1.0f / sum_w;
+    bool in_range = inv >= std::numeric_limits<float>::min();
+    value = 0.0f;
+    for (int p = first; p < end; ++p) {
+        const int k = CELL_TABLE_ROWS(p);
+        const float zone_value = IN_STATES(static_cast<int>(CELLS_FOR_STATES(k, NZS)));
+        const float weighted = scaled_weight(k, scale) * zone_value;
+        in_range = in_range && (std::isfinite(weighted) || !std::isfinite(zone_value));
+        COMPUTATION_MASK(k) = weighted * inv;
+        if (COMPUTATION_MASK(k) > -999.0f) value = value + COMPUTATION_MASK(k);
+    }
+    return in_range;
+}
+
+// The power of 2 that scales the largest weight of a cell to below 1 (and at least 1/2): the
+// weights of a cell scaled by it sum to at most the number of its rows, and a weight times a zone
+// value stays within that value.
+int largest_weight_exponent(int first, int end) {
+    float largest = 0.0f;
+    for (int p = first; p < end; ++p) largest = std::max(largest, CELLS_FOR_STATES(CELL_TABLE_ROWS(p), W));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
+
 }  // namespace
 
 void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME) {
@@ -50,17 +96,9 @@ void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME)
             const int id = (r - 1) * ncols + c;
             const int first = CELL_START(id), end = CELL_START(id + 1);
             if (first == end) continue;  // no zone in this cell
-            // Sum of the weights, then each zone's weighted value over that sum, in table order.
-            float sum_w = 0.0f;
-            for (int p = first; p < end; ++p) sum_w = sum_w + CELLS_FOR_STATES(CELL_TABLE_ROWS(p), W);
-            const float inv = 1.0f / sum_w;
             float value = 0.0f;
-            for (int p = first; p < end; ++p) {
-                const int k = CELL_TABLE_ROWS(p);
-                const int NZ = static_cast<int>(CELLS_FOR_STATES(k, NZS));
-                COMPUTATION_MASK(k) = (CELLS_FOR_STATES(k, W) * IN_STATES(NZ)) * inv;
-                if (COMPUTATION_MASK(k) > -999.0f) value = value + COMPUTATION_MASK(k);
-            }
+            if (!weighted_mean(IN_STATES, first, end, 0, value))
+                weighted_mean(IN_STATES, first, end, largest_weight_exponent(first, end), value);
             STATES_RASTER(r, c) = value;
         }
     }

@@ -316,16 +316,18 @@ private:
         }
         std::array<float, 4> v{0.0f, 0.0f, 0.0f, 0.0f};
         row_reader_.open_text(raw, "zones-for-cells line");
-        if (row_reader_.read_floats(v.data(), 4) != ReadStatus::Ok) {
+        // A weight of 0 or below, and a weight that is not a number (an unquoted NaN), is raised
+        // below to the smallest value, as every value of the table: a cell whose rows all weigh so
+        // holds the plain mean of its zones. An infinite weight leaves the cell without a mean, and
+        // a zone, row or column that is not a number names no zone or cell: the reader refuses them.
+        const ReadStatus st = row_reader_.read_floats(v.data(), 4);
+        const bool weight_not_a_number = st == ReadStatus::BadItem && row_reader_.items_read() == 3 &&
+                                         row_reader_.bad_item_is_nan();
+        if (weight_not_a_number) {
+            v[3] = SMALLEST_VALUE;
+        } else if (st != ReadStatus::Ok) {
             row_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
                                  item_error_text(row_reader_)};
-            return;
-        }
-        // A weight of 0 is taken (raised below to the smallest value, as every value of the table):
-        // a cell whose rows all weigh 0 holds the plain mean of its zones. A negative weight is no
-        // share of a cell; a weight that is not a finite number the reader has refused already.
-        if (!(v[3] >= 0.0f)) {
-            row_fault_ = {L, "the weight of \"" + raw + "\" must be 0 or more"};
             return;
         }
         const float zone = v[0];

@@ -40,9 +40,11 @@ std::string range_words(ValueRange range) {
 
 // The guide's valid range of a checked column, with the rows it is checked in; empty for a
 // column whose values the column table does not check. The zone area is checked by the scan of
-// the rows (above 0), not through the column table.
+// the rows (above 0), not through the column table, and so is the field capacity against the
+// wilting point of its row.
 std::string checked_range(const ParameterColumn& c) {
     if (c.name == "DFZON_") return "above 0";
+    if (c.name == "FK_") return range_words(c.range) + ", not below PWP_ (water bodies excepted)";
     const std::string words = range_words(c.range);
     if (words.empty()) return "";
     switch (c.scope) {

@@ -158,6 +158,14 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
          row_head(5) + " column TAB3_: the value -10 must be above 0\n"},
         {"field-capacity-above-one", params_with([](auto& z, auto&) { z[0].values["FK_"] = 1.5; }),
          row_head(1) + " column FK_: the value 1.5 must lie between 0 and 1\n"},
+        // A land zone's soil needs room between its wilting point (PWP_ 0.2 in the fixture) and its
+        // field capacity (FK_ 0.5).
+        {"field-capacity-below-wilting-point", params_with([](auto& z, auto&) { z[2].values["FK_"] = 0.05; }),
+         row_head(3) + " the field capacity FK_ = 0.05 lies below the wilting point PWP_ = 0.2; it must be at least"
+                       " the wilting point\n"},
+        {"wilting-point-above-field-capacity", params_with([](auto& z, auto&) { z[0].values["PWP_"] = 0.6; }),
+         row_head(1) + " the field capacity FK_ = 0.5 lies below the wilting point PWP_ = 0.6; it must be at least"
+                       " the wilting point\n"},
         {"negative-initial-store", params_with([](auto& z, auto&) { z[3].values["BW3INI_"] = -1; }),
          row_head(4) + " column BW3INI_: the value -1 must not be negative\n"},
         // Initial states: the soil moisture is a share of the field-capacity storage, the stores
@@ -212,12 +220,16 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
 }
 
 // A range holds where the model reads the value: a per-subbasin column in a row whose NZ_ names
-// no subbasin, and a glacier column of a zone that is no glacier, are not read and not refused.
+// no subbasin, and a glacier column of a zone that is no glacier, are not read and not refused; nor
+// is the field capacity of a water body (row 4), whose soil no routine uses, below its wilting
+// point. A field capacity equal to the wilting point leaves the soil no room but takes nothing below 0.
 TEST(ParameterFileRefusals, ValuesTheModelDoesNotReadAreNotRefused) {
     const auto dir = fixture_copy("basin_small", "refuse-unread-values");
     write_file(dir / "input" / "params.txt", params_with([](auto& z, auto&) {
                    z[4].values["NSRHOMAX_"] = 0;   // NZ 5: the basin has 2 subbasins
                    z[2].values["GLAC_ICECOV"] = 3;  // NC 1: no glacier
+                   z[3].values["FK_"] = 0.05;       // a water body
+                   z[1].values["FK_"] = 0.2;        // at the wilting point
                }));
     const ProgramRun r = run_program(dir, "");
     EXPECT_NE(r.out.find(" loading parameters...\n"), std::string::npos) << r.out;

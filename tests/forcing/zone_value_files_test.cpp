@@ -352,6 +352,15 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         }
         return text;
     };
+    // Line `line` (1-based) of a text file without its last `n` values.
+    const auto last_values_dropped = [](std::string text, int line, int n) {
+        std::size_t begin = 0;
+        for (int l = 1; l < line; ++l) begin = text.find('\n', begin) + 1;
+        const std::size_t end = text.find('\n', begin);
+        std::size_t cut = end;
+        for (int k = 0; k < n; ++k) cut = text.rfind(' ', cut - 1);
+        return text.erase(cut, end - cut);
+    };
     std::string wrong_precipitation_date = zone_file(1, 0, false);
     wrong_precipitation_date.replace(wrong_precipitation_date.find("2000 10 1 2 0"), 13, "2000 10 1 9 0");
     // The hour of record r (1-based) of a binary file replaced.
@@ -406,6 +415,28 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
          " Error reading prec.txt\n ERROR: \"input/prec.txt\" ends in line 8 after the record of step 4 (2000-10-01"
          " 03:00) in lines 7 to 8, before the record of step 5 (2000-10-01 04:00); its records were read as the zones of"
          " the basin lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
+        // A line with two values fewer: the record of step 3 takes the year and month of line 4, the
+        // record of step 4 is read from line 5 and carries the date of step 5; the record of step 3
+        // is named at its own lines. So is a record of a file spread over two lines per record that
+        // takes the date of the next one, whose values then give no date.
+        {"record-with-two-values-fewer", false, 0, "prec.txt", last_values_dropped(zone_file(1, 0, false), 3, 2), 14,
+         " Error reading prec.txt\n ERROR: the record of step 3 (2000-10-01 02:00) in lines 3 to 4 of \"input/prec.txt\""
+         " ends inside line 4, which holds more values after it, and the record of step 4 (2000-10-01 03:00) cannot be"
+         " taken: a line of the record holds fewer values than a record; its records were read as the zones of the basin"
+         " lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
+        {"spread-record-with-two-values-fewer", false, 0, "prec.txt",
+         last_values_dropped(spread(zone_file(1, 0, false)), 4, 2), 14,
+         " Error reading prec.txt\n ERROR: the record of step 2 (2000-10-01 01:00) in lines 3 to 5 of \"input/prec.txt\""
+         " ends inside line 5, which holds more values after it, and the record of step 3 (2000-10-01 02:00) cannot be"
+         " taken: a line of the record holds fewer values than a record; its records were read as the zones of the basin"
+         " lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
+        // The last line of the period with two values fewer: the file ends after it.
+        {"last-record-with-two-values-fewer", false, 0, "prec.txt",
+         last_values_dropped(ends_early, 3, 2), 14,
+         " Error reading prec.txt\n ERROR: the record of step 3 (2000-10-01 02:00) in lines 3 to 4 of \"input/prec.txt\""
+         " ends inside line 4, which holds more values after it, and the record of step 4 (2000-10-01 03:00) cannot be"
+         " taken: a line of the record holds fewer values than a record; its records were read as the zones of the basin"
+         " lay them out, 10 values per record (the 5 date fields and 5 zones) - check the file\n"},
         {"short-binary-record", true, 0, "prec.bin", short_binary, 14,
          " Error reading prec.bin\n ERROR: \"input/prec.bin\" ends inside the record of step 6 (2000-10-01 05:00),"
          " record 6, after 36 of its 40 bytes - check the file\n"},

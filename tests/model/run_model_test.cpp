@@ -212,13 +212,17 @@ TEST(InitialStates, FromTheStateFileNothingComesFromTheParameters) {
 // The soil never holds less than its wilting-point storage PWP_ x M_ (here 0.2 x 200 = 40 mm with a
 // field-capacity storage of 0.5 x 200 = 100 mm): a start store below it starts at it, from the
 // initial soil moisture BW0INI_ (a share of the field-capacity storage) and from the state file
-// alike; a store at or above it is taken as it stands. The initial total holds the store taken.
+// alike; a store at or above it is taken as it stands. A water body (WATERBODY_ 1), whose store no
+// routine uses, keeps the store given: BW0INI_ x 100 mm, or the value of the state file. The
+// initial total holds the store taken.
 TEST(InitialStates, SoilBelowTheWiltingPointStartsAtIt) {
     struct Case {
-        float given;  // BW0INI_, or the soil moisture of the state file (mm)
-        float taken;  // mm
+        float given;        // BW0INI_, or the soil moisture of the state file (mm)
+        float taken;        // mm
+        float water_body;   // mm, taken in a water body
     };
-    const Case from_parameters[] = {{0.0f, 40.0f}, {0.2f, 40.0f}, {0.399f, 40.0f}, {0.4f, 40.0f}, {0.45f, 45.0f}};
+    const Case from_parameters[] = {
+        {0.0f, 40.0f, 0.0f}, {0.2f, 40.0f, 20.0f}, {0.399f, 40.0f, 39.9f}, {0.4f, 40.0f, 40.0f}, {0.45f, 45.0f, 45.0f}};
     set_basin({5}, {0});
     IKL = 1;
     for (int iz = 1; iz <= 5; ++iz) {
@@ -230,26 +234,41 @@ TEST(InitialStates, SoilBelowTheWiltingPointStartsAtIt) {
         for (Array2<float>* store : {&BW1INI_B, &BW2INI_B, &BW3INI_B, &KSWINI_B, &KSHINI_B, &KMELTRINI_B})
             (*store)(1, iz) = 0.0f;
     }
-    set_initial_states();
-    for (int iz = 1; iz <= 5; ++iz) {
-        EXPECT_FLOAT_EQ(BW0ZON_B(1, iz), from_parameters[iz - 1].taken) << "BW0INI_ " << from_parameters[iz - 1].given;
-        EXPECT_EQ(TOTALSZON_B(1, iz), BW0ZON_B(1, iz));
+    for (const int water_body : {0, 1}) {
+        SCOPED_TRACE(water_body);
+        for (int iz = 1; iz <= 5; ++iz) WATERBODY_B(1, iz) = water_body;
+        set_initial_states();
+        for (int iz = 1; iz <= 5; ++iz) {
+            const Case& c = from_parameters[iz - 1];
+            EXPECT_FLOAT_EQ(BW0ZON_B(1, iz), water_body == 1 ? c.water_body : c.taken) << "BW0INI_ " << c.given;
+            EXPECT_EQ(TOTALSZON_B(1, iz), BW0ZON_B(1, iz));
+        }
     }
 
     // The fixture basin: wilting point 0.2 x 300 = 60 mm in every zone.
     ScratchFolder folder("init-soil-from-file");
     set_up_fixture_basin();
-    const Case from_file[] = {{0.0f, 60.0f}, {11.0f, 60.0f}, {59.9999f, 60.0f}, {60.0f, 60.0f}, {60.0001f, 60.0001f}};
+    const Case from_file[] = {
+        {0.0f, 60.0f, 0.0f}, {11.0f, 60.0f, 11.0f}, {59.9999f, 60.0f, 59.9999f}, {60.0f, 60.0f, 60.0f},
+        {60.0001f, 60.0001f, 60.0001f}};
     std::vector<float> soil;
     for (const Case& c : from_file) soil.push_back(c.given);
     write_fixture_state_file(soil, "0 0 0 0 0");
-    STATE_SOURCE = 1;
-    initialize_run_states();
-    STATE_SOURCE = 0;
-    int k = 0;
-    for (int nb = 1; nb <= 2; ++nb)
-        for (int iz = 1; iz <= IZONE_B(nb); ++iz, ++k)
-            EXPECT_EQ(BW0ZON_B(nb, iz), from_file[k].taken) << "soil moisture " << from_file[k].given;
+    for (const int water_body : {0, 1}) {
+        SCOPED_TRACE(water_body);
+        int k = 0;
+        for (int nb = 1; nb <= 2; ++nb)
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) WATERBODY_B(nb, iz) = water_body;
+        STATE_SOURCE = 1;
+        initialize_run_states();
+        STATE_SOURCE = 0;
+        for (int nb = 1; nb <= 2; ++nb)
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz, ++k)
+                EXPECT_EQ(BW0ZON_B(nb, iz), water_body == 1 ? from_file[k].water_body : from_file[k].taken)
+                    << "soil moisture " << from_file[k].given;
+        for (int nb = 1; nb <= 2; ++nb)
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) WATERBODY_B(nb, iz) = 0;
+    }
 }
 
 TEST(InitialStates, ClassCountBeyondTheClassArraysStopsBeforeAnyClassIsSet) {
@@ -545,14 +564,15 @@ TEST(ModelRun, InvalidOutputLevelStopsAtTheFirstStep) {
 
 // A run whose soil starts below the wilting point (BW0INI_ 0.1 of the field-capacity storage of
 // 150 mm: 15 mm, below 60 mm) gives every result of the run that starts at the wilting point
-// (BW0INI_ 0.4): no water is made in its first step.
+// (BW0INI_ 0.4): no water is made in its first step. The water body (2,1) keeps the store given,
+// which enters its totals: it starts from BW0INI_ 0.4 in every run.
 TEST(ModelRun, SoilStartingBelowTheWiltingPointRunsAsFromIt) {
     ScratchFolder folder("soil-below-wilting-point");
     set_up_fixture_basin();
     write_fixture_input_files();
     const auto run_from = [](float bw0ini) {
         for (int nb = 1; nb <= NB_COUNT; ++nb)
-            for (int iz = 1; iz <= IZONE_B(nb); ++iz) BW0INI_B(nb, iz) = bw0ini;
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) BW0INI_B(nb, iz) = WATERBODY_B(nb, iz) == 1 ? 0.4f : bw0ini;
         run_captured();
         return run_results_bits();
     };

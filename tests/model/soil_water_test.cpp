@@ -159,7 +159,7 @@ TEST_F(SoilWater, StoreBelowTheWiltingPointStartsAtIt) {
                  {40.5f, 40.5f, 40.5 - drained, drained}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
-        const float start = soil_store_at_start(c.given, NZ);
+        const float start = soil_store_at_start(c.given, NB, IZ);
         EXPECT_EQ(start, c.start);
         run(1, 24.0f, start, 0.0f, 0.0f);
         EXPECT_NEAR(BW0ZON_B(NB, IZ), c.end, 1e-5);

@@ -232,8 +232,9 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         {"empty file", "", 9, 0, 0, file + " is empty", true},
         // Value 8 (from character 63 on) written as asterisks, right after the last digit of value 7.
         {"asterisks in a class record", edited([](auto& l) { l[12].replace(63, 12, std::string(12, '*')); }), 9,
-         1, 1, "line 13, value 7: '" + good[12].substr(good[12].find_last_of(' ', 62) + 1, 62 - good[12].find_last_of(' ', 62)) +
-                   std::string(12, '*') + "' cannot be read as a number"},
+         1, 1, "value 7 of the record of subbasin 1, zone 1, snow class 3 in line 13 is " +
+                   good[12].substr(good[12].find_last_of(' ', 62) + 1, 62 - good[12].find_last_of(' ', 62)) +
+                   std::string(12, '*') + ": a state must be a finite number within the range of a 32-bit real"},
         {"ends after three zone records", first(6), 9, 2, 1,
          file + " ends in line 6, after the records of 3 of the 5 zones of the basin - check the file"},
         {"ends in the header", first(2), 9, 0, 0,
@@ -265,9 +266,11 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         {"one zone more: class header read as a class record",
          edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1,
          "line 11, value 1: 'NB' cannot be read as a number"},
-        // Values that are numbers but no states.
+        // Values that are numbers but no states, said alike: a negative store and a value that is
+        // no finite number, with the record as it names itself and the line.
         {"NaN soil temperature", edited([](auto& l) { l[4].replace(115, 15, "            nan"); }), 9, 1, 2,
-         "line 5, value 10: 'nan' is not a finite number within the range of its value"},
+         "value 10 of the record of subbasin 1, zone 2 in line 5 is nan: a state must be a finite number within the "
+         "range of a 32-bit real"},
         {"negative soil moisture", edited([](auto& l) { l[3].replace(25, 15, "        -1.0000"); }), 9, 1, 1,
          "value 4 of the record of subbasin 1, zone 1 in line 4 is -1: a store cannot be negative"},
         {"negative snow water of a snow class", edited([](auto& l) { l[11].replace(15, 12, "     -1.0000"); }), 9,
@@ -275,11 +278,30 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         {"huge negative interception store", edited([](auto& l) { l[5].replace(10, 15, "         -1e30 "); }), 9, 1,
          3, "value 3 of the record of subbasin 1, zone 3 in line 6 is -1.0000000150474662e+30: a store cannot be negative"},
         {"infinite snow depth", edited([](auto& l) { l[13].replace(27, 12, "    Infinity"); }), 9, 1, 2,
-         "line 14, value 5: 'Infinity' is not a finite number within the range of its value"},
+         "value 5 of the record of subbasin 1, zone 2, snow class 1 in line 14 is Infinity: a state must be a finite "
+         "number within the range of a 32-bit real"},
         {"soil moisture beyond 32 bits", edited([](auto& l) { l[3].replace(25, 15, "           1e39"); }), 9, 1, 1,
-         "line 4, value 4: '1e39' is not a finite number within the range of its value"},
+         "value 4 of the record of subbasin 1, zone 1 in line 4 is 1e39: a state must be a finite number within the "
+         "range of a 32-bit real"},
         {"letter in a state", edited([](auto& l) { l[4].replace(20, 5, "  abc"); }), 9, 1, 2,
-         "line 5, value 4: 'abc' cannot be read as a number"},
+         "value 4 of the record of subbasin 1, zone 2 in line 5 is abc: a state must be a finite number within the "
+         "range of a 32-bit real"},
+        // A record out of order is named as it names itself; "Last NB" and "Last IZ" name the record
+        // looked for (subbasin 1, zone 1).
+        {"negative store in a record out of order",
+         edited([](auto& l) {
+             std::swap(l[3], l[4]);
+             l[3].replace(25, 15, "        -1.0000");
+         }),
+         9, 1, 1, "value 4 of the record of subbasin 1, zone 2 in line 4 is -1: a store cannot be negative"},
+        {"NaN in a snow-class record out of order",
+         edited([](auto& l) {
+             std::swap(l[10], l[11]);
+             l[10].replace(15, 12, "         nan");
+         }),
+         9, 1, 1,
+         "value 4 of the record of subbasin 1, zone 1, snow class 2 in line 11 is nan: a state must be a finite "
+         "number within the range of a 32-bit real"},
         {"zone record cut short by a slash", edited([](auto& l) { l[4].replace(60, 1, "/"); }), 9, 1, 2,
          "a slash in line 5 of " + file + " cuts the zone record short after 5 of its 16 values - check the file"},
         {"class record cut short by a slash", edited([](auto& l) { l[14].replace(40, 1, "/"); }), 9, 1, 2,

@@ -255,16 +255,24 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
          "line 4: the output path \"x/../output/\" must be a relative folder inside the working folder"},
         {"absolute output path", "output_path:\n/tmp/\n" + HEADER + "---\ntitle\n",
          "line 2: the output path \"/tmp/\" must be a relative folder"},
-        // Values that are numbers but describe no grid or no share of a cell.
-        // A weight of 0 is taken; a negative one, however small, or one that is no finite number is not.
-        {"negative weight", HEADER + "---\ntitle\n1 1 1 0\n1 2 1 -1\n",
-         "line 12: the weight of \"1 2 1 -1\" must be 0 or more"},
-        {"small negative weight", HEADER + "---\ntitle\n3 2 1 -1e-30\n",
-         "line 11: the weight of \"3 2 1 -1e-30\" must be 0 or more"},
+        // Values that are numbers but describe no grid or no share of a cell. A weight of 0 or
+        // below, or one that is not a number, is taken (RowsOfWeightZeroOrBelowOrNotANumber...); an
+        // infinite one leaves the cell without a mean, and a zone, row or column that is not a number
+        // names no zone or cell. Quoted, "nan" is text, no number at all.
         {"infinite weight", HEADER + "---\ntitle\n1 1 1 inf\n",
          "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'inf' is not a finite number"},
-        {"NaN weight", HEADER + "---\ntitle\n1 1 1 0\n2 1 2 nan\n",
-         "line 12: a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'nan' is not a finite number"},
+        {"negative infinite weight", HEADER + "---\ntitle\n1 1 1 0\n2 1 2 -Infinity\n",
+         "line 12: a table row needs four numbers: zone, grid row, grid column and weight; value 4: '-Infinity' is not a finite number"},
+        {"weight beyond a 32-bit real", HEADER + "---\ntitle\n1 1 1 1e39\n",
+         "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 4: '1e39' is not a finite number"},
+        {"quoted NaN weight", HEADER + "---\ntitle\n1 1 1 'nan'\n",
+         "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'nan'"},
+        {"NaN zone", HEADER + "---\ntitle\nnan 1 1 1\n",
+         "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 1: 'nan' is not a finite number"},
+        {"NaN grid row", HEADER + "---\ntitle\n1 NaN 1 1\n",
+         "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 2: 'NaN' is not a finite number"},
+        {"NaN grid column", HEADER + "---\ntitle\n1 1 1 1\n1 1 -nan 1\n",
+         "line 12: a table row needs four numbers: zone, grid row, grid column and weight; value 3: '-nan' is not a finite number"},
         {"no columns", "raster_header:\nncols 0\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
          "line 2: the grid needs at least one column"},
         {"negative rows", "raster_header:\nncols 3\nnrows -4\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
@@ -396,40 +404,89 @@ TEST(ZoneRasters, WeightedMeansOfTheZonesOfEachCell) {
     EXPECT_EQ(inter[8], "         0.0000     -9999.0000         1.3333");
 }
 
-// A weight of 0 is taken as 1.1920929E-7 (2 to the power -23), as "-0" is: a cell whose rows all
-// weigh 0 holds the plain mean of its zones (each row counts once, a zone listed twice twice), and
-// a row of weight 0 beside one of weight 1 shifts the cell by about 1.2E-7 x the difference of the
-// two zones' values, below the four decimals of a grid file. Zones 1, 2 and 3 hold 4, 8 and 100 mm.
-TEST(ZoneRasters, RowsOfWeightZeroGiveThePlainMean) {
+// The grid rows of the file of one variable (its prefix below grid/) written for step 2, 1 March
+// 2001 00:00, from the zone values as they stand.
+std::vector<std::string> grid_rows_of_step_2(const std::string& variable) {
+    set_step_date(2, 2001, 3, 1, 0, 0, 1.0f);
+    write_zone_rasters(2);
+    const auto lines = crlf_lines("output/grid/" + variable + "200103010000.asc");
+    if (lines.size() != 9u) return lines;
+    return {lines[7], lines[8]};
+}
+
+// A weight of 0 or below, and one that is not a number, is taken as 1.1920929E-7 (2 to the power
+// -23), as is every weight below it (1e-9 and 1e-8 weigh alike): a cell whose rows all weigh so
+// holds the plain mean of its zones (each row counts once, a zone listed twice twice), and such a
+// row beside one of weight 1 shifts the cell by about 1.2E-7 x the difference of the two zones'
+// values, below the four decimals of a grid file. Zones 1, 2 and 3 hold 4, 8 and 100 mm.
+TEST(ZoneRasters, RowsOfWeightZeroOrBelowOrNotANumberGiveThePlainMean) {
     WorkingFolder folder("rasters-weight-zero");
     set_grid_basin();
     make_grid_folders("output");
     write_zones_file(HEADER +
                      "---\n"
                      "title\n"
-                     "1 1 1 0\n"          // (1,1): zone 1 alone: 4
-                     "1 1 2 0\n"          // (1,2): (4 + 8) / 2 = 6
-                     "2 1 2 0.0\n"
-                     "1 1 3 0\n"          // (1,3): (4 + 8 + 100) / 3 = 37.3333
-                     "2 1 3 0\n"
+                     "1 1 1 -5\n"        // (1,1): zone 1 alone: 4
+                     "1 1 2 1e-9\n"      // (1,2): (4 + 8) / 2 = 6
+                     "2 1 2 1e-8\n"
+                     "1 1 3 0\n"         // (1,3): (4 + 8 + 100) / 3 = 37.3333
+                     "2 1 3 nan\n"
                      "3 1 3 -0\n"
-                     "1 2 1 0\n"          // (2,1): (1.2E-7 x 4 + 100) / (1 + 1.2E-7) = 99.999989
+                     "1 2 1 NaN\n"       // (2,1): (1.2E-7 x 4 + 100) / (1 + 1.2E-7) = 99.999989
                      "3 2 1 1\n"
-                     "2 2 3 0\n"          // (2,3): zone 2 twice and zone 1: (8 + 8 + 4) / 3 = 6.6667
-                     "1 2 3 0\n"
-                     "2 2 3 0\n"
-                     "file_end\n");       // (2,2): no zone
+                     "2 2 3 -1e-30\n"    // (2,3): zone 2 twice and zone 1: (8 + 8 + 4) / 3 = 6.6667
+                     "1 2 3 -3.4e38\n"
+                     "2 2 3 0.0\n"
+                     "file_end\n");      // (2,2): no zone
     read_zones_for_cells();
     ASSERT_EQ(CELLS_FOR_STATES.upper(0), 11);
     for (int k = 1; k <= 11; ++k)
         EXPECT_EQ(CELLS_FOR_STATES(k, W), k == 8 ? 1.0f : 1.1920929E-7f) << "row " << k;
     set_swe();
-    set_step_date(2, 2001, 3, 1, 0, 0, 1.0f);
-    write_zone_rasters(2);
-    const auto lines = crlf_lines("output/grid/SWE/SWE_200103010000.asc");
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[7], "         4.0000         6.0000        37.3333");
-    EXPECT_EQ(lines[8], "       100.0000     -9999.0000         6.6667");
+    EXPECT_EQ(grid_rows_of_step_2("SWE/SWE_"), (std::vector<std::string>{"         4.0000         6.0000        37.3333",
+                                                                          "       100.0000     -9999.0000         6.6667"}));
+}
+
+// Weights up to the largest 32-bit real give the weighted mean of a cell, as ordinary ones do,
+// where the sum of the weights overflows (two rows of 3e38), lies so high that its inverse is no
+// normal number (one row of 3e38: 1 / 3e38 = 3.3e-39), or a weight times a zone value overflows
+// (5e37 x 100). Zones 1, 2 and 3 hold 4, 8 and 100 mm; each cell by hand:
+//   (1,1) zone 1 alone, weight 3e38: 4;
+//   (1,2) zones 1 and 2, 3e38 each: (4 + 8) / 2 = 6;
+//   (1,3) zones 1 and 2, 1e38 and 3e38 (3.0000000 to 7 digits): (1 x 4 + 3 x 8) / 4 = 7;
+//   (2,1) zone 3 with the largest weight, 3.4028235e38, and zone 1 with 1: 100 (zone 1 adds 3e-38);
+//   (2,2) zones 2 and 1, 1e30 and 3e30, a sum within range: (8 + 3 x 4) / 4 = 5;
+//   (2,3) zone 3 alone, weight 5e37: 100.
+// The temperature grid shows means of negative values: zones -2, -6 and -10 degrees C, cell (1,3)
+// (1 x -2 + 3 x -6) / 4 = -5, cell (2,2) (1 x -6 + 3 x -2) / 4 = -3.
+TEST(ZoneRasters, WeightsUpToTheLargestRealGiveTheWeightedMean) {
+    WorkingFolder folder("rasters-large-weights");
+    set_grid_basin();
+    make_grid_folders("output");
+    write_zones_file(HEADER +
+                     "---\n"
+                     "title\n"
+                     "1 1 1 3e38\n"
+                     "1 1 2 3e38\n"
+                     "2 1 2 3e38\n"
+                     "1 1 3 1e38\n"
+                     "2 1 3 3e38\n"
+                     "3 2 1 3.4028235e38\n"
+                     "1 2 1 1\n"
+                     "2 2 2 1e30\n"
+                     "1 2 2 3e30\n"
+                     "3 2 3 5e37\n"
+                     "file_end\n");
+    read_zones_for_cells();
+    set_swe();
+    DATATZON_B(1, 1) = -2.0f;
+    DATATZON_B(1, 2) = -6.0f;
+    DATATZON_B(2, 1) = -10.0f;
+    EXPECT_EQ(grid_rows_of_step_2("SWE/SWE_"), (std::vector<std::string>{"         4.0000         6.0000         7.0000",
+                                                                          "       100.0000         5.0000       100.0000"}));
+    EXPECT_EQ(grid_rows_of_step_2("LT/LT_"), (std::vector<std::string>{"        -2.0000        -4.0000        -5.0000",
+                                                                        "       -10.0000        -3.0000       -10.0000"}));
+    DATATZON_B(1, 1) = DATATZON_B(1, 2) = DATATZON_B(2, 1) = 0.0f;
 }
 
 TEST(ZoneRasters, EmptyTableWritesNodataGrids) {
