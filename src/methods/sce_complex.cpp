@@ -34,7 +34,7 @@ void sce_evolve_complex(int N, int Q, Array2<float>& S, Array1<float>& SF, const
     for (int j = 1; j <= N; ++j) SNEW(j) = CE(j) + CE(j) - SW(j);
     if (sce_check_bounds(N, SNEW, BL, BU) == 1) sce_random_point(N, SCE_GAUSSIAN, RNG_SEED, SNEW, BL, BU, XNSTD, SB);
     float f = sce_evaluate_point(SNEW, evaluations, P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART);
-    if (f <= worst) {
+    if (sce_no_worse(f, worst)) {
         accept(f);
         return;
     }
@@ -43,7 +43,7 @@ void sce_evolve_complex(int N, int Q, Array2<float>& S, Array1<float>& SF, const
     // Contraction: halfway between the centroid and the worst point, inside the bounds.
     for (int j = 1; j <= N; ++j) SNEW(j) = CE(j) + 0.5f * (SW(j) - CE(j));
     f = sce_evaluate_point(SNEW, evaluations, P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART);
-    if (f <= worst) {
+    if (sce_no_worse(f, worst)) {
         accept(f);
         return;
     }

@@ -5,6 +5,7 @@
 //
 // Points are rows, parameters columns: X(i, j) is parameter j of point i. Vectors of one point
 // hold the parameters at 1..N.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -82,8 +83,15 @@ void sce_choose_subcomplex(int M, int Q, Array1<int>& LCS, std::int32_t& RNG_SEE
 
 // Sorts the values RA(1..n) ascending and moves the rows 1..n (columns 1..m) of RB with them.
 void sce_sort_points(int n, int m, Array2<float>& RB, Array1<float>& RA);
-// INDX(1..n) := the permutation that lists ARRIN(1..n) ascending, by a heap sort whose strict
-// comparisons fix the order of equal values. n >= 2.
+// Whether criterion value a comes before b in the search's order: ascending, a run without value
+// (NaN) after every number, so that it sorts as the worst point and never as the best.
+inline bool sce_sorts_before(float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
+// Whether a new point of value f is no worse than the worst point of a sub-complex (value worst):
+// a run without value never is, and any value is better than a worst point without one.
+inline bool sce_no_worse(float f, float worst) { return f <= worst || (std::isnan(worst) && !std::isnan(f)); }
+
+// INDX(1..n) := the permutation that lists ARRIN(1..n) ascending (runs without value last), by a
+// heap sort whose strict comparisons fix the order of equal values. n >= 2.
 void sce_index_sort(int n, const Array1<float>& ARRIN, Array1<int>& INDX);
 // Sorts the integers RA(1..n) ascending in place (heap sort).
 void sce_sort_values(int n, Array1<int>& RA);

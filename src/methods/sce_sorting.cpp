@@ -1,6 +1,7 @@
 // The sorts of the shuffled complex evolution search. The population and each complex are kept in
-// ascending order of their objective values by a heap sort of an index vector; its strict
-// comparisons decide the order of equal values, so a search repeats exactly from its seed.
+// ascending order of their objective values, runs without value (NaN) last, by a heap sort of an
+// index vector; its strict comparisons decide the order of equal values, so a search repeats
+// exactly from its seed.
 #include "methods/sce_routines.hpp"
 
 namespace talven {
@@ -30,8 +31,8 @@ void sce_index_sort(int n, const Array1<float>& ARRIN, Array1<int>& INDX) {
         int i = l;
         int j = l + l;
         while (j <= r) {
-            if (j < r && ARRIN(INDX(j)) < ARRIN(INDX(j + 1))) ++j;
-            if (v < ARRIN(INDX(j))) {
+            if (j < r && sce_sorts_before(ARRIN(INDX(j)), ARRIN(INDX(j + 1)))) ++j;
+            if (sce_sorts_before(v, ARRIN(INDX(j)))) {
                 INDX(i) = INDX(j);
                 i = j;
                 j = j + j;

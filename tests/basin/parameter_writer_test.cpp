@@ -69,11 +69,12 @@ TEST(ParameterWriter, WrittenFileReadsBackToTheSameValues) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> any(-500.0, 500.0);
     std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::uniform_real_distribution<double> above_wilting(0.2, 1.0);  // the fixture's PWP_ is 0.2
     std::uniform_real_distribution<double> time_constant(0.1, 500.0);
     std::vector<FixtureZone> zones = fixture_zones();
     for (FixtureZone& z : zones) {
         for (const char* name : {"BETA_", "TMMon3_", "GLAC_CT", "X_COORD", "PCor12_"}) z.values[name] = any(rng);
-        z.values["FK_"] = share(rng);  // a share of the soil storage
+        z.values["FK_"] = above_wilting(rng);  // a share of the soil storage, at least PWP_
         z.values["BW0INI_"] = share(rng);
         z.values["TAB1_"] = time_constant(rng);
     }

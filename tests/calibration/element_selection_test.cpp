@@ -32,13 +32,14 @@ using Zone = std::pair<int, int>;  // (NB, IZ)
 
 // The fixture basin (subbasin 1: zones NZ 1, 2, 3; subbasin 2: zones NZ 4, 5; zone NZ 1 of land
 // class 8, the others of class 1) with values that tell the zones apart: FK 0.125, 0.25, 0.375,
-// 0.5, 0.75 for NZ 1 to 5; soil type 3 for NZ 3 and 5, 1 for the others; TCOR of zone NZ in month
+// 0.5, 0.75 for NZ 1 to 5 (above the wilting point 0.1 of every zone); soil type 3 for NZ 3 and 5, 1 for the others; TCOR of zone NZ in month
 // m: NZ + m/16 (all exact in binary, so every mean below is exact).
 std::vector<FixtureZone> selection_basin() {
     std::vector<FixtureZone> zones = fixture_zones();
     const double fk[] = {0.125, 0.25, 0.375, 0.5, 0.75};
     for (FixtureZone& z : zones) {
         z.values["FK_"] = fk[z.nz - 1];
+        z.values["PWP_"] = 0.1;
         z.values["SOILTYPE_"] = (z.nz == 3 || z.nz == 5) ? 3 : 1;
         for (int m = 1; m <= 12; ++m) z.values["TCor" + std::to_string(m) + "_"] = z.nz + m / 16.0;
     }

@@ -222,15 +222,18 @@ TEST(OutputFile, StepFilesAreOpenedTogetherOrNoneIsEmptied) {
     struct Case {
         const char* name;
         std::vector<std::string> paths;
-        int open_limit_above_lowest;  // the limit of open files: the lowest free descriptor + this (0: none)
+        // The limit of open files: the lowest free descriptor + this (0: none). Each open also holds
+        // the descriptor of the file's folder while it opens the file (these paths lie outside
+        // output/, whose folder the program holds open), so one more than the files held.
+        int open_limit_above_lowest;
         int why;                      // errno of the refusal (0: all opened)
         std::string failed;
     };
     const Case cases[] = {
         {"a folder in the place of the last", {earlier1, fresh, earlier2, folder}, 0, EISDIR, folder},
-        {"too many open files at the third", {earlier1, fresh, earlier2}, 2, EMFILE, earlier2},
+        {"too many open files at the third", {earlier1, fresh, earlier2}, 3, EMFILE, earlier2},
         // No descriptor is left for OutputFile::open but the one opened for its path.
-        {"all can be opened", {earlier1, earlier2, fresh}, 3, 0, ""},
+        {"all can be opened", {earlier1, earlier2, fresh}, 4, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

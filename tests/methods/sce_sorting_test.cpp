@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "methods/sce_routines.hpp"
@@ -54,6 +56,43 @@ TEST(SceIndexSort, ListsManyValuesAscending) {
         }
     }
     for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_EQ(seen[k], 1) << k;
+}
+
+// A run without value (NaN) sorts after every number, so the best point of a population holding
+// one stays first and the run without value becomes the worst; numbers keep their order.
+TEST(SceIndexSort, RunsWithoutValueSortLast) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> v;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{9.6555f, nan, 9.0536f, 8.0626f}, {4, 3, 1, 2}},
+        {{nan, 1, 2}, {2, 3, 1}},
+        {{3, 2, nan}, {2, 1, 3}},
+        {{nan, 5, nan, 4}, {4, 2, 0, 0}},  // the two runs without value last, in either order
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> order = index_order(c.v);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (c.order[i] != 0) {
+                EXPECT_EQ(order[i], c.order[i]) << "place " << i + 1;
+            } else {
+                EXPECT_TRUE(std::isnan(c.v[static_cast<std::size_t>(order[i] - 1)])) << "place " << i + 1;
+            }
+        }
+    }
+}
+
+// Whether a new point takes the worst point's place: no worse than it, a run without value never,
+// and any number where the worst point has no value.
+TEST(SceComplex, RunWithoutValueNeverReplacesTheWorstPointByReflection) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float f, worst;
+        bool taken;
+    } const cases[] = {{1, 2, true}, {2, 2, true}, {3, 2, false}, {nan, 2, false}, {5, nan, true}, {nan, nan, false}};
+    for (const Case& c : cases) EXPECT_EQ(sce_no_worse(c.f, c.worst), c.taken) << c.f << " against " << c.worst;
 }
 
 TEST(SceSortPoints, RowsTravelWithTheirValues) {
