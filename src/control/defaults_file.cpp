@@ -134,7 +134,7 @@ constexpr bool keys_reachable() {
     }
     return true;
 }
-TALVEN_TABLE_CHECK(keys_reachable(), "a key of defaults.txt can never be matched");
+static_assert(keys_reachable(), "a key of defaults.txt can never be matched");
 
 const DefaultsKey& key_of(int key) { return DEFAULTS_KEYS[static_cast<std::size_t>(key)]; }
 
@@ -217,7 +217,7 @@ constexpr bool allowed_values_keyed() {
         if (key_setting(a.setting).empty()) return false;
     return true;
 }
-TALVEN_TABLE_CHECK(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
+TALVEN_ADDRESS_CHECK(allowed_values_keyed(), "a setting with allowed values is set by no key of its own");
 
 void check_setting_values() {
     for (const Allowed& a : ALLOWED_VALUES) {
