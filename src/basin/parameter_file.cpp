@@ -69,13 +69,11 @@ void read_parameter_file() {
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% read parameters %%%%%%%%%%%%%%%");
     const std::string path = input_path(PARAFILE.str());
-    // The file is read three times: its rows are counted, then stored, then copied to output/. A
-    // named pipe or a device would give its rows only to the first read (a second open of a pipe
-    // would wait for a writer for ever).
-    const std::string not_again = why_not_readable_again(path);
-    if (!not_again.empty())
-        stop_with_message("ERROR: the parameter file \"" + path + "\" " + not_again +
-                          ": the program reads it more than once (its rows are counted before they are stored)");
+    // The file is read three times: its rows are counted, then stored, then copied to output/.
+    const std::string refusal = read_again_refusal(
+        path, {"ERROR: the parameter file ", "",
+               "the program reads it more than once (its rows are counted before they are stored)"});
+    if (!refusal.empty()) stop_with_message(refusal);
 
     ParameterScan scan;
     {
@@ -86,7 +84,6 @@ void read_parameter_file() {
         refuse_lines_not_taken(file, scan);
         open_parameter_file(file, path);
         read_parameter_header(file, scan);
-        ZONE_COUNT = MAXZONE;
         allocate_zone_parameter_arrays();
         scan_parameter_rows(file, scan);
         ZONE_COUNT = scan.rows;

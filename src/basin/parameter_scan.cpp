@@ -196,7 +196,7 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
         rows = row;
         if (rows == MAXZONE) {
             free_line("more zones than MAXZONE");
-            free_line(parameter_row_text(scan, row), " the program takes at most ", int_text(MAXZONE - 1), " zone rows");
+            free_line(parameter_row_text(scan, row), " the program takes at most ", int_text(MAX_ZONE_COUNT), " zone rows");
             free_line("program terminated");
             wait_for_enter();
             stop_program(1);
@@ -208,8 +208,9 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
             refuse_parameter_file({parameter_row_text(scan, row), "NB_ = " + number_text(nb) + " is outside 1 to 16"});
         if (!key_in_range(iz, 1, MAXIZ))
             refuse_parameter_file({parameter_row_text(scan, row), "IZ_ = " + number_text(iz) + " is outside 1 to 1000"});
-        if (!key_in_range(nz, 1, MAXZONE - 1))
-            refuse_parameter_file({parameter_row_text(scan, row), "NZ_ = " + number_text(nz) + " is outside 1 to 5049"});
+        if (!key_in_range(nz, 1, MAX_ZONE_COUNT))
+            refuse_parameter_file({parameter_row_text(scan, row),
+                                   "NZ_ = " + number_text(nz) + " is outside 1 to " + int_text(MAX_ZONE_COUNT)});
         const int NB = static_cast<int>(nb), IZ = static_cast<int>(iz), NZ = static_cast<int>(nz);
 
         int& cell_row = scan.row_of_cell[static_cast<std::size_t>((NB - 1) * MAXIZ + IZ - 1)];

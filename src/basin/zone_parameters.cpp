@@ -11,9 +11,9 @@ namespace talven {
 namespace {
 constexpr Bounds kZones{1, MAXZONE};
 
-TALVEN_TABLE_CHECK(no_two_alike(ZONE_PARAMETER_VECTORS, [](const Array1<float>* a, const Array1<float>* b) { return a == b; }),
+TALVEN_ADDRESS_CHECK(no_two_alike(ZONE_PARAMETER_VECTORS, [](const Array1<float>* a, const Array1<float>* b) { return a == b; }),
               "a zone parameter vector stands twice in the list");
-TALVEN_TABLE_CHECK(std::all_of(PER_SUBBASIN_PARAMETERS.begin(), PER_SUBBASIN_PARAMETERS.end(), is_zone_parameter_vector),
+TALVEN_ADDRESS_CHECK(std::all_of(PER_SUBBASIN_PARAMETERS.begin(), PER_SUBBASIN_PARAMETERS.end(), is_zone_parameter_vector),
               "every per-subbasin parameter is a zone parameter vector");
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 namespace talven {
 
-// Creates the 54 zone parameter vectors below with MAXZONE entries each, all zero. Only the first
+// Creates the zone parameter vectors below with MAXZONE entries each, all zero. Only the first
 // call creates anything; later calls return at once. Stops the program when memory runs out.
 void allocate_zone_parameter_arrays();
 
@@ -70,7 +70,7 @@ extern Array1<float> QDIV_UT_B;      // largest diverted discharge
 extern Array1<float> QDIV_LT_B;      // discharge above which water is diverted (99998 = off)
 extern Array1<float> QDIV_RATIO_B;   // diverted share of the discharge above the threshold
 
-// The 53 real-valued vectors above, in the order of their declarations.
+// The real-valued vectors above, in the order of their declarations.
 inline constexpr std::array<Array1<float>*, 53> ZONE_PARAMETER_VECTORS = {
     &BAREGR_B,   &BETA_B,      &CTMAX_B,       &CTMIN_B,       &CTNEG_B,    &CTRED_B,   &DFZON_B,
     &DWHCAP_B,   &ELEV_B,      &ETSLPCOR_B,    &EVPNS_B,       &EVPSNO_B,   &FK_B,      &FKFAK_B,

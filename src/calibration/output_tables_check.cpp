@@ -28,10 +28,10 @@ bool zones_file_ready(ZonesForCells& z) {
     // The name was checked where it was read (WRITERASTERS of defaults.txt).
     const std::string path = input_path(ZONES_FILE.trimmed());
     // This check reads the file, and the run reads it again from its start.
-    const std::string not_again = why_not_readable_again(path);
-    if (!not_again.empty()) {
-        say_not_ready("the zones-for-cells file \"" + path + "\" " + not_again +
-                    ": the output-tables run would read it again after this check");
+    const std::string refusal = read_again_refusal(
+        path, {"the zones-for-cells file ", "", "the output-tables run would read it again after this check"});
+    if (!refusal.empty()) {
+        say_not_ready(refusal);
         return false;
     }
     // What the last reading built is given back before the file is read again.

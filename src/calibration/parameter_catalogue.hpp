@@ -1,7 +1,7 @@
 #pragma once
-// The catalogue of the 59 optimizable parameters (IDs 1..59 of 66 slots): one table from which the
-// name, the dimension kind (2 per zone, 3 per zone and month), the default bounds and the model
-// array of every parameter are read.
+// The catalogue of the optimizable parameters (IDs 1..PARA_COUNT of PARA_SLOTS slots): one table
+// from which the name, the dimension kind (2 per zone, 3 per zone and month), the default bounds
+// and the model array of every parameter are read.
 #include <array>
 #include <string_view>
 

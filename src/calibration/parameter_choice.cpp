@@ -129,7 +129,7 @@ constexpr bool table_lists_catalogue() {
         if (times[static_cast<std::size_t>(id)] != 1) return false;
     return true;
 }
-TALVEN_TABLE_CHECK(table_lists_catalogue(),
+TALVEN_ADDRESS_CHECK(table_lists_catalogue(),
               "the table of parameters lists every catalogue ID once, with its array's name, in the part of its\n"
               "kind and in the order of the IDs down each column");
 

@@ -91,20 +91,20 @@ constexpr bool stored_by_layout(const Array1<float>* vector) {
     return holds_subbasin_values(vector) ? stores(kSubbasinValues, vector) && !stores(kZoneParameters, vector)
                                          : stores(kZoneParameters, vector) && !stores(kSubbasinValues, vector);
 }
-TALVEN_TABLE_CHECK(std::all_of(ZONE_PARAMETER_VECTORS.begin(), ZONE_PARAMETER_VECTORS.end(), stored_by_layout),
+TALVEN_ADDRESS_CHECK(std::all_of(ZONE_PARAMETER_VECTORS.begin(), ZONE_PARAMETER_VECTORS.end(), stored_by_layout),
               "every zone parameter vector is stored, the per-subbasin ones with the subbasin values");
-TALVEN_TABLE_CHECK(std::all_of(std::begin(kZoneParameters), std::end(kZoneParameters),
+TALVEN_ADDRESS_CHECK(std::all_of(std::begin(kZoneParameters), std::end(kZoneParameters),
                           [](const auto& p) { return is_zone_parameter_vector(p.model); }),
               "the zone values of the copy hold zone parameter vectors");
-TALVEN_TABLE_CHECK(std::all_of(MONTHLY_PARAMETERS.begin(), MONTHLY_PARAMETERS.end(),
+TALVEN_ADDRESS_CHECK(std::all_of(MONTHLY_PARAMETERS.begin(), MONTHLY_PARAMETERS.end(),
                           [](const MonthlyParameter& m) { return stores(kMonthlyParameters, m.monthly); }),
               "every monthly parameter is stored");
-TALVEN_TABLE_CHECK(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(),
+TALVEN_ADDRESS_CHECK(std::all_of(OPTIMIZABLE_PARAMETERS.begin(), OPTIMIZABLE_PARAMETERS.end(),
                           [](const OptimizableParameter& p) {
                               return p.monthly ? stores(kMonthlyParameters, p.monthly) : stored_by_layout(p.zone_vector);
                           }),
               "every optimizable parameter is stored");
-TALVEN_TABLE_CHECK(each_once(kSubbasinValues) && each_once(kZoneParameters) && each_once(kInitialStates) &&
+TALVEN_ADDRESS_CHECK(each_once(kSubbasinValues) && each_once(kZoneParameters) && each_once(kInitialStates) &&
                   each_once(kMonthlyParameters),
               "a model array or a copy array stands twice in the stored copy");
 

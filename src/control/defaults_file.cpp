@@ -130,7 +130,7 @@ constexpr bool keys_reachable() {
     }
     return true;
 }
-TALVEN_TABLE_CHECK(keys_reachable(), "a key of defaults.txt can never be matched");
+static_assert(keys_reachable(), "a key of defaults.txt can never be matched");
 
 const DefaultsKey& key_of(int key) { return DEFAULTS_KEYS[static_cast<std::size_t>(key)]; }
 

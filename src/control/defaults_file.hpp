@@ -5,10 +5,10 @@
 
 namespace talven {
 
-// The 17 keys of "input/defaults.txt", in the order in which a key text is tested against them.
+// The keys of "input/defaults.txt", in the order in which a key text is tested against them.
 std::span<const std::string_view> defaults_file_keys();
 
-// Reads the run settings file "input/defaults.txt" (17 required keys, each key line followed by
+// Reads the run settings file "input/defaults.txt" (every key required, each key line followed by
 // its value line), through the reader of key files (key_file.hpp). A missing file stops with
 // error 1, a missing key or a file longer than a key file may be with error 2.
 // Numbers are taken as written: their users decide what a value means (a switch other than 1 is

@@ -14,7 +14,8 @@ namespace talven {
 // ---- Capacities -------------------------------------------------------------------------------
 inline constexpr int MAXNB = 16;        // subbasins, NB 1..16
 inline constexpr int MAXIZ = 1000;      // zones per subbasin, IZ 1..1000
-inline constexpr int MAXZONE = 5050;    // global zone numbers and flat zone list, 1..5050
+inline constexpr int MAXZONE = 5050;    // vectors by global zone number and the flat zone list, 1..5050
+inline constexpr int MAX_ZONE_COUNT = MAXZONE - 1;  // zones of a basin (ZONE_COUNT, NZ), 1..5049
 inline constexpr int MAXREADZV = 5060;  // entries of one record of a zone-value file
 inline constexpr int MAXND = 50000;     // time steps of the simulation period
 inline constexpr int MAXKL = 11;        // snow-class slots (classes 1..IKL in use, IKL <= 10)

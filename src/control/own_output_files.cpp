@@ -1,5 +1,8 @@
 #include "control/own_output_files.hpp"
 
+#include "control/format.hpp"
+#include "control/model_data.hpp"
+
 namespace talven {
 
 namespace {
@@ -26,6 +29,7 @@ struct LevelName {
     int level;
     std::string_view name;
 };
+constexpr int ZONE_FILES_LEVEL = 3;  // the monitor files and the zone tables
 constexpr LevelName STEP_FILES[] = {
     {1, PREC_NAME},
     {1, PLUS_NAME},
@@ -37,10 +41,13 @@ constexpr LevelName STEP_FILES[] = {
     {2, MET_NAME},
     {2, GLACIER_NAME},
     {2, MONTHLY_VARIABLES_NAME},
-    {3, RUNOFF_DEPTH_TEXT_NAME},
-    {3, BASIN_MONITOR_NAME},
-    {3, ANNUAL_MEANS_NAME},
-    {3, SEASONAL_MEANS_NAME}};
+    {ZONE_FILES_LEVEL, RUNOFF_DEPTH_TEXT_NAME},
+    {ZONE_FILES_LEVEL, BASIN_MONITOR_NAME},
+    {ZONE_FILES_LEVEL, ANNUAL_MEANS_NAME},
+    {ZONE_FILES_LEVEL, SEASONAL_MEANS_NAME}};
+// The subbasin of a monitor file in four digits, then the end of every text table's name.
+constexpr int MONITOR_DIGITS = 4;
+constexpr std::string_view TEXT_END = ".txt";
 
 // `stem`, `digits` decimal digits and `tail`.
 bool has_shape(std::string_view name, std::string_view stem, std::size_t digits, std::string_view tail) {
@@ -58,7 +65,7 @@ bool is_monthly_temperature_table(std::string_view name) {
     constexpr std::size_t DIGITS = 6;
     if (name.size() != STEM.size() + DIGITS + 1 + DIGITS + 4) return false;
     return has_shape(name.substr(0, STEM.size() + DIGITS), STEM, DIGITS, "") && name[STEM.size() + DIGITS] == '-' &&
-           has_shape(name.substr(STEM.size() + DIGITS + 1), "", DIGITS, ".txt");
+           has_shape(name.substr(STEM.size() + DIGITS + 1), "", DIGITS, TEXT_END);
 }
 
 // The level whose step files a run writes: a level outside 0 to 3 stops the run at its first
@@ -67,11 +74,22 @@ int writing_level(int level) { return level >= 0 && level <= 3 ? level : 0; }
 
 }  // namespace
 
-std::vector<std::string_view> fixed_step_file_names(int level) {
+std::string subbasin_monitor_name(int NB) {
+    std::string name(SUBBASIN_MONITOR_STEM);
+    fmt::put_im(name, NB, MONITOR_DIGITS, MONITOR_DIGITS);
+    return name.append(TEXT_END);
+}
+
+std::vector<std::string> step_file_names(int level, bool zone_mean_tables) {
     level = writing_level(level);
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     for (const LevelName& fixed : STEP_FILES)
-        if (level >= fixed.level) names.push_back(fixed.name);
+        if (level >= fixed.level) names.emplace_back(fixed.name);
+    if (level < ZONE_FILES_LEVEL) return names;
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        if (BASIN_SIM(NB) == 1) names.push_back(subbasin_monitor_name(NB));
+    if (zone_mean_tables)
+        for (std::string_view table : ZONE_MEAN_TABLE_NAMES) names.emplace_back(table);
     return names;
 }
 
@@ -87,12 +105,13 @@ std::string own_output_file(std::string_view name, int level) {
     bool step_file = false;
     for (const LevelName& fixed : STEP_FILES)
         if (level >= fixed.level && name == fixed.name) step_file = true;
-    if (level >= 3)
+    if (level >= ZONE_FILES_LEVEL)
         for (std::string_view table : ZONE_MEAN_TABLE_NAMES)
             if (name == table) step_file = true;
     // At level 3 one monitor file per simulated subbasin, and the zone tables of single steps
     // (year, month, day, hour and minute in four digits each).
-    if (level >= 3 && (has_shape(name, SUBBASIN_MONITOR_STEM, 4, ".txt") || has_shape(name, ZONE_TABLE_STEM, 20, ".txt")))
+    if (level >= ZONE_FILES_LEVEL && (has_shape(name, SUBBASIN_MONITOR_STEM, MONITOR_DIGITS, TEXT_END) ||
+                                      has_shape(name, ZONE_TABLE_STEM, 20, TEXT_END)))
         step_file = true;
     if (!step_file) return {};
     return "a result file of a model run at output level " + std::to_string(level);

@@ -58,9 +58,13 @@ inline constexpr std::string_view SUBBASIN_MONITOR_STEM = "monitor_sb";
 inline constexpr std::string_view ZONE_TABLE_STEM = "output_";
 inline constexpr std::string_view MONTHLY_TEMPERATURE_STEM = "TMMON_calc_";
 
-// The fixed names of the step files of a model run at output level `level` (OUTPUTTYPE), the
-// zone-mean tables aside (written only with OUTCONTROL 1 or more).
-std::vector<std::string_view> fixed_step_file_names(int level);
+// The name of the monitor file of subbasin NB: "monitor_sb0003.txt".
+std::string subbasin_monitor_name(int NB);
+
+// The names of the step files of a model run at output level `level` (OUTPUTTYPE): the fixed names
+// of the level and, at level 3, the monitor file of every simulated subbasin and, when
+// `zone_mean_tables` (OUTCONTROL 1 or more), the zone-mean tables.
+std::vector<std::string> step_file_names(int level, bool zone_mean_tables);
 
 // The folder of the result files, beside input/ in the working folder: the prefix of a result path,
 // and the folder's own name.

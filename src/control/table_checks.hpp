@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <iterator>
 
-// A check of a table that compares the addresses of program-wide arrays. g++ cannot evaluate such a
-// comparison while it compiles with the null-pointer checks of the undefined-behaviour sanitizer (it
-// then no longer takes the address of an array for other than 0), as the checked build does beside
-// the address sanitizer: there the check is left to the release build, which checks every table.
+// A check of a table that compares the address of a program-wide variable with another address or
+// with none (nullptr). g++ cannot evaluate such a comparison while it compiles with the null-pointer
+// checks of the undefined-behaviour sanitizer (it then no longer takes the address of a variable
+// for other than 0), as the checked build does beside the address sanitizer: there this check alone
+// is left to the release build. A check that compares no addresses is a plain static_assert,
+// evaluated by every build.
 #if defined(__SANITIZE_ADDRESS__)
-#define TALVEN_TABLE_CHECK(condition, message) static_assert(true, message)
+#define TALVEN_ADDRESS_CHECK(condition, message) static_assert(true, message)
 #else
-#define TALVEN_TABLE_CHECK(condition, message) static_assert(condition, message)
+#define TALVEN_ADDRESS_CHECK(condition, message) static_assert(condition, message)
 #endif
 
 namespace talven {

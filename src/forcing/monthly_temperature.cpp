@@ -171,9 +171,7 @@ void compute_tmmon() {
 
     const int k = first_flat_index_without_zone();
     if (k != 0) {
-        stop_after_lines({free_text("ERROR: monthly temperatures cannot be computed: ",
-                                    k < 0 ? "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1..5049"
-                                          : "value " + std::to_string(k) + " of a record belongs to no zone of the basin")});
+        stop_after_lines({free_text("ERROR: monthly temperatures cannot be computed: ", flat_zone_fault_text(k))});
     }
 
     ZoneRecordReader reader;

@@ -234,7 +234,7 @@ std::string StartRecordSearch::why_missing(std::string_view file, SeriesPlace en
 }
 
 int first_flat_index_without_zone() {
-    if (ZONE_COUNT < 1 || ZONE_COUNT > MAXZONE - 1) return -1;
+    if (ZONE_COUNT < 1 || ZONE_COUNT > MAX_ZONE_COUNT) return -1;
     for (int k = 1; k <= ZONE_COUNT; ++k) {
         const int nb = NB_NZ(k);
         if (nb < 1 || nb > NB_COUNT || nb > MAXNB) return k;
@@ -242,6 +242,13 @@ int first_flat_index_without_zone() {
         if (iz < 1 || iz > IZONE_B(nb) || iz > MAXIZ) return k;
     }
     return 0;
+}
+
+std::string flat_zone_fault_text(int k) {
+    if (k < 0)
+        return "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1.." +
+               std::to_string(MAX_ZONE_COUNT);
+    return "value " + std::to_string(k) + " of a record belongs to no zone of the basin";
 }
 
 void stop_after_lines(std::initializer_list<std::string_view> lines, bool wait) {

@@ -210,8 +210,11 @@ private:
 
 // Every flat zone index k = 1..ZONE_COUNT names a zone of the basin (NB_NZ, IZ_NZ within
 // NB_COUNT and IZONE_B); 0 when all do, else the first k that does not; -1 when ZONE_COUNT
-// itself lies outside 1..5049.
+// itself lies outside 1..MAX_ZONE_COUNT.
 int first_flat_index_without_zone();
+// What a non-zero result `k` of first_flat_index_without_zone means, for a message: "the number of
+// zones 6000 lies outside 1..5049", "value 7 of a record belongs to no zone of the basin".
+std::string flat_zone_fault_text(int k);
 
 // An input the program cannot use, reported without an error number: the console lines, a wait
 // for the Enter key when asked, and a stop with exit status 1.

@@ -184,11 +184,10 @@ void check_zone_file_name(const ZoneValueFile& f) {
 // A file that will be read again from its start must be a regular file (see read_again.hpp):
 // refused with its error number, before it is opened, saying why it is needed again.
 void refuse_unless_readable_again(const ZoneValueFile& f, const std::string& path, std::string_view reason) {
-    const std::string why = why_not_readable_again(path);
-    if (why.empty()) return;
-    stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()),
-                                   free_text("ERROR: \"", path, "\" (", f.setting, " in ", MET_DEFAULTS_NAME, ") ", why,
-                                             ": ", reason)});
+    const std::string setting = " (" + std::string(f.setting) + " in " + std::string(MET_DEFAULTS_NAME) + ")";
+    const std::string refusal = read_again_refusal(path, {"ERROR: ", setting, reason});
+    if (!refusal.empty())
+        stop_with_error(f.read_error, {free_text("Error opening ", f.name->str()), free_text(refusal)});
 }
 
 constexpr std::string_view CALIBRATION_READS_AGAIN = "a calibration reads it again for every model run";
@@ -359,9 +358,7 @@ void begin_run() {
 
     const int k = first_flat_index_without_zone();
     if (k != 0) {
-        const std::string what = k < 0 ? "the number of zones " + std::to_string(ZONE_COUNT) + " lies outside 1..5049"
-                                        : "value " + std::to_string(k) + " of a record belongs to no zone of the basin";
-        stop_after_lines({free_text("ERROR: zone-value files cannot be read: ", what)});
+        stop_after_lines({free_text("ERROR: zone-value files cannot be read: ", flat_zone_fault_text(k))});
     }
 
     z.keep_records = decide_keeping(z, binary);

@@ -12,7 +12,7 @@
 
 namespace talven {
 
-// The 5 keys of input/MetDefaults.txt, in the order in which a key word is tested against them.
+// The keys of input/MetDefaults.txt, in the order in which a key word is tested against them.
 std::span<const std::string_view> met_defaults_keys();
 
 // Reads input/MetDefaults.txt: PRECFILE, TEMPFILE, ETPCONTROL, ETPFILE, and the form switch (key
@@ -31,10 +31,10 @@ const std::string& met_file_name(const Text50& setting);
 // and that the key may stand beyond the lines looked at when key lines were left unread there.
 std::string met_name_fault_line(const Text50& setting, std::string_view key, NameFault fault);
 
-// Before a program start that reads zone-value files more than once (a calibration: every file
-// in use in every model run; the monthly temperatures: the temperature file before the run):
-// reads MetDefaults.txt and refuses, with the file's error number (14 to 16) and `reason`, a file
-// in use (with `temperature_only`, the temperature file) that cannot be read again from its start.
+// Before a program start that reads zone-value files more than once (check_inputs_read_again says
+// when): reads MetDefaults.txt and refuses, with the file's error number (14 to 16) and `reason`, a
+// file in use (with `temperature_only`, the temperature file) that cannot be read again from its
+// start.
 void check_zone_files_readable_again(bool temperature_only, std::string_view reason);
 
 // The zone values of a model run, in two halves, so that the records of step ND + 1 can be read

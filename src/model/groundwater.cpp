@@ -32,6 +32,8 @@ std::mutex& failure_lock() {
     return m;
 }
 
+// The end of a search without a solution: `n` is the number of the trial reported, whose time `t`
+// gives the storage `w3`.
 [[noreturn]] void stop_no_solution(int NB, int IZ, int ND, int n, float t, float w3, float target) {
     failure_lock().lock();
     free_line("ERROR: Cannot find solution for ingwflow.");
@@ -334,7 +336,7 @@ void solve_ingwflow_crossing(float& t, double a, double b, float c, float H, flo
     int false_position_steps = 0;
     for (int j = 0;; ++j) {
         const double L = f(A);
-        if (j == 100) stop_no_solution(NB, IZ, ND, 101, static_cast<float>(A), static_cast<float>(L), h);
+        if (j == 100) stop_no_solution(NB, IZ, ND, j + 1, static_cast<float>(A), static_cast<float>(L), h);
         if (j == 0 && L <= h) {
             t = static_cast<float>(t0);  // stays at or below the target for the whole sub-step
             return;

@@ -23,6 +23,7 @@ namespace {
     free_line("BWIZO_B: ", BWIZON_B(NB, IZ));
     FreeLine caps;
     caps << "INTMAX_C:";
+    // The parentheses keep the call apart from the function-like INTMAX_C macro of <cstdint>.
     for (int m = 1; m <= 12; ++m) caps << (INTMAX_C)(NB, IZ, m);
     caps.write();
     free_line("     BW: ", BW);
@@ -40,7 +41,6 @@ namespace {
 void compute_interception(int NB, int IZ, int ND) {
     const ZoneRow z(NB, IZ);
     const int NM = NMONTH(ND);
-    // The parentheses keep the name apart from the INTMAX_C macro of <cstdint>.
     const float intmax = month_value(INTMAX_M, INTMAX_C, z, NM);
     const float prain = z(PRAINZON_B);
 

@@ -19,26 +19,24 @@ void check_inputs_read_again() {
         calibration ? "a calibration reads it again for every model run"
                     : "the monthly temperatures are computed from it before the model run reads it again";
 
-    std::string why = why_not_readable_again(input_path(MET_DEFAULTS_NAME));
-    if (!why.empty())
+    const ReadAgainWords words{"ERROR: ", "", reason};
+    const std::string met = read_again_refusal(input_path(MET_DEFAULTS_NAME), words);
+    if (!met.empty())
         stop_with_error(ErrorNumber::MetDefaultsFault,
-                        {"", free_text("Error opening ", MET_DEFAULTS_NAME),
-                         free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ", why, ": ", reason)});
+                        {"", free_text("Error opening ", MET_DEFAULTS_NAME), free_text(met)});
     check_zone_files_readable_again(!calibration, reason);
     if (!calibration) return;
 
-    why = why_not_readable_again(input_path(RADIATION_TABLE_NAME));
-    if (!why.empty())
+    const std::string radiation = read_again_refusal(input_path(RADIATION_TABLE_NAME), words);
+    if (!radiation.empty())
         stop_with_error(ErrorNumber::RadiationTableFault,
-                        {free_text("ERROR opening/reading ", input_path(RADIATION_TABLE_NAME)),
-                         free_text("ERROR: \"", input_path(RADIATION_TABLE_NAME), "\" ", why, ": ", reason)},
+                        {free_text("ERROR opening/reading ", input_path(RADIATION_TABLE_NAME)), free_text(radiation)},
                         false);
     if (STATE_SOURCE == 1) {
-        why = why_not_readable_again(input_path(STATE_FILE_NAME));
-        if (!why.empty())
+        const std::string state = read_again_refusal(input_path(STATE_FILE_NAME), words);
+        if (!state.empty())
             stop_with_error(ErrorNumber::StateFileNotOpened,
-                            {free_text("Error opening ", STATE_FILE_NAME),
-                             free_text("ERROR: \"", input_path(STATE_FILE_NAME), "\" ", why, ": ", reason)});
+                            {free_text("Error opening ", STATE_FILE_NAME), free_text(state)});
     }
 }
 

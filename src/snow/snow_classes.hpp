@@ -12,7 +12,8 @@ using SnowClassValues = std::array<float, MAXKL + 1>;
 // Reports an invalid number of snow classes on the console, waits for Enter and stops.
 [[noreturn]] void stop_invalid_snow_class_count(int ikl);
 
-// True for the numbers of snow classes the model knows: 1, 2, 3, 5, 7, 9 and 10.
+// True for the numbers of snow classes the model knows: those with a row of class centres
+// (snow_classes.cpp), which the message of stop_invalid_snow_class_count lists.
 bool valid_snow_class_count(int ikl);
 
 // Writes X(1..IKL): the new snow of each class for a lognormal distribution with the given mean

@@ -11,13 +11,13 @@
 
 namespace talven {
 
-// Catalogue slots: one for every statistic of the catalogue and one more, which stays empty (22).
+// Catalogue slots: one for every statistic of the catalogue and one more, which stays empty.
 inline constexpr int MAXSTAT = STATISTIC_COUNT + 1;
-// Objectives of the objective table: the catalogue's slots for every subbasin (16 x 22 = 352).
+// Objectives of the objective table: the catalogue's slots for every subbasin.
 inline constexpr int MAXOF = MAXNB * MAXSTAT;
 
 // ---- Statistic catalogue (s 1:MAXSTAT), filled by init_statistics_table ----------------------
-extern int STAT_NUM;                      // number of statistics: STATISTIC_COUNT (21)
+extern int STAT_NUM;                      // number of statistics: STATISTIC_COUNT
 extern Array1<FixedText<6>> STAT_NAME;    // short name, blank padded
 extern Array1<Text50> STAT_DESC;          // description, blank padded
 extern Array1<int> STAT_OPER;             // transformation code (Transform): 1 value, 2 negated, 3 |v|, 4 |v - 1|

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/model_data.hpp"
+
 using namespace talven;
 
 TEST(OwnOutputFiles, NamesByOutputLevel) {
@@ -40,4 +46,34 @@ TEST(OwnOutputFiles, NamesByOutputLevel) {
     EXPECT_EQ(own_output_file("statevar.dmp", 0), "the state file");
     EXPECT_EQ(own_output_file("var_glac.txt", 2), "a result file of a model run at output level 2");
     EXPECT_EQ(output_path(STATE_FILE_NAME), "output/statevar.dmp");
+}
+
+// The step files that a model run checks before it empties them, at each output level, for a basin
+// of 16 subbasins of which 2 and 16 are simulated: level 1 the six precipitation and inflow files,
+// level 2 four more, level 3 four more and a monitor file per simulated subbasin, and the 17
+// zone-mean tables only when asked for. Each is a file the program writes by itself at that level.
+TEST(OwnOutputFiles, StepFilesOfARunByOutputLevel) {
+    const int nb_count = NB_COUNT;
+    std::vector<int> basin_sim;
+    for (int NB = 1; NB <= MAXNB; ++NB) basin_sim.push_back(BASIN_SIM(NB));
+    NB_COUNT = 16;
+    for (int NB = 1; NB <= MAXNB; ++NB) BASIN_SIM(NB) = NB == 2 || NB == 16 ? 1 : 0;
+    const struct {
+        int level;
+        bool zone_mean_tables;
+        std::size_t count;
+    } cases[] = {{0, true, 0}, {1, true, 6}, {2, true, 10}, {3, false, 16}, {3, true, 33}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> names = step_file_names(c.level, c.zone_mean_tables);
+        EXPECT_EQ(names.size(), c.count) << "level " << c.level;
+        for (const std::string& name : names) EXPECT_FALSE(own_output_file(name, c.level).empty()) << name;
+        const auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        EXPECT_EQ(has("monitor_sb0002.txt"), c.level == 3);
+        EXPECT_EQ(has("monitor_sb0016.txt"), c.level == 3);
+        EXPECT_FALSE(has("monitor_sb0001.txt"));
+        EXPECT_EQ(has("16_avg_Fall.txt"), c.level == 3 && c.zone_mean_tables);
+    }
+    EXPECT_EQ(subbasin_monitor_name(7), "monitor_sb0007.txt");
+    for (int NB = 1; NB <= MAXNB; ++NB) BASIN_SIM(NB) = basin_sim[static_cast<std::size_t>(NB - 1)];
+    NB_COUNT = nb_count;
 }

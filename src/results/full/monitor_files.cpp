@@ -64,10 +64,7 @@ void open_files() {
 
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
         if (BASIN_SIM(NB) != 1) continue;
-        line.assign(SUBBASIN_MONITOR_STEM);
-        fmt::put_im(line, NB, 4, 4);
-        line += ".txt";
-        FILENAME(1) = line;
+        FILENAME(1) = subbasin_monitor_name(NB);
         subbasin_path[static_cast<std::size_t>(NB)] = output_path(FILENAME(1).str());
         OutputFile& f = subbasin_file[static_cast<std::size_t>(NB)];
         open_result_file(f, subbasin_path[static_cast<std::size_t>(NB)], true);
