@@ -29,7 +29,7 @@ endif
 # build folders it uses or runs what was built there. tools/build_folder.sh decides which names
 # are taken: a name of letters, digits and `. _ - / +` only, not beginning with `-`, with `..` only
 # at its start, not ending in `/.` (which rm refuses to remove), no longer than the system takes
-# (in the whole name and in each part), for a folder that is absent, empty, or a build folder that
+# (in the whole name, also with the current folder's path before it, and in each part), for a folder that is absent, empty, or a build folder that
 # cmake made for this source tree in that very folder (its CMakeCache.txt names both). Any other -
 # an empty name, one with a blank, `*`, `;`, `$` or a quote, `bx/.`, the sources, `.git`, this tree
 # or a folder above it, a folder that holds files, a build folder of another tree - is refused,

@@ -6,8 +6,9 @@
 #    with `-`: what make lists is then what runs, and no command down the line reads the name as
 #    more than a name, as an option, or as a pattern of other folders;
 #  - `..` stands only at its start (cmake reads `a/../../x` as `../x`, the shell follows `a`);
-#  - it does not end in `/.` (rm refuses `bx/.` and `bx/./`), and neither the name nor a part of it
-#    between slashes is longer than the system takes (no command could use it, rm included);
+#  - it does not end in `/.` (rm refuses `bx/.` and `bx/./`), and neither the name, nor the name
+#    with the current folder's path before it, nor a part of it between slashes is longer than the
+#    system takes (no command could use it, rm and cmake included);
 #  - the folder is absent, an empty folder, or a build folder that cmake made for this source tree
 #    (the current folder) in that very folder: its CMakeCache.txt names both, as cmake itself
 #    requires to build there again. The sources, `.git`, this tree or a folder above it, a folder
@@ -104,9 +105,21 @@ folder_reason() {
             return
             ;;
     esac
-    # A name or a part of it longer than the system takes fails in every command, rm's too.
-    if [ "${#folder}" -ge "$(system_limit PATH_MAX 4096)" ]; then
+    # A name or a part of it longer than the system takes fails in every command, rm's too; cmake
+    # makes and reads the folder by its full name, the current folder's path before a relative
+    # name, so that full name too must be shorter, whether the folder is there yet or not.
+    path_max=$(system_limit PATH_MAX 4096)
+    if [ "${#folder}" -ge "$path_max" ]; then
         say "is ${#folder} characters long, more than the system takes in a name"
+        return
+    fi
+    case $folder in
+        /*) full_name=$folder ;;
+        *) full_name=$(pwd -P)/$folder ;;
+    esac
+    if [ "${#full_name}" -ge "$path_max" ]; then
+        say "is ${#full_name} characters long with the path of the current folder before it, more than" \
+            "the system takes in a name"
         return
     fi
     longest_part=$(system_limit NAME_MAX 255)

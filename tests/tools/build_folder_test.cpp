@@ -405,6 +405,55 @@ TEST(BuildFolder, ANameOfLettersDigitsAndDotsDashesSlashesIsTaken) {
     EXPECT_TRUE(fs::exists(tree / "fuzz.d" / "kept"));
 }
 
+// A name of parts of at most 200 characters, `length` characters in all.
+std::string long_name(std::size_t length) {
+    std::string name;
+    while (name.size() < length) {
+        if (!name.empty()) name += '/';
+        name += std::string(std::min<std::size_t>(200, length - name.size()), 'n');
+    }
+    return name;
+}
+
+TEST(BuildFolder, ANameTooLongWithTheCurrentFolderBeforeItIsRefusedWhetherThereOrNot) {
+    // cmake makes and reads a build folder by its full name: a relative name shorter than the
+    // system takes, but not with the source tree's path before it, is refused absent and empty
+    // alike, and the empty folder is left as it is. One character less is taken.
+    const fs::path dir = scratch_folder("build-folder-long");
+    const fs::path tree = scratch_tree(dir);
+    const std::string tree_path = fs::canonical(tree).string();
+    const std::size_t path_max = 4096;  // what getconf PATH_MAX gives on Linux
+    ASSERT_LT(tree_path.size() + 2, path_max);
+    const std::string name = long_name(path_max - tree_path.size() - 1);
+    const std::string refusal = "the build folder BUILD='" + name + "' is 4096 characters long with the path of the " +
+                                "current folder before it, more than the system takes in a name";
+    // The folder is made and looked at from inside the tree, where its relative name reaches it.
+    const auto in_tree = [&](const std::string& command) {
+        return run_command({"sh", "-c", "cd \"$1\" && " + command + " \"$2\"", "sh", tree.string(), name}).status;
+    };
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "an empty folder" : "absent");
+        if (there) {
+            ASSERT_EQ(in_tree("mkdir -p --"), 0);
+        }
+        for (const std::string& target : {std::string("clean"), std::string("build")}) {
+            for (const char* mode : {"", "-q", "-n"}) {
+                SCOPED_TRACE("make " + std::string(mode) + " " + target);
+                std::vector<std::string> arguments = {target, "BUILD=" + name};
+                if (*mode != '\0') arguments.insert(arguments.begin(), mode);
+                const CommandResult r = make_in(tree, arguments);
+                EXPECT_EQ(r.status, 2) << r.output;
+                EXPECT_NE(r.output.find(refusal), std::string::npos) << r.output;
+            }
+        }
+        EXPECT_EQ(in_tree("test -d"), there ? 0 : 1) << "the folder was made or removed";
+    }
+    const CommandResult r = make_in(tree, {"-n", "clean", "BUILD=" + name.substr(0, name.size() - 1)});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(run_command({"sh", "-c", "cd \"$1\" && rm -rf -- \"$2\"", "sh", tree.string(), name.substr(0, 200)}).status, 0);
+    fs::remove_all(dir);
+}
+
 TEST(BuildFolder, TheNumberOfJobsIsTakenOnlyAsAWholeNumberFrom1To9999) {
     // JOBS goes to the build commands unquoted like the folder names: anything but a whole number
     // from 1 to 9999 is refused before any command runs; a number is passed to the build.
