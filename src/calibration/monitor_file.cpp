@@ -36,7 +36,8 @@ void close_monitor_file() {
 
 void write_monitor_through() {
     if (monitor.is_open() && !monitor.flush_whole_lines())
-        stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"");
+        stop_with_message("ERROR: cannot write the monitor file \"" + monitor_path + "\"" +
+                          refusal_reason(monitor.write_error()));
 }
 
 bool monitor_file_is_open() { return monitor.is_open(); }

@@ -1,10 +1,12 @@
 #include "control/console.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 #include "control/file_names.hpp"
 #include "control/showable_text.hpp"
@@ -19,6 +21,11 @@ struct ConsoleState {
     std::mutex in_mutex;
     bool capturing = false;
     bool counter_open = false;  // the last text written is a counter item without its line end
+    // Standard output: what waits to be written, whether it goes out at every line end (a
+    // terminal; -1 before the first write looks), and whether a write of it has failed.
+    std::string pending;
+    int line_buffered = -1;
+    bool lost = false;
     std::string captured;
     std::string prompt;  // the last prompt written (under out_mutex)
     std::unique_ptr<FreeReader> input;
@@ -35,6 +42,10 @@ struct ConsoleState {
     long long refused_characters = 0;
     long long refused_character_capacity = REFUSED_ANSWER_CHARACTERS_CAPACITY;
 };
+
+// Standard output is handed to the system in blocks of this size (or at a prompt, a counter item
+// and a flush), as the C library's buffer of a file or pipe does.
+constexpr std::size_t CONSOLE_BLOCK_BYTES = 4096;
 
 ConsoleState& state() {
     static ConsoleState s;
@@ -132,13 +143,38 @@ void flush_before_answer() {
     if (console_output_lost()) stop_program(1);
 }
 
+// Hands what is pending to standard output, the whole of it: a write interrupted by a signal
+// (EINTR), or one that takes only a part, is written again from where it stopped. Any other
+// failure loses the console output; nothing is written after it, so that what was written ends
+// where the failure came. The caller holds the output lock.
+void write_pending(ConsoleState& s) {
+    std::size_t done = 0;
+    while (done < s.pending.size() && !s.lost) {
+        const ssize_t n = ::write(::fileno(stdout), s.pending.data() + done, s.pending.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            s.lost = true;
+        }
+    }
+    s.pending.clear();
+}
+
+// Standard output is buffered here, not by the C library, whose write gives up on a signal and
+// drops what it held: a block at a time, and a line at a time to a terminal, as the library does.
 void write_out(ConsoleState& s, std::string_view text, bool flush) {
     if (s.capturing) {
         s.captured.append(text);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (flush) std::fflush(stdout);
+    if (s.lost) return;
+    s.pending.append(text);
+    if (s.line_buffered < 0) s.line_buffered = ::isatty(::fileno(stdout)) ? 1 : 0;
+    if (flush || s.pending.size() >= CONSOLE_BLOCK_BYTES ||
+        (s.line_buffered == 1 && text.find('\n') != std::string_view::npos))
+        write_pending(s);
 }
 
 // Ends the counter's line when it is open; the caller holds the output lock.
@@ -322,12 +358,12 @@ void console_flush() {
     ConsoleState& s = state();
     std::lock_guard<std::mutex> lock(s.out_mutex);
     end_counter_line(s);
-    if (!s.capturing) std::fflush(stdout);
+    if (!s.capturing) write_pending(s);
 }
 
 bool console_output_lost() {
     std::lock_guard<std::mutex> lock(state().out_mutex);
-    return std::ferror(stdout) != 0;
+    return state().lost;
 }
 
 }  // namespace talven

@@ -120,10 +120,6 @@ int take_opened_step_file(const std::string& path) {
     return fd;
 }
 
-// 'ERROR: cannot write the result file "<path>": <reason>' and its line end.
-std::string write_failure_line(const std::string& path, int why) {
-    return "ERROR: cannot write the result file \"" + path + "\"" + refusal_reason(why);
-}
 
 ReplaceHook replace_hook = nullptr;
 
@@ -227,6 +223,13 @@ int open_in_place(const std::string& path) {
     return fd;
 }
 
+// 'the folder "<temporary>" stands under the name that the result file "<path>" is written under
+// until it is whole' (without "the folder" for what is no folder).
+std::string temporary_name_taken_words(const std::string& path, bool folder) {
+    return std::string(folder ? "the folder \"" : "\"") + temporary_path(path) +
+           "\" stands under the name that the result file \"" + path + "\" is written under until it is whole";
+}
+
 // Descriptor of the new temporary file of a Whole file; -1 when the file cannot be replaced: a
 // link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
 // not replaced either), or a folder under the temporary name.
@@ -248,9 +251,7 @@ int open_temporary(const std::string& path, const std::string& temporary) {
                             S_ISDIR(st.st_mode);
         console_flush();
         const std::string text =
-            showable_text("ERROR: " + std::string(folder ? "the folder \"" : "\"") + temporary +
-                          "\" stands under the name that the result file \"" + path +
-                          "\" is written under until it is whole; it is left as it is: remove it") +
+            showable_text("ERROR: " + temporary_name_taken_words(path, folder) + "; it is left as it is: remove it") +
             '\n';
         std::fwrite(text.data(), 1, text.size(), stderr);
         errno = EEXIST;
@@ -325,6 +326,14 @@ void remove_unfinished_files() {
     for (const std::string& temporary : unfinished()) unlink_located(temporary);
 }
 
+std::string temporary_name_taken(const std::string& path) {
+    const Located at = locate(temporary_path(path));
+    struct stat st {};
+    if (at.error != 0 || ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return temporary_name_taken_words(path, true);
+}
+
 std::string temporary_path(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
@@ -334,6 +343,14 @@ std::string temporary_path(const std::string& path) {
 std::string refusal_reason(int why) {
     if (why == 0 || why == ELOOP || why == ENXIO || why == EEXIST) return {};
     return std::string(": ") + std::strerror(why);
+}
+
+std::string write_failure_line(const std::string& path, int why) {
+    return "ERROR: cannot write the result file \"" + path + "\"" + refusal_reason(why);
+}
+
+std::string create_failure_line(const std::string& path, int why) {
+    return "ERROR: cannot create the result file \"" + path + "\"" + refusal_reason(why);
 }
 
 void stop_on_write_failure(const std::string& path) { stop_with_message(write_failure_line(path, errno)); }
@@ -496,6 +513,8 @@ bool OutputFile::flush_whole_lines() {
     channel_->told = true;
     return false;
 }
+
+int OutputFile::write_error() const { return channel_ != nullptr ? channel_->error.load() : 0; }
 
 void OutputFile::line(std::string_view t) {
     std::fwrite(t.data(), 1, t.size(), f_);

@@ -28,6 +28,12 @@ using WriteFailure = void (*)(const std::string& path);
 // where the refusal has said on a line of its own what stands under the name (ELOOP: a link;
 // ENXIO: a named pipe, device or socket; EEXIST: what stands under a temporary name and is left).
 std::string refusal_reason(int why);
+// 'ERROR: cannot write the result file "<path>": <reason>', the words of a failed write of a
+// result file (refusal_reason for errno `why`).
+std::string write_failure_line(const std::string& path, int why);
+// 'ERROR: cannot create the result file "<path>": <reason>', those of a result file that cannot
+// be made.
+std::string create_failure_line(const std::string& path, int why);
 // Records the file as not written: the program goes on (so that a calibration's result is not
 // lost) and ends with status 1 and a closing line naming the file.
 void record_write_failure(const std::string& path);
@@ -71,6 +77,12 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
 
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
 std::string temporary_path(const std::string& path);
+// What keeps the Whole file `path` from being written before anything is made: a folder under its
+// temporary name, which the open leaves as it is (a file there, what a killed run left, is
+// removed). The words that name it ('the folder "output/.talven-new.e.txt" stands under the name
+// that the result file "output/e.txt" is written under until it is whole'); empty when there is
+// none.
+std::string temporary_name_taken(const std::string& path);
 
 // Whether `path` can be opened InPlace without emptying anything: no link, named pipe, device or
 // socket (refused as open() refuses them, with its line), no folder, an existing regular file that
@@ -137,6 +149,9 @@ public:
     bool flush_whole_lines();
     // False once a write has failed.
     bool good() const { return f_ != nullptr && !std::ferror(f_); }
+    // The system's reason of the write that failed (ENOSPC for a full disk); 0 while none has
+    // failed, and once the file is closed (close() sets errno for its failure action).
+    int write_error() const;
 
     // A text line and its line end.
     void line(std::string_view text);

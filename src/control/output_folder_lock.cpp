@@ -1,10 +1,13 @@
 #include "control/output_folder_lock.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -22,7 +25,9 @@ namespace {
 const std::string FOLDER(OUTPUT_FOLDER_NAME);
 
 // The folder output/ as the program opened it at its start (-1 before, or when it was no folder).
-int locked_folder = -1;
+std::atomic<int> locked_folder{-1};
+// The program has asked for the lock (a test may take none).
+std::atomic<bool> lock_asked{false};
 
 // The process that holds a whole-file lock on the folder, as the system lists it in /proc/locks
 // ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:10954190 0 EOF": process, device as major:minor in hex,
@@ -56,12 +61,36 @@ std::string folder_shown() {
 }  // namespace
 
 void lock_output_folder() {
+    lock_asked = true;
     const int fd = ::open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        // No folder output/ (yet): the set-up says so; one made later is locked before the first
+        // file goes into it (check_output_folder_still_locked).
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        // A folder that may be written but not read (mode 300) is refused too: the lock is taken
+        // on the folder opened for reading, and a descriptor opened without read permission
+        // (O_PATH) takes no lock.
+        const int why = errno;
+        stop_with_message("ERROR: the folder output/ of this working folder (" + folder_shown() +
+                          ") cannot be opened to take its lock: " + std::strerror(why) +
+                          (why == EACCES ? " (the program must be allowed to read the folder, not only to write it)"
+                                         : "") +
+                          ". This program ends before it writes anything: without the lock, another program could "
+                          "write its result files there at the same time.");
+    }
+    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR) locked = ::flock(fd, LOCK_EX | LOCK_NB);
     // The descriptor stays open, and the lock held, until the process ends.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+    if (locked == 0) {
         locked_folder = fd;
         return;
+    }
+    if (errno != EWOULDBLOCK) {
+        const int why = errno;
+        stop_with_message("ERROR: the folder output/ of this working folder (" + folder_shown() +
+                          ") cannot be locked: " + std::strerror(why) +
+                          ". This program ends before it writes anything: without the lock, another program could "
+                          "write its result files there at the same time.");
     }
     struct stat folder {};
     const long holder = ::fstat(fd, &folder) == 0 ? lock_holder(folder) : 0;
@@ -74,7 +103,15 @@ void lock_output_folder() {
 int locked_output_folder() { return locked_folder; }
 
 void check_output_folder_still_locked() {
-    if (locked_folder < 0) return;
+    if (locked_folder < 0) {
+        // output/ was no folder at the start of the program: one made since is locked now, before
+        // the first file goes into it.
+        if (!lock_asked) return;
+        static std::mutex late;
+        const std::lock_guard<std::mutex> hold(late);
+        if (locked_folder < 0) lock_output_folder();
+        return;
+    }
     struct stat locked {};
     struct stat named {};
     // output/ may be a link to a folder: the folder it leads to is the one locked.

@@ -34,6 +34,12 @@ NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
     const std::string fault = result_name_fault(name, whose);
     if (!fault.empty()) return refuse(fault);
     const std::string path = output_path(name);
+    // A saved result is written whole under its temporary name first: a folder standing there
+    // would stop the program at the write, so the name is refused now, before anything is made.
+    if (whose == NamedResult::Saved) {
+        const std::string taken = temporary_name_taken(path);
+        if (!taken.empty()) return refuse(taken);
+    }
     const int fd = open_regular_file(path, O_CREAT | O_EXCL);
     if (fd >= 0) {
         ::close(fd);

@@ -36,8 +36,17 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
     return {&KSWIN_B, &KSHIN_B, &KMELTRIN_B, &KSRHOIN_B, &KSWUMIN_B};
 }
 
-[[noreturn]] void refuse_write() {
-    stop_with_error(ErrorNumber::StateFileNotWritten, {free_text("Error writing ", STATE_FILE.padded())});
+// Errors 10 and 11 ("Error opening" and "Error writing"), then the system's reason on a line of
+// its own, in the words of every result file (`words` of the path and errno `why`); no such line
+// where the reason is none of its own: a link or a pipe in the file's place has had its line.
+[[noreturn]] void refuse_state_file(ErrorNumber number, const char* what,
+                                    std::string (*words)(const std::string&, int), int why) {
+    const std::string head = free_text(what, STATE_FILE.padded());
+    if (refusal_reason(why).empty()) stop_with_error(number, {head});
+    stop_with_error(number, {head, free_text(words(output_path(STATE_FILE_NAME), why))});
+}
+[[noreturn]] void refuse_write(int why) {
+    refuse_state_file(ErrorNumber::StateFileNotWritten, "Error writing ", write_failure_line, why);
 }
 
 // Error 9 with the last subbasin and zone looked for and what was wrong: where in the file, and why.
@@ -194,13 +203,13 @@ void save_state_variables() {
     OutputFile& file = pending_state_file();
     // One of an earlier run that was not put in place belongs to no run that ended.
     file.discard();
-    if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(); }, Placement::Whole)) {
-        stop_with_error(ErrorNumber::StateFileNotCreated, {free_text("Error opening ", STATE_FILE.padded())});
-    }
+    if (!file.open(output_path(STATE_FILE_NAME), false, [](const std::string&) { refuse_write(errno); },
+                   Placement::Whole))
+        refuse_state_file(ErrorNumber::StateFileNotCreated, "Error opening ", create_failure_line, errno);
     std::string line;
     const auto put = [&]() {
         file.line(line);
-        if (!file.good()) refuse_write();
+        if (!file.good()) refuse_write(file.write_error());
         line.clear();
     };
 
@@ -245,7 +254,7 @@ void save_state_variables() {
         }
     }
     // Whole in the temporary file now: what is left is the rename.
-    if (!file.flush_whole_lines()) refuse_write();
+    if (!file.flush_whole_lines()) refuse_write(file.write_error());
 }
 
 void place_state_file() { pending_state_file().close(); }

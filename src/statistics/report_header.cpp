@@ -22,7 +22,7 @@ void open_report_file(OutputFile& file, const Text50& name) {
     if (!is_safe_relative_name(name.str())) {
         stop_with_message("ERROR: the result file \"" + path + "\" would lie outside the folder output/");
     }
-    if (!file.open(path, true, stop_on_write_failure, Placement::Whole)) stop_with_message("ERROR: cannot create the result file \"" + path + "\"" + refusal_reason(errno));
+    if (!file.open(path, true, stop_on_write_failure, Placement::Whole)) stop_with_message(create_failure_line(path, errno));
 }
 
 std::string report_title_line(std::string_view untitled) {

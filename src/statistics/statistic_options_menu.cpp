@@ -83,8 +83,10 @@ void ask_start_step(int k) {
 }
 
 void ask_end_step(int k) {
-    // A start after the period (a spin-up as long as the period or longer) leaves no end to ask for.
+    // A start after the period (a spin-up as long as the period or longer) leaves no end to ask for:
+    // the answer is refused like any other, and counts at the menu that asks again.
     if (OF_ISPEC(k, OF_FIRST_STEP) > IDAY) {
+        console_answer_refused();
         free_line("ERROR: the start time-step (", std::to_string(OF_ISPEC(k, OF_FIRST_STEP)),
                   ") lies after the simulation period (1 to ", std::to_string(IDAY),
                   "): no end time-step can follow it - specify the start time-step first");

@@ -376,3 +376,30 @@ TEST_F(SavePrintMenu, RefusedNamesGetTheWordsOfTheMonitorDialogue) {
     for (const std::string& cut : {long_name.substr(0, 50), "x"s})
         EXPECT_FALSE(std::filesystem::exists("output/" + cut)) << cut;
 }
+
+// A folder under the name a saved file is written under until it is whole (what a user or another
+// tool left there) refuses the name before anything is made, at every name the menu asks, new or
+// existing; the menu asks again and the calibration goes on: the best set is saved under another
+// name, and the folder and an earlier file stay as they were.
+TEST_F(SavePrintMenu, AFolderUnderTheTemporaryNameRefusesTheNameBeforeAnythingIsMade) {
+    std::filesystem::create_directories("output/.talven-new.e.txt");
+    std::filesystem::create_directories("output/.talven-new.kept.txt");
+    write_text("output/kept.txt", "old\n");
+    const auto refusal = [](const std::string& name) {
+        return "\n ERROR: the folder \"output/.talven-new." + name +
+               "\" stands under the name that the result file \"output/" + name +
+               "\" is written under until it is whole - give another name\n";
+    };
+    const std::string out = menu("1\ne.txt\nkept.txt\np.txt\n3\ne.txt\nr.txt\n5\nkept.txt\ns.txt\n0\n");
+    EXPECT_EQ(count_of(out, "         name of new parameter file: " + refusal("e.txt")), 1) << out;
+    EXPECT_EQ(count_of(out, "         name of new parameter file: " + refusal("kept.txt")), 1) << out;
+    EXPECT_EQ(count_of(out, "                name of output file: " + refusal("e.txt")), 1) << out;
+    EXPECT_EQ(count_of(out, "                name of output file: " + refusal("kept.txt")), 1) << out;
+    EXPECT_EQ(count_of(out, "Warning: this file already exists!"), 0) << out;
+    EXPECT_FALSE(std::filesystem::exists("output/e.txt"));
+    EXPECT_EQ(read_text("output/kept.txt"), "old\n");
+    EXPECT_TRUE(std::filesystem::is_empty("output/.talven-new.e.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty("output/.talven-new.kept.txt"));
+    for (const char* saved : {"output/p.txt", "output/r.txt", "output/s.txt"})
+        EXPECT_GT(std::filesystem::file_size(saved), 0u) << saved;
+}

@@ -1,11 +1,15 @@
 // The console line of a running counter (the progress of a run): its items stay on one line, and
 // whatever else follows them while the line is open starts on a new line. The bounds of the
 // answers: the lines read for one answer, and the answers refused in a run. A console whose output
-// cannot be written ends the run at the next answer.
+// cannot be written ends the run at the next answer; one interrupted by a signal is written again.
 #include "control/console.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 #include "control/free_reader.hpp"
@@ -443,4 +449,63 @@ TEST(ConsoleOutputLost, AnAnswerAfterAFailedWriteEndsTheRun) {
             "status 1.\n$")
             << c.what;
     }
+}
+
+namespace {
+
+std::atomic<int> alarms{0};
+
+// Standard output into a pipe that a slow reader drains, and a timer whose signal (without
+// SA_RESTART) interrupts the writes that wait for room in the pipe. Ends the process: 0 when the
+// reader got the console output whole and in order and it is not lost.
+[[noreturn]] void write_through_interruptions() {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0 || ::dup2(pipe_ends[1], 1) != 1) std::_Exit(3);
+    ::close(pipe_ends[1]);
+    struct sigaction on_alarm {};
+    on_alarm.sa_handler = [](int) { ++alarms; };
+    sigemptyset(&on_alarm.sa_mask);
+    on_alarm.sa_flags = 0;
+    if (::sigaction(SIGALRM, &on_alarm, nullptr) != 0) std::_Exit(4);
+    // The reader takes no signal: the writer's waits are the ones interrupted.
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    ::pthread_sigmask(SIG_BLOCK, &alarm_only, nullptr);
+    std::string got;
+    std::thread reader([&] {
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(pipe_ends[0], block, sizeof block);
+            if (n == 0 || (n < 0 && errno != EINTR)) return;
+            if (n > 0) got.append(block, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ::pthread_sigmask(SIG_UNBLOCK, &alarm_only, nullptr);
+    const itimerval every{{0, 200}, {0, 200}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    std::string sent;
+    for (int k = 0; k < 40000; ++k) {
+        const std::string line = "line " + std::to_string(k) + std::string(70, '.');
+        console_line(line);
+        sent += line + '\n';
+    }
+    console_flush();
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    const bool lost = console_output_lost();
+    ::close(1);
+    reader.join();
+    if (alarms == 0) std::_Exit(5);
+    std::_Exit(lost ? 6 : got != sent ? 7 : 0);
+}
+
+}  // namespace
+
+// Every console write interrupted by a signal is written again: the console output arrives whole
+// and in order, and is not lost.
+TEST(ConsoleOutput, AWriteInterruptedByASignalIsWrittenAgain) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(write_through_interruptions(), ::testing::ExitedWithCode(0), "");
 }

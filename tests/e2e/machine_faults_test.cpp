@@ -116,11 +116,11 @@ TEST(MachineFaults, CalibrationKilledMidRunLeavesWholeRows) {
 }
 
 // A DDS calibration whose monitor file reaches the file-size limit in the middle of a row: the
-// program stops naming the file, and the part of the row that was written is cut off again, so
-// the file ends with the last whole row, as after a kill. The limit lies above output/parameters.txt
-// (35007 bytes), the largest file written before the calibration; the monitor file reaches it
-// inside row 682, 7 bytes before that row's line end. Two weeks of the period keep the hundreds of
-// evaluations short.
+// program stops naming the file and the system's reason, and the part of the row that was written
+// is cut off again, so the file ends with the last whole row, as after a kill. The limit lies above
+// output/parameters.txt (35007 bytes), the largest file written before the calibration; the monitor
+// file reaches it inside row 682, 7 bytes before that row's line end. Two weeks of the period keep
+// the hundreds of evaluations short.
 TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
     constexpr long LIMIT = 35050;
     const auto dir = basin_small_copy("monitor-file-size-limit");
@@ -131,7 +131,8 @@ TEST(MachineFaults, MonitorFileAtTheFileSizeLimitEndsWithTheLastWholeRow) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << child.err();
     EXPECT_EQ(WEXITSTATUS(status), 1) << child.err();
-    EXPECT_NE(child.err().find("ERROR: cannot write the monitor file \"output/opt.txt\""), std::string::npos)
+    EXPECT_NE(child.err().find("ERROR: cannot write the monitor file \"output/opt.txt\": File too large\n"),
+              std::string::npos)
         << child.err();
     const std::string text = read_file(dir / "output" / "opt.txt");
     // The stop came at the limit: less than one row (and its line end) is missing up to it.

@@ -336,10 +336,15 @@ TEST(StateFile, WriterReportsOpenAndWriteFailures) {
         const char* name;
         int error;
         const char* line;
+        const char* reason;  // the system's reason, on a line of its own
     };
     // A disk that fills up: a file-size limit of 1000 bytes, below the file (but above the error
     // log and the console), which the writer finds at the close at the latest.
-    const Case cases[] = {{"no output folder", 10, " Error opening "}, {"disk full", 11, " Error writing "}};
+    const Case cases[] = {
+        {"no output folder", 10, " Error opening ",
+         " ERROR: cannot create the result file \"output/statevar.dmp\": No such file or directory\n"},
+        {"disk full", 11, " Error writing ",
+         " ERROR: cannot write the result file \"output/statevar.dmp\": File too large\n"}};
     const rlimit disk_full{1000, 1000};
     for (const Case& c : cases) {
         std::filesystem::remove_all("output");
@@ -359,7 +364,8 @@ TEST(StateFile, WriterReportsOpenAndWriteFailures) {
             ::testing::ExitedWithCode(1), "")
             << c.name;
         const std::string out = read_text("console.txt");
-        EXPECT_EQ(out, " save state-variables to " + NAME_FIELD + "\n" + c.line + NAME_FIELD + "\n") << c.name;
+        EXPECT_EQ(out, " save state-variables to " + NAME_FIELD + "\n" + c.line + NAME_FIELD + "\n" + c.reason)
+            << c.name;
         EXPECT_NE(read_text("errorfile.log").find(" Error #: " + std::to_string(c.error) + "\n"), std::string::npos)
             << c.name;
         // The earlier file stays whole, and no temporary file is left.

@@ -214,3 +214,19 @@ TEST(StatisticOptionsMenu, NoEndStepAfterAStartBeyondThePeriod) {
     EXPECT_EQ(OF_ISPEC(1, 4), 20);
     SPINUP = 0;
 }
+
+// That answer is refused like every other: an input that gives it without end ends when the
+// refused answers of the run are beyond their capacity, naming the menu that asks again.
+TEST(StatisticOptionsMenu, AnEndStepAskedAfterAStartBeyondThePeriodCountsAsRefused) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    test::set_up_basin(1, 48);
+    SPINUP = 48;
+    default_objective_settings();
+    std::string answers;
+    for (long k = 0; k < REFUSED_ANSWERS_CAPACITY; ++k) answers += "3\n";
+    run_menu(answers + "0\n");
+    EXPECT_EXIT(run_menu(answers + "3\n0\n"), ::testing::ExitedWithCode(1),
+                "ERROR: console input gave more than 100000 refused answers in the run at the prompt \"select "
+                "statistic option:\" - program stopped\n$");
+    SPINUP = 0;
+}
