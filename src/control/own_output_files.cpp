@@ -48,8 +48,9 @@ constexpr LevelName STEP_FILES[] = {
 // The subbasin of a monitor file in four digits, the five date fields of a zone table in four
 // digits each, then the end of every text table's name.
 constexpr int MONITOR_DIGITS = 4;
-constexpr int ZONE_TABLE_FIELDS = 5;
-constexpr int ZONE_TABLE_FIELD_DIGITS = 4;
+constexpr int DATE_FIELDS = 5;  // year, month, day, hour, minute
+constexpr int DATE_FIELD_DIGITS = 4;
+constexpr int ZONE_TABLE_DIGITS = DATE_FIELDS * DATE_FIELD_DIGITS;
 constexpr std::string_view TEXT_END = ".txt";
 
 // `stem`, `digits` decimal digits and `tail`.
@@ -85,7 +86,8 @@ std::string subbasin_monitor_name(int NB) {
 
 std::string zone_table_name(int year, int month, int day, int hour, int minute) {
     std::string name(ZONE_TABLE_STEM);
-    for (int v : {year, month, day, hour, minute}) fmt::put_im(name, v, ZONE_TABLE_FIELD_DIGITS, ZONE_TABLE_FIELD_DIGITS);
+    const int date[DATE_FIELDS] = {year, month, day, hour, minute};
+    for (int v : date) fmt::put_im(name, v, DATE_FIELD_DIGITS, DATE_FIELD_DIGITS);
     return name.append(TEXT_END);
 }
 
@@ -120,7 +122,7 @@ std::string own_output_file(std::string_view name, int level) {
     // At level 3 one monitor file per simulated subbasin, and the zone tables of single steps
     // (year, month, day, hour and minute in four digits each).
     if (level >= ZONE_FILES_LEVEL && (has_shape(name, SUBBASIN_MONITOR_STEM, MONITOR_DIGITS, TEXT_END) ||
-                                      has_shape(name, ZONE_TABLE_STEM, ZONE_TABLE_FIELDS * ZONE_TABLE_FIELD_DIGITS, TEXT_END)))
+                                      has_shape(name, ZONE_TABLE_STEM, ZONE_TABLE_DIGITS, TEXT_END)))
         step_file = true;
     if (!step_file) return {};
     return "a result file of a model run at output level " + std::to_string(level);
