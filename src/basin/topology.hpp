@@ -5,6 +5,7 @@
 //
 // A subbasin number without zones (IZONE_B 0) is skipped by every walk: its LINK_TO stays 0 and
 // it has no line in the report's table of subbasin outlets.
+#include "control/model_data.hpp"
 
 namespace talven {
 
@@ -21,5 +22,15 @@ void build_zone_index();
 // water every step: it stops the program, also when it has just been switched off (its
 // thresholds of 99998 still add up to more than 0).
 void determine_topology();
+
+// Calls visit(j) for every subbasin j that drains directly into subbasin NB (LINK_TO(j) = NB), in
+// increasing number. Upstream subbasins carry lower numbers than the subbasins they drain into
+// (determine_topology refuses any other basin), so only the subbasins below NB are looked at, and
+// subbasins taken in increasing number have every value of their tributaries complete.
+template <class Visit>
+void for_each_tributary(int NB, Visit visit) {
+    for (int j = 1; j < NB; ++j)
+        if (LINK_TO(j) == NB) visit(j);
+}
 
 }  // namespace talven

@@ -66,8 +66,9 @@ struct OptimizationMethod {
     void (*run)(CalibrationPass&);   // the routine that runs the method on the pass
 };
 
-// The table, in the order of the method menu (answer 1 first). It stands with the routines its
-// rows name.
+// The table, in the order of the method menu (answer 1 first). It is defined in src/methods
+// (method_table.cpp), beside the routines its rows name: the one call of the calibration into the
+// folder above it, which the calibration never includes.
 std::span<const OptimizationMethod> optimization_methods();
 
 // The row of the method of that name; nullptr for any other name ("none" before the menu).

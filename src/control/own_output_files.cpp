@@ -45,8 +45,12 @@ constexpr LevelName STEP_FILES[] = {
     {ZONE_FILES_LEVEL, BASIN_MONITOR_NAME},
     {ZONE_FILES_LEVEL, ANNUAL_MEANS_NAME},
     {ZONE_FILES_LEVEL, SEASONAL_MEANS_NAME}};
-// The subbasin of a monitor file in four digits, then the end of every text table's name.
+// The subbasin of a monitor file in four digits, the five date fields of a zone table in four
+// digits each, then the end of every text table's name.
 constexpr int MONITOR_DIGITS = 4;
+constexpr int DATE_FIELDS = 5;  // year, month, day, hour, minute
+constexpr int DATE_FIELD_DIGITS = 4;
+constexpr int ZONE_TABLE_DIGITS = DATE_FIELDS * DATE_FIELD_DIGITS;
 constexpr std::string_view TEXT_END = ".txt";
 
 // `stem`, `digits` decimal digits and `tail`.
@@ -77,6 +81,13 @@ int writing_level(int level) { return level >= 0 && level <= 3 ? level : 0; }
 std::string subbasin_monitor_name(int NB) {
     std::string name(SUBBASIN_MONITOR_STEM);
     fmt::put_im(name, NB, MONITOR_DIGITS, MONITOR_DIGITS);
+    return name.append(TEXT_END);
+}
+
+std::string zone_table_name(int year, int month, int day, int hour, int minute) {
+    std::string name(ZONE_TABLE_STEM);
+    const int date[DATE_FIELDS] = {year, month, day, hour, minute};
+    for (int v : date) fmt::put_im(name, v, DATE_FIELD_DIGITS, DATE_FIELD_DIGITS);
     return name.append(TEXT_END);
 }
 
@@ -111,7 +122,7 @@ std::string own_output_file(std::string_view name, int level) {
     // At level 3 one monitor file per simulated subbasin, and the zone tables of single steps
     // (year, month, day, hour and minute in four digits each).
     if (level >= ZONE_FILES_LEVEL && (has_shape(name, SUBBASIN_MONITOR_STEM, MONITOR_DIGITS, TEXT_END) ||
-                                      has_shape(name, ZONE_TABLE_STEM, 20, TEXT_END)))
+                                      has_shape(name, ZONE_TABLE_STEM, ZONE_TABLE_DIGITS, TEXT_END)))
         step_file = true;
     if (!step_file) return {};
     return "a result file of a model run at output level " + std::to_string(level);

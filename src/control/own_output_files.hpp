@@ -61,6 +61,10 @@ inline constexpr std::string_view MONTHLY_TEMPERATURE_STEM = "TMMON_calc_";
 // The name of the monitor file of subbasin NB: "monitor_sb0003.txt".
 std::string subbasin_monitor_name(int NB);
 
+// The name of the zone table of the step dated year, month, day, hour and minute, each in four
+// digits: "output_20010003001500060000.txt" (a field beyond four digits is four asterisks).
+std::string zone_table_name(int year, int month, int day, int hour, int minute);
+
 // The names of the step files of a model run at output level `level` (OUTPUTTYPE): the fixed names
 // of the level and, at level 3, the monitor file of every simulated subbasin and, when
 // `zone_mean_tables` (OUTCONTROL 1 or more), the zone-mean tables.

@@ -72,7 +72,7 @@ constexpr OptimizationMethod kMethods[] = {
      "    is based on the PSO method (Coello Coello and Lechuga, 2002)\n",
      MAXPARAM, O::Separate, F::Particle, R::Inertia, 0.9f, N::Particles, 20, true, S::None, false,
      [](CalibrationPass& p) {
-         optimize_mopso(p.P_VAL, p.P_OPT, p.P_LCSTR, p.P_UCSTR, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
+         optimize_mopso(p.P_VAL, p.P_LCSTR, p.P_UCSTR, p.P_OPT, p.P_MSTART, p.OPT_SETTING, p.OPT_MAXITER);
      }},
     {"DStep",
      "  DStep: discrete step optimization; iterations\n"

@@ -46,7 +46,7 @@ int list_and_choose(const ParticleSwarm& swarm, const SwarmFront& front) {
 
 }  // namespace
 
-void optimize_mopso(PV& P_VAL, PV& P_OPT, PV& P_LCSTR, PV& P_UCSTR, PV& P_MSTART, float& OPT_SETTING,
+void optimize_mopso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, float& OPT_SETTING,
                     int& OPT_MAXITER) {
     const int M = OPT_NPOP;
     check_particle_count(M, true);

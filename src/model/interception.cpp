@@ -13,6 +13,12 @@ namespace talven {
 
 namespace {
 
+// The share of the rain that falls onto the canopy; the rest passes it.
+constexpr float kCanopyRainShare = 0.5f;
+// The leaf-area term LAI of the evaporation from the canopy per mm of interception capacity: the
+// canopy evaporates the share LAI / (1 + LAI) of the unsatisfied demand.
+constexpr float kLeafAreaPerCapacity = 1.5f;
+
 // A negative storage can only come from a negative capacity INTMAX_C: report the zone and stop
 // at once, without waiting for the Enter key.
 [[noreturn]] void stop_negative_storage(int NB, int IZ, int NM, float BW, float Q1, float LAI) {
@@ -48,9 +54,9 @@ void compute_interception(int NB, int IZ, int ND) {
     const float dry = month_value(DAYSDRY_M, DAYSDRY_B, z, NM);
     if (dry > 0.0f) F = std::max((RDT(ND) * DAYS_PER_HOUR) / (month_value(DAYSWET_M, DAYSWET_B, z, NM) + dry), 1.0f);
 
-    const float P1 = (prain * 0.5f) + z(BWIZON_B);
+    const float P1 = (prain * kCanopyRainShare) + z(BWIZON_B);
     const float Q1 = std::max(P1 - F * intmax, 0.0f);
-    const float LAI = intmax * 1.5f;
+    const float LAI = intmax * kLeafAreaPerCapacity;
     const float B1 = P1 - Q1;
     const float etpr = z(ETPRZON_B);
     const float etai = std::min((etpr * LAI) / (1.0f + LAI), B1);
@@ -59,7 +65,7 @@ void compute_interception(int NB, int IZ, int ND) {
     const float Q2 = std::max(BW - intmax, 0.0f);
     const float bwi = BW - Q2;
     z(BWIZON_B) = bwi;
-    const float pnetrain = (Q2 + Q1) + (prain * 0.5f);
+    const float pnetrain = (Q2 + Q1) + (prain * kCanopyRainShare);
     z(PNETRAINZON_B) = pnetrain;
     z(PNETZON_B) = pnetrain + z(PSNOWZON_B);
     z(ETPRZON_B) = etpr - etai;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "basin/topology.hpp"
 #include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
 #include "control/indexed_array.hpp"
@@ -28,11 +29,8 @@ void compute_subbasin_areas() {
         float area = 0.0f;
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) area = area + DFZON_B(NZ_B(NB, IZ));
         DFGEB_B(NB) = area;
-        // Upstream subbasins carry lower numbers; their catchment areas are complete already.
         float catchment = DFGEB_B(NB);
-        for (int j = 1; j < NB; ++j) {
-            if (LINK_TO(j) == NB) catchment = catchment + DFGEB_T(j);
-        }
+        for_each_tributary(NB, [&](int j) { catchment = catchment + DFGEB_T(j); });
         DFGEB_T(NB) = catchment;
     }
 }

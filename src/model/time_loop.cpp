@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "basin/topology.hpp"
 #include "basin/zone_parameters.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
@@ -198,13 +199,11 @@ void store_subbasin_snow_depth(int ND, Array1<float>& SHGEB_B, const Array2<floa
         SHGEB_B(NB) = depth;
     }
     if (SC_FLAG == 1) {
-        // Upstream subbasins carry lower numbers, so their entries are already catchment means.
+        // The entries of the tributaries are catchment means already.
         for (int NB = 1; NB <= NB_COUNT; ++NB) {
             if (BASIN_SIM(NB) != 1) continue;
             float volume = SHGEB_B(NB) * DFGEB_B(NB);
-            for (int j = 1; j < NB; ++j) {
-                if (LINK_TO(j) == NB) volume = volume + SHGEB_B(j) * DFGEB_T(j);
-            }
+            for_each_tributary(NB, [&](int j) { volume = volume + SHGEB_B(j) * DFGEB_T(j); });
             SHGEB_B(NB) = volume / DFGEB_T(NB);
         }
     }

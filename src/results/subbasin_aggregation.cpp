@@ -1,5 +1,6 @@
 #include "results/subbasin_aggregation.hpp"
 
+#include "basin/topology.hpp"
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -33,11 +34,10 @@ void compute_catchment_areas() {
     for (int i = 1; i <= NB_COUNT; ++i) {
         EZFL_T(i) = EZFL_B(i);
         EZFL_T_SIM(i) = EZFL_B(i);
-        for (int j = 1; j < i; ++j) {
-            if (LINK_TO(j) != i) continue;
+        for_each_tributary(i, [i](int j) {
             EZFL_T(i) = EZFL_T(i) + EZFL_T(j);
             if (simulated(j)) EZFL_T_SIM(i) = EZFL_T_SIM(i) + EZFL_T_SIM(j);
-        }
+        });
     }
 }
 
@@ -48,12 +48,11 @@ void compute_local_discharge(int ND, bool with_depths, SubbasinStep& s) {
         float qsim = QSIM_T(c, ND);
         float qobs = QOBS_T(c, ND);
         bool missing = QOBS_T(c, ND) < 0.0f;
-        for (int j = 1; j < c; ++j) {
-            if (LINK_TO(j) != c) continue;
+        for_each_tributary(c, [&](int j) {
             qsim = qsim - QSIM_T(j, ND);
             qobs = qobs - QOBS_T(j, ND);
             if (QOBS_T(j, ND) < 0.0f) missing = true;
-        }
+        });
         QSIML_B(c, ND) = qsim;
         if (!catchment_mode && missing) qobs = MISSING_DEPTH;
         QOBSL_B(c, ND) = qobs;
@@ -114,8 +113,9 @@ void compute_catchment_means(std::span<const int> quantities, SubbasinStep& s) {
         for (int q : quantities) {
             Array1<float>& x = s[q];
             x(i) = x(i) * EZFL_B(i);
-            for (int j = 1; j < i; ++j)
-                if (LINK_TO(j) == i && simulated(j)) x(i) = x(j) * EZFL_T_SIM(j) + x(i);
+            for_each_tributary(i, [&](int j) {
+                if (simulated(j)) x(i) = x(j) * EZFL_T_SIM(j) + x(i);
+            });
             x(i) = x(i) / EZFL_T_SIM(i);
         }
     }

@@ -4,8 +4,7 @@
 // their catchment means and the sums since the start of the hydrological year. One set of routines
 // serves every output level; each step writer owns one SubbasinStep with its values.
 //
-// A subbasin j drains directly into c when j < c and LINK_TO(j) = c; upstream subbasins carry
-// lower numbers than the subbasins they drain into.
+// The subbasins are taken in increasing number, each after its tributaries (for_each_tributary).
 #include <array>
 #include <span>
 

@@ -13,19 +13,24 @@ namespace talven {
 
 namespace {
 
+// At the start of the hydrological year the snow of a glacier zone turns into firn but for a
+// remainder: the share that becomes firn and ice, and the share that stays snow.
+constexpr float kFirnShare = 0.95f;
+constexpr float kSnowLeftShare = 0.05f;
+
 // Firn from snow: 95 % of the zone's snow becomes firn and ice. Each class keeps 5 % of its
 // water equivalent, frozen part and liquid water (a cold content stays) at its density, so its
 // depth shrinks with it; the zone depth follows its classes.
 void snow_to_firn(int NB, int IZ, int NZ) {
-    ACCGLAC_B(NB, IZ) = SWWZON_B(NB, IZ) * 0.95f + ACCGLAC_B(NB, IZ);
-    SWWZON_B(NB, IZ) = SWWZON_B(NB, IZ) * 0.05f;
+    ACCGLAC_B(NB, IZ) = SWWZON_B(NB, IZ) * kFirnShare + ACCGLAC_B(NB, IZ);
+    SWWZON_B(NB, IZ) = SWWZON_B(NB, IZ) * kSnowLeftShare;
     const float share = 1.0f - BAREGR_B(NZ);
     const float ikl = static_cast<float>(IKL);
     float depth = 0.0f;
     for (int k = 1; k <= IKL; ++k) {
-        KSWIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) * 0.05f;
-        KSWUMIN_B(NB, IZ, k) = KSWUMIN_B(NB, IZ, k) * 0.05f;
-        if (KMELTRIN_B(NB, IZ, k) > 0.0f) KMELTRIN_B(NB, IZ, k) = KMELTRIN_B(NB, IZ, k) * 0.05f;
+        KSWIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) * kSnowLeftShare;
+        KSWUMIN_B(NB, IZ, k) = KSWUMIN_B(NB, IZ, k) * kSnowLeftShare;
+        if (KMELTRIN_B(NB, IZ, k) > 0.0f) KMELTRIN_B(NB, IZ, k) = KMELTRIN_B(NB, IZ, k) * kSnowLeftShare;
         const float rho = KSRHOIN_B(NB, IZ, k);
         KSHIN_B(NB, IZ, k) = rho != 0.0f ? KSWIN_B(NB, IZ, k) / rho : 0.0f;
         depth = (share * KSHIN_B(NB, IZ, k)) / ikl + depth;

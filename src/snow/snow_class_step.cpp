@@ -51,7 +51,7 @@ unsigned step_snow_classes_one_by_one(const SnowClassRows& rows, int n, const Zo
 #if !defined(__SSE2__)
 unsigned step_snow_classes(const SnowClassRows& rows, int n, const ZoneMelt& zm, const SnowClassForcing& in,
                            const SnowPackParameters& par, const SnowStepFactors& f, SnowClassParts& out) {
-    return step_snow_classes_one_by_one(b, n, zm, in, par, f, out);
+    return step_snow_classes_one_by_one(rows, n, zm, in, par, f, out);
 }
 #endif
 

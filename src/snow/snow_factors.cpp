@@ -3,12 +3,22 @@
 #include <cmath>
 
 #include "control/model_data.hpp"
+#include "control/time_units.hpp"
 
 namespace talven {
 
+namespace {
+
+// The angle of the seasons per day: a year of 365.25 days is a full turn, 2 x 3.1416 / 365.25
+// radians per day in single precision.
+constexpr float kSeasonRadiansPerDay = 0.017202465f;
+
+}  // namespace
+
 float seasonal_cosine(int jday, float rdt) {
-    // Day of the middle of the step relative to 14 days after 22 December, in radians of a year.
-    const float phi = (static_cast<float>(jday - 14) + rdt * 0.020833334f) * 0.017202465f;
+    // Day of the middle of the step (half the step in days after its start) relative to 14 days
+    // after 22 December, in radians of a year.
+    const float phi = (static_cast<float>(jday - 14) + rdt * HALF_DAYS_PER_HOUR) * kSeasonRadiansPerDay;
     return std::cos(phi);
 }
 

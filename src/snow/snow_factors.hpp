@@ -6,13 +6,14 @@
 #include <algorithm>
 
 #include "control/model_data.hpp"
+#include "control/time_units.hpp"
 
 namespace talven {
 
 // Soil temperature after a step of rdt hours: an implicit first-order lag of the air temperature
-// with a time constant of 48 hours, kept between tmin and tmax.
+// with a time constant of two days (48 hours), kept between tmin and tmax.
 inline float soil_temperature(float tsoil, float tair, float rdt, float tmin, float tmax) {
-    const float a = rdt * 0.020833334f;  // step length / 48 h
+    const float a = rdt * HALF_DAYS_PER_HOUR;  // the step length in time constants
     const float t = (tsoil + tair * a) / (1.0f + a);
     return std::min(tmax, std::max(tmin, t));
 }

@@ -10,6 +10,17 @@ namespace {
 // the spread.
 constexpr float kTemperatureDeviates[7] = {-1.47f, -0.79f, -0.37f, 0.0f, 0.37f, 0.79f, 1.47f};
 
+// Heat of rain: rain at T degrees that cools to 0 melts T x kRainHeatMelt mm of snow per mm of
+// rain, the specific heat of water over the latent heat of fusion of ice (about 4.19 kJ/(kg K)
+// over 334 kJ/kg).
+constexpr float kRainHeatMelt = 0.012545705f;
+
+// The temperature lapse rate (degrees per metre), and its rise over the metres up to
+// kDeepPackElevation, which the raise of a deep pack's temperatures leaves out.
+constexpr float kLapseRate = 0.0065f;
+constexpr float kLapseUpToDeepPackElevation = 64.9935f;
+static_assert(kLapseRate * kDeepPackElevation == kLapseUpToDeepPackElevation);
+
 // Mean over the seven temperatures (each raised by dt) of the degree-day melt of a step; only a
 // temperature above both 0 and the threshold melts, driven by the temperature itself.
 float degree_day_melt(const float (&t)[7], float dt, float thrt, float cta, float rdt) {
@@ -32,11 +43,11 @@ ZoneMelt zone_snow_melt(float tzon, float tvar, float thrt, float cta, float rdt
 
     ZoneMelt zm;
     float m = degree_day_melt(t, 0.0f, thrt, cta, rdt);
-    const float heat = tzon > 0.0f ? 0.012545705f * prain * tzon : 0.0f;
+    const float heat = tzon > 0.0f ? kRainHeatMelt * prain * tzon : 0.0f;
     zm.melt = m + heat;
-    if (elev > 9999.0f) {
-        // 0.0065 degrees per metre of elevation parameter above 9999.
-        const float dt = elev * 0.0065f - 64.9935f;
+    if (elev > kDeepPackElevation) {
+        // The lapse rate over the metres of the elevation parameter above kDeepPackElevation.
+        const float dt = elev * kLapseRate - kLapseUpToDeepPackElevation;
         zm.deep = true;
         zm.deep_melt = degree_day_melt(t, dt, thrt, cta, rdt);
     }

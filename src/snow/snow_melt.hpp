@@ -7,11 +7,15 @@
 
 namespace talven {
 
+// An elevation parameter above this marks a zone whose deep class packs are split; the
+// temperatures of the deep part are raised by the lapse rate over the metres above it.
+inline constexpr float kDeepPackElevation = 9999.0f;
+
 // Melt of the zone in one step, the same for every class.
 struct ZoneMelt {
     float melt = 0.0f;       // melt at the zone temperatures, rain heat included (mm)
     float deep_melt = 0.0f;  // melt at the raised temperatures of a deep pack (mm), deep zones only
-    bool deep = false;       // the zone splits deep class packs (elevation parameter above 9999)
+    bool deep = false;       // the zone splits deep class packs (elevation parameter above kDeepPackElevation)
 };
 
 // Zone melt of a step: tzon air temperature, tvar spread of the seven temperatures, thrt the

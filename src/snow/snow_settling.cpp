@@ -8,7 +8,11 @@ namespace talven {
 
 namespace {
 
-constexpr float kPerHalfHour = 0.020833334f;  // 1/48
+// Heat diffusing into the pack: in a step of dt hours the cold reaches the depth (m)
+// sqrt(dt x kColdPenetration / density), the square root of the time over the density of the pack
+// (water = 1); kColdPenetration is a diffusivity of 1.869e-7 m2/s at the density of water, times
+// 3600 s per hour.
+constexpr float kColdPenetration = 0.0006728972f;
 
 }  // namespace
 
@@ -17,9 +21,9 @@ SnowStepFactors snow_step_factors(const SnowClassForcing& in, const SnowPackPara
     const float tneg = std::min(in.tair, 0.0f);
     SnowStepFactors f;
     f.settling_rate = (par.setcon * DAYS_PER_HOUR) * dt;
-    f.settling_divisor = par.setcon * kPerHalfHour * dt + 1.0f;
+    f.settling_divisor = par.setcon * HALF_DAYS_PER_HOUR * dt + 1.0f;
     f.refreeze = tneg * (-DAYS_PER_HOUR) * par.ctneg * dt;
-    f.cold_reach = dt * 0.0006728972f;
+    f.cold_reach = dt * kColdPenetration;
     return f;
 }
 

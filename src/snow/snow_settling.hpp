@@ -58,7 +58,7 @@ struct SnowClassResult {
 // the air temperature and the subbasin's snow parameters only); formed once per zone and step.
 struct SnowStepFactors {
     float settling_rate = 0.0f;     // (setcon / 24) * rdt: settling over the step
-    float settling_divisor = 0.0f;  // (setcon / 48) * rdt + 1: implicit factor of the settling
+    float settling_divisor = 0.0f;  // (setcon / 48) * rdt + 1: one plus half the settling (implicit)
     float refreeze = 0.0f;          // water that can refreeze in the step (mm)
     float cold_reach = 0.0f;        // rdt times the cold-penetration constant
 };

@@ -10,10 +10,13 @@ namespace talven {
 
 void default_objective_settings() {
     OF_NUM = STAT_NUM * NB_COUNT;
-    for (int k = 1; k <= OF_NUM; ++k) {
-        OF_ISPEC(k, OF_STATISTIC) = (k - 1) % STAT_NUM + 1;
-        OF_ISPEC(k, OF_SUBBASIN) = (k - 1) / STAT_NUM + 1;
-        default_evaluation_settings(k);
+    for (int NB = 1; NB <= NB_COUNT; ++NB) {
+        for (int i = 1; i <= STAT_NUM; ++i) {
+            const int k = objective_of(NB, i);
+            OF_ISPEC(k, OF_STATISTIC) = i;
+            OF_ISPEC(k, OF_SUBBASIN) = NB;
+            default_evaluation_settings(k);
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 
 namespace talven {
 
-// OF_NUM := STAT_NUM x NB_COUNT; objective (NB - 1) x STAT_NUM + i is statistic i of subbasin NB
+// OF_NUM := STAT_NUM x NB_COUNT; objective objective_of(NB, i) is statistic i of subbasin NB
 // with the default settings: steps SPINUP + 1..IDAY, no logarithm, lag 1, thresholds 0 and
 // 99999, weight 1, all months. PEAK_COUNT and PEAK_RADIUS are left as they are.
 void default_objective_settings();

@@ -2,7 +2,6 @@
 
 namespace talven {
 
-int STAT_NUM = 0;
 Array1<FixedText<6>> STAT_NAME{Bounds{1, MAXSTAT}};
 Array1<Text50> STAT_DESC{Bounds{1, MAXSTAT}};
 Array1<int> STAT_OPER{Bounds{1, MAXSTAT}};

@@ -17,7 +17,7 @@ inline constexpr int MAXSTAT = STATISTIC_COUNT + 1;
 inline constexpr int MAXOF = MAXNB * MAXSTAT;
 
 // ---- Statistic catalogue (s 1:MAXSTAT), filled by init_statistics_table ----------------------
-extern int STAT_NUM;                      // number of statistics: STATISTIC_COUNT
+inline constexpr int STAT_NUM = STATISTIC_COUNT;  // number of statistics
 extern Array1<FixedText<6>> STAT_NAME;    // short name, blank padded
 extern Array1<Text50> STAT_DESC;          // description, blank padded
 extern Array1<int> STAT_OPER;             // transformation code (Transform): 1 value, 2 negated, 3 |v|, 4 |v - 1|
@@ -35,5 +35,9 @@ extern Array2<int> OF_MON;       // (k, 1:12): 1 = steps of the month are evalua
 extern Array1<float> OF_VAL;     // statistic value of the last evaluation
 extern Array1<float> OF_TRA;     // the value turned into a value to be minimised
 extern float OFC_NEW;            // weighted combination of the OF_TRA values
+
+// The objective of statistic i (1..STAT_NUM) of subbasin NB in the table of the default settings:
+// the statistics of subbasin 1 in catalogue order, then those of subbasin 2, and so on.
+inline constexpr int objective_of(int NB, int i) { return (NB - 1) * STAT_NUM + i; }
 
 }  // namespace talven

@@ -27,7 +27,7 @@ std::string value_row(int nb, int width, int decimals) {
     fmt::put_im(line, nb, 4, 4);
     for (int i = 1; i <= STAT_NUM; ++i) {
         line += ' ';
-        fmt::put_f(line, OF_VAL((nb - 1) * STAT_NUM + i), width, decimals);
+        fmt::put_f(line, OF_VAL(objective_of(nb, i)), width, decimals);
     }
     return line;
 }

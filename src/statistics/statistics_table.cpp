@@ -27,7 +27,6 @@ static_assert(rows_fit(), "a statistic's name, description or code does not fit 
 }  // namespace
 
 void init_statistics_table() {
-    STAT_NUM = STATISTIC_COUNT;
     for (int s = 1; s <= STAT_NUM; ++s) {
         const StatisticRow& row = statistic_row(s);
         STAT_NAME(s) = row.name;

@@ -101,7 +101,7 @@ inline constexpr int STATISTIC_COUNT = static_cast<int>(std::size(STATISTICS));
 // Row s (1..STATISTIC_COUNT) of the catalogue.
 inline constexpr const StatisticRow& statistic_row(int s) { return STATISTICS[s - 1]; }
 
-// Fills STAT_NUM and slots 1..STATISTIC_COUNT of STAT_NAME, STAT_DESC and STAT_OPER from the
+// Fills slots 1..STATISTIC_COUNT of STAT_NAME, STAT_DESC and STAT_OPER from the
 // catalogue; the slot after the last stays empty.
 void init_statistics_table();
 

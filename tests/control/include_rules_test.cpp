@@ -4,7 +4,9 @@
 // (its dialogue and data) on the model; the optimization methods on the calibration; what drives
 // the program (src/program: main program, set-up dialogue, a calibration pass) stands on top and
 // is included by no folder but main.cpp. Every include between folders runs down the floors, so no
-// two folders include each other.
+// two folders include each other. One call runs upward: the calibration declares the table of the
+// optimization methods (calibration/optimization_method.hpp) and its menus read it, while the table
+// is defined in src/methods beside the routines its rows name.
 #include <gtest/gtest.h>
 
 #include <algorithm>

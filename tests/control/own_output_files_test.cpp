@@ -77,3 +77,20 @@ TEST(OwnOutputFiles, StepFilesOfARunByOutputLevel) {
     for (int NB = 1; NB <= MAXNB; ++NB) BASIN_SIM(NB) = basin_sim[static_cast<std::size_t>(NB - 1)];
     NB_COUNT = nb_count;
 }
+
+// The zone table of a step is named with its date, each of the five fields in four digits, and
+// the check of the user's names knows every such name as a file of output level 3.
+TEST(OwnOutputFiles, ZoneTableNamesAreKnownAsFilesOfLevel3) {
+    const struct {
+        int year, month, day, hour, minute;
+        const char* name;
+    } cases[] = {{2005, 3, 7, 14, 30, "output_20050003000700140030.txt"},
+                 {1, 1, 1, 0, 0, "output_00010001000100000000.txt"},
+                 {9999, 12, 31, 23, 59, "output_99990012003100230059.txt"}};
+    for (const auto& c : cases) {
+        const std::string name = zone_table_name(c.year, c.month, c.day, c.hour, c.minute);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(own_output_file(name, 3), "a result file of a model run at output level 3") << name;
+        EXPECT_EQ(own_output_file(name, 2), "") << name;
+    }
+}

@@ -42,7 +42,7 @@ protected:
         for (int i = 2; i <= P_NUM; ++i) P_NAME(i) = "BETA";
         console_use_input_text(answers);
         console_capture_begin();
-        optimize_mopso(P_VAL, P_OPT, P_LCSTR, P_UCSTR, P_MSTART, inertia, maxiter);
+        optimize_mopso(P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART, inertia, maxiter);
         const std::string out = console_capture_end();
         console_use_standard_input();
         return out;

@@ -206,7 +206,7 @@ TEST_F(PsoTest, TooManyParticlesStopBothSwarmMethods) {
     EXPECT_EXIT(
         {
             console_use_input_text("\n");
-            optimize_mopso(P_VAL, P_OPT, P_LCSTR, P_UCSTR, P_MSTART, inertia, maxiter);
+            optimize_mopso(P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART, inertia, maxiter);
         },
         ::testing::ExitedWithCode(1), "ERROR: Number of particles too large!");
     EXPECT_EQ(evaluation_count(), 0);

@@ -20,10 +20,14 @@
 namespace talven::test {
 
 // A fresh working folder with input/ and output/; the previous working folder comes back at the end.
+// The folder is made by `make` (a death test whose child starts the test program anew gives
+// death_test_folder, so that the child works in the parent's folder).
 class WorkingFolder {
 public:
-    explicit WorkingFolder(const std::string& name) : previous_(std::filesystem::current_path()) {
-        dir_ = talven::testing::scratch_folder(name);
+    explicit WorkingFolder(const std::string& name,
+                           std::filesystem::path (*make)(const std::string&) = talven::testing::scratch_folder)
+        : previous_(std::filesystem::current_path()) {
+        dir_ = make(name);
         std::filesystem::create_directories(dir_ / "input");
         std::filesystem::create_directories(dir_ / "output");
         std::filesystem::current_path(dir_);

@@ -19,6 +19,7 @@
 #include "control/sanitizer_build.hpp"
 #include "control/stop.hpp"
 #include "results/grid_settings.hpp"
+#include "model/stop_console.hpp"
 #include "results/results_fixture.hpp"
 
 namespace talven {
@@ -295,12 +296,21 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
     }
 }
 
-// Memory that the system does not give, under an address-space limit a few MB above what the test
-// holds: the grid of 4000 x 2500 cells (80 MB with its index) and a table of 1 000 000 rows (16 MB
-// as read) are refused with error 20 at a line of the file, not ended by std::bad_alloc.
+// Memory that the system does not give, under an address-space limit a few MB above what the
+// reading process holds: the grid of 4000 x 2500 cells (80 MB with its index) and a table of
+// 1 000 000 rows (16 MB as read) are refused with error 20 at a line of the file, not ended by
+// std::bad_alloc.
+//
+// The limit bounds the address space, not the memory the allocator holds free inside it. A child
+// forked from a test process that has run other tests (model runs with their teams of threads)
+// inherits their freed blocks and reads the whole table into them: the limit is then first met by
+// the next allocation, and the file is refused elsewhere. So the reading runs in a process of its
+// own, started anew for this test alone, which holds nothing but the test's set-up.
 TEST(ZonesForCells, MemoryThatIsNotGivenIsError20AtALine) {
     if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer build reserves its shadow memory beyond any address-space limit";
-    WorkingFolder folder("zones-no-memory");
+    WorkingFolder folder("zones-no-memory", test::death_test_folder);
+    const test::ThreadsafeDeathTests fresh_process;
+    const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty();
     set_grid_basin();
     struct Case {
         const char* what;
@@ -313,12 +323,16 @@ TEST(ZonesForCells, MemoryThatIsNotGivenIsError20AtALine) {
         {"table", "1000", "400", 1000000, "not enough memory to read the file up to this line"},
     };
     for (const Case& c : cases) {
-        fs::remove("errorfile.log");
-        {
+        // The child of each case runs this loop again up to its own case: it finds the file of
+        // its case in the parent's folder, as the parent left it.
+        if (!death_test_child) {
+            fs::remove("errorfile.log");
             std::ofstream out("input/zones_for_cells.txt");
             out << "raster_header:\nncols " << c.ncols << "\nnrows " << c.nrows
                 << "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nnone\n---\ntitle\n";
             for (long k = 0; k < c.rows; ++k) out << "1 1 1 1\n";
+            out.close();
+            ASSERT_TRUE(out) << c.what << ": the zones-for-cells file could not be written";
         }
         const std::string console = console_of_failing_call([] {
             // What this process holds now, and 4 MB more.

@@ -2,7 +2,8 @@
 // step gives: every class value, every part of the zone sums and the empty classes, for ordinary
 // packs and for the classes at the edges of the rules (empty, nearly empty, cold, at capacity,
 // without depth, NaN, infinite, denormal), for every number of classes, with and without the
-// flush-to-zero mode of a run.
+// flush-to-zero mode of a run. Without SSE2 the step of the zone is the one-class step, and the
+// same tests run it through the step of the zone (the build compiles this file that way too).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -166,6 +167,13 @@ public:
 private:
     unsigned saved_;
 };
+#else
+// Without SSE2 the step of the zone is the one-class step itself: the comparisons check that the
+// step of the zone hands every class to it, in the floating-point mode of the caller.
+class FloatMode {
+public:
+    explicit FloatMode(bool) {}
+};
 #endif
 
 const SnowPackParameters kParameters{0.5f, 0.45f, 0.1f, 0.2f, 1.5f};
@@ -231,9 +239,6 @@ std::vector<ZoneStep> edge_zones() {
 }
 
 TEST(SnowClassesSideBySide, EdgeClassesGiveTheBitsOfTheOneClassStep) {
-#if !defined(__SSE2__)
-    GTEST_SKIP() << "classes are stepped one by one on this processor";
-#else
     const std::vector<ClassInput> classes = edge_classes();
     const int m = static_cast<int>(classes.size());
     for (const bool flush : {false, true}) {
@@ -249,7 +254,6 @@ TEST(SnowClassesSideBySide, EdgeClassesGiveTheBitsOfTheOneClassStep) {
             }
         }
     }
-#endif
 }
 
 // A value from a mixture: mostly the ordinary range of the quantity, sometimes a value at an
@@ -299,9 +303,6 @@ private:
 };
 
 TEST(SnowClassesSideBySide, RandomClassesGiveTheBitsOfTheOneClassStep) {
-#if !defined(__SSE2__)
-    GTEST_SKIP() << "classes are stepped one by one on this processor";
-#else
     ValueDraw draw(20261212u);
     for (const bool flush : {false, true}) {
         const FloatMode mode(flush);
@@ -327,7 +328,6 @@ TEST(SnowClassesSideBySide, RandomClassesGiveTheBitsOfTheOneClassStep) {
             ASSERT_EQ(difference(r, n, z, flush), "") << "zone " << zone << " n " << n << " flush " << flush;
         }
     }
-#endif
 }
 
 // The empty classes are reported for the zone's classes only, and their values become zeros.

@@ -34,10 +34,7 @@ std::string line;
 }  // namespace
 
 std::string zone_snapshot_name(int ND) {
-    std::string name(ZONE_TABLE_STEM);
-    for (int v : {NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) fmt::put_im(name, v, 4, 4);
-    name += ".txt";
-    return name;
+    return zone_table_name(NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND));
 }
 
 void write_zone_snapshot(int ND) {
