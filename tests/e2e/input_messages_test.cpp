@@ -83,7 +83,7 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
          " Parameterfile does not exist - check input folder"},
         // An empty name of the data file is the set-up's error 4, after the topology.
         {"data file name empty", [](const auto& d) { set_default(d, "DATAFILE", "''"); },
-         " ERROR: could not find data file!\n", 4, SINGLE_RUN,
+         " ERROR: could not find data file!\n ERROR: the data file has an empty name\n", 4, SINGLE_RUN,
          " Discharge Datafile \"\" does not exist - check input folder"},
         {"data file a folder", [](const auto& d) { make_folder(d, "QOBS_test.txt"); },
          " ERROR: the data file \"input/QOBS_test.txt\" is a folder, not a file\n", 4, SINGLE_RUN,
