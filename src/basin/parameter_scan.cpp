@@ -98,11 +98,11 @@ std::string parameter_row_text(const ParameterScan& scan, int row) {
 
 namespace {
 
-// An empty parameter file (nothing but blanks): error 3, the error of the parameter file; the log
-// says it is empty, as the console does.
+// An empty parameter file (nothing but blanks): error 3, the error of the parameter file; the
+// console says that it is empty.
 [[noreturn]] void refuse_empty_parameter_file(const ParameterScan& scan) {
-    stop_with_reason(
-        ErrorNumber::ParameterFileNotTaken, "is empty",
+    stop_with_error(
+        ErrorNumber::ParameterFileNotTaken,
         {"", free_text(parameter_row_text(scan, 0)), free_text("the file is empty"), free_text("program terminated")});
 }
 

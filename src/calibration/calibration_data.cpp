@@ -26,7 +26,7 @@ int OPT_NPOP = 0;
 
 Array1<std::int32_t> OPT_START_TIME;
 Array1<std::int32_t> OPT_END_TIME;
-Text50 OPTFILE_DEFAULT;
+NameAsWritten OPTFILE_DEFAULT;
 
 void collect_parameter_elements(int I) {
     auto& list = P_ELEMENTS[static_cast<std::size_t>(I)];
@@ -61,7 +61,7 @@ void allocate_calibration_data() {
     OPT_NPOP = 0;
     OPT_START_TIME.allocate(Bounds{1, 8});
     OPT_END_TIME.allocate(Bounds{1, 8});
-    OPTFILE_DEFAULT = "";
+    OPTFILE_DEFAULT = {};
 }
 
 }  // namespace talven

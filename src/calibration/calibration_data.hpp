@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/defaults_file.hpp"
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
 #include "control/model_data.hpp"
@@ -68,7 +69,7 @@ extern int OPT_NPOP;     // number of complexes (SCE) or particles (PSO, moPSO)
 // ---- Times and names -----------------------------------------------------------------------------
 extern Array1<std::int32_t> OPT_START_TIME;  // (1:8) before the initial run
 extern Array1<std::int32_t> OPT_END_TIME;    // (1:8) after the method
-extern Text50 OPTFILE_DEFAULT;               // monitor-file name of the defaults file
+extern NameAsWritten OPTFILE_DEFAULT;        // monitor-file name of the defaults file, as written there
 
 // Sets every array above to its extent and start value (called once when the calibration starts;
 // tests call it to start from a clean state).

@@ -15,6 +15,8 @@
 #include "calibration/calibration_pass.hpp"
 #include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
+#include "control/file_names.hpp"
+#include "control/input_file_names.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/result_name_question.hpp"
@@ -38,15 +40,24 @@ const OptimizationMethod& chosen_method() {
     return method != nullptr ? *method : kNoMethod;
 }
 
+// Whether the monitor-file name of this pass was typed (else it is that of defaults.txt).
+bool monitor_name_typed = false;
+
 void set_default_settings(CalibrationPass& pass) {
     const OptimizationMethod& method = chosen_method();
     pass.OPT_SETTING = method.real_default;
     if (method.population != Population::None) OPT_NPOP = method.population_default;
     OPT_SEED = DEFAULT_SEED;
-    OPTFILE = OPTFILE_DEFAULT.padded();
+    OPTFILE = OPTFILE_DEFAULT.name;
+    monitor_name_typed = false;
 }
 
-std::string monitor_file_line() { return " - file for monitoring optimization: " + std::string(OPTFILE.padded()); }
+// The monitor-file name in force, shown whole: that of defaults.txt may be longer than the setting.
+std::string monitor_file_line() {
+    std::string name = monitor_name_typed ? OPTFILE.str() : OPTFILE_DEFAULT.name;
+    if (name.size() < Text50::length()) name.resize(Text50::length(), ' ');
+    return " - file for monitoring optimization: " + name;
+}
 
 void write_settings_listing(const CalibrationPass& pass) {
     for (const std::string& line : method_settings_lines(pass.OPT_SETTING)) console_line(line);
@@ -100,15 +111,26 @@ void ask_monitor_file_name() {
         const std::string name = read_name_answer();
         if (ask_result_file_use(name, NamedResult::Monitor) != NameAnswer::Write) continue;
         OPTFILE = name;
+        monitor_name_typed = true;
         return;
     }
 }
 
-// The name in OPTFILE (from the defaults file, or typed) must give a file the monitor can be
-// written to and that no other file of the calibration is written under; otherwise the user is
-// told so now, before any model run, and names another file.
+// The name in force (typed, or that of defaults.txt) must give a file the monitor can be written
+// to and that no other file of the calibration is written under; otherwise the user is told so
+// now, before any model run, and names another file. The name of defaults.txt is checked as
+// written there, whole (a name longer than the setting is refused, never cut to another), and is
+// refused when its line opens a quote that it does not close.
 void ensure_monitor_file_can_be_written() {
-    if (!result_name_can_be_used(OPTFILE.str(), NamedResult::Monitor)) ask_monitor_file_name();
+    const bool usable =
+        monitor_name_typed
+            ? result_name_can_be_used(OPTFILE.str(), NamedResult::Monitor)
+            : result_name_can_be_used(OPTFILE_DEFAULT.name, NamedResult::Monitor,
+                                      OPTFILE_DEFAULT.quote_left_open
+                                          ? "the file name of OPTFILE in \"" + std::string(DEFAULTS_NAME) + "\" " +
+                                                std::string(OPEN_QUOTE_TEXT)
+                                          : std::string());
+    if (!usable) ask_monitor_file_name();
 }
 
 // The questions of the method; true when the user confirms the settings with "y".

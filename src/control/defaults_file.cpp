@@ -26,6 +26,11 @@ namespace {
 // as written and checked whole before it goes to its setting.
 enum class Value { Settings, InputName, ResultName };
 
+// Which runs use the file a key names: a name is refused only where its file is used (a name of
+// the additional-inflow file where ADDFLUXCONT is 1; the monitor file's name in a calibration,
+// which checks it itself).
+enum class Use { EveryRun, AddedInflows, Calibration };
+
 // The setting that holds a file name.
 struct NameSetting {
     std::size_t field = 0;                             // the characters it holds
@@ -42,6 +47,7 @@ struct DefaultsKey {
     // What the key text must begin with, when that is more than the key: a text of OPTFILE and a
     // further character is no key.
     std::string_view beginning{};
+    Use use = Use::EveryRun;
 };
 
 template <auto&... SETTING>
@@ -63,14 +69,15 @@ constexpr NameSetting name_setting() {
 
 // A key whose value names a file in input/, held by SETTING.
 template <auto& SETTING>
-constexpr DefaultsKey input_name(std::string_view text, ReadStatus (*read)(FreeReader&) = read_into<SETTING>) {
-    return {text, read, Value::InputName, name_setting<SETTING>()};
+constexpr DefaultsKey input_name(std::string_view text, ReadStatus (*read)(FreeReader&) = read_into<SETTING>,
+                                 Use use = Use::EveryRun) {
+    return {text, read, Value::InputName, name_setting<SETTING>(), {}, use};
 }
 
 // A key whose value names a result file in output/, held by SETTING.
 template <auto& SETTING>
-constexpr DefaultsKey result_name(std::string_view text, std::string_view beginning = {}) {
-    return {text, read_into<SETTING>, Value::ResultName, name_setting<SETTING>(), beginning};
+constexpr DefaultsKey result_name(std::string_view text, std::string_view beginning = {}, Use use = Use::EveryRun) {
+    return {text, read_into<SETTING>, Value::ResultName, name_setting<SETTING>(), beginning, use};
 }
 
 // The zones-for-cells file: naming it switches the grid files on (the file itself may switch them
@@ -94,11 +101,11 @@ constexpr DefaultsKey DEFAULTS_KEYS[] = {
     settings<SC_FLAG>("SC_FLAG"),
     result_name<RUNOFFFILE>("RUNOFFFILE"),
     result_name<STATSFILE>("STATSFILE"),
-    result_name<OPTFILE>("OPTFILE", "OPTFILE  "),
+    result_name<OPTFILE>("OPTFILE", "OPTFILE  ", Use::Calibration),
     input_name<ZONES_FILE>("WRITERASTERS", read_zones_file_name),
     settings<OUTCONTROL>("OUTCONTROL"),
     settings<ADDFLUXCONT>("ADDFLUXCONT"),
-    input_name<ADDFLUXFILE>("ADDFLUXFILE"),
+    input_name<ADDFLUXFILE>("ADDFLUXFILE", read_into<ADDFLUXFILE>, Use::AddedInflows),
 };
 
 constexpr std::size_t KEY_COUNT = std::size(DEFAULTS_KEYS);
@@ -140,6 +147,22 @@ ReadStatus read_value(FreeReader& in, int key) { return key_of(key).read(in); }
 
 bool is_name_key(int key) { return key_of(key).value != Value::Settings; }
 
+// Whether the run uses the file a key names, as far as defaults.txt tells (a calibration is chosen
+// later, and checks the monitor file's name itself).
+bool file_used(std::size_t key) {
+    switch (DEFAULTS_KEYS[key].use) {
+        case Use::EveryRun: return true;
+        case Use::AddedInflows: return ADDFLUXCONT == 1;
+        case Use::Calibration: return false;
+    }
+    return true;
+}
+
+// The words of a name whose line opens a quote and does not close it.
+std::string open_quote_text(std::size_t key) {
+    return free_text("ERROR: the file name of ", KEYS[key], " in \"", DEFAULTS_NAME, "\" ", OPEN_QUOTE_TEXT);
+}
+
 [[noreturn]] void refuse_defaults(const std::string& line) {
     stop_with_error(ErrorNumber::DefaultsFault,
                     {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
@@ -148,16 +171,23 @@ bool is_name_key(int key) { return key_of(key).value != Value::Settings; }
 // File names as written, by key, without the blanks around a quoted name: a setting holds 50
 // characters (100 for WRITERASTERS), and a name is checked whole before it goes there (a longer
 // name would be cut to another file's name). Keys not given, or whose value line is a lone slash,
-// keep the setting's value.
+// keep the setting's value. A key read last from a line that opens a quote and does not close it
+// is marked: its name is refused where its file is used (at once, while the file is read, for a
+// file of every run).
 using WrittenNames = std::array<std::string, KEY_COUNT>;
+using QuotesLeftOpen = std::array<bool, KEY_COUNT>;
 
-// Input file names of the settings must stay inside the working folder and fit their setting.
-void check_input_file_names(const WrittenNames& names) {
+// Input file names of the settings must stay inside the working folder and fit their setting. An
+// empty name of the parameter or data file is left to the test of that file in the set-up, which
+// stops with the file's own error (3, 4).
+void check_input_file_names(const WrittenNames& names, const QuotesLeftOpen& quote_open) {
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
-        if (DEFAULTS_KEYS[key].value != Value::InputName) continue;
+        if (DEFAULTS_KEYS[key].value != Value::InputName || !file_used(key)) continue;
+        if (quote_open[key]) refuse_defaults(open_quote_text(key));
         const std::size_t field = DEFAULTS_KEYS[key].name.field;
         const NameFault fault = input_name_fault(names[key], field);
-        if (fault != NameFault::None) {
+        const bool tested_at_set_up = KEYS[key] == "DATAFILE" || KEYS[key] == "PARAFILE";
+        if (fault != NameFault::None && !(fault == NameFault::Empty && tested_at_set_up)) {
             refuse_defaults(free_text("ERROR: the file name of ", KEYS[key], " in \"", DEFAULTS_NAME, "\" ",
                                       name_fault_text(fault, names[key], field)));
         }
@@ -172,47 +202,62 @@ void check_input_file_names(const WrittenNames& names) {
 void check_result_file_names(const WrittenNames& names) {
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (DEFAULTS_KEYS[key].value != Value::ResultName) continue;
+        DEFAULTS_KEYS[key].name.set(names[key]);
+        if (!file_used(key)) continue;
         const std::string fault = result_name_fault(names[key], NamedResult::Setting);
         if (!fault.empty()) refuse_defaults(free_text("ERROR: ", KEYS[key], " in \"", DEFAULTS_NAME, "\": ", fault));
-        DEFAULTS_KEYS[key].name.set(names[key]);
     }
+    const auto checked = [](std::size_t key) { return DEFAULTS_KEYS[key].value == Value::ResultName && file_used(key); };
     for (std::size_t a = 0; a < KEY_COUNT; ++a) {
-        if (DEFAULTS_KEYS[a].value != Value::ResultName) continue;
+        if (!checked(a)) continue;
         const std::string name_a = DEFAULTS_KEYS[a].name.get();
         for (std::size_t b = 0; b < a; ++b) {
-            if (DEFAULTS_KEYS[b].value != Value::ResultName || DEFAULTS_KEYS[b].name.get() != name_a) continue;
+            if (!checked(b) || DEFAULTS_KEYS[b].name.get() != name_a) continue;
             refuse_defaults(free_text("ERROR: ", KEYS[b], " and ", KEYS[a], " in \"", DEFAULTS_NAME,
                                       "\" name the same file ", output_path(name_a)));
         }
     }
 }
 
+NameAsWritten& monitor_name() {
+    static NameAsWritten name;
+    return name;
+}
+
 }  // namespace
 
 std::span<const std::string_view> defaults_file_keys() { return KEYS; }
 
+const NameAsWritten& monitor_file_name_as_written() { return monitor_name(); }
+
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};
+    QuotesLeftOpen quote_open{};
     WrittenNames names;
     for (std::size_t key = 0; key < KEY_COUNT; ++key)
         if (DEFAULTS_KEYS[key].value != Value::Settings) names[key] = DEFAULTS_KEYS[key].name.get();
     FreeReader in;
     if (!in.open(input_path(DEFAULTS_NAME))) {
-        // A file that exists but is a folder or cannot be opened is named as such, on the console
-        // and in the log.
+        // A file that exists but is a folder or cannot be opened is named as such on the console.
         const OpenFailure& why = in.open_failure();
-        stop_with_open_error(ErrorNumber::DefaultsNotOpened, why,
-                             {why.missing() ? free_text("Defaults file does not exist")
-                                            : free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" ", why),
-                              free_text("Press key to terminate")});
+        stop_with_error(ErrorNumber::DefaultsNotOpened,
+                        {why.missing() ? free_text("Defaults file does not exist")
+                                       : free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" ", why),
+                         free_text("Press key to terminate")});
     }
     static const std::string shown_name = "\"" + std::string(DEFAULTS_NAME) + "\"";
     const KeyFile file{shown_name, KEYS, match_key, read_value,
                        [&](int key, const std::string& value_line) {
-                           if (is_name_key(key)) settings_file_name(value_line, names[static_cast<std::size_t>(key)]);
-                           found[static_cast<std::size_t>(key)] = true;
+                           const auto k = static_cast<std::size_t>(key);
+                           if (is_name_key(key)) {
+                               settings_file_name(value_line, names[k]);
+                               quote_open[k] = first_item_quote_left_open(value_line);
+                           }
+                           found[k] = true;
                        },
-                       refuse_defaults, is_name_key};
+                       refuse_defaults,
+                       // A name of a file of every run is refused at its line when its quote is left open.
+                       [](int key) { return is_name_key(key) && key_of(key).use == Use::EveryRun; }};
     const KeyFileEnd end = read_key_file(in, file);
     const bool empty = in.ends_empty();
     if (!end.warning.empty()) console_line(end.warning);
@@ -225,8 +270,11 @@ void read_defaults_file() {
         stop_with_error(ErrorNumber::DefaultsFault,
                         {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
     }
-    check_input_file_names(names);
+    check_input_file_names(names, quote_open);
     check_result_file_names(names);
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (DEFAULTS_KEYS[key].use == Use::Calibration) monitor_name() = {names[key], quote_open[key]};
+    }
 }
 
 }  // namespace talven

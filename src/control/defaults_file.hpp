@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace talven {
@@ -10,12 +11,25 @@ std::span<const std::string_view> defaults_file_keys();
 
 // Reads the run settings file "input/defaults.txt" (every key required, each key line followed by
 // its value line), through the reader of key files (key_file.hpp). A missing file stops with
-// error 1, a missing key or a file longer than a key file may be with error 2.
+// error 1, a missing key with error 2.
 // Numbers are taken as written: their users decide what a value means (a switch other than 1 is
 // off; an output level outside 0 to 3 stops the run at its first step). A file name that is longer
 // than its setting, holds a NUL, leaves the working folder or (for a result file) is no plain file
 // name, names another file of the program or a folder in output/ stops with error 2 and a line
-// naming the key. File names are taken as written, without the blanks around a quoted one.
+// naming the key; so does a name whose line opens a quote that it does not close. File names are
+// taken as written, without the blanks around a quoted one. Only the names of files the run uses
+// are refused: ADDFLUXFILE where ADDFLUXCONT is 1, OPTFILE never here (a calibration checks it
+// before it writes the monitor file); an empty name of the parameter or data file is left to
+// their test in the set-up (errors 3, 4).
 void read_defaults_file();
+
+// The monitor-file name (OPTFILE) as defaults.txt writes it, whole (its setting holds 50 bytes),
+// and whether its line opens a quote that it does not close: for the calibration, which refuses
+// such a name and asks for another.
+struct NameAsWritten {
+    std::string name;
+    bool quote_left_open = false;
+};
+const NameAsWritten& monitor_file_name_as_written();
 
 }  // namespace talven

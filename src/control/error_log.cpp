@@ -18,11 +18,9 @@
 
 namespace talven {
 
-std::string error_message_line(int number, std::optional<std::string_view> file_name, std::string_view reason) {
+std::string error_message_line(int number, std::optional<std::string_view> file_name) {
     // The file of the message: as given, else as its setting holds it, without trailing blanks.
     const auto named = [&](std::string_view setting) { return std::string(file_name ? *file_name : setting); };
-    // Why the file of the number could not be taken: the console's words, else "does not exist".
-    const std::string why = reason.empty() ? std::string("does not exist") : std::string(reason);
     const std::string data = named(DATAFILE.trimmed());
     const auto data_padded = [&] {
         std::string padded;
@@ -33,10 +31,12 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     const auto quoted = [](std::string_view fixed) { return "\"" + std::string(fixed) + "\""; };
     using E = ErrorNumber;
     switch (static_cast<E>(number)) {
-        case E::DefaultsNotOpened: return " " + quoted(DEFAULTS_NAME) + " " + why + " - check input folder";
+        // A file of the set-up that could not be taken (missing, a folder, unreadable, empty) has
+        // one message; the console's own line names the cause.
+        case E::DefaultsNotOpened: return " " + quoted(DEFAULTS_NAME) + " does not exist - check input folder";
         case E::DefaultsFault: return " Error in " + quoted(DEFAULTS_NAME) + " - check file";
-        case E::ParameterFileNotTaken: return " Parameterfile " + why + " - check input folder";
-        case E::DataFileNotOpened: return " Discharge Datafile \"" + data + "\" " + why + " - check input folder";
+        case E::ParameterFileNotTaken: return " Parameterfile does not exist - check input folder";
+        case E::DataFileNotOpened: return " Discharge Datafile \"" + data + "\" does not exist - check input folder";
         case E::DataFileFault: return " Error in \"" + data + "\" - check file";
         // The search for the period names the data file as its setting holds it, padded with blanks
         // to the 50 characters of the setting.
@@ -71,7 +71,7 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     return {};
 }
 
-void write_error_log(std::optional<std::string_view> file_name, std::string_view reason) {
+void write_error_log(std::optional<std::string_view> file_name) {
     get_date_time_values(DATE_VALUES);
     std::string text;
     text += PROJECTINFO.trimmed();
@@ -86,7 +86,7 @@ void write_error_log(std::optional<std::string_view> file_name, std::string_view
         fmt::put_i(text, ERROR_NUMBER, 12);
         text += '\n';
     }
-    const std::string message = error_message_line(ERROR_NUMBER, file_name, reason);
+    const std::string message = error_message_line(ERROR_NUMBER, file_name);
     if (!message.empty()) {
         text += message;
         text += '\n';
@@ -126,18 +126,6 @@ void stop_with_error(ErrorNumber number, std::initializer_list<std::string_view>
     ERROR_NUMBER = number_of(number);
     write_error_log();
     stop_after_log(console_lines, wait);
-}
-
-void stop_with_reason(ErrorNumber number, std::string_view reason,
-                      std::initializer_list<std::string_view> console_lines) {
-    ERROR_NUMBER = number_of(number);
-    write_error_log(std::nullopt, reason);
-    stop_after_log(console_lines, true);
-}
-
-void stop_with_open_error(ErrorNumber number, const OpenFailure& why,
-                          std::initializer_list<std::string_view> console_lines) {
-    stop_with_reason(number, why.text(), console_lines);
 }
 
 void stop_with_error_naming(ErrorNumber number, std::string_view name_as_written,

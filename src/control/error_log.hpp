@@ -18,8 +18,7 @@ namespace talven {
 // given, is the name that the message shows in place of the setting's (see error_message_line).
 // A NUL byte of a name or setting is written as "<NUL>", any other control byte by its name too
 // (showable_text): the log holds text only.
-// `reason`, when given, is why the file of the number could not be taken (see error_message_line).
-void write_error_log(std::optional<std::string_view> file_name = std::nullopt, std::string_view reason = {});
+void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 
 // A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
 // lines exactly as given), waits for the Enter key when asked and stops with status 1.
@@ -30,20 +29,11 @@ void write_error_log(std::optional<std::string_view> file_name = std::nullopt, s
 [[noreturn]] void stop_with_error_naming(ErrorNumber number, std::string_view name_as_written,
                                          std::initializer_list<std::string_view> console_lines);
 
-// The same for a file that could not be opened or holds nothing: the log says why, in the words of
-// the console (`defaults.txt` a folder: " \"defaults.txt\" is a folder, not a file - check input
-// folder"; an empty parameter file: " Parameterfile is empty - check input folder").
-[[noreturn]] void stop_with_open_error(ErrorNumber number, const OpenFailure& why,
-                                       std::initializer_list<std::string_view> console_lines);
-[[noreturn]] void stop_with_reason(ErrorNumber number, std::string_view reason,
-                                   std::initializer_list<std::string_view> console_lines);
-
 // The message line that the log writes for a failure number (empty when the number has none). A
 // message that names a file names it by its setting (without its trailing blanks), or by
 // `file_name` when that is given. The messages of `defaults.txt` (1), the parameter file (3) and
-// the data file (4) say "does not exist", or the `reason` when one is given ("is a folder, not a
-// file", "cannot be opened (Permission denied)", "is empty").
-std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt,
-                               std::string_view reason = {});
+// the data file (4) say "does not exist" whatever kept the file from being taken (a folder, a
+// file that cannot be read, an empty parameter file): the console's line before the stop says which.
+std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt);
 
 }  // namespace talven

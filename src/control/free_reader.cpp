@@ -287,6 +287,11 @@ bool FreeReader::open(const std::string& path) {
     return true;
 }
 
+bool FreeReader::reads_regular_file() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void FreeReader::open_text(std::string_view text, std::string name) {
     close();
     line_fault_ = LineFault::None;

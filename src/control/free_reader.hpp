@@ -206,6 +206,9 @@ public:
     void open_text(std::string_view text, std::string name);
     void close();
     bool is_open() const { return fd_ >= 0 || from_text_; }
+    // True when the input is a regular file, whose end a read reaches (not a pipe, device or
+    // socket, which may never end, nor the text of open_text).
+    bool reads_regular_file() const;
     // Longest line (without its line end) taken from this input; DEFAULT_LINE_LIMIT until set
     // (each bound within reader_ceiling()).
     void set_line_limit(std::size_t characters) { line_limit_ = std::min(characters, reader_ceiling().line_limit); }

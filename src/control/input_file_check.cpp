@@ -32,7 +32,11 @@ OpenFailure input_file_failure(const Text50& filename, const InputFileWords& wor
     // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
     // A missing file is named when the caller asks, after the caller's own line.
     if (why.missing() && !words.missing_line.empty()) free_line(words.missing_line);
-    if (!why.missing() || words.name_missing) free_line("ERROR: the ", words.what, " \"", input_path(name), "\" ", why);
+    if (name.empty() && words.name_missing) {
+        free_line("ERROR: the ", words.what, " has an empty name");
+    } else if (!why.missing() || words.name_missing) {
+        free_line("ERROR: the ", words.what, " \"", input_path(name), "\" ", why);
+    }
     return why;
 }
 

@@ -23,6 +23,25 @@ bool read_key_text(FreeReader& in, FixedText<15>& key_text) {
     return in.read({item(key_text)}) == ReadStatus::Ok;
 }
 
+// A value that cannot be read as its number ends the program with the read error, naming the key
+// whose value it is (its key line) and the line it was read from. A key line standing there means
+// that the key before it has no value, or a value cut short (a date of fewer than five numbers):
+// said so, with the key found in its place.
+[[noreturn]] void stop_with_value_error(const FreeReader& in, const KeyFile& file, int key, long key_line) {
+    const FixedText<15> in_place(in.bad_item());
+    const int other = file.match(in_place.padded());
+    const std::string head = "ERROR: cannot read \"" + in.name() + "\": ";
+    const std::string of_key = std::string(key_name(file, key)) + " on line " + std::to_string(key_line);
+    if (other >= 0) {
+        const std::string found = std::to_string(in.line_number()) + ", where ";
+        const std::string what = in.items_read() == 0
+                                     ? "the key " + of_key + " has no value: line " + found + "its value is read,"
+                                     : "the value of the key " + of_key + " is cut short: line " + found + "it is read on,";
+        stop_with_message(head + what + " holds the key " + std::string(key_name(file, other)));
+    }
+    stop_with_message(head + "the value of the key " + of_key + ": " + in.error_text());
+}
+
 // The rest of a file after the lines looked at: the first key line in it, if any, is named.
 std::string unread_key_warning(FreeReader& in, const KeyFile& file) {
     std::string warning;
@@ -47,9 +66,11 @@ int key_by_beginning(std::string_view key_text, std::span<const std::string_view
 }
 
 KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
-    // The lines of a key file are its keys, their values and comment lines: a file beyond the
-    // bound, a line far too long or blank lines without end are refused with the file's error.
-    in.set_line_bound(KEY_FILE_LINES, "a key file holds");
+    // The lines of a key file are its keys, their values and comment lines. A regular file is read
+    // to its end, however many lines it holds; an input that may never end (a named pipe, a
+    // device) is held to a bound on its lines. A line far too long or blank lines without end
+    // are refused with the file's error either way.
+    if (!in.reads_regular_file()) in.set_line_bound(KEY_FILE_LINES, "a key file holds");
     in.set_line_refusal([refuse = file.refuse](const FreeReader& r, LineFault fault) {
         refuse(free_text(r.line_fault_text(fault)));
     });
@@ -72,7 +93,7 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
                                    OPEN_QUOTE_TEXT));
         }
         const ReadStatus st = file.read_value(in, key);
-        if (st == ReadStatus::BadItem) stop_with_read_error(in);
+        if (st == ReadStatus::BadItem) stop_with_value_error(in, file, key, key_line);
         if (st == ReadStatus::EndOfInput) {
             end.warning = free_text("Warning: ", file.shown_name, " ends before the value of the key ",
                                     key_name(file, key), " on line ", std::to_string(key_line));

@@ -9,8 +9,9 @@
 // a key line that was never reached. A file that ends before the value of a key is read to its
 // end likewise. Either is said in one warning line; the keys concerned are not taken.
 //
-// The whole file is bounded: more than KEY_FILE_LINES lines, blank and comment lines included (a
-// damaged file, a device, a pipe of endless blank lines), is refused at the line after them.
+// A regular file is read to its end whatever its length. Any other input (a named pipe, a device,
+// which may never end) is bounded: more than KEY_FILE_LINES lines, blank and comment lines
+// included, is refused at the line after them.
 #include <functional>
 #include <span>
 #include <string>
@@ -56,8 +57,9 @@ struct KeyFileEnd {
 // Reads the open key file to its end (or to the first KEY_LINES_LOOKED_AT key lines and then to
 // its end). The value line of a key is the first line after the key line that is not blank (a key
 // line directly after another is thus the value of the first). A file name whose quote is left
-// open on its value line and a file beyond KEY_FILE_LINES are refused with the file's error; a
-// value that is not a number where one is expected stops with the reader's read error.
+// open on its value line and an input that is no regular file beyond KEY_FILE_LINES are refused with the file's error; a
+// value that is not a number where one is expected stops with the read error, which names the key,
+// its line and the line the value was read from (a key line there: the key has no value).
 KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file);
 
 }  // namespace talven

@@ -76,8 +76,8 @@ void check_output_file_name(std::string_view name, std::int32_t& again) {
     again = ask_result_file_use(name) == NameAnswer::Write ? 0 : 1;
 }
 
-bool result_name_can_be_used(std::string_view name, NamedResult whose) {
-    const std::string fault = result_name_fault(name, whose);
+bool result_name_can_be_used(std::string_view name, NamedResult whose, std::string_view line_fault) {
+    const std::string fault = line_fault.empty() ? result_name_fault(name, whose) : std::string(line_fault);
     if (!fault.empty()) {
         refuse(fault);
         return false;

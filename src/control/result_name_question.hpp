@@ -23,6 +23,8 @@ void check_output_file_name(std::string_view name, std::int32_t& again);
 // A result name taken without a question (the monitor file named in defaults.txt): true when it
 // can be used and output/<name> can be written (made as an empty file when missing, an existing
 // file kept as it is); otherwise false, after the refusal that a typed name would get.
-bool result_name_can_be_used(std::string_view name, NamedResult whose);
+// `line_fault`, when not empty, is what is wrong with the line the name was read from (a quote left
+// open): the name is then refused in those words.
+bool result_name_can_be_used(std::string_view name, NamedResult whose, std::string_view line_fault = {});
 
 }  // namespace talven

@@ -176,9 +176,9 @@ void read_observed_data() {
     FreeReader in;
     if (!in.open(input_path(name))) {
         const OpenFailure& why = in.open_failure();
-        stop_with_open_error(ErrorNumber::DataFileNotOpened, why,
-                             {"", why.missing() ? free_text("ERROR: could not find file ", name)
-                                                : free_text("ERROR: the data file \"", input_path(name), "\" ", why)});
+        stop_with_error(ErrorNumber::DataFileNotOpened,
+                        {"", why.missing() ? free_text("ERROR: could not find file ", name)
+                                           : free_text("ERROR: the data file \"", input_path(name), "\" ", why)});
     }
 
     // A line the reader does not take (blank lines without end, a line far too long, the lines of a

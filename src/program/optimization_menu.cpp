@@ -15,6 +15,7 @@
 #include "calibration/parameter_store.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
+#include "control/defaults_file.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "program/initial_run.hpp"
@@ -31,7 +32,7 @@ void start_calibration() {
     allocate_element_tables();
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% optimization %%%%%%%%%%%%%%%");
-    OPTFILE_DEFAULT = OPTFILE.trimmed();
+    OPTFILE_DEFAULT = monitor_file_name_as_written();
     console_prompt(" original");
     STORE_FLAG = 1;
     store_restore_parameters();

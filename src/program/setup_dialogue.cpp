@@ -23,11 +23,11 @@ namespace talven {
 namespace {
 
 // Stops with the error number of the setting's file when that file cannot be read; the check has
-// written why (a missing file with the line the number has, a folder with a line that says so),
-// and the log says it in the same words.
+// written why (a missing file with the line the number has, a folder with a line that says so);
+// the log holds the message of the number.
 void require_input_file(ErrorNumber number, const Text50& name, const InputFileWords& words) {
     const OpenFailure why = input_file_failure(name, words);
-    if (why.cause != OpenFailure::Cause::None) stop_with_open_error(number, why, {});
+    if (why.cause != OpenFailure::Cause::None) stop_with_error(number, {});
 }
 
 std::int32_t read_integer_answer() {

@@ -20,22 +20,18 @@ constexpr float kSnowLeftShare = 0.05f;
 
 // Firn from snow: 95 % of the zone's snow becomes firn and ice. Each class keeps 5 % of its
 // water equivalent, frozen part and liquid water (a cold content stays) at its density, so its
-// depth shrinks with it; the zone depth follows its classes.
-void snow_to_firn(int NB, int IZ, int NZ) {
+// depth shrinks with it. Of the zone values only the water equivalent changes: the zone's snow
+// depth of this step stays, and the snow routine of the next step forms it from the classes.
+void snow_to_firn(int NB, int IZ) {
     ACCGLAC_B(NB, IZ) = SWWZON_B(NB, IZ) * kFirnShare + ACCGLAC_B(NB, IZ);
     SWWZON_B(NB, IZ) = SWWZON_B(NB, IZ) * kSnowLeftShare;
-    const float share = 1.0f - BAREGR_B(NZ);
-    const float ikl = static_cast<float>(IKL);
-    float depth = 0.0f;
     for (int k = 1; k <= IKL; ++k) {
         KSWIN_B(NB, IZ, k) = KSWIN_B(NB, IZ, k) * kSnowLeftShare;
         KSWUMIN_B(NB, IZ, k) = KSWUMIN_B(NB, IZ, k) * kSnowLeftShare;
         if (KMELTRIN_B(NB, IZ, k) > 0.0f) KMELTRIN_B(NB, IZ, k) = KMELTRIN_B(NB, IZ, k) * kSnowLeftShare;
         const float rho = KSRHOIN_B(NB, IZ, k);
         KSHIN_B(NB, IZ, k) = rho != 0.0f ? KSWIN_B(NB, IZ, k) / rho : 0.0f;
-        depth = (share * KSHIN_B(NB, IZ, k)) / ikl + depth;
     }
-    SHZON_B(NB, IZ) = depth;
 }
 
 // Hourly radiation of the step: the table's value of the hour for a step of exactly one hour,
@@ -61,7 +57,7 @@ void compute_glacier(int NB, int IZ, int ND, const Array2<float>& RADHO) {
     }
     const ZoneParameterRow zp(z(NZ_B));
 
-    if (is_first_step_of_hydrological_year(ND) && z(SWWZON_B) > 0.0f) snow_to_firn(NB, IZ, zp.NZ());
+    if (is_first_step_of_hydrological_year(ND) && z(SWWZON_B) > 0.0f) snow_to_firn(NB, IZ);
 
     const float tzon = z(TZON_B);
     const float bare = 1.0f - z(SCOVZON_B);

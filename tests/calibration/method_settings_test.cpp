@@ -44,7 +44,7 @@ std::string settings(CalibrationPass& pass, const std::string& answers) {
 void set_up(const char* method, const char* default_file = "monitor.txt") {
     allocate_calibration_data();
     OPTMETHOD = method;
-    OPTFILE_DEFAULT = default_file;
+    OPTFILE_DEFAULT = {default_file};
     OPTFILE = "something else";
 }
 
@@ -306,6 +306,34 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     EXPECT_FALSE(fs::exists("up.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_EQ(test::read_text("outside.txt"), "kept\n");
+}
+
+// The name of defaults.txt is checked as written there, which defaults.txt itself does not refuse:
+// a name longer than the setting is refused whole (never cut to its first 50 bytes), and a name
+// whose line opens a quote that it does not close is refused in the words of that line.
+TEST(MethodSettings, DefaultNameIsCheckedAsWrittenInTheDefaultsFile) {
+    test::ScratchFolder folder("settings-default-as-written");
+    const std::string long_name(51, 'm');
+    struct Case {
+        NameAsWritten written;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{long_name, false}, "a result file name has at most 50 bytes (read: " + long_name + ", 51 bytes)"},
+        {{"open.txt", true}, "the file name of OPTFILE in \"defaults.txt\" opens a quote that its line does not close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        set_up("DDS");
+        OPTFILE_DEFAULT = c.written;
+        CalibrationPass pass;
+        const std::string out = settings(pass, "1\nfresh.txt\n2\n");
+        EXPECT_EQ(out, TITLE + MENU + "\n ERROR: " + c.refusal + " - give another name\n   name of file: " + MAXITER);
+        EXPECT_EQ(OPTFILE, "fresh.txt");
+        EXPECT_FALSE(fs::exists("output/" + long_name.substr(0, 50)));
+        EXPECT_FALSE(fs::exists("output/open.txt"));
+        fs::remove("output/fresh.txt");
+    }
 }
 
 // A name under which the program writes another file is refused and asked again, typed or from

@@ -356,7 +356,7 @@ TEST_F(SavePrintMenu, RefusedNamesGetTheWordsOfTheMonitorDialogue) {
     const std::string saved =
         menu("1\n" + refused_names + "p.txt\n3\n" + refused_names + "r.txt\n5\n" + refused_names + "s.txt\n0\n");
     OPTMETHOD = "DDS";  // the save menu's run with the best set left "none"
-    OPTFILE_DEFAULT = "monitor.txt";
+    OPTFILE_DEFAULT = {"monitor.txt"};
     // DDS settings: the perturbation size and the seed kept, the monitor file typed.
     console_use_input_text("3\nn\nn\ny\n" + refused_names + "m.txt\ny\n7\n");
     console_capture_begin();

@@ -54,7 +54,7 @@ const char* SHUFFLED_DEFAULTS =
     "OUTCONTROL\n"
     "0\n"
     "ADDFLUXCONT\n"
-    "0\n"
+    "1\n"
     "ADDFLUXFILE\n"
     "\"add flux.txt\"\n"
     "IKL\n"
@@ -180,7 +180,7 @@ TEST(DefaultsFile, NumbersTakenAsWritten) {
     const Case cases[] = {
         {"OUTPUTTYPE\n2\n", "OUTPUTTYPE\n99\n", &OUTPUTTYPE, 99},
         {"OUTPUTTYPE\n2\n", "OUTPUTTYPE\n-1\n", &OUTPUTTYPE, -1},
-        {"ADDFLUXCONT\n0\n", "ADDFLUXCONT\n2\n", &ADDFLUXCONT, 2},
+        {"ADDFLUXCONT\n1\n", "ADDFLUXCONT\n2\n", &ADDFLUXCONT, 2},
         {"SC_FLAG\n1\n", "SC_FLAG\n3\n", &SC_FLAG, 3},
         {"NCLASS\n3\n", "NCLASS\n0\n", &NCLASS, 0},
         {"NCLASS\n3\n", "NCLASS\n-4\n", &NCLASS, -4},
@@ -224,26 +224,55 @@ TEST(DefaultsFile, EmptyLinesBeforeAValueArePassedOver) {
     expect_defaults_error(defaults_with("ADDFLUXFILE\n\"add flux.txt\"\n", "ADDFLUXFILE\n\n\n'open.txt\n"),
                           " ERROR: the file name of ADDFLUXFILE in \"defaults.txt\" opens a quote that its line does not close",
                           "open quote after empty lines");
-    // The next key line, after empty lines, is the value of a number: a read error naming it.
-    const auto dir = scratch_folder("defaults-key-as-value");
-    write_file(dir / "input" / "defaults.txt", defaults_with("SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n"));
-    std::filesystem::current_path(dir);
-    EXPECT_EXIT(read_defaults_file(), ::testing::ExitedWithCode(1), "defaults.txt.*OUTCONTROL");
-    EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log"));
 }
 
-// The three result-file names (runoff, statistics, monitor file) are checked alike, as written: a
-// folder part, "..", a colon, an empty name, a NUL or more than the 50 bytes a setting holds is
-// refused naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
+// A value that is not a number is a read error naming the key whose value it is, its line and the
+// line the value was read from; a key line standing there (after empty lines) means the key has
+// no value, and is named as the key found in its place. No log is written.
+TEST(DefaultsFile, ValueThatIsNoNumberNamesItsKey) {
+    struct Case {
+        std::string from, to;
+        std::string message;
+    };
+    const std::string head = "ERROR: cannot read \"input/defaults.txt\": ";
+    const Case cases[] = {
+        // OUTPUTTYPE on line 19, blank lines 20 and 21, SPINUP on line 22.
+        {"OUTPUTTYPE\n2\n", "OUTPUTTYPE\n\n\n",
+         head + "the key OUTPUTTYPE on line 19 has no value: line 22, where its value is read, holds the key SPINUP"},
+        {"SC_FLAG\n1\n", "SC_FLAG\n\nOUTCONTROL\n0\n",
+         head + "the key SC_FLAG on line 23 has no value: line 25, where its value is read, holds the key OUTCONTROL"},
+        // A date that the next key line cuts short.
+        {"0 0\nDATAFILE", "DATAFILE",
+         head + "the value of the key STARTDATE on line 8 is cut short: line 10, where it is read on, holds the key DATAFILE"},
+        {"IKL\n5\n", "IKL\nfive\n", head + "the value of the key IKL on line 15: line 16: 'five' cannot be read as a number"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = scratch_folder("defaults-no-number");
+        write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.to));
+        std::filesystem::current_path(dir);
+        EXPECT_EXIT(
+            {
+                std::freopen("errors.txt", "w", stderr);
+                read_defaults_file();
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.to;
+        const std::string out = talven::testing::read_file(dir / "errors.txt");
+        EXPECT_NE(out.find(c.message + "\n"), std::string::npos) << c.to << "\n" << out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "errorfile.log")) << c.to;
+    }
+}
+
+// The result-file names of every run (runoff, statistics) are checked alike, as written: a folder
+// part, "..", a colon, an empty name, a NUL or more than the 50 bytes a setting holds is refused
+// naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
 // another one).
 TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
     struct Key {
         std::string key;
         std::string line;  // the key's lines in SHUFFLED_DEFAULTS
     };
-    const Key keys[] = {{"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"},
-                        {"STATSFILE", "STATSFILE\nstats.txt\n"},
-                        {"OPTFILE", "OPTFILE\nopt.txt\n"}};
+    const Key keys[] = {{"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"}, {"STATSFILE", "STATSFILE\nstats.txt\n"}};
     struct Form {
         std::string value;  // as written in the file
         std::string fault;  // the words of the refusal after the key
@@ -278,23 +307,21 @@ TEST(DefaultsFile, ResultFileNamesThatNameAnotherFile) {
     };
     const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
     const std::string stats = "STATSFILE\nstats.txt\n";
-    const std::string opt = "OPTFILE\nopt.txt\n";
     const Case cases[] = {
         {stats, "STATSFILE\nrunoff.txt\n", " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt"},
-        {opt, "OPTFILE\n'stats.txt'\n", " ERROR: STATSFILE and OPTFILE in \"defaults.txt\" name the same file output/stats.txt"},
-        {runoff, "RUNOFFFILE\nopt.txt\n", " ERROR: RUNOFFFILE and OPTFILE in \"defaults.txt\" name the same file output/opt.txt"},
+        {runoff, "RUNOFFFILE\n'stats.txt'\n", " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/stats.txt"},
         {runoff, "RUNOFFFILE\nstatevar.dmp\n", " ERROR: RUNOFFFILE in \"defaults.txt\": output/statevar.dmp is the state file"},
         {stats, "STATSFILE\nparameters.txt\n",
          " ERROR: STATSFILE in \"defaults.txt\": output/parameters.txt is the copy of the parameter file"},
-        {opt, "OPTFILE\ntopology.txt\n", " ERROR: OPTFILE in \"defaults.txt\": output/topology.txt is the topology file"},
+        {stats, "STATSFILE\ntopology.txt\n", " ERROR: STATSFILE in \"defaults.txt\": output/topology.txt is the topology file"},
         {runoff, "RUNOFFFILE\nTALVEN.runoffB\n",
          " ERROR: RUNOFFFILE in \"defaults.txt\": output/TALVEN.runoffB is the binary runoff file"},
         {stats, "STATSFILE\nPareto.txt\n",
          " ERROR: STATSFILE in \"defaults.txt\": output/Pareto.txt is the listing of the Pareto front"},
         {runoff, "RUNOFFFILE\nTALVEN.prec\n",
          " ERROR: RUNOFFFILE in \"defaults.txt\": output/TALVEN.prec is a result file of a model run at output level 2"},
-        {opt, "OPTFILE\nvar_MET.txt\n",
-         " ERROR: OPTFILE in \"defaults.txt\": output/var_MET.txt is a result file of a model run at output level 2"},
+        {stats, "STATSFILE\nvar_MET.txt\n",
+         " ERROR: STATSFILE in \"defaults.txt\": output/var_MET.txt is a result file of a model run at output level 2"},
         {stats, "STATSFILE\nTMMON_calc_200101-201012.txt\n",
          " ERROR: STATSFILE in \"defaults.txt\": output/TMMON_calc_200101-201012.txt is the table of monthly mean temperatures"},
     };
@@ -387,8 +414,7 @@ TEST(DefaultsFile, FileNamesWhoseQuoteIsNotClosed) {
     const std::pair<std::string, std::string> keys[] = {
         {"DATAFILE", "DATAFILE with a name on the key line\ndata.txt\n"}, {"PARAFILE", "PARAFILE\nparam.par\n"},
         {"WRITERASTERS", "WRITERASTERS\n/\n"},   {"ADDFLUXFILE", "ADDFLUXFILE\n\"add flux.txt\"\n"},
-        {"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"}, {"STATSFILE", "STATSFILE\nstats.txt\n"},
-        {"OPTFILE", "OPTFILE\nopt.txt\n"}};
+        {"RUNOFFFILE", "RUNOFFFILE\nrunoff.txt\n"}, {"STATSFILE", "STATSFILE\nstats.txt\n"}};
     for (const auto& [key, lines] : keys) {
         for (const std::string value : {"\"unterminated", "  'my file.txt"}) {
             expect_defaults_error(defaults_with(lines, key + "\n" + value + "\n"),
@@ -410,7 +436,6 @@ TEST(DefaultsFile, FileNamesWhoseQuoteIsNotClosed) {
 TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
     const std::string runoff = "RUNOFFFILE\nrunoff.txt\n";
     const std::string stats = "STATSFILE\nstats.txt\n";
-    const std::string opt = "OPTFILE\nopt.txt\n";
     const auto dir = scratch_folder("defaults-result-blanks");
     write_file(dir / "input" / "defaults.txt", defaults_with(runoff, "RUNOFFFILE\n\"  my runoff.txt  \"\n"));
     std::filesystem::current_path(dir);
@@ -420,8 +445,7 @@ TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
     expect_defaults_error(defaults_with(stats, "STATSFILE\n'  runoff.txt'\n"),
                           " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt",
                           "quoted blanks before a name alike");
-    const std::pair<std::string, std::string> folders[] = {
-        {"RUNOFFFILE", "runoff.txt"}, {"STATSFILE", "stats.txt"}, {"OPTFILE", "opt.txt"}};
+    const std::pair<std::string, std::string> folders[] = {{"RUNOFFFILE", "runoff.txt"}, {"STATSFILE", "stats.txt"}};
     for (const auto& [key, name] : folders) {
         expect_defaults_error(SHUFFLED_DEFAULTS,
                               " ERROR: " + key + " in \"defaults.txt\": output/" + name + " is a folder",
@@ -431,4 +455,60 @@ TEST(DefaultsFile, ResultFileNamesWithoutBlanksAndNoFolders) {
                                   " is a named pipe, not a regular file",
                               key + " named pipe", name, true);
     }
+}
+
+// Names of files the run does not use are taken as written, whatever they hold: the monitor file
+// (OPTFILE), which only a calibration writes and checks itself, and the additional-inflow file
+// where ADDFLUXCONT is not 1. The monitor file's name is kept whole for the calibration, with a
+// quote left open on its line. An empty name of the parameter or data file is left to their test
+// in the set-up.
+TEST(DefaultsFile, NamesOfFilesTheRunDoesNotUseAreTaken) {
+    const std::string opt = "OPTFILE\nopt.txt\n";
+    const std::string addflux = "ADDFLUXFILE\n\"add flux.txt\"\n";
+    const std::string long_name(60, 'm');
+    const auto dir = scratch_folder("defaults-unused-names");
+    std::filesystem::create_directories(dir / "output" / "opt.txt");
+    std::filesystem::current_path(dir);
+    struct Case {
+        std::string from, to;
+        std::string monitor_name;  // as written, for the calibration (OPTFILE cases)
+        bool quote_left_open = false;
+    };
+    const Case cases[] = {
+        {opt, "OPTFILE\n" + long_name + "\n", long_name},
+        {opt, "OPTFILE\na/b.txt\n", "a/b.txt"},
+        {opt, "OPTFILE\n''\n", ""},
+        {opt, "OPTFILE\n'  open.txt\n", "open.txt", true},
+        {opt, "OPTFILE\nstats.txt\n", "stats.txt"},
+        {opt, "OPTFILE\ntopology.txt\n", "topology.txt"},
+        {opt, "OPTFILE\nopt.txt\n", "opt.txt"},  // a folder in output/
+        {"ADDFLUXCONT\n1\n", "ADDFLUXCONT\n0\n" + addflux + "ADDFLUXFILE\n../up.txt\n", "opt.txt"},
+        {"ADDFLUXCONT\n1\n", "ADDFLUXCONT\n2\n" + addflux + "ADDFLUXFILE\n" + long_name + "\n", "opt.txt"},
+        {"ADDFLUXCONT\n1\n", "ADDFLUXCONT\n0\n" + addflux + "ADDFLUXFILE\n\"open.txt\n", "opt.txt"},
+        {"data.txt\n", "''\n", "opt.txt"},
+        {"PARAFILE\nparam.par\n", "PARAFILE\n\"\"\n", "opt.txt"},
+    };
+    for (const Case& c : cases) {
+        write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.to));
+        read_defaults_file();
+        EXPECT_EQ(monitor_file_name_as_written().name, c.monitor_name) << c.to;
+        EXPECT_EQ(monitor_file_name_as_written().quote_left_open, c.quote_left_open) << c.to;
+    }
+    EXPECT_TRUE(PARAFILE.blank());
+    // Where ADDFLUXCONT is 1 the additional-inflow file's name is held to the rules.
+    expect_defaults_error(defaults_with(addflux, "ADDFLUXFILE\n\"open.txt\n"),
+                          " ERROR: the file name of ADDFLUXFILE in \"defaults.txt\" opens a quote that its line does not close",
+                          "ADDFLUXFILE open quote where used");
+}
+
+// A regular defaults.txt is read to its end, however many lines it holds.
+TEST(DefaultsFile, LongFileIsReadToItsEnd) {
+    std::string comments;
+    for (int i = 0; i < 10001; ++i) comments += "! comment\n";
+    const auto dir = scratch_folder("defaults-long");
+    write_file(dir / "input" / "defaults.txt", SHUFFLED_DEFAULTS + comments + "SPINUP\n12\n");
+    std::filesystem::current_path(dir);
+    read_defaults_file();
+    EXPECT_EQ(SPINUP, 365);  // a key beyond the lines looked at is not read
+    EXPECT_EQ(IKL, 7);
 }

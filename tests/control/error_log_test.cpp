@@ -101,32 +101,17 @@ TEST(ErrorLog, OtherControlBytesAreShownByName) {
         << log;
 }
 
-// The log of a file that could not be taken says why, in the console's words: defaults.txt (1),
-// the parameter file (3) and the data file (4) missing, a folder, refused by the system, or (the
-// parameter file) empty.
-TEST(ErrorLog, FileThatCannotBeTakenIsNamedAsTheConsoleNamesIt) {
+// Errors 1, 3 and 4 write one message each, whatever kept the file from being taken (the console
+// names the cause): defaults.txt, the parameter file and the data file "do not exist".
+TEST(ErrorLog, FileThatCannotBeTakenHasTheOneMessageOfItsNumber) {
     DATAFILE = "QOBS_test.txt";
     const struct {
         int number;
-        std::string_view reason;
         const char* line;
     } cases[] = {
-        {1, "", " \"defaults.txt\" does not exist - check input folder"},
-        {1, "does not exist", " \"defaults.txt\" does not exist - check input folder"},
-        {1, "is a folder, not a file", " \"defaults.txt\" is a folder, not a file - check input folder"},
-        {1, "cannot be opened (Permission denied)",
-         " \"defaults.txt\" cannot be opened (Permission denied) - check input folder"},
-        {3, "", " Parameterfile does not exist - check input folder"},
-        {3, "is a folder, not a file", " Parameterfile is a folder, not a file - check input folder"},
-        {3, "is empty", " Parameterfile is empty - check input folder"},
-        {4, "", " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder"},
-        {4, "is a folder, not a file", " Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder"},
-        {4, "cannot be opened (Permission denied)",
-         " Discharge Datafile \"QOBS_test.txt\" cannot be opened (Permission denied) - check input folder"},
+        {1, " \"defaults.txt\" does not exist - check input folder"},
+        {3, " Parameterfile does not exist - check input folder"},
+        {4, " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(error_message_line(c.number, std::nullopt, c.reason), c.line) << c.number << " " << c.reason;
-    // The reason of an open failure is its text.
-    EXPECT_EQ(error_message_line(4, std::nullopt, OpenFailure{OpenFailure::Cause::Folder, 21}.text()),
-              " Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder");
+    for (const auto& c : cases) EXPECT_EQ(error_message_line(c.number), c.line) << c.number;
 }

@@ -21,6 +21,7 @@
 #include "control/defaults_file.hpp"
 #include "control/guide_table.hpp"
 #include "control/model_data.hpp"
+#include "control/result_file_names.hpp"
 #include "e2e/run_program.hpp"
 #include "forcing/zone_value_files.hpp"
 #include "snow/snow_classes.hpp"
@@ -50,7 +51,21 @@ struct KeyTableCase {
     bool (*refuses_name_when_opened)(const std::string& key);
 };
 
-bool no_later_check(const std::string&) { return false; }
+// The names of files that not every run uses are checked where they are used: the monitor file's
+// by a calibration, as written in defaults.txt; the additional-inflow file's where ADDFLUXCONT is 1
+// (the file of the working folder read again so, which stops where the name is refused).
+bool refuses_name_where_used(const std::string& key) {
+    if (key == "OPTFILE") return !result_name_fault(monitor_file_name_as_written().name, NamedResult::Monitor).empty();
+    if (key == "ADDFLUXFILE") {
+        std::string text = read_file("input/defaults.txt");
+        const std::size_t at = text.find("ADDFLUXCONT\n0\n");
+        if (at == std::string::npos) return true;
+        text.replace(at, 14, "ADDFLUXCONT\n1\n");
+        write_file("input/defaults.txt", text);
+        read_defaults_file();
+    }
+    return false;
+}
 
 // The zone-value files are named in MetDefaults.txt and their names checked before they are opened.
 bool refuses_zone_file_name(const std::string& key) {
@@ -248,7 +263,7 @@ TEST_P(GuideKeyTable, ValuesAreThoseTheProgramTakes) {
 
 INSTANTIATE_TEST_SUITE_P(KeyFiles, GuideKeyTable,
                          ::testing::Values(KeyTableCase{"## input/defaults.txt: the run settings", defaults_file_keys,
-                                                        "defaults.txt", read_defaults_file, no_later_check},
+                                                        "defaults.txt", read_defaults_file, refuses_name_where_used},
                                            KeyTableCase{"## input/MetDefaults.txt: the zone-value files",
                                                         met_defaults_keys, "MetDefaults.txt",
                                                         [] { read_met_defaults(ASCIIorBIN); },

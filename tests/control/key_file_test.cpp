@@ -218,6 +218,20 @@ TEST(KeyFile, LinesBeyondTheBoundAreRefused) {
     }
 }
 
+// A regular file is read to its end, however many lines it holds: the bound stands for an input
+// that may never end.
+TEST(KeyFile, RegularFileIsReadToItsEnd) {
+    const auto dir = talven::testing::scratch_folder("key-file-regular");
+    talven::testing::write_file(dir / "keys.txt", "ALPHA\n1\n" + repeated("! c\n", 20000) + repeated("\n", 20000) + "DATE\n3 4\n");
+    FreeReader in;
+    ASSERT_TRUE(in.open((dir / "keys.txt").string()));
+    const Outcome o = read_keys(in);
+    EXPECT_EQ(o.refused, "");
+    EXPECT_EQ(o.alpha, 1);
+    // The date stands beyond the key lines looked at: named in the warning, not read.
+    EXPECT_NE(o.end.warning.find("the key DATE on line 40003"), std::string::npos) << o.end.warning;
+}
+
 // A pipe that never ends (blank lines, separators, comments, a value that never completes) is
 // refused at its line 10 001, not read for ever.
 TEST(KeyFile, EndlessPipeIsRefused) {

@@ -1,6 +1,7 @@
 // The error log as the built program writes it: after the line of the project and the time, every
-// line of errorfile.log for the faults of the parameter and data files, the reason in the console's
-// words and the data file named without the blanks of its setting.
+// line of errorfile.log for the faults of the parameter and data files: one message for a file that
+// cannot be taken, whatever the cause (the console names it), and the data file named without the
+// blanks of its setting.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,15 +37,15 @@ TEST(ErrorLogLines, EachFaultOfTheParameterAndDataFilesIsLoggedAsItHappened) {
              e2e_fs::remove(data_file(d));
              e2e_fs::create_directory(data_file(d));
          },
-         "\n Error #:  4\n Discharge Datafile \"QOBS_test.txt\" is a folder, not a file - check input folder\n" + CLOSING},
+         "\n Error #:  4\n Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder\n" + CLOSING},
         {"parameter-file-empty", [&](const e2e_fs::path& d) { write_file(params(d), "  \n\n \t\n"); },
-         "\n Error #:  3\n Parameterfile is empty - check input folder\n" + CLOSING},
+         "\n Error #:  3\n Parameterfile does not exist - check input folder\n" + CLOSING},
         {"parameter-file-a-folder",
          [&](const e2e_fs::path& d) {
              e2e_fs::remove(params(d));
              e2e_fs::create_directory(params(d));
          },
-         "\n Error #:  3\n Parameterfile is a folder, not a file - check input folder\n" + CLOSING},
+         "\n Error #:  3\n Parameterfile does not exist - check input folder\n" + CLOSING},
         // Subbasin 2 is simulated but has no column: error 5 writes its number a second time.
         {"data-file-without-a-column",
          [&](const e2e_fs::path& d) { write_file(data_file(d), "observed\nQOBS_1\n####\n2000 10 1 0 0 0.805\n"); },

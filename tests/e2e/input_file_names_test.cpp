@@ -79,14 +79,20 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
             std::string logged;  // the name in the log of a MetDefaults.txt name
         };
         const std::string bytes = " bytes of its setting\n";
+        // An empty name of the parameter or data file is refused by the set-up's test of the file,
+        // with the file's own error (3, 4).
+        const bool tested_at_set_up = k.key == "DATAFILE" || k.key == "PARAFILE";
+        const std::string empty = !tested_at_set_up ? head + "is empty\n"
+                                  : k.key == "DATAFILE" ? std::string(" ERROR: the data file has an empty name\n")
+                                                        : std::string(" ERROR: the parameter file has an empty name\n");
         std::vector<Form> forms = {
             {longer, head + "(" + longer + ") is longer than the " + std::to_string(k.field) + bytes, longer},
             {std::string("QOBS\0test.txt", 13), head + "holds a NUL character\n", "QOBS<NUL>test.txt"},
-            {"\"\"", head + "is empty\n", ""},
-            {"' \t '", head + "is empty\n", ""},
+            {"\"\"", empty, ""},
+            {"' \t '", empty, ""},
         };
         // A lone slash keeps the setting: empty for every setting but WRITERASTERS, which has a name.
-        if (k.key != "WRITERASTERS") forms.push_back({"/", head + "is empty\n", ""});
+        if (k.key != "WRITERASTERS") forms.push_back({"/", empty, ""});
         if (k.field == 50)
             forms.push_back({two_byte_letters, head + "(" + two_byte_letters + ") is longer than the 50" + bytes, two_byte_letters});
         for (const Form& f : forms) {
@@ -100,7 +106,8 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
             EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out << r.err;
             EXPECT_EQ(r.out.find('\0'), std::string::npos);
             EXPECT_EQ(r.out.find("#### End of program ####"), std::string::npos);
-            EXPECT_EQ(logged_number(dir), (k.error < 10 ? " " : "") + std::to_string(k.error));
+            const int error = f.message == empty && tested_at_set_up ? (k.key == "DATAFILE" ? 4 : 3) : k.error;
+            EXPECT_EQ(logged_number(dir), (error < 10 ? " " : "") + std::to_string(error));
             if (met) {
                 EXPECT_NE(read_file(dir / "errorfile.log").find(" Error in opening/reading \"" + f.logged + "\" - check file\n"),
                           std::string::npos)

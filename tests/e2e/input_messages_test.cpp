@@ -71,17 +71,23 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
              write_file(input_file(d, "defaults.txt"), text.substr(0, text.find("ADDFLUXFILE") + 12));
          },
          " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
-        // The log says what the console says.
+        // The console names the cause; the log holds the one message of the number.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
          " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1, SINGLE_RUN,
-         " \"defaults.txt\" is a folder, not a file - check input folder"},
+         " \"defaults.txt\" does not exist - check input folder"},
         {"defaults file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "defaults.txt")); },
          " Defaults file does not exist\n Press key to terminate\n", 1, SINGLE_RUN,
          " \"defaults.txt\" does not exist - check input folder"},
         {"parameter file a folder", [](const auto& d) { make_folder(d, "params.txt"); },
-         " ERROR: the parameter file \"input/params.txt\" is a folder, not a file\n", 3},
+         " ERROR: the parameter file \"input/params.txt\" is a folder, not a file\n", 3, SINGLE_RUN,
+         " Parameterfile does not exist - check input folder"},
+        // An empty name of the data file is the set-up's error 4, after the topology.
+        {"data file name empty", [](const auto& d) { set_default(d, "DATAFILE", "''"); },
+         " ERROR: could not find data file!\n ERROR: the data file has an empty name\n", 4, SINGLE_RUN,
+         " Discharge Datafile \"\" does not exist - check input folder"},
         {"data file a folder", [](const auto& d) { make_folder(d, "QOBS_test.txt"); },
-         " ERROR: the data file \"input/QOBS_test.txt\" is a folder, not a file\n", 4},
+         " ERROR: the data file \"input/QOBS_test.txt\" is a folder, not a file\n", 4, SINGLE_RUN,
+         " Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder"},
         {"empty MetDefaults.txt", [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), ""); },
          "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
         {"MetDefaults.txt without a key", [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), "\nnotes\n"); },

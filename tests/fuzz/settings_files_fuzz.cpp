@@ -1,17 +1,16 @@
 // The key files on arbitrary text: input/defaults.txt, or input/MetDefaults.txt (the first byte of
 // an input chooses: odd for MetDefaults.txt), through their readers: read or refused, never a
-// crash or a hang. The reader has small bounds that the inputs reach (fuzz::SMALL_CAPACITIES) and
-// the line bound of a key file, KEY_FILE_LINES. A key file is read to its end, so a file taken is
-// within them all. A refusal names only lines the file has; the input file names taken lie inside
-// the working folder (numbers are taken as written: their users say what a value means).
-#include <algorithm>
+// crash or a hang. The reader has small bounds that the inputs reach (fuzz::SMALL_CAPACITIES); a
+// key file, a regular file here, has no bound of its own on its lines. A key file is read to its
+// end, so a file taken is within the reader's bounds. A refusal names only lines the file has; the
+// input file names taken lie inside the working folder (numbers are taken as written: their users
+// say what a value means).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "control/defaults_file.hpp"
 #include "control/file_names.hpp"
-#include "control/key_file.hpp"
 #include "forcing/zone_value_files.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "fuzz/named_places.hpp"
@@ -20,19 +19,22 @@ using namespace talven;
 
 namespace {
 
+// The input file names taken are valid where the run uses them: an empty parameter or data file
+// name is left to the set-up's test of the file, the additional-inflow file is read only where
+// ADDFLUXCONT is 1.
 void check_defaults_taken() {
-    for (const Text50* name : {&DATAFILE, &PARAFILE, &ADDFLUXFILE})
-        if (input_name_fault(name->str(), Text50::length()) != NameFault::None) std::abort();
+    for (const Text50* name : {&DATAFILE, &PARAFILE}) {
+        const NameFault fault = input_name_fault(name->str(), Text50::length());
+        if (fault != NameFault::None && fault != NameFault::Empty) std::abort();
+    }
+    if (ADDFLUXCONT == 1 && input_name_fault(ADDFLUXFILE.str(), Text50::length()) != NameFault::None) std::abort();
 }
 
 }  // namespace
 
-// Inputs reach each bound: the reader's, and the line bound of a key file with lines of two bytes
-// (a value and its line end), one byte more for the choice of file.
+// Inputs reach each bound of the reader, one byte more for the choice of file.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    const std::size_t line_bound_bytes = 2 * (KEY_FILE_LINES + 1);
-    fuzz::initialize_target(argc, argv, 1 + std::max(fuzz::SMALL_CAPACITIES_REACHED, line_bound_bytes) + fuzz::BEYOND_BOUND,
-                            fuzz::reader_bounds_and_line_bound());
+    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
     return 0;
 }
 
@@ -53,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         &console);
     fuzz::check_named_lines(console, text);
     if (stopped) return 0;
-    if (!fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES) ||
-        static_cast<long>(fuzz::lines_of(text).size()) > KEY_FILE_LINES)
-        std::abort();
+    if (!fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
     if (!met) check_defaults_taken();
     return 0;
 }

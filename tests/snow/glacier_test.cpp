@@ -226,7 +226,8 @@ TEST_F(Glacier, FirnAtTheStartOfTheHydrologicalYear) {
         // The class stays consistent: frozen part = water equivalent less liquid water.
         EXPECT_NEAR(KSWUMIN_B(1, 1, k), KSWIN_B(1, 1, k) - std::max(KMELTRIN_B(1, 1, k), 0.0f), 1e-5) << k;
     }
-    EXPECT_FLOAT_EQ(SHZON_B(1, 1), 35.0f);
+    // The zone's snow depth of the step is not changed; the next step forms it from the classes.
+    EXPECT_EQ(SHZON_B(1, 1), 700.0f);
 
     // The next quarter hour of 1 October 00:xx turns no more snow into firn.
     compute_glacier(1, 1, 2, radho);

@@ -72,7 +72,7 @@ const std::map<std::string, std::vector<std::string>> TARGETS = {
     {"inflow_files", READER_BOUNDS},
     {"monthly_temperature", READER_BOUNDS},
     {"radiation_table", READER_BOUNDS},
-    {"settings_files", ALL_BOUNDS},
+    {"settings_files", READER_BOUNDS},
     {"selection_table", READER_BOUNDS},
     {"console_answers", {"line limit", "their characters", "answer line bound", "refused characters"}},
 };
@@ -120,7 +120,6 @@ TEST(FuzzSeeds, EachSeedMadeForABoundReachesThatBoundAndNoOther) {
         {"settings_files", "line_limit.txt", "line limit"},
         {"settings_files", "lines_without_value.txt", "lines without a value"},
         {"settings_files", "characters_without_value.txt", "their characters"},
-        {"settings_files", "line_bound.txt", "line bound"},
         {"selection_table", "line_limit.txt", "line limit"},
         {"selection_table", "lines_without_value.txt", "lines without a value"},
         {"selection_table", "characters_without_value.txt", "their characters"},
