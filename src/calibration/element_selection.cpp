@@ -189,13 +189,15 @@ private:
     Next load_table() {
         console_prompt("specify name of parameter selection table: ");
         const std::string name = read_name_answer();
-        // The rule of input file names, and no folder part: the table lies in input/ itself.
+        // The rule of input file names: the table lies in input/ or in a folder below it.
         const NameFault fault = input_name_fault(name, Text50::length());
-        if (fault != NameFault::None || !is_plain_file_name(name)) {
+        if (fault != NameFault::None) {
             write_blank_lines(1);
             free_line(fault == NameFault::Nul     ? "ERROR: a file name cannot hold a NUL character!"
                       : fault == NameFault::Empty ? "ERROR: the name of the table is empty!"
-                                                  : "ERROR: the table must be named by a file name of at most 50 bytes in the input folder!");
+                      : fault == NameFault::TooLong
+                          ? "ERROR: the table must be named by a file name of at most 50 bytes!"
+                          : "ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!");
             write_blank_lines(1);
             console_answer_refused();
             return Next::Menu;
@@ -222,8 +224,9 @@ private:
         SelectionTableReader table(name, K);
         if (table.has_header()) free_line("read parameter selector from column named ", table.column_name());
         // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
-        // a table without a 1 in its column.
-        if (!table.has_header() && !table.refused()) free_line("Warning: ", input_path(name), " is empty - nothing selected");
+        // a table without a 1 in its column. A header of fewer than K names selects nothing too,
+        // and its count of 0 says so.
+        if (table.empty()) free_line("Warning: ", input_path(name), " is empty - nothing selected");
         // The zones are marked as the rows come, in a set of the table's own that the selection
         // takes only when the whole table has been read: a table refused at a later row selects
         // nothing. The count grows per selecting row, so a repeated row counts each time, and so

@@ -27,7 +27,6 @@ namespace {
 
 // The seed is truncated to a 32-bit integer by the random numbers; beyond this it has no value.
 constexpr float SEED_LIMIT = 2147483648.0f;  // 2^31
-constexpr std::int32_t MAX_PARTICLES = 1000;
 constexpr std::int32_t MAX_COMPLEXES = 20;
 
 // The row of OPTMETHOD; a name that is no method (only a test sets one) has no settings but the
@@ -195,8 +194,8 @@ bool specify_settings(CalibrationPass& pass) {
                           "  population in the PSO optimization.",
                           "  rules: 1 <= number of particles"}))
         OPT_NPOP = ask_value<std::int32_t>("   specify number of particles: ",
-                                           [](std::int32_t v) { return v >= 1 && v <= MAX_PARTICLES; },
-                                           "ERROR: invalid number of particles (1 to 1000)!");
+                                           [](std::int32_t v) { return v >= 1; },
+                                           "ERROR: invalid number of particles!");
     if (method.seeded &&
         wants_to_specify("* Specify initial seed for random numbers?",
                          {" HELP: initial seed for random numbers",

@@ -22,9 +22,9 @@ namespace talven {
 
 namespace {
 
-// Largest number of discrete steps of one parameter of the grid methods: the grid counts are
-// whole numbers taken from the typed value, and a larger grid could never be searched anyway.
-constexpr float MAX_DISCRETE_STEPS = 1.0e6f;
+// The grid methods count the discrete steps of a parameter in a 32-bit integer, the whole part of
+// the typed value: from 2^31 on the count has no such value.
+constexpr float DISCRETE_STEPS_LIMIT = 2147483648.0f;  // 2^31
 
 // What the chosen method asks beside the bounds of a parameter.
 ParameterStep method_step() {
@@ -272,9 +272,9 @@ void ask_discrete_steps(int I, CalibrationPass& pass) {
             console_line("ERROR: number of steps must be greater than 1!");
             continue;
         }
-        if (!(steps <= MAX_DISCRETE_STEPS)) {
+        if (!(steps < DISCRETE_STEPS_LIMIT)) {
             console_answer_refused();
-            console_line("ERROR: number of steps must not be greater than 1000000!");
+            console_line("ERROR: number of steps must be less than 2147483648!");
             continue;
         }
         pass.P_STEP(I) = steps;

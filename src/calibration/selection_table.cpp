@@ -23,12 +23,6 @@ std::string line_text(const std::string& path, long line) {
     return text + " of " + path;
 }
 
-std::string short_columns_text(const std::string& path, long line, int K) {
-    std::string text = line_text(path, line) + " has fewer than ";
-    fmt::put_i_min(text, K);
-    return text + " columns!";
-}
-
 std::string not_whole_numbers_text(const std::string& path, long line, int K) {
     std::string text = line_text(path, line) + ": columns 1 to ";
     fmt::put_i_min(text, K);
@@ -77,11 +71,15 @@ SelectionTableReader::SelectionTableReader(const std::string& name, int K) : pat
     const bool empty = !file_.read_line(line) || file_.ends_empty();
     if (refused_) return;
     if (empty) {  // an empty file: nothing selected
+        empty_ = true;
         ended_ = true;
         return;
     }
+    // A header of fewer than K names selects nothing. The part of a line that is read cannot
+    // hold more than MOST_COLUMNS of them, so a larger K is such a header whatever the line
+    // holds; it is known so before anything is set aside for K names.
     if (K_ > MOST_COLUMNS) {
-        refuse(short_columns_text(path_, 1, K_));
+        ended_ = true;
         return;
     }
     // Header: the first K names; the K-th names the selector.
@@ -92,7 +90,7 @@ SelectionTableReader::SelectionTableReader(const std::string& name, int K) : pat
     header.open_text(std::string_view(line).substr(0, LINE_LENGTH), path_);
     header.read(name_items);
     if (header.items_read() < K_) {
-        refuse(short_columns_text(path_, 1, K_));
+        ended_ = true;
         return;
     }
     has_header_ = true;
@@ -120,16 +118,13 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
         refuse(cut_value_text(path_, line_number, text.items_read() + 1));
         return false;
     }
-    if (text.items_read() == 0 && status != ReadStatus::BadItem) {  // an empty line ends the table
-        ended_ = true;
-        return false;
-    }
     if (status == ReadStatus::BadItem) {
         refuse(not_whole_numbers_text(path_, line_number, K_));
         return false;
     }
+    // A line of fewer than K values (an empty line too) ends the table; later lines are not read.
     if (text.items_read() < K_) {
-        refuse(short_columns_text(path_, line_number, K_));
+        ended_ = true;
         return false;
     }
     if (++rows_ > SELECTION_TABLE_ROWS) {

@@ -2,7 +2,8 @@
 // The parameter selection table: a text file in input/ that says zone by zone whether an optimized
 // parameter drives it. Line 1 holds column names; every further line holds a subbasin NB, a zone
 // IZ and further columns, in free form; the value 1 in the selector column K (3 or more) selects
-// the zone. The table ends at the end of the file or at the first empty line.
+// the zone. The table ends at the end of the file or at the first line of fewer than K values (an
+// empty line too); a header of fewer than K names, like an empty file, gives no row.
 //
 // The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
 // however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
@@ -34,16 +35,17 @@ public:
     // Opens "input/" + name and reads the header with selector column K (3 or more).
     SelectionTableReader(const std::string& name, int K);
 
-    // The table cannot be used; refusal() names the file and the line. A header or row with fewer
-    // than K columns, a row whose first K columns are not all whole numbers, a row beyond
-    // SELECTION_TABLE_ROWS and a line the reader does not take refuse the whole table. Only
-    // the first 5000 characters of a line are read: a row whose first K columns do not stand
-    // within them (a value among them goes on at character 5001) is refused too; a value after
-    // column K may be cut, as it is not read.
+    // The table cannot be used; refusal() names the file and the line. A row whose first K
+    // columns are not all whole numbers, a row beyond SELECTION_TABLE_ROWS and a line the reader
+    // does not take refuse the whole table. Only the first 5000 characters of a line are read: a
+    // row whose first K columns do not stand within them (a value among them goes on at character
+    // 5001) is refused too; a value after column K may be cut, as it is not read.
     bool refused() const { return refused_; }
     const std::string& refusal() const { return refusal_; }
-    // False for an empty file.
+    // False for an empty file and for a header of fewer than K names.
     bool has_header() const { return has_header_; }
+    // True for a file that holds nothing but blanks.
+    bool empty() const { return empty_; }
     // The name of column K in the header (at most 50 characters).
     const std::string& column_name() const { return column_name_; }
 
@@ -59,6 +61,7 @@ private:
     long rows_ = 0;
     bool refused_ = false;
     bool has_header_ = false;
+    bool empty_ = false;
     bool ended_ = false;
     std::string refusal_;
     std::string column_name_;

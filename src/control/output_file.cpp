@@ -310,15 +310,6 @@ std::string not_regular_clause(const std::string& path) {
     return "is not a regular file";
 }
 
-int make_result_folder(const std::string& path) {
-    const Located at = locate(path);
-    if (at.error != 0) return at.error;
-    if (::mkdirat(at.folder, at.name.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-    struct stat st {};
-    if (::fstatat(at.folder, at.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return 0;
-    return EEXIST;
-}
-
 void remove_unfinished_files() {
     // On the way out of the process: a lock held by a thread that cannot go on is never waited for.
     std::unique_lock<std::mutex> lock(unfinished_mutex(), std::try_to_lock);

@@ -102,9 +102,6 @@ int open_regular_file(const std::string& path, int flags);
 // "is a named pipe, not a regular file" (a device, a socket), for a message on what stands under
 // the name; "is not a regular file" when it is none of them (any more).
 std::string not_regular_clause(const std::string& path);
-// Makes the folder `path` (under output/: in the folder the program locked) unless it is there;
-// 0 when it is a folder then, else the system's reason (EEXIST for a file that is no folder).
-int make_result_folder(const std::string& path);
 
 struct FileChannel;
 

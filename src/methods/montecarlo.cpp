@@ -18,9 +18,7 @@
 namespace talven {
 
 void optimize_montecarlo(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART, int& OPT_MAXITER) {
-    // Every run writes a file into output/res (the calibration made it before its initial run).
-    make_montecarlo_run_folder();
-
+    // Every run writes a file into output/res, which the calibration found before its initial run.
     const int N = P_NUM;
     const int m = OPT_MAXITER;
 

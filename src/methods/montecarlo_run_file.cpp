@@ -1,8 +1,9 @@
 #include "methods/montecarlo_run_file.hpp"
 
 #include <cerrno>
-#include <system_error>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "calibration/calibration_data.hpp"
 #include "control/format.hpp"
@@ -22,19 +23,18 @@ namespace {
 
 }  // namespace
 
-void make_montecarlo_run_folder() {
-    const std::string folder = output_path(MONTECARLO_FOLDER_NAME);
-    const int why = make_result_folder(folder);
-    if (why == 0) return;
-    stop_with_message("ERROR: cannot create the folder \"" + folder + "\" for the Monte Carlo run files: " +
-                      std::generic_category().message(why));
+std::string montecarlo_run_folder() { return output_path(MONTECARLO_FOLDER_NAME); }
+
+bool montecarlo_run_folder_ready() {
+    std::error_code ec;
+    return std::filesystem::is_directory(montecarlo_run_folder(), ec);
 }
 
 std::string montecarlo_run_file_name(int run) {
     // Run numbers count from 1.
     int digits = 5;
     for (int v = run / 100000; v > 0; v /= 10) ++digits;
-    std::string name = output_path(MONTECARLO_FOLDER_NAME) + "/MC_var_";
+    std::string name = montecarlo_run_folder() + "/MC_var_";
     fmt::put_im(name, run, digits, 5);
     name += ".txt";
     return name;

@@ -5,10 +5,10 @@
 
 namespace talven {
 
-// Creates output/res when it does not exist yet; when there is no such folder afterwards (it
-// cannot be created, or a file of that name is in the way) the program stops with status 1 and a
-// message naming it.
-void make_montecarlo_run_folder();
+// "output/res", the folder of the run files; the program does not create it.
+std::string montecarlo_run_folder();
+// True when output/res is a folder (or a link to one).
+bool montecarlo_run_folder_ready();
 
 // "output/res/MC_var_" followed by the run number with at least five digits (leading zeros; a
 // number above 99999 takes as many digits as it has) and ".txt".

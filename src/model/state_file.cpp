@@ -146,15 +146,8 @@ std::string named_record_text(const FreeReader& in, const ReadPlace& at, int n, 
     refuse_read(last_nb, last_iz, named_record_text(in, at, n, z, c) + " a second time (first in line " + std::to_string(first_line) + ")");
 }
 
-// Zone states that are water or snow stores (interception, soil moisture, glacier melt water and
-// firn) and may not be negative; every value is finite already (refuse_value_not_read refuses the others).
-constexpr std::array<bool, ZONE_STATE_COUNT> ZONE_STORE = {true,  true,  false, false, false, false, false,
-                                                           false, false, false, false, true,  true,  false};
-// Class states: snow water, snow depth, melt water, density and liquid water are all stores.
-constexpr std::array<bool, CLASS_STATE_COUNT> CLASS_STORE = {true, true, false, true, false};
-
-// A value of a record that is no state, said alike for a negative store and for a value that is
-// no finite number of a 32-bit real: its place in the record (the record's own numbers counted),
+// A value of a record that is no state, said alike for a negative snow water equivalent and for a
+// value that is no finite number of a 32-bit real: its place in the record (the record's own numbers counted),
 // the record (that of a zone, `klass` -1, or that of snow class `klass` of the zone) as it names
 // itself, the line, the value as it stands and why. "Last NB" and "Last IZ" name the record looked for.
 [[noreturn]] void refuse_value(int last_nb, int last_iz, int nb, int iz, int klass, int column, long line,
@@ -175,18 +168,20 @@ void refuse_value_not_read(const FreeReader& in, ReadStatus st, int keys, int la
                  "a state must be a finite number within the range of a 32-bit real");
 }
 
-template <std::size_t N>
-void check_state_values(const std::array<float, N>& values, const std::array<bool, N>& store, int last_nb,
-                        int last_iz, int nb, int iz, int klass, int first_column, long line) {
-    for (std::size_t s = 0; s < N; ++s) {
-        const float v = values[s];
-        if (store[s] && v < 0.0f) {
-            std::string shown;
-            fmt::put_shortest(shown, v);
-            refuse_value(last_nb, last_iz, nb, iz, klass, first_column + static_cast<int>(s), line, shown,
-                         "a store cannot be negative");
-        }
-    }
+// The states are taken as they are held, negative ones too, with one exception: the water
+// equivalent of a snow class (its first state, value 4 of the record). The snow routine divides by
+// the water equivalent of a class plus its new snow where the class holds no frozen water, and a
+// negative water equivalent makes that sum 0 when a snowfall equals it: the depth of the class
+// becomes no number (or infinite), and with it its liquid water, its outflow and the discharge.
+// Every value is finite
+// already (refuse_value_not_read refuses the others).
+void check_snow_water(float swe, int last_nb, int last_iz, int nb, int iz, int klass, long line) {
+    if (!(swe < 0.0f)) return;
+    std::string shown;
+    fmt::put_shortest(shown, swe);
+    refuse_value(last_nb, last_iz, nb, iz, klass, 4, line, shown,
+                 "the water equivalent of a snow class cannot be negative: the snow routine divides by it plus "
+                 "the new snow of the class, which a snowfall of its size makes 0");
 }
 
 // The state file written whole and waiting to be put in place (never destroyed: a stop before
@@ -319,7 +314,6 @@ void load_state_variables() {
                 refuse_record(in, st, last_nb, last_iz, at, zones);
             }
             if (!in_basin(n, z)) refuse_outside(in, at, last_nb, last_iz, n, z, 0);
-            check_state_values(zone_values, ZONE_STORE, last_nb, last_iz, n, z, -1, 3, in.line_number());
             long& seen = zone_seen[static_cast<std::size_t>((n - 1) * MAXIZ + (z - 1))];
             if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, 0, seen);
             seen = in.line_number();
@@ -357,7 +351,7 @@ void load_state_variables() {
                     refuse_record(in, st, last_nb, last_iz, at, zones, classes_seen);
                 }
                 if (!in_basin(n, z) || c < 1 || c > IKL) refuse_outside(in, at, last_nb, last_iz, n, z, c);
-                check_state_values(class_values, CLASS_STORE, last_nb, last_iz, n, z, c, 4, in.line_number());
+                check_snow_water(class_values[0], last_nb, last_iz, n, z, c, in.line_number());
                 long& seen = class_seen[static_cast<std::size_t>(((n - 1) * MAXIZ + (z - 1)) * MAXKL + (c - 1))];
                 if (seen != 0) refuse_repeated(in, at, last_nb, last_iz, n, z, c, seen);
                 seen = in.line_number();

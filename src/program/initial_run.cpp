@@ -22,22 +22,21 @@ namespace talven {
 
 namespace {
 
-// True when objective k leaves the value the method minimises undefined: in the weighted group a
-// NaN term of the combination, in the multi-objective group a NaN objective.
-bool objective_is_undefined(int k, bool weighted) {
+// True when objective k leaves the combined value undefined: a NaN term of non-zero weight, or a
+// term that its weight makes NaN.
+bool objective_is_undefined(int k) {
     const float value = OF_TRA(k);
-    if (!weighted) return std::isnan(value);
     const float weight = OF_RSPEC(k, OF_WEIGHT);
     if (std::isnan(value)) return weight != 0.0f;
     return std::isnan(value * weight);
 }
 
-// A method cannot improve on an initial run without a value: true (after the messages) when the
-// initial run gives none.
-bool initial_run_has_no_value(bool weighted) {
-    bool undefined = weighted ? std::isnan(OFC_NEW) : false;
+// A weighted method cannot improve on an initial run without a combined value (a NaN value is
+// never an improvement): true (after the messages) when the initial run gives none.
+bool initial_run_has_no_combined_value() {
+    bool undefined = std::isnan(OFC_NEW);
     for (int k = 1; k <= OF_NUM; ++k) {
-        if (!objective_is_undefined(k, weighted)) continue;
+        if (!objective_is_undefined(k)) continue;
         undefined = true;
         std::string line = " ERROR: the initial run gives no value for objective ";
         fmt::put_i_min(line, k);
@@ -49,7 +48,7 @@ bool initial_run_has_no_value(bool weighted) {
         console_and_monitor_line(line);
     }
     if (!undefined) return false;
-    if (weighted) console_and_monitor_line(" ERROR: the initial run gives no combined objective value!");
+    console_and_monitor_line(" ERROR: the initial run gives no combined objective value!");
     console_and_monitor_line(" No optimization method can improve on it: the optimization is not started.");
     return true;
 }
@@ -68,16 +67,24 @@ void dispatch_method(CalibrationPass& p) {
 
 bool run_initial_and_method(CalibrationPass& pass) {
     const bool weighted = is_weighted_method(OPTMETHOD);
+    // Monte Carlo writes a run file for every model run into output/res, which the program does
+    // not create: without the folder no model run is made, nothing is created, and the pass is
+    // asked again.
+    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
+    if (method != nullptr && method->run_files && !montecarlo_run_folder_ready()) {
+        console_line("");
+        console_and_monitor_line(" ERROR: the folder \"" + montecarlo_run_folder() +
+                                 "\" for the Monte Carlo run files is missing - the optimization is not started");
+        close_monitor_file();
+        console_answer_refused();
+        return false;
+    }
     console_empty_lines(4);
     free_line("##### Start of optimization #####");
     for (int I = 1; I <= P_NUM; ++I) {
         pass.P_OPT(I) = pass.P_VAL(I);
         pass.P_INI(I) = pass.P_VAL(I);
     }
-    // Monte Carlo writes a run file for every model run: its folder is made (or its failure
-    // reported) before the first model run of the pass.
-    const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
-    if (method != nullptr && method->run_files) make_montecarlo_run_folder();
     write_monitor_column_header();
     get_date_time_values(OPT_START_TIME);
 
@@ -96,7 +103,10 @@ bool run_initial_and_method(CalibrationPass& pass) {
     OPT_ITER = 0;
     write_monitor_row(1, pass.P_VAL);
 
-    if (initial_run_has_no_value(weighted)) {
+    // The multi-objective methods take any initial run: their fronts count a NaN objective as
+    // worse than any number, so a start set with one stays on the front only while it is best in
+    // another objective.
+    if (weighted && initial_run_has_no_combined_value()) {
         close_monitor_file();
         console_answer_refused();  // the pass is asked again
         return false;

@@ -140,8 +140,12 @@ TEST(MethodSettings, RangesOfComplexesParticlesAndSeed) {
     const Case cases[] = {
         {"SCE", "3\nn\ny\n0\n21\n20\nn\nn\ny\n0\n", "ERROR: invalid number of complexes!", 2, 20, 1976.0f, 0.001f},
         {"SCE", "3\nn\ny\n1\nn\nn\ny\n0\n", "ERROR: invalid number of complexes!", 0, 1, 1976.0f, 0.001f},
-        {"PSO", "3\ny\n0\n1001\n1000\nn\nn\ny\n0\n", "ERROR: invalid number of particles (1 to 1000)!", 2, 1000,
-         1976.0f, 0.9f},
+        // Any number of particles from 1 on is taken here: the swarms themselves refuse more
+        // than they hold when they start.
+        {"PSO", "3\ny\n0\n-3\n5000\nn\nn\ny\n0\n", "ERROR: invalid number of particles!", 2, 5000, 1976.0f,
+         0.9f},
+        {"moPSO", "3\ny\n1001\nn\nn\ny\n0\n", "ERROR", 0, 1001, 1976.0f, 0.9f},
+        {"PSO", "3\ny\n1\nn\nn\ny\n0\n", "ERROR", 0, 1, 1976.0f, 0.9f},
         {"moPSO", "3\nn\ny\n3e9\n-2147483648\n-12345\nn\ny\n0\n",
          "ERROR: the seed must be smaller than 2147483648 in magnitude!", 2, 20, -12345.0f, 0.9f},
         {"moMC", "3\ny\n2147483520\nn\ny\n0\n", "ERROR", 0, 20, 2147483520.0f, 0.0001f},

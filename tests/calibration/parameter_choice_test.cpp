@@ -212,18 +212,23 @@ TEST(ParameterChoice, DiscreteStepsOfTheGridMethods) {
         set_up(method, 10, 1);
         CalibrationPass pass;
         std::string out;
-        const std::string answers = "2\n3\n-1\n0\n10\n1.9\n2000000\n2.5\n18\n-1\n0\n10\n2\nn\n";
+        // Every count whose whole part a 32-bit integer holds is taken: 2147483520 is the largest
+        // 32-bit real below 2^31; 2147483583 is held as it, 2147483584 as 2^31 itself, refused with
+        // it. A step count too wide for its summary column shows as asterisks.
+        const std::string answers =
+            "2\n3\n-1\n0\n10\n1.9\n2147483648\n2147483584\n2147483583\n18\n-1\n0\n10\n2000000.5\nn\n";
         EXPECT_FALSE(specify(pass, answers, out));
         const std::string prompt = "number of discrete steps: ";
-        EXPECT_TRUE(in_order(out, {prompt + "ERROR: number of steps must be greater than 1!\n" + prompt +
-                                       "ERROR: number of steps must not be greater than 1000000!\n" + prompt + "\n",
+        const std::string too_many = "ERROR: number of steps must be less than 2147483648!\n";
+        EXPECT_TRUE(in_order(out, {prompt + "ERROR: number of steps must be greater than 1!\n" + prompt + too_many + prompt +
+                                       too_many + prompt + "\n",
                                    prompt + "\n",
                                    "parameter      number     c.value   l.constr.   u.constr.    step\n" +
-                                       summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "       2.500"}) +
-                                       summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", "       2.000"})}));
+                                       summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "************"}) +
+                                       summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", " 2000000.500"})}));
         EXPECT_EQ(out.find("initial stepsize"), std::string::npos);
-        EXPECT_EQ(pass.P_STEP(1), 2.5f);
-        EXPECT_EQ(pass.P_STEP(2), 2.0f);
+        EXPECT_EQ(pass.P_STEP(1), 2147483520.0f);
+        EXPECT_EQ(pass.P_STEP(2), 2000000.5f);
     }
 }
 

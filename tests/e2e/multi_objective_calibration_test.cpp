@@ -125,30 +125,37 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
     EXPECT_EQ(rows[0], rows[1]);
 }
 
-// Without output/res the pass makes the folder and writes its run files; when the folder cannot
-// be made (a file of its name is in the way) the program stops with status 1 naming it before
-// the initial run.
-TEST(MultiObjectiveCalibration, MonteCarloMakesItsRunFolderOrStopsBeforeAnyModelRun) {
-    const std::string answers =
-        CALIBRATION_SETUP + "2\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + FIVE_ITERATIONS + "1\n" + SAVE_NOTHING_AND_QUIT;
-    auto dir = basin_small_copy("monte-carlo-no-res");
-    ASSERT_FALSE(fs::exists(dir / "output" / "res"));
-    ProgramRun r = run_program(dir, answers, ONE_THREAD);
-    EXPECT_EQ(r.status, 0) << r.err;
-    expect_run_files(dir, 5);
-    EXPECT_EQ(monitor_rows(dir).size(), 6u);
-    fs::remove_all(dir);
-
-    dir = basin_small_copy("monte-carlo-res-blocked");
-    write_file(dir / "output" / "res", "not a folder\n");
-    r = run_program(dir, answers, ONE_THREAD);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.err.find("ERROR: cannot create the folder \"output/res\" for the Monte Carlo run files"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.out.find("run of optimization..."), std::string::npos) << r.out;
-    EXPECT_TRUE(monitor_rows(dir).empty());
-    EXPECT_EQ(read_file(dir / "output" / "res"), "not a folder\n");
-    fs::remove_all(dir);
+// Without output/res as a folder (missing, or a file of its name in the way) a Monte Carlo or
+// moMC pass makes no model run and creates nothing: a line names the folder, on the console and
+// in the monitor file, and the pass begins again at the method menu; here a DDS pass without
+// iterations follows, and the program ends normally.
+TEST(MultiObjectiveCalibration, MonteCarloWithoutItsRunFolderStartsThePassAgainBeforeAnyModelRun) {
+    const std::string refused = "\n ERROR: the folder \"output/res\" for the Monte Carlo run files is missing - the "
+                                "optimization is not started\n";
+    const std::string dds_pass = "3\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + "1\n0\n" + SAVE_NOTHING_AND_QUIT;
+    for (const char* method : {"2\n", "6\n"}) {
+        for (const bool blocked : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (blocked ? " file in the way" : " missing"));
+            const auto dir = basin_small_copy("monte-carlo-no-res");
+            if (blocked) write_file(dir / "output" / "res", "not a folder\n");
+            const std::string objectives = method[0] == '2' ? WEIGHTED_OBJECTIVES : OBJECTIVES;
+            const ProgramRun r = run_program(
+                dir, CALIBRATION_SETUP + method + FK_EVERY_ZONE_0_TO_1 + objectives + FIVE_ITERATIONS + dds_pass, ONE_THREAD);
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            const std::size_t at = r.out.find(refused);
+            ASSERT_NE(at, std::string::npos) << r.out;
+            // Nothing of the optimization before the line; the method menu after it.
+            EXPECT_EQ(r.out.rfind("Start of optimization", at), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(" optimization method:\n", at), std::string::npos) << r.out;
+            // The DDS pass that follows ran: its monitor file holds row 0.
+            EXPECT_EQ(monitor_rows(dir).size(), 1u);
+            if (blocked)
+                EXPECT_EQ(read_file(dir / "output" / "res"), "not a folder\n");
+            else
+                EXPECT_FALSE(fs::exists(dir / "output" / "res"));
+            fs::remove_all(dir);
+        }
+    }
 }
 
 TEST(MultiObjectiveCalibration, MoDDSGivesTheSameRowsForOneAndAllThreads) {

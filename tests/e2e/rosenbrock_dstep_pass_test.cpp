@@ -130,3 +130,21 @@ TEST(RosenbrockDStepPass, GridRowsAndEndWithAnyNumberOfThreads) {
 }
 
 }  // namespace
+
+// A grid of more than a million steps per parameter is taken: the pass searches its first points
+// up to the maximum number of iterations.
+TEST(RosenbrockDStepPass, GridOfMillionsOfStepsRunsToTheMaximum) {
+    const auto dir = basin_small_copy("dstep-millions");
+    const ProgramRun r = run_program(dir, pass_answers(9, "2000001", 3), ONE_THREAD);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("ERROR: number of steps"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("     0.500       0.000       1.000 2000001.000\n"), std::string::npos) << r.out;
+    const auto lines = lines_of(read_file(dir / "output" / "opt.txt"));
+    const std::size_t row0 = first_row(lines);
+    ASSERT_LT(row0 + 6, lines.size());
+    // FK at grid points 1 to 3: 0, 1/2000000 and 2/2000000, all 0.0000 in the row.
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(lines[row0 + k].substr(lines[row0 + k].size() - 11), "     0.0000");
+    EXPECT_EQ(lines[row0 + 4], "...end of optimization");
+    EXPECT_EQ(lines[row0 + 6], "DStep optimization has reached maximum number of iterations.");
+    fs::remove_all(dir);
+}

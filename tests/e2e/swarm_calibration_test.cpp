@@ -140,3 +140,34 @@ TEST(SwarmCalibration, MopsoFrontAndChoiceWithAnyNumberOfThreads) {
     EXPECT_EQ(without_times(monitor[0]), without_times(monitor[1]));
     EXPECT_EQ(pareto[0], pareto[1]);
 }
+
+// More particles than a swarm holds are taken by the settings; the swarm then reads one line
+// (the Enter key) and stops at its start, after the initial run and before any other.
+TEST(SwarmCalibration, SwarmOfMoreThanAThousandParticlesStopsAtItsStart) {
+    const std::string settings = "3\ny\n1001\nn\nn\ny\n10\n";
+    const struct {
+        const char* name;
+        std::string pass;
+        bool announced;  // moPSO writes the message on the console first
+    } cases[] = {
+        {"PSO", CALIBRATION_SETUP + "5\n" + FK_EVERY_ZONE_0_TO_1 + "1\n1\n1\n0\ny\n" + settings, false},
+        {"moPSO", CALIBRATION_SETUP + "8\n" + FK_EVERY_ZONE_0_TO_1 + "1\n1\n1\n0\ny\n" + settings, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = basin_small_copy(std::string("swarm-1001-") + c.name);
+        const ProgramRun r = run_program(dir, c.pass + "\n" + SAVE_NOTHING_AND_QUIT, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("ERROR: Number of particles too large!"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("ERROR: invalid number of particles"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" - number of particles:        1001\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(" ERROR: Number of particles too large!\n") != std::string::npos, c.announced) << r.out;
+        // The monitor file holds row 0 and no evaluation of the method.
+        const auto lines = lines_of(read_file(dir / "output" / "opt.txt"));
+        const std::size_t row0 = first_row(lines);
+        ASSERT_LT(row0, lines.size());
+        EXPECT_EQ(lines[row0].substr(0, 5), "    0");
+        EXPECT_TRUE(row0 + 1 == lines.size() || lines[row0 + 1].empty() || lines[row0 + 1].substr(0, 5) != "    1");
+        fs::remove_all(dir);
+    }
+}

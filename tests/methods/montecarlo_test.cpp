@@ -171,27 +171,27 @@ TEST_F(MonteCarlo, StopsWhenTheFrontHoldsTenThousandSets) {
     EXPECT_NE(out.find(END_LINES + REACHED), std::string::npos);
 }
 
-// A missing folder of the run files is made before the first draw; one that cannot be made (a
-// file of its name is in the way) stops the program naming it before any model run.
-TEST_F(MonteCarlo, MissingRunFolderIsMadeOneThatCannotBeMadeStops) {
-    fs::remove_all("output/res");
-    run(3, "1\n");
-    EXPECT_EQ(seam_record().candidates.size(), 3u);
-    EXPECT_TRUE(fs::is_directory("output/res"));
-    EXPECT_TRUE(fs::exists(montecarlo_run_file_name(3)));
-
-    fs::remove_all("output/res");
-    test::write_text("output/res", "not a folder\n");
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            seam_record().candidates.clear();
-            run(3, "1\n");
-            // Reached only when the method went on: a model run would show here.
-            std::_Exit(seam_record().candidates.empty() ? 2 : 3);
-        },
-        ::testing::ExitedWithCode(1), "cannot create the folder \"output/res\" for the Monte Carlo run files");
-    EXPECT_EQ(test::read_text("output/res"), "not a folder\n");
+// The method makes no folder of the run files (the calibration finds it before its initial run):
+// without it the first run file cannot be created, and the program stops naming that file, with
+// nothing made in output/.
+TEST_F(MonteCarlo, MissingRunFolderIsNotMade) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "a file in its place" : "missing");
+        fs::remove_all("output/res");
+        if (blocked) test::write_text("output/res", "not a folder\n");
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                seam_record().candidates.clear();
+                run(3, "1\n");
+                std::_Exit(2);
+            },
+            ::testing::ExitedWithCode(1), "cannot create the run file \"output/res/MC_var_00001.txt\"");
+        if (blocked)
+            EXPECT_EQ(test::read_text("output/res"), "not a folder\n");
+        else
+            EXPECT_FALSE(fs::exists("output/res"));
+    }
 }
 
 TEST_F(MonteCarlo, SameSeedDrawsTheSameCandidates) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,16 +43,19 @@ void set_basin(const std::vector<int>& counts, const std::vector<int>& links) {
 }
 
 // input/statevar.dmp of the fixture basin: the zones in the order of the file, with the soil
-// moisture soil[0], soil[1], ... and no other store (melt reduction 1), and every snow class with
-// the class states `class_states`.
-void write_fixture_state_file(const std::vector<float>& soil, const std::string& class_states) {
+// moisture soil[0], soil[1], ..., the interception store, glacier melt water and firn given (0 by
+// default) and no other store (melt reduction 1), and every snow class with the class states
+// `class_states`.
+void write_fixture_state_file(const std::vector<float>& soil, const std::string& class_states,
+                              float interception = 0.0f, float glacier_water = 0.0f, float firn = 0.0f) {
     std::string text = " statevar-date: 2000 10  1 23  0\n\n header\n";
     std::size_t k = 0;
     for (int nb = 1; nb <= 2; ++nb)
         for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
             char record[96];
-            std::snprintf(record, sizeof record, "%d %d 0 %.4f 0 0 0 0 0 0 0 0 0 0 0 1\n", nb, iz,
-                          static_cast<double>(soil.at(k++)));
+            std::snprintf(record, sizeof record, "%d %d %.4f %.4f 0 0 0 0 0 0 0 0 0 %.4f %.4f 1\n", nb, iz,
+                          static_cast<double>(interception), static_cast<double>(soil.at(k++)),
+                          static_cast<double>(glacier_water), static_cast<double>(firn));
             text += record;
         }
     text += "\n header\n";
@@ -580,4 +584,42 @@ TEST(ModelRun, SoilStartingBelowTheWiltingPointRunsAsFromIt) {
     EXPECT_TRUE(run_from(0.1f) == at_wilting_point);
     EXPECT_TRUE(run_from(0.0f) == at_wilting_point);
     EXPECT_FALSE(run_from(0.45f) == at_wilting_point);
+}
+
+// A state file holds the states as the run left them, negative ones too, and the run starts from
+// them as held: a negative interception store, glacier melt-water store, firn, snow depth and
+// density of a class run to the end with a finite discharge at every step (a soil moisture below
+// the wilting point starts at it in a land zone; a water body keeps it). The cases: snow classes
+// without water, with frozen water only, and with liquid water and a cold content.
+TEST(ModelRun, NegativeStoresOfTheStateFileRunToTheEnd) {
+    ScratchFolder folder("negative-stores");
+    set_up_fixture_basin();
+    write_fixture_input_files();
+    RUN_MODE = 2;
+    const struct {
+        const char* classes;  // water equivalent, depth, liquid water, density, frozen water
+        float depth, density;
+    } cases[] = {{"0 -4 0 -0.3 0", -4.0f, -0.3f}, {"5 -4 0 -0.3 5", -4.0f, -0.3f}, {"30 -40 -2 -0.5 25", -40.0f, -0.5f}};
+    for (const auto& [classes, depth, density] : cases) {
+        SCOPED_TRACE(classes);
+        write_fixture_state_file(std::vector<float>(5, -1.0f), classes, -5.0f, -3.0f, -10.0f);
+        STATE_SOURCE = 1;
+        initialize_run_states();
+        EXPECT_EQ(BWIZON_B(1, 1), -5.0f);
+        EXPECT_EQ(BW0ZON_B(1, 1), 60.0f);  // the wilting point, 0.2 x 300 mm
+        EXPECT_EQ(BW0ZON_B(2, 1), -1.0f);  // the water body
+        EXPECT_EQ(BWLRGLAC_B(1, 1), -3.0f);
+        EXPECT_EQ(ACCGLAC_B(1, 1), -10.0f);
+        EXPECT_EQ(KSHIN_B(1, 1, 2), depth);
+        EXPECT_EQ(KSRHOIN_B(1, 1, 2), density);
+        run_captured();
+        STATE_SOURCE = 0;
+        for (int nb = 1; nb <= NB_COUNT; ++nb)
+            for (int nd = 1; nd <= IDAY; ++nd) EXPECT_TRUE(std::isfinite(QSIM_T(nb, nd))) << nb << " " << nd;
+        for (int nb = 1; nb <= NB_COUNT; ++nb)
+            for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
+                EXPECT_TRUE(std::isfinite(SHZON_B(nb, iz))) << nb << " " << iz;
+                EXPECT_TRUE(std::isfinite(SWWZON_B(nb, iz))) << nb << " " << iz;
+            }
+    }
 }

@@ -30,17 +30,18 @@ std::vector<Array2<float>*> zone_arrays() {
 }
 std::vector<Array3<float>*> class_arrays() { return {&KSWIN_B, &KSHIN_B, &KMELTRIN_B, &KSRHOIN_B, &KSWUMIN_B}; }
 
-// Distinct values in [-100, 1000) for every state of the fixture basin ([0, 1000) for stores).
+// Distinct values in [-100, 1000) for every state of the fixture basin, stores too; [0, 1000) for
+// the water equivalent of a snow class, which is never negative in a state file, and for the soil
+// moisture, which the reading raises to the wilting point.
 void set_all_states(unsigned seed) {
     unsigned x = seed;
     const auto next = [&x]() {
         x = x * 1664525u + 1013904223u;
         return static_cast<float>((x >> 8) % 1100000u) / 1000.0f - 100.0f;
     };
-    // Water and snow stores are never negative in a state file.
-    const std::vector<bool> zone_store = {true,  true,  false, false, false, false, false,
-                                          false, false, false, false, true,  true,  false};
-    const std::vector<bool> class_store = {true, true, false, true, false};
+    const std::vector<bool> zone_store = {false, true,  false, false, false, false, false,
+                                          false, false, false, false, false, false, false};
+    const std::vector<bool> class_store = {true, false, false, false, false};
     for (int nb = 1; nb <= NB_COUNT; ++nb)
         for (int iz = 1; iz <= IZONE_B(nb); ++iz) {
             const auto zone = zone_arrays();
@@ -84,6 +85,10 @@ std::string join(const std::vector<std::string>& lines) {
 }
 
 const std::string NAME_FIELD = "statevar.dmp" + std::string(38, ' ');
+
+const std::string NEGATIVE_SNOW_WATER =
+    "the water equivalent of a snow class cannot be negative: the snow routine divides by it plus the new snow of "
+    "the class, which a snowfall of its size makes 0";
 
 }  // namespace
 
@@ -266,17 +271,18 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
         {"one zone more: class header read as a class record",
          edited([](auto& l) { l.insert(l.begin() + 8, "    2    3" + l[7].substr(10)); }), 9, 1, 1,
          "line 11, value 1: 'NB' cannot be read as a number"},
-        // Values that are numbers but no states, said alike: a negative store and a value that is
-        // no finite number, with the record as it names itself and the line.
+        // Values that are numbers but no states, said alike: a negative water equivalent of a snow
+        // class and a value that is no finite number, with the record as it names itself and the
+        // line.
         {"NaN soil temperature", edited([](auto& l) { l[4].replace(115, 15, "            nan"); }), 9, 1, 2,
          "value 10 of the record of subbasin 1, zone 2 in line 5 is nan: a state must be a finite number within the "
          "range of a 32-bit real"},
-        {"negative soil moisture", edited([](auto& l) { l[3].replace(25, 15, "        -1.0000"); }), 9, 1, 1,
-         "value 4 of the record of subbasin 1, zone 1 in line 4 is -1: a store cannot be negative"},
         {"negative snow water of a snow class", edited([](auto& l) { l[11].replace(15, 12, "     -1.0000"); }), 9,
-         1, 1, "value 4 of the record of subbasin 1, zone 1, snow class 2 in line 12 is -1: a store cannot be negative"},
-        {"huge negative interception store", edited([](auto& l) { l[5].replace(10, 15, "         -1e30 "); }), 9, 1,
-         3, "value 3 of the record of subbasin 1, zone 3 in line 6 is -1.0000000150474662e+30: a store cannot be negative"},
+         1, 1, "value 4 of the record of subbasin 1, zone 1, snow class 2 in line 12 is -1: " + NEGATIVE_SNOW_WATER},
+        {"huge negative snow water of a snow class", edited([](auto& l) { l[24].replace(15, 12, "       -1e30"); }),
+         9, 2, 2,
+         "value 4 of the record of subbasin 2, zone 2, snow class 3 in line 25 is -1.0000000150474662e+30: " +
+             NEGATIVE_SNOW_WATER},
         {"infinite snow depth", edited([](auto& l) { l[13].replace(27, 12, "    Infinity"); }), 9, 1, 2,
          "value 5 of the record of subbasin 1, zone 2, snow class 1 in line 14 is Infinity: a state must be a finite "
          "number within the range of a 32-bit real"},
@@ -288,12 +294,12 @@ TEST(StateFile, ReaderRefusesMissingShortAndForeignFiles) {
          "range of a 32-bit real"},
         // A record out of order is named as it names itself; "Last NB" and "Last IZ" name the record
         // looked for (subbasin 1, zone 1).
-        {"negative store in a record out of order",
+        {"negative snow water in a record out of order",
          edited([](auto& l) {
-             std::swap(l[3], l[4]);
-             l[3].replace(25, 15, "        -1.0000");
+             std::swap(l[10], l[11]);
+             l[10].replace(15, 12, "     -1.0000");
          }),
-         9, 1, 1, "value 4 of the record of subbasin 1, zone 2 in line 4 is -1: a store cannot be negative"},
+         9, 1, 1, "value 4 of the record of subbasin 1, zone 1, snow class 2 in line 11 is -1: " + NEGATIVE_SNOW_WATER},
         {"NaN in a snow-class record out of order",
          edited([](auto& l) {
              std::swap(l[10], l[11]);

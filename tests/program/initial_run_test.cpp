@@ -143,12 +143,11 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
          " ERROR: the initial run gives no value for objective 1 (NSE of subbasin 1)!\n"},
         // A NaN objective of weight 0 is left out of the combination: the method starts.
         {"SCE", {0.5f, NaN}, 0.0f, true, ""},
-        // Multi-objective: any NaN objective, whatever its weight.
-        {"moDDS", {0.5f, NaN}, 0.0f, false, " ERROR: the initial run gives no value for objective 2 (MSE of subbasin 1)!\n"},
         // An infinite term with weight 0 makes the combination undefined too.
         {"PSO", {0.5f, std::numeric_limits<float>::infinity()}, 0.0f, false,
          " ERROR: the initial run gives no value for objective 2 (MSE of subbasin 1)!\n"},
     };
+    std::filesystem::create_directories("output/res");  // the run files of Monte Carlo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         ASSERT_TRUE(open_monitor_file());
@@ -170,6 +169,132 @@ TEST_F(InitialRun, InitialRunWithoutValueEndsThePass) {
         const std::string file = test::read_text("output/mon.txt");
         EXPECT_NE(file.find(c.message), std::string::npos);
         EXPECT_EQ(file.substr(file.size() - end.size()), end);
+    }
+}
+
+namespace {
+
+// The stand-in model of the runs below: an NSE of at most 0.5 and an MSE for every set but the
+// start set (0.3, 12), which gives an NSE of 2, better than any other set, and no MSE at all; with
+// `mse_everywhere` false no set gives an MSE (a statistic without value, as of a subbasin without
+// observations).
+bool mse_everywhere = true;
+void nan_mse_model(const ParameterVector& P_VAL) {
+    seam_seen = {P_VAL(1), P_VAL(2)};
+    const float a = P_VAL(1) - 0.3f;
+    const float b = P_VAL(2) - 12.0f;
+    const bool start = a == 0.0f && b == 0.0f;
+    OF_VAL(1) = start ? 2.0f : 0.5f - a * a;
+    OF_VAL(2) = start || !mse_everywhere ? NaN : 1.0f + b * b;
+}
+
+// The rows listed in output/Pareto.txt.
+std::vector<std::string> front_rows() {
+    std::vector<std::string> rows;
+    std::string text = test::read_text("output/Pareto.txt");
+    for (std::size_t p = 0, n = 0; p < text.size(); ++n) {
+        const std::size_t e = text.find('\n', p);
+        const std::string line = text.substr(p, e - p);
+        if (n >= 2 && !line.empty()) rows.push_back(line);
+        p = e == std::string::npos ? text.size() : e + 1;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The multi-objective methods take an initial run with a NaN objective and run all their
+// evaluations. Their fronts count a NaN as worse than any number and equal to another NaN:
+// - with a NaN only at the start set, whose NSE no other set reaches, the start set stays on the
+//   front of the archive methods (moPSO's particle 1 takes any position with a value as its new
+//   personal best when it moves, so with more evaluations than particles it leaves the front);
+// - with a NaN MSE for every set, the front is the one set of the best NSE: the NaN never keeps a
+//   set on the front by itself, so the front stays bounded.
+TEST_F(InitialRun, MultiObjectiveMethodsStartFromAnInitialRunWithoutValue) {
+    if (!SHGEB_STORE.allocated()) SHGEB_STORE.allocate(Bounds{1, MAXNB + 1}, Bounds{1, MAXND});
+    std::filesystem::create_directories("output/res");  // the run files of moMC
+    OF_ISPEC(1, 2) = 1;
+    OF_ISPEC(2, 2) = 1;
+    set_evaluation_seam(nan_mse_model);
+    const struct {
+        const char* method;
+        const char* closing;
+        bool keeps_start;  // with more evaluations than particles
+    } cases[] = {
+        {"moMC", "Multi-objective Monte Carlo optimization has reached maximum number of iterations.", true},
+        {"moDDS", "Multi-objective DDS optimization has reached maximum number of iterations.", true},
+        {"moPSO", "moPSO optimization has reached maximum number of iterations.", false},
+        {"moDStep", "Multi-objective DStep optimization has reached maximum number of iterations.", true},
+    };
+    const std::string start_row = "    1     2.0000        NaN     0.3000    12.0000";
+    for (const bool everywhere : {true, false}) {
+        mse_everywhere = everywhere;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.method) + (everywhere ? ", NaN at the start" : ", NaN everywhere"));
+            ASSERT_TRUE(open_monitor_file());
+            pass.P_VAL(1) = 0.3f;
+            pass.P_VAL(2) = 12.0f;
+            pass.P_LCSTR(1) = 0.0f;
+            pass.P_UCSTR(1) = 1.0f;
+            pass.P_LCSTR(2) = 0.0f;
+            pass.P_UCSTR(2) = 24.0f;
+            pass.P_STEP(1) = 4.0f;  // moDStep: a grid of 4 x 4 points, none of them the start set
+            pass.P_STEP(2) = 4.0f;
+            pass.OPT_SETTING = std::string(c.method) == "moPSO" ? 0.9f : 0.2f;
+            pass.OPT_MAXITER = 12;
+            OPT_NPOP = 5;
+            seam_seen.clear();
+            std::string console;
+            EXPECT_TRUE(run(c.method, console, "1\n"));
+            EXPECT_EQ(console.find("gives no value"), std::string::npos) << console;
+            EXPECT_NE(console.find(c.closing), std::string::npos) << console;
+            EXPECT_FALSE(seam_seen.empty());
+            const std::vector<std::string> rows = front_rows();
+            ASSERT_FALSE(rows.empty());
+            if (everywhere && c.keeps_start) {
+                // The start set, listed first with its NaN, is the set chosen.
+                EXPECT_EQ(rows[0], start_row);
+                EXPECT_EQ(pass.P_OPT(1), 0.3f);
+                EXPECT_EQ(pass.P_OPT(2), 12.0f);
+                EXPECT_TRUE(std::isnan(OF_OPT(2)));
+            }
+            if (!everywhere) {
+                // One set, the best NSE, with its NaN MSE: the start set.
+                EXPECT_EQ(rows.size(), 1u) << test::read_text("output/Pareto.txt");
+                EXPECT_EQ(rows[0], start_row);
+            }
+            close_monitor_file();
+        }
+    }
+    mse_everywhere = true;
+}
+
+// Monte Carlo and moMC write a run file per model run into output/res, which the program does not
+// create: without that folder (or with a file in its place) no model run is made, nothing is
+// created, and a line on the console and in the monitor file names the folder.
+TEST_F(InitialRun, MonteCarloWithoutItsRunFolderMakesNoRun) {
+    const std::string line =
+        "\n ERROR: the folder \"output/res\" for the Monte Carlo run files is missing - the optimization is not started\n";
+    for (const char* method : {"Monte Carlo", "moMC"}) {
+        for (const bool blocked : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (blocked ? ", a file in its place" : ", missing"));
+            std::filesystem::remove_all("output/res");
+            if (blocked) test::write_text("output/res", "a file\n");
+            ASSERT_TRUE(open_monitor_file());
+            seam_seen.clear();
+            std::string console;
+            EXPECT_FALSE(run(method, console));
+            EXPECT_EQ(console, line);
+            EXPECT_TRUE(seam_seen.empty());
+            EXPECT_FALSE(monitor_file_is_open());
+            const std::string monitor = test::read_text("output/mon.txt");
+            EXPECT_NE(monitor.find(line.substr(1)), std::string::npos) << monitor;
+            EXPECT_EQ(monitor.find("run of optimization"), std::string::npos) << monitor;
+            if (blocked)
+                EXPECT_EQ(test::read_text("output/res"), "a file\n");
+            else
+                EXPECT_FALSE(std::filesystem::exists("output/res"));
+        }
     }
 }
 
