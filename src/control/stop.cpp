@@ -28,6 +28,8 @@ std::atomic<int> last_step_written{-1};
 // The step whose outputs are being written, and the step files whose write failed there, in the
 // order of the failures.
 std::atomic<int> step_being_written{0};
+// The last step, once the step files are complete with it (0: not yet).
+std::atomic<int> step_files_complete{0};
 std::mutex& failed_step_file_mutex() {
     static std::mutex m;
     return m;
@@ -78,6 +80,7 @@ void set_stop_hook(StopHook hook) { stop_hook = hook; }
 void set_step_outputs_in_progress(bool in_progress) {
     last_step_written = in_progress ? 0 : -1;
     step_being_written = 0;
+    step_files_complete = 0;
     const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
     failed_step_files().clear();
 }
@@ -87,6 +90,8 @@ void note_step_outputs_begin(int ND) { step_being_written = ND; }
 void note_step_outputs_written(int ND) {
     if (last_step_written.load() >= 0) last_step_written = ND;
 }
+
+void note_step_files_complete(int ND) { step_files_complete = ND; }
 
 void note_step_file_not_written(std::string_view path) {
     if (last_step_written.load() < 0) return;
@@ -124,6 +129,14 @@ std::string partial_results_note() {
             if (k > 0) names += k + 1 == failed.size() ? " and " : ", ";
             names += "\"" + failed[k] + "\"";
         }
+        // A file written after the last step: it was not made, or ends where its write failed;
+        // the files of the steps are whole, and the files that follow it are not written.
+        const int complete = step_files_complete.load();
+        if (complete >= 1)
+            return "NOTE: the result file " + names + ", written after the last time step, could not be written " +
+                   "whole; every other file that this run has written is whole, the step files with every time " +
+                   "step up to " + step_and_date(complete) + ", and the files that the run writes after that one " +
+                   "are not written.";
         std::string note = failed.size() == 1
                                ? "NOTE: the write of the result file " + names + " failed at " + step_and_date(at) +
                                      ", and that file ends where its write failed; "

@@ -32,6 +32,10 @@ void note_step_outputs_written(int ND);
 // the line names every such file, in the order of the failures. Nothing while no step outputs are
 // in progress.
 void note_step_file_not_written(std::string_view path);
+// The step files are complete with step ND, the last of the run, and closed: what fails from here on
+// is a file written after the last step (the long-term means, the zone-mean tables), which the
+// line names as such, every other file of the run being whole.
+void note_step_files_complete(int ND);
 // That line ("NOTE: ..."), or empty while no step outputs are in progress.
 std::string partial_results_note();
 // Writes that line once (the error stops call it before they wait for the Enter key;

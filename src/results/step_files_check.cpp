@@ -13,7 +13,8 @@ namespace talven {
 
 namespace {
 
-// The level-3 files written after the last step, emptied only then: the long-term means and the
+// The level-3 files written after the last step, opened and emptied only then (where one cannot
+// be made, the run stops there, with every other file complete): the long-term means and the
 // zone-mean tables.
 bool written_at_the_end(std::string_view name) {
     if (name == ANNUAL_MEANS_NAME || name == SEASONAL_MEANS_NAME) return true;
@@ -25,11 +26,9 @@ bool written_at_the_end(std::string_view name) {
 }  // namespace
 
 void open_step_files_of_run() {
-    std::vector<std::string> step_files, end_files;
+    std::vector<std::string> step_files;
     for (const std::string& name : step_file_names(OUTPUTTYPE, OUTCONTROL >= 1))
-        (written_at_the_end(name) ? end_files : step_files).push_back(output_path(name));
-    for (const std::string& path : end_files)
-        if (!can_open_in_place(path)) stop_on_write_failure(path);
+        if (!written_at_the_end(name)) step_files.push_back(output_path(name));
     std::string failed;
     if (!open_step_files(step_files, failed)) stop_on_write_failure(failed);
 }

@@ -3,6 +3,7 @@
 #include "basin/topology.hpp"
 #include "basin/zone_parameters.hpp"
 #include "control/model_data.hpp"
+#include "control/step_stamps.hpp"
 #include "control/stop.hpp"
 #include "results/output_arrays.hpp"
 
@@ -13,13 +14,6 @@ namespace {
 constexpr float MISSING_DEPTH = -0.01f;
 
 bool simulated(int NB) { return BASIN_SIM(NB) == 1; }
-
-// Dates compared as one ordered key (year, month, day, hour, minute).
-long long date_key(int year, int month, int day, int hour, int minute) {
-    return ((((static_cast<long long>(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
-}
-
-long long step_date_key(int ND) { return date_key(NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)); }
 
 }  // namespace
 
@@ -121,23 +115,10 @@ void compute_catchment_means(std::span<const int> quantities, SubbasinStep& s) {
     }
 }
 
-namespace {
-// The hydrological year of step ND: the calendar year in which it began on 1 September 00:00;
-// in 64 bits, so that the steps before 1 September of the lowest 32-bit year have the year before.
-long long hydrological_year(int ND) {
-    const long long year = NYEAR(ND);
-    return step_date_key(ND) >= date_key(NYEAR(ND), 9, 1, 0, 0) ? year : year - 1;
-}
-}  // namespace
-
-bool starts_hydrological_year(int ND) {
-    if (ND <= 1) return false;
-    // Also a step that follows its predecessor by several months across 1 September.
-    return hydrological_year(ND) != hydrological_year(ND - 1);
-}
-
 void update_hydro_year_sums(int ND, SubbasinStep& s) {
-    const bool restart = ND == 1 || starts_hydrological_year(ND);
+    // The year of these sums begins at the step stamped 1 September 00:xx; of several steps of that
+    // hour (steps shorter than an hour), at the first.
+    const bool restart = ND == 1 || first_step_stamped(ND, 9, 1, 0);
     for (int NB = 1; NB <= NB_COUNT; ++NB) {
         if (restart) {
             s.PGEB_B_SUM(NB) = 0.0f;

@@ -53,11 +53,10 @@ void compute_area_means(std::span<const int> quantities, SubbasinStep& s);
 void compute_catchment_means(std::span<const int> quantities, SubbasinStep& s);
 
 // Sums of P, ETAT and QAB since step 1 or the start of the hydrological year (1 September 00:00):
-// zeroed at step 1 and restarted once, at the first step dated on or after 1 September 00:00.
+// zeroed at step 1 and restarted at every step stamped 1 September, hour 0 (the minute not looked
+// at) whose step before is not so stamped. Steps that are never stamped so (daily steps at another
+// hour) never restart them.
 void update_hydro_year_sums(int ND, SubbasinStep& s);
-
-// True when step ND (> 1) is the first step of a new hydrological year.
-bool starts_hydrological_year(int ND);
 
 // The whole aggregation of one step for the levels that write no file in between: catchment
 // areas (at step 1), local discharge (and runoff depths), area means, catchment means when

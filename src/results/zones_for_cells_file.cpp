@@ -42,11 +42,13 @@ std::string_view without_trailing_no_value(std::string_view s) {
     return s;
 }
 
-// A raster header line as it is copied into every grid file: a carriage return in it (of a CR CR LF
+// A raster header line as it is copied into every grid file: its first 50 characters without the
+// blanks before them; a tab or a comma stays where it stands. A carriage return in it (of a CR CR LF
 // line end, or inside the line) would end a line of the grid file, and stands as a blank.
-std::string without_carriage_returns(std::string line) {
+std::string header_line_as_copied(const std::string& raw) {
+    std::string line = raw.substr(0, KEY_WIDTH);
     std::replace(line.begin(), line.end(), '\r', ' ');
-    return line;
+    return line.substr(std::min(line.find_first_not_of(' '), line.size()));
 }
 
 // "1 row", "3 rows".
@@ -127,9 +129,10 @@ public:
                 z_.write_output = int_value(L, "write_output:");
             } else if (is_key(key, "output_path:")) {
                 // Taken whole, leading blanks included; what gives no value at its end is no part of
-                // the folder's name.
-                z_.output_path =
-                    without_trailing_no_value(std::string_view(needed(L, 1, "output_path:")).substr(0, Text50::length()));
+                // the folder's name. A path longer than its field is refused below, never cut.
+                const std::string_view path = without_trailing_no_value(needed(L, 1, "output_path:"));
+                z_.output_path = path;
+                output_path_length_ = static_cast<long>(path.size());
                 output_path_line_ = L + 1;
             } else if (is_key(key, "nd_start:")) {
                 z_.nd_start = int_value(L, "nd_start:");
@@ -156,6 +159,14 @@ public:
                 refuse(file_end > 0 ? file_end : line_,
                        std::string("grid files are to be written, but \"raster_header:\" is missing ") +
                            (file_end > 0 ? "before \"file_end\"" : "up to the end of the file"));
+            // Each count of the raster header within the capacity of a grid: a grid of no cells
+            // (no columns, or no rows) is taken, and writes no more lines than a grid may hold.
+            if (z_.ncols > GRID_CELL_CAPACITY) refuse(z_.header_line + 1, count_beyond_capacity(z_.ncols, "columns"));
+            if (z_.nrows > GRID_CELL_CAPACITY) refuse(z_.header_line + 2, count_beyond_capacity(z_.nrows, "rows"));
+            if (output_path_length_ > static_cast<long>(Text50::length()))
+                refuse(output_path_line_, "the output path has " + count_of(output_path_length_, "character") +
+                                              ", more than the " + std::to_string(Text50::length()) +
+                                              " that an output path may hold");
             // The folder "grid" under the prefix, where the grid folders lie, resolved as the grid
             // files are made (result_path.hpp): into output/ however the prefix is spelled, else
             // into the working folder, and out of neither.
@@ -247,29 +258,38 @@ private:
     }
 
     // The number of columns or rows of the grid on header line `line` (`what`: "columns",
-    // "rows"), after the key word's 5 characters. A whole number beyond the 32-bit range is beyond the grid's capacity too, and is
-    // refused in the capacity's words (a negative one as a grid without columns or rows); quoted
-    // digits are text, no count at all.
+    // "rows"), after the key word's 5 characters; a negative number counts as 0, before any product
+    // is formed. A whole number beyond the 32-bit range is beyond the grid's capacity too, and is
+    // refused in the capacity's words (a negative one counts as 0 as well); quoted digits are
+    // text, no count at all.
     std::int32_t grid_size(long line, std::string_view piece, const char* what) {
         std::int32_t v = 0;
         std::string bad;
-        if (read_number(piece, v, nullptr, &bad)) return v;
+        if (read_number(piece, v, nullptr, &bad)) return std::max(v, 0);
         if (first_item_quoted(piece))
             refuse(line, std::string("the number of ") + what +
                              " after the first 5 characters is quoted text, not a whole number");
         if (!is_whole_number_out_of_range(bad))
             refuse(line, std::string("no number of ") + what + " after the first 5 characters");
-        if (bad.front() == '-') return -1;
-        refuse(line, "the grid of " + bad + " " + what + " has more cells than the " + std::to_string(GRID_CELL_CAPACITY) +
-                         " that a grid may hold");
+        if (bad.front() == '-') return 0;
+        refuse(line, count_beyond_capacity(bad, what));
+    }
+
+    // "the grid of 10000001 rows has more rows than the 10000000 that a grid may hold"
+    static std::string count_beyond_capacity(const std::string& count, const char* what) {
+        return "the grid of " + count + " " + what + " has more " + what + " than the " +
+               std::to_string(GRID_CELL_CAPACITY) + " that a grid may hold";
+    }
+    static std::string count_beyond_capacity(std::int32_t count, const char* what) {
+        return count_beyond_capacity(std::to_string(count), what);
     }
 
     // The seven header lines that follow "raster_header:" on line L: the grid size and the
-    // no-data value.
+    // no-data value. Lines 3, 4, 5 and 7 are not read, only copied into every grid file.
     void read_raster_header(long L) {
         std::array<Text50, 7> header;
         for (int h = 1; h <= 7; ++h)
-            header[static_cast<std::size_t>(h - 1)] = without_carriage_returns(left_adjusted(needed(L, h, "raster_header:")));
+            header[static_cast<std::size_t>(h - 1)] = header_line_as_copied(needed(L, h, "raster_header:"));
         auto piece = [&](int h, std::size_t first_char) {
             return header[static_cast<std::size_t>(h - 1)].padded().substr(first_char - 1);
         };
@@ -278,18 +298,6 @@ private:
         if (!read_number(piece(6, 13), nodata, &why)) refuse(L + 6, "no no-data value after the first 12 characters" + why);
         const std::int32_t ncols = grid_size(L + 1, piece(1, 6), "columns");
         const std::int32_t nrows = grid_size(L + 2, piece(2, 6), "rows");
-        if (ncols < 1) refuse(L + 1, "the grid needs at least one column");
-        if (nrows < 1) refuse(L + 2, "the grid needs at least one row");
-        // The corner coordinates and the cell size are copied into every grid file: each must be a
-        // finite number after its key word, as the 32-bit reals of the grid's values.
-        for (int h = 3; h <= 5; ++h) {
-            std::string word;
-            float value = 0.0f;
-            FreeReader reader;
-            reader.open_text(header[static_cast<std::size_t>(h - 1)].trimmed(), "zones-for-cells line");
-            if (reader.read({item(word), item(value)}) != ReadStatus::Ok || reader.items_read() != 2)
-                refuse(L + h, "no finite number after the key word of the grid header line" + item_error_text(reader));
-        }
         const long long cells = static_cast<long long>(nrows) * ncols;
         if (cells > GRID_CELL_CAPACITY) {
             refuse(ncols > GRID_CELL_CAPACITY ? L + 1 : L + 2,
@@ -359,6 +367,7 @@ private:
     long working_line_ = 0;   // number of the line being read or taken
     long dash_ = 0;           // line of the last "---" (0: none yet)
     long output_path_line_ = 0;  // value line of the last "output_path:" (0: none)
+    long output_path_length_ = 0;  // its characters, without what gives no value at its end
     ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
     std::string value_;       // the last line read for a key
     FreeReader row_reader_;   // reads the numbers of a table row

@@ -17,10 +17,13 @@
 //     ZONES_FILE_OTHER_LINES + min(zones x cells, CELL_TABLE_CAPACITY) lines
 // (cells = 1 without a raster header) is refused at the first line beyond it (the free-form
 // reader's line bound, moved on as the file is read), a raster header of more than
-// GRID_CELL_CAPACITY cells at its line, and a table of more than CELL_TABLE_CAPACITY rows at its
-// first row past them (grid_settings.hpp), so an endless or huge file (a damaged file, a device,
-// a pipe that never ends) is refused with what is held within those capacities. Memory that the
-// system does not give is a refusal of the file at the line being read.
+// GRID_CELL_CAPACITY cells at its line (where grid files are written, also one of more columns or
+// more rows: a grid of no cells writes no more lines than a grid may hold), and a table of more
+// than CELL_TABLE_CAPACITY rows at its first row past them (grid_settings.hpp), so an endless or
+// huge file (a damaged file, a device, a pipe that never ends) is refused with what is held within
+// those capacities. Memory that the system does not give is a refusal of the file at the line
+// being read. The output path is never cut: where grid files are written, one longer than its
+// field of 50 characters is refused at its line.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -48,9 +51,9 @@ struct ZonesForCells {
 
     bool header_read = false;       // a raster header was read (the last one counts)
     long header_line = 0;           // number of its line "raster_header:"
-    std::array<Text50, 7> header;   // the seven header lines, left-adjusted
+    std::array<Text50, 7> header;   // the seven header lines, without the blanks before them
     float nodata = 0.0f;
-    std::int32_t ncols = 0;
+    std::int32_t ncols = 0;         // a negative number in the header counts as 0
     std::int32_t nrows = 0;
 
     // The table in file order, four values per row (zone, grid row, grid column, weight), each

@@ -111,7 +111,9 @@ TEST(BadInputValues, EveryNonFiniteOrOutOfRangeValueStopsTheRunNamingItsFile) {
          [&](const auto& d) { replace_token(in(d, "params.txt"), 3, parameter_column(d, "NSRHOMAX_"), "0"); }},
         {"zones-for-cells weight infinite", "zones_for_cells", "a table row needs four numbers",
          [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 17, 4, "inf"); }},
-        {"zones-for-cells without columns", "zones_for_cells", "the grid needs at least one column",
+        // A grid of no columns is taken, but no table row lies on it.
+        {"zones-for-cells without columns", "zones_for_cells",
+         "line 17: the cell at grid row 1, column 1 lies outside the grid of 2 rows and 0 columns",
          [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 8, 2, "0"); }},
         // Taken by the reader; the run stops at its first step.
         {"output type 99", "check defaults file", "No valid OUTPUTTYPE selected", [](const auto& d) { set_default(d, "OUTPUTTYPE", "99"); }},
@@ -143,8 +145,6 @@ TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
         {"additional inflow", "addflux.txt", "'1e39' is not a finite number",
          [&](const auto& d) { replace_token(in(d, "addflux.txt"), 60, 6, "1e39"); }},
         {"radiation", "radmat.par", "'1e39' is not a finite number", [&](const auto& d) { replace_token(in(d, "radmat.par"), 3, 5, "1e39"); }},
-        {"grid corner", "zones_for_cells.txt, line 10", "'1e39' is not a finite number",
-         [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 10, 2, "1e39"); }},
         {"grid no-data value", "zones_for_cells.txt, line 13", "'-1e39' is not a finite number",
          [&](const auto& d) { replace_token(in(d, "zones_for_cells.txt"), 13, 2, "-1e39"); }},
         {"cell weight", "zones_for_cells.txt, line 17", "value 4: '1e39' is not a finite number",
@@ -156,13 +156,14 @@ TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
     }
 
     // Kept: the largest 32-bit magnitude in a column without a range (and in one of 64 bits a
-    // value beyond it), a value that rounds to it, in a grid corner (copied into every grid file)
-    // and as an observed discharge (negative: a missing value).
+    // value beyond it), a value that rounds to it as an observed discharge (negative: a missing
+    // value), and a grid corner beyond the 32-bit range, which is not read but copied into every
+    // grid file as it stands.
     const auto dir = basin_small_copy("largest-float");
     params(3, "SPARE1_", "3.4028234e38")(dir);
     params(4, "SPARE2_", "-3.40282356e38")(dir);
     params(5, "X_COORD", "1e300")(dir);
-    replace_token(in(dir, "zones_for_cells.txt"), 10, 2, "3.4028234e38");
+    replace_token(in(dir, "zones_for_cells.txt"), 10, 2, "1e39");
     replace_token(in(dir, "QOBS_test.txt"), 500, 6, "-3.4028234e38");
     const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -170,7 +171,7 @@ TEST(BadInputValues, ValuesBeyondThe32BitRangeAreRefusedAndTheLargestAreKept) {
     EXPECT_NE(r.out.find("#### End of program ####"), std::string::npos) << r.out;
     int grids = 0;
     for (const auto& grid : e2e_fs::directory_iterator(dir / "output" / "grid" / "SWE")) {
-        EXPECT_NE(read_file(grid.path()).find("xllcorner 3.4028234e38"), std::string::npos) << grid.path();
+        EXPECT_NE(read_file(grid.path()).find("xllcorner 1e39"), std::string::npos) << grid.path();
         ++grids;
     }
     EXPECT_EQ(grids, 3);

@@ -1,12 +1,14 @@
 // The line that a stop during a single run's time loop adds: which time steps the result files in
 // output/ hold. Each case stops the fixture basin's run (hourly steps from 2000-10-01 00:00; line
-// L of temp.txt is the record of step L - 24) at a chosen step and reads the files it left.
+// L of temp.txt is the record of step L - 24) at a chosen step and reads the files it left; a stop
+// at a file written after the last step, with every step written.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,4 +237,89 @@ TEST(StepFilesNote, StepFilesThatCannotAllBeOpenedAreNoneEmptied) {
     }
     EXPECT_TRUE(ended);
     EXPECT_GT(stopped_at_the_step_files, 0);
+}
+
+// The files of output level 3 written after the last step (the long-term means, the zone-mean
+// tables) are opened only then, in their order: where one cannot be made (a folder in its place),
+// the run has written every step of its step files, stops there, naming the file and the reason,
+// and the note says so; every file the run has written is as a run that ends writes it, and the
+// files that come after the one named (the rest of the files of the run's end, the zone snapshot
+// table of the last step where it follows, the runoff and statistics files, TALVEN.runoffB,
+// statevar.dmp) are not written.
+TEST(StepFilesNote, AFileOfTheRunsEndThatCannotBeMadeStopsAfterTheLastStep) {
+    // 49 hourly steps, 2000-10-01 00:00 to 2000-10-03 00:00; a zone snapshot table at every step.
+    const std::string answers = single_run_over("2000 10 1 0 0", "2000 10 3 0 0", 1);
+    const auto prepare = [](const std::string& name) {
+        const auto dir = basin_small_copy(name);
+        set_default(dir, "OUTPUTTYPE", "3");
+        set_default(dir, "OUTCONTROL", "1");
+        e2e_fs::create_directories(dir / "pln" / "output");
+        return dir;
+    };
+    // Every file of output/ and pln/output/, without its clock time stamps.
+    const auto files_of = [](const e2e_fs::path& dir) {
+        std::map<std::string, std::string> files;
+        for (const auto& [name, text] : output_files(dir)) files["output/" + name] = without_time_stamp(text);
+        for (const auto& entry : e2e_fs::directory_iterator(dir / "pln" / "output"))
+            files["pln/output/" + entry.path().filename().string()] = without_time_stamp(read_file(entry.path()));
+        return files;
+    };
+    const auto whole_run = prepare("end-file-whole");
+    ASSERT_EQ(run_program(whole_run, answers, ONE_THREAD).status, 0);
+    const auto whole = files_of(whole_run);
+    e2e_fs::remove_all(whole_run);
+
+    const std::vector<std::string> after_the_run = {"output/runoff.txt", "output/stats.txt", "output/TALVEN.runoffB",
+                                                    "output/statevar.dmp"};
+    std::vector<std::string> zone_tables;
+    for (const char* t : {"00_avg_Year", "01_avg_Jan", "02_avg_Feb", "03_avg_Mar", "04_avg_Apr", "05_avg_May",
+                          "06_avg_Jun", "07_avg_Jul", "08_avg_Aug", "09_avg_Sep", "10_avg_Oct", "11_avg_Nov",
+                          "12_avg_Dec", "13_avg_Winter", "14_avg_Spring", "15_avg_Summer", "16_avg_Fall"})
+        zone_tables.push_back(std::string("output/") + t + ".txt");
+    const std::string last_snapshot = "pln/output/output_20000010000300000000.txt";
+    ASSERT_EQ(whole.count(last_snapshot), 1u);
+    struct Case {
+        std::string file;                      // the file that cannot be made
+        std::vector<std::string> not_written;  // the files after it
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<std::string> after = {"output/long-term_annual_means.txt", last_snapshot};
+        after.insert(after.end(), zone_tables.begin(), zone_tables.end());
+        cases.push_back({"output/long-term_seasonal_means.txt", after});
+        after.erase(after.begin());
+        cases.push_back({"output/long-term_annual_means.txt", after});
+        after.assign(zone_tables.begin() + 6, zone_tables.end());
+        cases.push_back({"output/05_avg_May.txt", after});
+        cases.push_back({"output/16_avg_Fall.txt", {}});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.not_written.insert(c.not_written.end(), after_the_run.begin(), after_the_run.end());
+        const auto dir = prepare("end-file-folder");
+        e2e_fs::create_directories(dir / c.file);
+        const ProgramRun r = run_program(dir, answers, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("ERROR: cannot write the result file \"" + c.file + "\": Is a directory\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find(" NOTE: the result file \"" + c.file +
+                             "\", written after the last time step, could not be written whole; every other file "
+                             "that this run has written is whole, the step files with every time step up to step 49 "
+                             "(2000-10-03 00:00), and the files that the run writes after that one are not written.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_TRUE(e2e_fs::is_directory(dir / c.file));
+        // Every other file as the run that ends writes it, but those after the one named.
+        auto expected = whole;
+        expected.erase(c.file);
+        for (const std::string& name : c.not_written) EXPECT_EQ(expected.erase(name), 1u) << name;
+        const auto written = files_of(dir);
+        for (const auto& [name, text] : expected) {
+            ASSERT_EQ(written.count(name), 1u) << name << " is missing";
+            EXPECT_EQ(written.at(name), text) << name;
+        }
+        for (const auto& [name, text] : written) EXPECT_EQ(expected.count(name), 1u) << name << " was written";
+        e2e_fs::remove_all(dir);
+    }
 }

@@ -184,20 +184,29 @@ struct YearCase {
     std::vector<float> p_sum;
 };
 
-TEST(HydrologicalYearSums, RestartOnceAtTheFirstStepOfSeptember) {
+// The sums restart at a step stamped 1 September, hour 0 (the minute not looked at) whose step
+// before is not so stamped: once for the steps of that hour, at its first; never where no step
+// carries that stamp.
+TEST(HydrologicalYearSums, RestartAtTheFirstStepStampedFirstSeptemberHourZero) {
     const std::vector<YearCase> cases = {
         {"quarter-hour steps over 1 September 00:00",
          {{2001, 8, 31, 23, 30}, {2001, 8, 31, 23, 45}, {2001, 9, 1, 0, 0}, {2001, 9, 1, 0, 15}, {2001, 9, 1, 0, 30},
           {2001, 9, 1, 0, 45}, {2001, 9, 1, 1, 0}},
          {1, 2, 1, 2, 3, 4, 5}},
-        {"daily steps at noon", {{2001, 8, 30, 12, 0}, {2001, 8, 31, 12, 0}, {2001, 9, 1, 12, 0}, {2001, 9, 2, 12, 0}}, {1, 2, 1, 2}},
+        {"hourly steps at half past", {{2001, 8, 31, 22, 30}, {2001, 8, 31, 23, 30}, {2001, 9, 1, 0, 30}, {2001, 9, 1, 1, 30}},
+         {1, 2, 1, 2}},
+        {"daily steps at midnight", {{2001, 8, 30, 0, 0}, {2001, 8, 31, 0, 0}, {2001, 9, 1, 0, 0}, {2001, 9, 2, 0, 0}}, {1, 2, 1, 2}},
+        {"daily steps at noon never restart",
+         {{2001, 8, 30, 12, 0}, {2001, 8, 31, 12, 0}, {2001, 9, 1, 12, 0}, {2001, 9, 2, 12, 0}}, {1, 2, 3, 4}},
         {"run starting on 1 September 00:00", {{2001, 9, 1, 0, 0}, {2001, 9, 1, 1, 0}, {2001, 9, 1, 2, 0}}, {1, 2, 3}},
+        {"run starting on 1 September 00:15 with quarter-hour steps",
+         {{2001, 9, 1, 0, 15}, {2001, 9, 1, 0, 30}, {2001, 9, 1, 0, 45}, {2001, 9, 1, 1, 0}}, {1, 2, 3, 4}},
         {"two hydrological years of monthly steps",
          {{2001, 8, 1, 0, 0}, {2001, 9, 1, 0, 0}, {2001, 10, 1, 0, 0}, {2002, 8, 1, 0, 0}, {2002, 9, 1, 0, 0}},
          {1, 1, 2, 3, 1}},
-        {"a long gap from August to the next January crosses 1 September",
+        {"a long gap from August to the next January never restarts",
          {{2001, 8, 1, 0, 0}, {2002, 1, 1, 0, 0}, {2002, 2, 1, 0, 0}},
-         {1, 1, 2}},
+         {1, 2, 3}},
         {"no September in the run", {{2001, 1, 1, 0, 0}, {2001, 1, 1, 1, 0}, {2001, 1, 1, 2, 0}}, {1, 2, 3}},
     };
     for (const YearCase& c : cases) {

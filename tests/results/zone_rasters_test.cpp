@@ -274,14 +274,14 @@ TEST(ZonesForCells, RefusesMalformedFilesWithError20) {
          "line 11: a table row needs four numbers: zone, grid row, grid column and weight; value 2: 'NaN' is not a finite number"},
         {"NaN grid column", HEADER + "---\ntitle\n1 1 1 1\n1 1 -nan 1\n",
          "line 12: a table row needs four numbers: zone, grid row, grid column and weight; value 3: '-nan' is not a finite number"},
-        {"no columns", "raster_header:\nncols 0\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
-         "line 2: the grid needs at least one column"},
-        {"negative rows", "raster_header:\nncols 3\nnrows -4\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
-         "line 3: the grid needs at least one row"},
-        {"NaN corner", "raster_header:\nncols 3\nnrows 2\nxllcorner nan\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n",
-         "line 4: no finite number after the key word of the grid header line"},
-        {"infinite cell size", "raster_header:\nncols 3\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize -inf\nNODATA_value 0\nd\n---\nt\n",
-         "line 6: no finite number after the key word"},
+        // A grid of no columns (a negative number counts as 0) has no cell for a row to lie in.
+        {"row on a grid of no columns",
+         "raster_header:\nncols -4\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value 0\nd\n---\nt\n1 1 1 1\n",
+         "line 11: the cell at grid row 1, column 1 lies outside the grid of 2 rows and 0 columns"},
+        // The header's counts are read from the 6th character of their lines: a tab before the key
+        // word stands where the Esri label does, and leaves no number there.
+        {"tab before ncols", "raster_header:\n\tncols 3\nnrows 2\na\nb\nc\nNODATA_value 0\nd\n---\nt\n",
+         "line 2: no number of columns after the first 5 characters"},
         {"NaN no-data value", "raster_header:\nncols 3\nnrows 2\nxllcorner 1\nyllcorner 2\ncellsize 3\nNODATA_value NaN\nd\n---\nt\n",
          "line 7: no no-data value after the first 12 characters"},
     };
@@ -349,6 +349,56 @@ TEST(ZonesForCells, MemoryThatIsNotGivenIsError20AtALine) {
         EXPECT_NE(console.find(c.message), std::string::npos) << c.what << "\n" << console;
         EXPECT_NE(console.find("not enough memory"), std::string::npos) << c.what << "\n" << console;
         EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos) << c.what;
+    }
+}
+
+// The output path is taken whole: up to its field of 50 characters (what gives no value at its end
+// not counted) it names the folder of the grid files as it stands; one character more is refused
+// at its line, never cut to another folder's name. With the grid files switched off the path is
+// not used, and nothing is checked.
+TEST(ZonesForCells, OutputPathUpToItsFieldIsTakenWholeALongerOneIsRefused) {
+    WorkingFolder folder("zones-path-length");
+    set_grid_basin();
+    const std::string fifty = "results/" + std::string(41, 'a') + "/";  // 50 characters
+    ASSERT_EQ(fifty.size(), 50u);
+    struct Case {
+        const char* what;
+        std::string write_output, value_line;
+        std::string taken;    // the folder prefix taken; empty: refused
+        std::string message;  // of the refusal
+    };
+    const Case cases[] = {
+        {"50 characters", "1", fifty, fifty, ""},
+        {"50 characters, blanks and a comma after them", "1", fifty + "   ,  ", fifty, ""},
+        {"51 characters", "1", "results/" + std::string(42, 'a') + "/", "",
+         "line 4: the output path has 51 characters, more than the 50 that an output path may hold"},
+        {"51 characters, the first a blank", "1", " " + fifty, "",
+         "line 4: the output path has 51 characters, more than the 50 that an output path may hold"},
+        {"67 characters", "1", "output/" + std::string(59, 'b') + "/", "",
+         "line 4: the output path has 67 characters, more than the 50 that an output path may hold"},
+        {"67 characters, grid files switched off", "0", "output/" + std::string(59, 'b') + "/",
+         "output/" + std::string(43, 'b'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("errorfile.log");
+        write_zones_file("write_output:\n" + c.write_output + "\noutput_path:\n" + c.value_line + "\n" + HEADER +
+                         "---\ntitle\n1 1 1 1\nfile_end\n");
+        if (c.taken.empty()) {
+            const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+            EXPECT_NE(console.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, " + c.message),
+                      std::string::npos)
+                << console;
+            EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos);
+            continue;
+        }
+        read_zones_for_cells();
+        EXPECT_EQ(OUTPUT_PATH.str(), c.taken);
+        if (RASTER_FLAG != 1) continue;
+        make_grid_folders(c.taken);
+        set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
+        write_zone_rasters(1);
+        EXPECT_TRUE(fs::exists(c.taken + "grid/SWE/SWE_200101010600.asc"));
     }
 }
 
@@ -501,6 +551,70 @@ TEST(ZoneRasters, WeightsUpToTheLargestRealGiveTheWeightedMean) {
     EXPECT_EQ(grid_rows_of_step_2("LT/LT_"), (std::vector<std::string>{"        -2.0000        -4.0000        -5.0000",
                                                                         "       -10.0000        -3.0000       -10.0000"}));
     DATATZON_B(1, 1) = DATATZON_B(1, 2) = DATATZON_B(2, 1) = 0.0f;
+}
+
+// Header lines 3, 4, 5 and 7 are not read: whatever they hold (no number, a number that is not
+// finite, nothing) is copied into every grid file; so is a tab or a comma before or after any
+// header line. Only the blanks before a line are dropped, and the line is filled with blanks to
+// 50 characters.
+TEST(ZoneRasters, HeaderLinesAreCopiedAsTheyStand) {
+    WorkingFolder folder("rasters-header-copied");
+    set_grid_basin();
+    make_grid_folders("output");
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;   // the seven header lines in the zones-for-cells file
+        std::vector<std::string> copied;  // as every grid file holds them
+    };
+    const Case cases[] = {
+        {"lines 3, 4, 5 and 7 hold no number or nothing",
+         {"ncols 3", "nrows 2", "xllcorner nan", "yllcorner", "cellsize -inf", "NODATA_value -9999", ""},
+         {"ncols 3", "nrows 2", "xllcorner nan", "yllcorner", "cellsize -inf", "NODATA_value -9999", ""}},
+        {"tabs and commas before and after",
+         {"ncols 3,", "nrows 2\t", "\txllcorner 100", ",yllcorner 200", " \t cellsize 50", "NODATA_value -9999,",
+          "  ,\tprojection none"},
+         {"ncols 3,", "nrows 2\t", "\txllcorner 100", ",yllcorner 200", "\t cellsize 50", "NODATA_value -9999,",
+          ",\tprojection none"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "raster_header:\n";
+        for (const std::string& l : c.lines) text += l + "\n";
+        write_zones_file(text + "---\ntitle\n1 1 1 1\nfile_end\n");
+        read_zones_for_cells();
+        set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
+        write_zone_rasters(1);
+        const auto lines = crlf_lines("output/grid/SWE/SWE_200101010600.asc");
+        ASSERT_EQ(lines.size(), 9u);
+        for (std::size_t h = 0; h < 7; ++h) EXPECT_EQ(lines[h], header_line(c.copied[h])) << "header line " << h + 1;
+    }
+}
+
+// A negative number of columns or rows counts as 0: a grid of no columns writes its rows as
+// empty lines after the header, a grid of no rows none.
+TEST(ZoneRasters, GridOfNoCellsWritesItsHeaderAndEmptyRows) {
+    WorkingFolder folder("rasters-no-cells");
+    set_grid_basin();
+    make_grid_folders("output");
+    struct Case {
+        const char* ncols;
+        const char* nrows;
+        std::size_t lines;  // of a grid file: the header and one line per row
+    };
+    const Case cases[] = {{"-3", "2", 9}, {"0", "4", 11}, {"5", "-2147483649", 7}, {"-2147483649", "-2147483649", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ncols) + " x " + c.nrows);
+        write_zones_file(std::string("raster_header:\nncols ") + c.ncols + "\nnrows " + c.nrows +
+                         "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nnone\n---\ntitle\nfile_end\n");
+        read_zones_for_cells();
+        EXPECT_TRUE(RASTER_NCOLS == 0 || RASTER_NROWS == 0);
+        set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
+        write_zone_rasters(1);
+        const auto lines = crlf_lines("output/grid/LT/LT_200101010600.asc");
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines[0], header_line(std::string("ncols ") + c.ncols));
+        for (std::size_t k = 7; k < lines.size(); ++k) EXPECT_EQ(lines[k], "") << "line " << k + 1;
+    }
 }
 
 TEST(ZoneRasters, EmptyTableWritesNodataGrids) {

@@ -127,12 +127,11 @@ TEST(ZonesForCellsBound, GridUpToItsCapacityIsReadOneCellMoreIsRefused) {
         {"columns beyond the capacity", "10000001", "1", 4, "the grid of 10000001 columns and 1 row has"},
         {"the largest grid of a 32-bit count", "2147483647", "2147483647", 4, "has 4611686014132420609 cells"},
         // A count beyond the 32-bit range is beyond the capacity too, and said so at its line; a
-        // negative one is a grid without columns or rows, a count that is no whole number no count.
+        // count that is no whole number is no count.
         {"columns beyond a 32-bit count", "2147483648", "1", 4,
-         "the grid of 2147483648 columns has more cells than the 10000000 that a grid may hold"},
+         "the grid of 2147483648 columns has more columns than the 10000000 that a grid may hold"},
         {"rows beyond a 32-bit count", "3", "99999999999999999999", 5,
-         "the grid of 99999999999999999999 rows has more cells than the 10000000 that a grid may hold"},
-        {"columns below a 32-bit count", "-2147483649", "2", 4, "the grid needs at least one column"},
+         "the grid of 99999999999999999999 rows has more rows than the 10000000 that a grid may hold"},
         {"columns as a fraction", "1.5", "2", 4, "no number of columns after the first 5 characters"},
         // Quoted digits are text, no count: neither beyond the capacity nor within it.
         {"columns as quoted digits beyond a 32-bit count", "'3000000000'", "1", 4,
@@ -151,6 +150,51 @@ TEST(ZonesForCellsBound, GridUpToItsCapacityIsReadOneCellMoreIsRefused) {
             ASSERT_FALSE(o.read) << c.what;
             EXPECT_EQ(o.fault.line, c.line) << c.what;
             EXPECT_NE(o.fault.what.find(c.message), std::string::npos) << c.what << "\n" << o.fault.what;
+        }
+    }
+}
+
+// A negative number of columns or rows counts as 0, before the cells are counted (two negative
+// counts give a grid of no cells, not one of a positive number). Where grid files are written,
+// each count is held to the capacity of a grid, so that a grid of no cells writes no more lines
+// than a grid may hold; with the grid files switched off nothing more is checked.
+TEST(ZonesForCellsBound, NegativeCountsAreZeroEachCountWithinTheCapacityWhereGridsAreWritten) {
+    WorkingFolder folder("zones-grid-counts");
+    test::set_three_zone_grid_basin();
+    struct Case {
+        const char* what;
+        const char* write_output;
+        const char* ncols;
+        const char* nrows;
+        int cols, rows;       // the grid read
+        long line;            // of the refusal; 0: read
+        std::string message;
+    };
+    const Case cases[] = {
+        {"negative columns", "1", "-3", "2", 0, 2, 0, ""},
+        {"negative counts beyond 32 bits", "1", "-2147483649", "-99999999999", 0, 0, 0, ""},
+        {"the largest negative counts", "1", "-2147483648", "-2147483648", 0, 0, 0, ""},
+        {"no columns, rows up to the capacity", "1", "0", "10000000", 0, 10000000, 0, ""},
+        {"no columns, more rows than the capacity", "1", "-1", "10000001", 0, 0, 5,
+         "the grid of 10000001 rows has more rows than the 10000000 that a grid may hold"},
+        {"no rows, the most columns of a 32-bit count", "1", "2147483647", "0", 0, 0, 4,
+         "the grid of 2147483647 columns has more columns than the 10000000 that a grid may hold"},
+        {"grid files switched off: no rows and the most columns", "0", "2147483647", "-7", 2147483647, 0, 0, ""},
+        {"grid files switched off: no columns and the most rows", "0", "0", "2147483647", 0, 2147483647, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = read_text(std::string("write_output:\n") + c.write_output + "\nraster_header:\nncols " +
+                                    c.ncols + "\nnrows " + c.nrows +
+                                    "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nnone\n---\ntitle\n");
+        if (c.line == 0) {
+            ASSERT_TRUE(o.read) << o.fault.line << " " << o.fault.what;
+            EXPECT_EQ(o.z.ncols, c.cols);
+            EXPECT_EQ(o.z.nrows, c.rows);
+        } else {
+            ASSERT_FALSE(o.read);
+            EXPECT_EQ(o.fault.line, c.line);
+            EXPECT_EQ(o.fault.what, c.message);
         }
     }
 }

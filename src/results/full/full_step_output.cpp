@@ -1,6 +1,7 @@
 #include "results/full/full_step_output.hpp"
 
 #include "control/model_data.hpp"
+#include "control/stop.hpp"
 #include "results/full/long_term_sums.hpp"
 #include "results/full/long_term_files.hpp"
 #include "results/full/monitor_files.hpp"
@@ -45,6 +46,8 @@ void write_full_step_output(int ND) {
     // Long-term seasonal sums after the spin-up; their means at the last step.
     add_long_term_sums(ND, level3);
     if (ND == IDAY) {
+        // The step files are closed, whole; the files of the run's end are made from here on.
+        note_step_files_complete(ND);
         write_seasonal_means_file();
         write_annual_means_file();
     }
