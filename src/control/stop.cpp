@@ -100,10 +100,6 @@ std::string step_and_date(int ND) {
     return s + ")";
 }
 
-}  // namespace
-
-namespace {
-
 // "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"": the failed files written (or never opened).
 std::string quoted_names(const std::vector<FailedStepFile>& files, bool opened) {
     std::vector<const std::string*> paths;

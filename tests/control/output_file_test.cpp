@@ -186,7 +186,7 @@ TEST(OutputFile, TheStopNamesEveryFileWhoseWriteFailed) {
 
 // The refusal of a result file gives the system's reason, except where a line of its own has said
 // what stands under the name (a link, a named pipe, device or socket, what is left under a
-// temporary name).
+// temporary name) and for a link on its way that leads out, which the program names itself.
 TEST(OutputFile, RefusalGivesTheSystemsReason) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const struct {
@@ -195,6 +195,11 @@ TEST(OutputFile, RefusalGivesTheSystemsReason) {
     } cases[] = {{EMFILE, ": Too many open files"}, {EACCES, ": Permission denied"}, {ENOSPC, ": No space left on device"},
                  {EISDIR, ": Is a directory"}, {ELOOP, ""}, {ENXIO, ""}, {EEXIST, ""}, {0, ""}};
     for (const auto& c : cases) EXPECT_EQ(refusal_reason(c.why), c.text) << c.why;
+    // A link on the way out of the folder the file must stay in, in the program's words.
+    EXPECT_EQ(refusal_reason(EXDEV, "./output//grid/SWE/SWE_198010010000.asc"),
+              ": a folder on its way is a link that leads out of output/");
+    EXPECT_EQ(refusal_reason(EXDEV, "grids/grid/SWE/SWE_198010010000.asc"),
+              ": a folder on its way is a link that leads out of the working folder");
     EXPECT_EXIT(
         {
             errno = EMFILE;

@@ -19,12 +19,12 @@ std::string zones_with_prefix(const std::string& prefix) {
     return "output_path:\n" + prefix + "\n" + fixture_zones_for_cells();
 }
 
-// The grid files below `folder`, by their path below it.
+// The grid files below `folder`, by their path below it as written (output/grid a link or not).
 std::map<std::string, std::string> grid_files(const e2e_fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : e2e_fs::recursive_directory_iterator(folder / "grid"))
         if (entry.is_regular_file())
-            files[e2e_fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+            files[entry.path().lexically_relative(folder).generic_string()] = read_file(entry.path());
     return files;
 }
 
