@@ -135,7 +135,7 @@ TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
     fs::remove("output");
     fs::create_directories("real");
     fs::create_directory_symlink("real", "output");
-    write_file("outside.txt", EARLIER);
+    write_file(dir / "outside.txt", EARLIER);
     fs::create_symlink(here / "outside.txt", "output/existing.txt");
     fs::create_symlink(here / "made-outside.txt", "output/dangling.txt");
     for (const Placement placement : {Placement::InPlace, Placement::Whole}) {
