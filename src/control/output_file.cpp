@@ -8,13 +8,13 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
-#include <mutex>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "control/console.hpp"
+#include "control/locked_list.hpp"
 #include "control/output_folder_lock.hpp"
 #include "control/own_output_files.hpp"
 #include "control/result_path.hpp"
@@ -35,8 +35,6 @@ struct FileChannel {
 };
 
 namespace {
-constexpr std::size_t BUFFER_BYTES = 1 << 16;
-
 std::atomic<unsigned> failures_so_far{0};
 
 // The stream's write: the whole block, or a failure from which on the file takes nothing more.
@@ -77,23 +75,14 @@ struct OpenFile {
     std::FILE* f;
     FileChannel* channel;
 };
-std::mutex& open_files_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<OpenFile>& open_files() {
-    static std::vector<OpenFile> files;
+LockedList<OpenFile>& open_files() {
+    static LockedList<OpenFile> files;
     return files;
 }
-void note_open(std::FILE* f, FileChannel* channel) {
-    const std::lock_guard<std::mutex> lock(open_files_mutex());
-    open_files().push_back({f, channel});
-}
 void forget_open(const FileChannel* channel) {
-    const std::lock_guard<std::mutex> lock(open_files_mutex());
-    std::vector<OpenFile>& files = open_files();
-    files.erase(std::remove_if(files.begin(), files.end(), [&](const OpenFile& o) { return o.channel == channel; }),
-                files.end());
+    open_files().with([&](std::vector<OpenFile>& files) {
+        std::erase_if(files, [&](const OpenFile& o) { return o.channel == channel; });
+    });
 }
 
 // The step files opened together by open_step_files and not yet taken by OutputFile::open.
@@ -101,71 +90,62 @@ struct OpenedStepFile {
     std::string path;
     int fd;
 };
-std::mutex& step_files_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<OpenedStepFile>& opened_step_files() {
-    static std::vector<OpenedStepFile> files;
+LockedList<OpenedStepFile>& opened_step_files() {
+    static LockedList<OpenedStepFile> files;
     return files;
 }
 // The descriptor of the step file `path` opened and emptied with the others; -1 when there is none.
 int take_opened_step_file(const std::string& path) {
-    const std::lock_guard<std::mutex> lock(step_files_mutex());
-    std::vector<OpenedStepFile>& files = opened_step_files();
-    const auto at = std::find_if(files.begin(), files.end(), [&](const OpenedStepFile& o) { return o.path == path; });
-    if (at == files.end()) return -1;
-    const int fd = at->fd;
-    files.erase(at);
-    return fd;
+    return opened_step_files().with([&](std::vector<OpenedStepFile>& files) {
+        const auto at =
+            std::find_if(files.begin(), files.end(), [&](const OpenedStepFile& o) { return o.path == path; });
+        if (at == files.end()) return -1;
+        const int fd = at->fd;
+        files.erase(at);
+        return fd;
+    });
 }
 
 
 ReplaceHook replace_hook = nullptr;
 
 // The temporary files of the Whole files open now.
-std::mutex& unfinished_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<std::string>& unfinished() {
-    static std::vector<std::string> files;
+LockedList<std::string>& unfinished() {
+    static LockedList<std::string> files;
     return files;
 }
 void remove_unfinished_at_exit() { remove_unfinished_files(); }
 void note_unfinished(const std::string& temporary) {
-    const std::lock_guard<std::mutex> lock(unfinished_mutex());
-    std::vector<std::string>& files = unfinished();
     // An end by exit() that the stop path does not see (the OpenMP runtime's end when it cannot
     // start a thread) removes them too; registered after the list is made, so it runs before
     // the list is destroyed.
+    LockedList<std::string>& files = unfinished();
     [[maybe_unused]] static const bool at_exit = std::atexit(remove_unfinished_at_exit) == 0;
-    files.push_back(temporary);
+    files.add(temporary);
 }
 void forget_unfinished(const std::string& temporary) {
-    const std::lock_guard<std::mutex> lock(unfinished_mutex());
-    std::vector<std::string>& files = unfinished();
-    const auto at = std::find(files.begin(), files.end(), temporary);
-    if (at != files.end()) files.erase(at);
+    unfinished().with([&](std::vector<std::string>& files) {
+        const auto at = std::find(files.begin(), files.end(), temporary);
+        if (at != files.end()) files.erase(at);
+    });
 }
-// A path as the system calls take it (result_path.hpp): a file of output/, however the path is
-// spelled, relative to the folder the program locked, once output/ is found to lead there still
-// (else the run stops, naming what happened; a name replaced after the check still reaches that
-// folder), any other file relative to the working folder; the folders on the way opened beneath
-// the one the path starts from. Without a folder (`error` set) nothing is opened.
-using Located = ResultPlace;
-Located locate(const std::string& path) { return Located(path); }
+// A path reaches the system calls through its ResultPlace (result_path.hpp): a file of output/,
+// however the path is spelled, relative to the folder the program locked, once output/ is found to
+// lead there still (else the run stops, naming what happened; a name replaced after the check
+// still reaches that folder), any other file relative to the working folder; the folders on the
+// way opened beneath the one the path starts from. Without a folder (`error` set) nothing is
+// opened.
 
 // `result` of a call on a path whose folder could not be opened, with errno saying why.
 template <class T>
-T failed_place(const Located& at, T result) {
+T failed_place(const ResultPlace& at, T result) {
     errno = at.error;
     return result;
 }
 
 // Removes a file without a check of the folder: also on the way out of a stop.
 void unlink_located(const std::string& path) {
-    const Located at(path, Located::Check::None);
+    const ResultPlace at(path, ResultPlace::Check::None);
     if (at.error == 0) ::unlinkat(at.folder, at.name.c_str(), 0);
 }
 
@@ -204,7 +184,7 @@ enum class Standing {
     Refused,   // anything else, errno says why: no regular file (refused with its line), a regular
                // file that may not be written, or a name that cannot be looked at
 };
-Standing what_stands(const Located& at, const std::string& path) {
+Standing what_stands(const ResultPlace& at, const std::string& path) {
     struct stat st {};
     if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Standing::Absent : Standing::Refused;
@@ -234,12 +214,13 @@ std::string temporary_name_taken_words(const std::string& path, bool folder) {
 // link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
 // not replaced either), or a folder under the temporary name.
 int open_temporary(const std::string& path, const std::string& temporary) {
-    const Located at = locate(path);
+    const ResultPlace at(path);
     if (at.error != 0) return failed_place(at, -1);
     if (what_stands(at, path) == Standing::Refused) return -1;
     // What a killed run left under the temporary name goes first; the new file is made there and
     // nowhere else (never through a link).
-    const Located new_file = locate(temporary);
+    const ResultPlace new_file(temporary);
+    if (new_file.error != 0) return failed_place(new_file, -1);
     ::unlinkat(new_file.folder, new_file.name.c_str(), 0);
     const int fd = ::openat(new_file.folder, new_file.name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -264,7 +245,7 @@ int open_temporary(const std::string& path, const std::string& temporary) {
 void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
 bool can_open_in_place(const std::string& path) {
-    const Located at = locate(path);
+    const ResultPlace at(path);
     if (at.error != 0) return failed_place(at, false);
     const Standing standing = what_stands(at, path);
     if (standing != Standing::Absent) return standing == Standing::Writable;
@@ -273,7 +254,7 @@ bool can_open_in_place(const std::string& path) {
 }
 
 int open_regular_file(const std::string& path, int flags) {
-    const Located at = locate(path);
+    const ResultPlace at(path);
     if (at.error != 0) return failed_place(at, -1);
     struct stat st {};
     // What stands under the name is looked at first, so that no device or pipe is ever opened; the
@@ -300,9 +281,9 @@ int open_regular_file(const std::string& path, int flags) {
 }
 
 std::string not_regular_clause(const std::string& path) {
-    const Located at = locate(path);
+    const ResultPlace at(path);
     struct stat st {};
-    if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (at.error == 0 && ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISFIFO(st.st_mode)) return "is a named pipe, not a regular file";
         if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a regular file";
         if (S_ISSOCK(st.st_mode)) return "is a socket, not a regular file";
@@ -312,13 +293,13 @@ std::string not_regular_clause(const std::string& path) {
 
 void remove_unfinished_files() {
     // On the way out of the process: a lock held by a thread that cannot go on is never waited for.
-    std::unique_lock<std::mutex> lock(unfinished_mutex(), std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    for (const std::string& temporary : unfinished()) unlink_located(temporary);
+    unfinished().with_if_free([](const std::vector<std::string>& files) {
+        for (const std::string& temporary : files) unlink_located(temporary);
+    });
 }
 
 std::string temporary_name_taken(const std::string& path) {
-    const Located at = locate(temporary_path(path));
+    const ResultPlace at(temporary_path(path));
     struct stat st {};
     if (at.error != 0 || ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
         return {};
@@ -331,17 +312,18 @@ std::string temporary_path(const std::string& path) {
     return path.substr(0, name) + std::string(TEMPORARY_PREFIX) + path.substr(name);
 }
 
-std::string refusal_reason(int why) {
+std::string refusal_reason(int why, std::string_view path) {
     if (why == 0 || why == ELOOP || why == ENXIO || why == EEXIST) return {};
+    if (why == EXDEV) return ": a folder on its way is a link that leads out of " + std::string(folder_kept_inside(path));
     return std::string(": ") + std::strerror(why);
 }
 
 std::string write_failure_line(const std::string& path, int why) {
-    return "ERROR: cannot write the result file \"" + path + "\"" + refusal_reason(why);
+    return "ERROR: cannot write the result file \"" + path + "\"" + refusal_reason(why, path);
 }
 
 std::string create_failure_line(const std::string& path, int why) {
-    return "ERROR: cannot create the result file \"" + path + "\"" + refusal_reason(why);
+    return "ERROR: cannot create the result file \"" + path + "\"" + refusal_reason(why, path);
 }
 
 void stop_on_write_failure(const std::string& path) { stop_with_message(write_failure_line(path, errno)); }
@@ -353,14 +335,13 @@ bool flush_result_files() {
         int why;
     };
     std::vector<Failed> failed;
-    {
-        const std::lock_guard<std::mutex> lock(open_files_mutex());
-        for (const OpenFile& o : open_files()) {
+    open_files().with([&](const std::vector<OpenFile>& files) {
+        for (const OpenFile& o : files) {
             std::fflush(o.f);
             FileChannel& c = *o.channel;
             if (c.error != 0 && !c.told.exchange(true)) failed.push_back({c.failure, c.path, c.error});
         }
-    }
+    });
     if (failed.empty()) return false;
     std::sort(failed.begin(), failed.end(), [](const Failed& a, const Failed& b) { return a.order < b.order; });
     std::string text;
@@ -371,38 +352,41 @@ bool flush_result_files() {
 }
 
 bool open_step_files(const std::vector<std::string>& paths, std::string& failed) {
-    const std::lock_guard<std::mutex> lock(step_files_mutex());
-    std::vector<OpenedStepFile>& opened = opened_step_files();
-    for (const OpenedStepFile& o : opened) ::close(o.fd);
-    opened.clear();
-    std::vector<std::string> made;
-    // Nothing of an earlier run has been emptied: what was opened is closed again, what was made
-    // is removed.
-    const auto give_up = [&](const std::string& path) {
-        const int why = errno;
+    return opened_step_files().with([&](std::vector<OpenedStepFile>& opened) {
         for (const OpenedStepFile& o : opened) ::close(o.fd);
         opened.clear();
-        for (const std::string& m : made) unlink_located(m);
-        failed = path;
-        errno = why;
-        return false;
-    };
-    for (const std::string& path : paths) {
-        int fd = open_regular_file(path, O_CREAT | O_EXCL);
-        if (fd >= 0) {
-            made.push_back(path);
-        } else if (errno == EEXIST) {
-            fd = open_regular_file(path, 0);
+        std::vector<std::string> made;
+        // What was opened is closed again, what was made is removed.
+        const auto give_up = [&](const std::string& path) {
+            const int why = errno;
+            for (const OpenedStepFile& o : opened) ::close(o.fd);
+            opened.clear();
+            for (const std::string& m : made) unlink_located(m);
+            failed = path;
+            errno = why;
+            return false;
+        };
+        // Until every file is open, none is emptied: a refusal leaves each file of an earlier run as
+        // it was.
+        for (const std::string& path : paths) {
+            int fd = open_regular_file(path, O_CREAT | O_EXCL);
+            if (fd >= 0) {
+                made.push_back(path);
+            } else if (errno == EEXIST) {
+                fd = open_regular_file(path, 0);
+            }
+            if (fd < 0) {
+                refuse_not_regular(path);
+                return give_up(path);
+            }
+            opened.push_back({path, fd});
         }
-        if (fd < 0) {
-            refuse_not_regular(path);
-            return give_up(path);
-        }
-        opened.push_back({path, fd});
-    }
-    for (const OpenedStepFile& o : opened)
-        if (::ftruncate(o.fd, 0) != 0) return give_up(o.path);
-    return true;
+        // Then each is emptied. Where the system cannot empty one (an input/output error), the files
+        // before it are empty already: what they held cannot be given back.
+        for (const OpenedStepFile& o : opened)
+            if (::ftruncate(o.fd, 0) != 0) return give_up(o.path);
+        return true;
+    });
 }
 
 void record_write_failure(const std::string& path) { record_file_not_written(path); }
@@ -467,8 +451,7 @@ bool OutputFile::open(const std::string& path, bool crlf, WriteFailure on_failur
         errno = why;
         return false;
     }
-    std::setvbuf(f_, nullptr, _IOFBF, BUFFER_BYTES);
-    if (!whole_) note_open(f_, channel_);
+    if (!whole_) open_files().add({f_, channel_});
     return true;
 }
 
@@ -478,9 +461,11 @@ bool OutputFile::close() {
     if (whole_ && why == 0) {
         const std::string temporary = temporary_path(path_);
         if (replace_hook != nullptr) replace_hook(path_);
-        const Located from = locate(temporary);
-        const Located to = locate(path_);
-        if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0)
+        const ResultPlace from(temporary);
+        const ResultPlace to(path_);
+        if (from.error != 0 || to.error != 0)
+            why = from.error != 0 ? from.error : to.error;
+        else if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0)
             forget_unfinished(temporary);
         else
             why = errno;

@@ -27,7 +27,10 @@ using WriteFailure = void (*)(const std::string& path);
 // ": <the system's reason>" for errno `why`, to follow the words that refuse a result file; empty
 // where the refusal has said on a line of its own what stands under the name (ELOOP: a link;
 // ENXIO: a named pipe, device or socket; EEXIST: what stands under a temporary name and is left).
-std::string refusal_reason(int why);
+// EXDEV, a link among the folders of `path` that leads out of the folder the file must stay in, is
+// said in the program's words: ": a folder on its way is a link that leads out of output/" (of
+// "the working folder" for a file elsewhere, result_path.hpp).
+std::string refusal_reason(int why, std::string_view path = {});
 // 'ERROR: cannot write the result file "<path>": <reason>', the words of a failed write of a
 // result file (refusal_reason for errno `why`).
 std::string write_failure_line(const std::string& path, int why);
@@ -72,7 +75,9 @@ bool flush_result_files();
 // made); once all are open, empties them and keeps them for OutputFile::open of the same path.
 // Else closes them, removes the files made here, leaves every other file as it was and returns
 // false with `failed` the path that could not be opened (errno says why; a link, named pipe,
-// device or socket is refused with its line on standard error).
+// device or socket is refused with its line on standard error). A file that the system cannot
+// empty once all are open (an input/output error) is given up the same way, named in `failed`;
+// the files before it have been emptied then.
 bool open_step_files(const std::vector<std::string>& paths, std::string& failed);
 
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.

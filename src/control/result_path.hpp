@@ -5,7 +5,9 @@
 // part is the folder output/ leads into output/: its file is made in the folder the program locked
 // (output_folder_lock.hpp), never by a name that could lead elsewhere; any other path lies in the
 // working folder. The folders on the way are opened beneath the folder the path starts from
-// (output/ or the working folder): a link among them that leads out of it is not followed.
+// (output/ or the working folder, folder_beneath.hpp): a link among them is followed while it
+// stays inside that folder (a relative link, or an absolute one whose target lies inside), and one
+// that leads out of it is not.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,18 +18,14 @@ namespace talven {
 enum class PathStart {
     Output,         // the path leads into output/
     WorkingFolder,  // any other relative path
-    // An absolute path: the root of the file system. No path of the program's own starts there
-    // (the names it takes from input files and the console are relative, file_names.hpp); the
-    // tests make files in scratch folders so.
-    Root,
 };
 // A path resolved by its parts.
 struct ResultPath {
     PathStart start = PathStart::WorkingFolder;
     std::string rest;  // its parts below the folder it starts from, joined by '/'
 };
-// Nothing for a path that no result file may have: one with a ".." part, a colon or a NUL (the
-// rule of file names, file_names.hpp).
+// Nothing for a path that no result file may have: an absolute one, one with a ".." part, a colon
+// or a NUL (the rule of file names, file_names.hpp).
 std::optional<ResultPath> resolve_result_path(std::string_view path);
 
 // The folder that holds the file of a result path and the file's own name in it (no '/'), for the
@@ -49,6 +47,10 @@ public:
 private:
     bool owned_ = false;  // the descriptor was opened here and is closed with the place
 };
+
+// The folder that a result path must stay inside, in words: "output/" for a path into output/,
+// else "the working folder".
+std::string_view folder_kept_inside(std::string_view path);
 
 // Whether the folder `path` (a prefix of result paths, such as a folder of grid files) stays inside
 // the folder it starts from: relative, no ".." part, and no link on its way that leads out of

@@ -11,6 +11,7 @@
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/free_reader.hpp"
+#include "control/locked_list.hpp"
 #include "control/output_file.hpp"
 #include "control/model_data.hpp"
 #include "control/showable_text.hpp"
@@ -30,34 +31,26 @@ std::atomic<int> last_step_written{-1};
 std::atomic<int> step_being_written{0};
 // The last step, once the step files are complete with it (0: not yet).
 std::atomic<int> step_files_complete{0};
-std::mutex& failed_step_file_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<std::string>& failed_step_files() {
-    static std::vector<std::string> paths;
-    return paths;
+struct FailedStepFile {
+    std::string path;
+    bool opened;  // written up to its failed write; else never opened (nothing of the step in it)
+};
+LockedList<FailedStepFile>& failed_step_files() {
+    static LockedList<FailedStepFile> files;
+    return files;
 }
 StopHook stop_hook = nullptr;
 
-std::mutex& unwritten_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<std::string>& unwritten_files() {
-    static std::vector<std::string> files;
+// The files that could not be written while the program went on, in the order of their first
+// record (each once).
+LockedList<std::string>& unwritten_files() {
+    static LockedList<std::string> files;
     return files;
-}
-
-// The files recorded so far, in the order of their first record (each once).
-std::vector<std::string> files_not_written() {
-    const std::lock_guard<std::mutex> lock(unwritten_mutex());
-    return unwritten_files();
 }
 
 // One closing line on standard error per file that could not be written; true when there was one.
 bool report_files_not_written() {
-    const std::vector<std::string> files = files_not_written();
+    const std::vector<std::string> files = unwritten_files().copy();
     if (files.empty()) return false;
     std::string text;
     for (const std::string& path : files)
@@ -67,13 +60,7 @@ bool report_files_not_written() {
 }
 }  // namespace
 
-void record_file_not_written(std::string_view path) {
-    const std::lock_guard<std::mutex> lock(unwritten_mutex());
-    std::vector<std::string>& files = unwritten_files();
-    for (const std::string& f : files)
-        if (f == path) return;
-    files.emplace_back(path);
-}
+void record_file_not_written(std::string_view path) { unwritten_files().add_once(path); }
 
 void set_stop_hook(StopHook hook) { stop_hook = hook; }
 
@@ -81,8 +68,7 @@ void set_step_outputs_in_progress(bool in_progress) {
     last_step_written = in_progress ? 0 : -1;
     step_being_written = 0;
     step_files_complete = 0;
-    const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-    failed_step_files().clear();
+    failed_step_files().with([](std::vector<FailedStepFile>& files) { files.clear(); });
 }
 
 void note_step_outputs_begin(int ND) { step_being_written = ND; }
@@ -93,12 +79,22 @@ void note_step_outputs_written(int ND) {
 
 void note_step_files_complete(int ND) { step_files_complete = ND; }
 
-void note_step_file_not_written(std::string_view path) {
+namespace {
+
+// Notes the failed step file `path` once, as it failed first.
+void note_failed_step_file(std::string_view path, bool opened) {
     if (last_step_written.load() < 0) return;
-    const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-    std::vector<std::string>& paths = failed_step_files();
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.emplace_back(path);
+    failed_step_files().with([&](std::vector<FailedStepFile>& files) {
+        if (std::none_of(files.begin(), files.end(), [&](const FailedStepFile& f) { return f.path == path; }))
+            files.push_back({std::string(path), opened});
+    });
 }
+
+}  // namespace
+
+void note_step_file_not_written(std::string_view path) { note_failed_step_file(path, true); }
+
+void note_step_file_not_opened(std::string_view path) { note_failed_step_file(path, false); }
 
 namespace {
 
@@ -109,39 +105,71 @@ std::string step_and_date(int ND) {
     return s + ")";
 }
 
+// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"": the failed files that `pick` takes.
+template <class Pick>
+std::string quoted_names(const std::vector<FailedStepFile>& files, Pick pick) {
+    std::vector<const std::string*> paths;
+    for (const FailedStepFile& f : files)
+        if (pick(f)) paths.push_back(&f.path);
+    std::string names;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (k > 0) names += k + 1 == paths.size() ? " and " : ", ";
+        names += "\"" + *paths[k] + "\"";
+    }
+    return names;
+}
+
+// The failed files written up to their failed write (opened) or never opened.
+std::string quoted_names(const std::vector<FailedStepFile>& files, bool opened) {
+    return quoted_names(files, [opened](const FailedStepFile& f) { return f.opened == opened; });
+}
+
+// What the note says of the failed step files: those written up to their failed write first, then
+// those never opened; nothing of a kind without files.
+std::string failed_files_clauses(const std::vector<FailedStepFile>& files, int at) {
+    const auto written = static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const FailedStepFile& f) { return f.opened; }));
+    const std::size_t unopened = files.size() - written;
+    std::string text;
+    if (written == 1)
+        text = "the write of the result file " + quoted_names(files, true) + " failed at " + step_and_date(at) +
+               ", and that file ends where its write failed; ";
+    else if (written > 1)
+        text = "the writes of the result files " + quoted_names(files, true) + " failed at " + step_and_date(at) +
+               ", and each of these files ends where its write failed; ";
+    const std::string when = written > 0 ? "that step" : step_and_date(at);
+    if (unopened == 1)
+        text += "the result file " + quoted_names(files, false) + " could not be opened at " + when +
+                ", so this run wrote nothing to it; ";
+    else if (unopened > 1)
+        text += "the result files " + quoted_names(files, false) + " could not be opened at " + when +
+                ", so this run wrote nothing to them; ";
+    return text;
+}
+
 }  // namespace
 
 std::string partial_results_note() {
     const int last = last_step_written.load();
     if (last < 0) return {};
-    std::vector<std::string> failed;
-    {
-        const std::lock_guard<std::mutex> lock(failed_step_file_mutex());
-        failed = failed_step_files();
-    }
+    const std::vector<FailedStepFile> failed = failed_step_files().copy();
     const int at = step_being_written.load();
     if (!failed.empty() && at >= 1) {
-        // Each failed file ends where its write failed (nothing is written to it after that);
-        // every other step file holds what was handed to it: the steps before this one, and this
-        // one too where it was written before the failure.
-        std::string names;
-        for (std::size_t k = 0; k < failed.size(); ++k) {
-            if (k > 0) names += k + 1 == failed.size() ? " and " : ", ";
-            names += "\"" + failed[k] + "\"";
-        }
         // A file written after the last step: it was not made, or ends where its write failed;
         // the files of the steps are whole, and the files that follow it are not written.
         const int complete = step_files_complete.load();
-        if (complete >= 1)
+        if (complete >= 1) {
+            const std::string names = quoted_names(failed, [](const FailedStepFile&) { return true; });
             return "NOTE: the result file " + names + ", written after the last time step, could not be written " +
                    "whole; every other file that this run has written is whole, the step files with every time " +
                    "step up to " + step_and_date(complete) + ", and the files that the run writes after that one " +
                    "are not written.";
-        std::string note = failed.size() == 1
-                               ? "NOTE: the write of the result file " + names + " failed at " + step_and_date(at) +
-                                     ", and that file ends where its write failed; "
-                               : "NOTE: the writes of the result files " + names + " failed at " + step_and_date(at) +
-                                     ", and each of these files ends where its write failed; ";
+        }
+        // Each failed file that was opened ends where its write failed (nothing is written to it
+        // after that); one that could not be opened holds nothing of this run; every other step
+        // file holds what was handed to it: the steps before this one, and this one too where it
+        // was written before the failure.
+        const std::string note = "NOTE: " + failed_files_clauses(failed, at);
         if (at == 1)
             return note + "the other result files in output/ hold no time step, or step 1 alone where it was written "
                           "before the failure.";
@@ -160,6 +188,9 @@ void write_partial_results_note() {
 }
 
 void stop_program(int status) {
+    // The first caller stops the program; a second thread that stops at the same moment waits
+    // here until the process has ended (a hook that throws lets it go on).
+    const std::unique_lock<std::mutex> first(stop_mutex());
     // What the open step files hold is handed over before the note says what they hold; a file
     // whose write fails here (a full disk) is named, and the note names it too.
     if (flush_result_files()) status = 1;
@@ -168,8 +199,6 @@ void stop_program(int status) {
         console_flush();
         stop_hook(status);
     }
-    // A second thread that stops at the same moment waits here until the process has ended.
-    stop_mutex().lock();
     console_flush();
     if (console_output_lost()) {
         // The results on the console are lost; the result files are written as usual.

@@ -20,22 +20,26 @@ void set_stop_hook(StopHook hook);
 // steps the result files in output/ hold: none, when the stop comes before the outputs of the
 // first step are written (a forcing file that cannot be read at step 1); else the steps before the
 // error, named by the last of them and its date; after a failed write of a step file, that file
-// (and every other whose write failed) and the steps the others hold (partial_results_note).
+// (and every other whose write failed, or that could not be opened) and the steps the others hold
+// (partial_results_note).
 void set_step_outputs_in_progress(bool in_progress);
 // The outputs of step ND are being written from here on.
 void note_step_outputs_begin(int ND);
 // The outputs of step ND have been written (called after each step that writes any, and before a
 // stop in a step whose other outputs are written).
 void note_step_outputs_written(int ND);
-// The write of a step file failed (it could not be created, or a write to it failed) while the
-// outputs of the step named by note_step_outputs_begin were written, or at the stop that followed:
-// the line names every such file, in the order of the failures. Nothing while no step outputs are
-// in progress.
+// A write to a step file failed while the outputs of the step named by note_step_outputs_begin
+// were written, or at the stop that followed: the line names every such file, in the order of the
+// failures, as a file that ends where its write failed. Nothing while no step outputs are in
+// progress.
 void note_step_file_not_written(std::string_view path);
 // The step files are complete with step ND, the last of the run, and closed: what fails from here on
 // is a file written after the last step (the long-term means, the zone-mean tables), which the
 // line names as such, every other file of the run being whole.
 void note_step_files_complete(int ND);
+// The same for a step file that could not be opened (or made) at that step: the line names it as a
+// file to which the run wrote nothing.
+void note_step_file_not_opened(std::string_view path);
 // That line ("NOTE: ..."), or empty while no step outputs are in progress.
 std::string partial_results_note();
 // Writes that line once (the error stops call it before they wait for the Enter key;

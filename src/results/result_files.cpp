@@ -22,7 +22,12 @@ void refuse_result_file(const std::string& path) {
 }  // namespace
 
 void open_result_file(OutputFile& file, const std::string& path, bool text, Placement placement) {
-    if (!file.open(path, text, refuse_result_file, placement)) refuse_result_file(path);
+    if (file.open(path, text, refuse_result_file, placement)) return;
+    // Named in the line on the steps the result files hold as a file that holds nothing of them.
+    const int why = errno;
+    note_step_file_not_opened(path);
+    errno = why;
+    stop_on_write_failure(path);
 }
 
 void check_result_file(OutputFile& file, const std::string& path) {

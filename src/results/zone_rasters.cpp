@@ -115,10 +115,17 @@ void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME)
     file.close();
 }
 
-std::string first_missing_grid_folder(std::string_view output_path) {
+std::vector<std::string> grid_folders(std::string_view output_path) {
+    std::vector<std::string> folders;
     for (const GridVariable& v : GRID_VARIABLES) {
         const std::string prefix = std::string(output_path) + v.prefix;
-        const std::string folder = prefix.substr(0, prefix.rfind('/') + 1);
+        folders.push_back(prefix.substr(0, prefix.rfind('/') + 1));
+    }
+    return folders;
+}
+
+std::string first_missing_grid_folder(std::string_view output_path) {
+    for (const std::string& folder : grid_folders(output_path)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) return folder;
     }

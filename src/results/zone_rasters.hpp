@@ -3,6 +3,7 @@
 // gave (zones_for_cells.hpp).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/fixed_text.hpp"
 #include "control/indexed_array.hpp"
@@ -12,8 +13,12 @@ namespace talven {
 // Writes the twelve grid files of step ND (one per zone variable) under OUTPUT_PATH + "grid/".
 void write_zone_rasters(int ND);
 
-// The first of the twelve grid folders below `output_path` (a prefix ending in "/") that does not
-// exist, empty when all do. The grid writer creates none of them.
+// The twelve grid folders below `output_path` (a prefix ending in "/"), each ending in "/", in the
+// order their files are written ("output/grid/snowfall/" first).
+std::vector<std::string> grid_folders(std::string_view output_path);
+
+// The first of the twelve grid folders below `output_path` that does not exist, empty when all
+// do. The grid writer creates none of them.
 std::string first_missing_grid_folder(std::string_view output_path);
 
 // Maps one value per global zone number (IN_STATES, 1..ZONE_COUNT) onto the grid and writes the

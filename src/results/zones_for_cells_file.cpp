@@ -12,6 +12,7 @@
 #include "control/result_path.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
+#include "results/zone_rasters.hpp"
 
 namespace talven {
 
@@ -175,6 +176,12 @@ public:
                        "the output path \"" + std::string(z_.output_path.trimmed()) +
                            "\" must be a relative folder inside the working folder, without a \"..\" part or a "
                            "link that leads out of it (out of output/ for a path into output/)");
+            // A grid folder below it that is a link out of that folder (output/grid/SWE -> /elsewhere)
+            // would stop the run at its first grid file.
+            for (const std::string& folder : grid_folders(z_.output_path.trimmed()))
+                if (!result_folder_stays_inside(folder))
+                    refuse(output_path_line_, "the grid folder \"" + folder + "\" is a link that leads out of " +
+                                                  std::string(folder_kept_inside(folder)));
         }
         // The rows taken lie before the first row that could not be taken.
         finish_table();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "basin/basin_test_support.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
 #include "e2e/run_program.hpp"
@@ -24,8 +25,8 @@ using namespace talven;
 TEST(OutputFile, FailureAtTheCloseRunsTheOwnersAction) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("output-file-close");
-    const std::string path = (dir / "full.txt").string();
+    talven::testing::WorkingFolder folder("output-file-close");
+    const std::string path = "output/full.txt";
     const std::string LINES(1100, 'x');
     // A disk that fills up: a file-size limit of 1000 bytes (above the message on standard error),
     // below the lines that stay in the buffer until the close and are refused there (a result
@@ -67,19 +68,17 @@ TEST(OutputFile, FailureAtTheCloseRunsTheOwnersAction) {
         },
         ::testing::ExitedWithCode(1),
         "^ERROR: the file \"" + path + "\" could not be written; the program ends with exit status 1.\n$");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(OutputFile, WrittenFileClosesWithoutReport) {
-    const auto dir = talven::testing::scratch_folder("output-file");
-    const std::string path = (dir / "small.txt").string();
+    talven::testing::WorkingFolder folder("output-file");
+    const std::string path = "output/small.txt";
     OutputFile file;
     ASSERT_TRUE(file.open(path, true, record_write_failure));
     file.line("a");
     file.line("bc");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(talven::testing::read_file(path), "a\r\nbc\r\n");
-    std::filesystem::remove_all(dir);
 }
 
 // Lines of 10 bytes under a file-size limit of 45 bytes, handed over two at a time: the third pair
@@ -87,8 +86,8 @@ TEST(OutputFile, WrittenFileClosesWithoutReport) {
 // The limit is set in a child process of its own, which ends with 10 + the number of the pair
 // whose flush failed.
 TEST(OutputFile, FlushOfWholeLinesBeyondTheFileSizeLimitLeavesWholeLines) {
-    const auto dir = talven::testing::scratch_folder("output-file-limit");
-    const std::string path = (dir / "monitor.txt").string();
+    talven::testing::WorkingFolder folder("output-file-limit");
+    const std::string path = "output/monitor.txt";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -109,7 +108,6 @@ TEST(OutputFile, FlushOfWholeLinesBeyondTheFileSizeLimitLeavesWholeLines) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 13);
     EXPECT_EQ(talven::testing::read_file(path), "123456789\n123456789\n123456789\n123456789\n");
-    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -133,11 +131,11 @@ int in_child(Body body) {
 
 // A write fails (the file-size limit of 1000 bytes reached inside a line of 70 000 bytes, more
 // than the buffer holds, so it is handed over at once) and the limit is lifted again, as space
-// comes free on a disk: the later lines and the close write nothing more, so the file ends
-// where its write failed, 1000 bytes of the first line, with no later line spliced on.
+// comes free on a disk: the later lines, handed over by the close, write nothing more, so the
+// file ends where its write failed, 1000 bytes of the first line, with no later line spliced on.
 TEST(OutputFile, NothingGoesIntoAFileAfterItsWriteFailed) {
-    const auto dir = talven::testing::scratch_folder("output-file-latch");
-    const std::string path = (dir / "series.txt").string();
+    talven::testing::WorkingFolder folder("output-file-latch");
+    const std::string path = "output/series.txt";
     const std::string FIRST(70000, 'a');
     const int status = in_child([&] {
         rlimit limit{};
@@ -150,12 +148,10 @@ TEST(OutputFile, NothingGoesIntoAFileAfterItsWriteFailed) {
         if (file.good()) std::_Exit(4);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
         for (int k = 0; k < 10; ++k) file.line("a later line");
-        if (file.flush_whole_lines()) std::_Exit(5);
         std::_Exit(file.close() ? 6 : 0);
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(talven::testing::read_file(path), std::string(1000, 'a'));
-    std::filesystem::remove_all(dir);
 }
 
 // Two step files whose buffered lines exceed the file-size limit and a stop: the stop hands both
@@ -163,10 +159,10 @@ TEST(OutputFile, NothingGoesIntoAFileAfterItsWriteFailed) {
 // the limit, where its write failed.
 TEST(OutputFile, TheStopNamesEveryFileWhoseWriteFailed) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("output-file-stop");
-    const std::string first = (dir / "first.txt").string();
-    const std::string second = (dir / "second.txt").string();
-    const std::string written = (dir / "written.txt").string();
+    talven::testing::WorkingFolder folder("output-file-stop");
+    const std::string first = "output/first.txt";
+    const std::string second = "output/second.txt";
+    const std::string written = "output/written.txt";
     const auto fill_and_stop = [&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit full{1000, 1000};
@@ -186,12 +182,11 @@ TEST(OutputFile, TheStopNamesEveryFileWhoseWriteFailed) {
     EXPECT_EQ(talven::testing::read_file(first), std::string(1000, 'a'));
     EXPECT_EQ(talven::testing::read_file(second), std::string(1000, 'b'));
     EXPECT_EQ(talven::testing::read_file(written), "a line within the limit\n");
-    std::filesystem::remove_all(dir);
 }
 
 // The refusal of a result file gives the system's reason, except where a line of its own has said
 // what stands under the name (a link, a named pipe, device or socket, what is left under a
-// temporary name).
+// temporary name) and for a link on its way that leads out, which the program names itself.
 TEST(OutputFile, RefusalGivesTheSystemsReason) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const struct {
@@ -200,6 +195,11 @@ TEST(OutputFile, RefusalGivesTheSystemsReason) {
     } cases[] = {{EMFILE, ": Too many open files"}, {EACCES, ": Permission denied"}, {ENOSPC, ": No space left on device"},
                  {EISDIR, ": Is a directory"}, {ELOOP, ""}, {ENXIO, ""}, {EEXIST, ""}, {0, ""}};
     for (const auto& c : cases) EXPECT_EQ(refusal_reason(c.why), c.text) << c.why;
+    // A link on the way out of the folder the file must stay in, in the program's words.
+    EXPECT_EQ(refusal_reason(EXDEV, "./output//grid/SWE/SWE_198010010000.asc"),
+              ": a folder on its way is a link that leads out of output/");
+    EXPECT_EQ(refusal_reason(EXDEV, "grids/grid/SWE/SWE_198010010000.asc"),
+              ": a folder on its way is a link that leads out of the working folder");
     EXPECT_EXIT(
         {
             errno = EMFILE;
@@ -212,19 +212,19 @@ TEST(OutputFile, RefusalGivesTheSystemsReason) {
 // of open files reached at the third), none is emptied and none is made; when all can, all are
 // emptied (a new one made) and OutputFile::open takes the file opened for its path.
 TEST(OutputFile, StepFilesAreOpenedTogetherOrNoneIsEmptied) {
-    const auto dir = talven::testing::scratch_folder("output-file-step-files");
-    const std::string earlier1 = (dir / "TALVEN.prec").string();
-    const std::string earlier2 = (dir / "TALVEN.plus").string();
-    const std::string fresh = (dir / "var_MET.txt").string();
-    const std::string folder = (dir / "var_glac.txt").string();
+    talven::testing::WorkingFolder working("output-file-step-files");
+    const std::string earlier1 = "output/TALVEN.prec";
+    const std::string earlier2 = "output/TALVEN.plus";
+    const std::string fresh = "output/var_MET.txt";
+    const std::string folder = "output/var_glac.txt";
     std::filesystem::create_directory(folder);
     constexpr const char* EARLIER = "earlier run\n";
     struct Case {
         const char* name;
         std::vector<std::string> paths;
         // The limit of open files: the lowest free descriptor + this (0: none). Each open also holds
-        // the descriptor of the file's folder while it opens the file (these paths lie outside
-        // output/, whose folder the program holds open), so one more than the files held.
+        // the descriptor of output/ while it opens the file (no folder is locked in the test, so
+        // output/ is opened for each), so one more than the files held.
         int open_limit_above_lowest;
         int why;                      // errno of the refusal (0: all opened)
         std::string failed;
@@ -269,5 +269,4 @@ TEST(OutputFile, StepFilesAreOpenedTogetherOrNoneIsEmptied) {
         }
         EXPECT_TRUE(std::filesystem::is_directory(folder));
     }
-    std::filesystem::remove_all(dir);
 }

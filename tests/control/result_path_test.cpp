@@ -42,10 +42,9 @@ TEST(ResultPath, EverySpellingOfAPathResolvesToItsParts) {
         {"pln/output/output_200101010000.txt", ResultPath{PathStart::WorkingFolder, "pln/output/output_200101010000.txt"}},
         {"errorfile.log", ResultPath{PathStart::WorkingFolder, "errorfile.log"}},
         {"output/", ResultPath{PathStart::Output, ""}},
-        // An absolute path starts at the root, output/ or not (none of the program's own).
-        {"/grid/snowfall/x", ResultPath{PathStart::Root, "grid/snowfall/x"}},
-        {"//output/./x", ResultPath{PathStart::Root, "output/x"}},
-        // The rule of file names: no ".." part, no colon.
+        // The rule of file names: not absolute, no ".." part, no colon.
+        {"/grid/snowfall/x", std::nullopt},
+        {"//output/./x", std::nullopt},
         {"x/../output/grid/x", std::nullopt},
         {"output/../x", std::nullopt},
         {"../output/x", std::nullopt},
@@ -71,15 +70,29 @@ bool same_folder(int fd, const fs::path& folder) {
 }
 
 // Without a lock (no folder was locked in this process) a path into output/ starts from output/ as
-// it stands. A file is made where its path leads, and nowhere else.
+// it stands. A file is made where its path leads, and nowhere else: a link on the way is followed
+// while it stays inside the folder the path starts from, whether its target is relative or an
+// absolute path into that folder.
 TEST(ResultPath, FilesAreMadeInTheFolderTheirPathLeadsTo) {
     testing::WorkingFolder folder("result-path-places");
     const fs::path outside = testing::scratch_folder("result-path-outside");
+    const fs::path here = fs::current_path();
     fs::create_directories("output/grid/SWE");
+    fs::create_directories("output/realgrid/MELT");
     fs::create_directories("grids/grid");
     fs::create_directory_symlink("output/grid", "linked-inside");
     fs::create_directory_symlink(outside, "output/grid/elsewhere");
     fs::create_directory_symlink("../..", "output/grid/above");
+    fs::create_directory_symlink("realgrid", "output/relative-grid");
+    fs::create_directory_symlink(here / "output" / "realgrid", "output/absolute-grid");
+    fs::create_directory_symlink(here / "output", "absolute-output");
+    // An absolute target spelled through ".." and a link of its own still names the folder.
+    fs::create_directory_symlink(here / "grids" / ".." / "absolute-output" / "realgrid", "output/roundabout");
+    fs::create_directory_symlink(here / "grids", "output/grids-of-the-working-folder");
+    fs::create_directory_symlink(here / "output" / "missing", "output/absolute-missing");
+    fs::create_directory_symlink(outside / "missing", "output/outside-missing");
+    fs::create_directory_symlink("loop-b", "output/loop-a");
+    fs::create_directory_symlink("loop-a", "output/loop-b");
     struct Case {
         const char* path;
         const char* folder;  // where the file is made, relative to the working folder
@@ -93,10 +106,19 @@ TEST(ResultPath, FilesAreMadeInTheFolderTheirPathLeadsTo) {
         {"grids/grid/a.asc", "grids/grid", 0},
         // A link that stays inside the folder the path starts from is followed.
         {"linked-inside/SWE/SWE_4.asc", "output/grid/SWE", 0},
+        {"output/relative-grid/MELT/MELT_1.asc", "output/realgrid/MELT", 0},
+        {"output/absolute-grid/MELT/MELT_2.asc", "output/realgrid/MELT", 0},
+        {"absolute-output/grid/SWE/SWE_5.asc", "output/grid/SWE", 0},
+        {"output/roundabout/MELT/MELT_3.asc", "output/realgrid/MELT", 0},
         // A link that leads out of it is not: to a folder outside, or above output/ (into the
-        // working folder, which a path into output/ does not reach).
+        // working folder, which a path into output/ does not reach), however its target is spelled.
         {"output/grid/elsewhere/c.asc", nullptr, EXDEV},
         {"output/grid/above/d.txt", nullptr, EXDEV},
+        {"output/grids-of-the-working-folder/grid/g.asc", nullptr, EXDEV},
+        {"output/outside-missing/h.asc", nullptr, EXDEV},
+        // A link inside to a folder that is not there, and links that lead round for ever.
+        {"output/absolute-missing/i.asc", nullptr, ENOENT},
+        {"output/loop-a/j.asc", nullptr, ELOOP},
         {"x/../output/e.txt", nullptr, EINVAL},
         {"output/missing/f.asc", nullptr, ENOENT},
         {"output/", nullptr, EISDIR},
@@ -170,6 +192,9 @@ TEST(ResultPath, AGridFolderStaysInsideTheFolderItStartsFrom) {
         {"x/../output/grid", false}, {"/tmp/grid", false}, {"linked/grid", false},   {"output/up/output/grid", false},
     };
     for (const Case& c : cases) EXPECT_EQ(result_folder_stays_inside(c.folder), c.inside) << c.folder;
+    // The folder a result path must stay inside, in the words of the refusals.
+    EXPECT_EQ(folder_kept_inside("./output//grid/SWE/"), "output/");
+    EXPECT_EQ(folder_kept_inside("grids/grid/SWE/"), "the working folder");
     fs::remove_all(outside);
 }
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "basin/basin_test_support.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
 #include "e2e/run_program.hpp"
@@ -47,7 +48,8 @@ constexpr int MANY_LINES = 1000;
 TEST(WholeOutputFile, KillBeforeTheRenameLeavesTheEarlierFileWhole) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("whole-kill");
+    talven::testing::WorkingFolder working("whole-kill");
+    const fs::path dir = "output";
     const std::string path = (dir / "statevar.dmp").string();
     write_file(path, EARLIER);
     EXPECT_EXIT(
@@ -66,7 +68,6 @@ TEST(WholeOutputFile, KillBeforeTheRenameLeavesTheEarlierFileWhole) {
     write_new(path);
     EXPECT_EQ(read_file(path), "new run, line 1\nnew run, line 2\n");
     EXPECT_FALSE(fs::exists(temporary_path(path)));
-    fs::remove_all(dir);
 }
 
 // A write that fails (a file-size limit of 4096 bytes under about 16 000 bytes of lines)
@@ -76,7 +77,8 @@ TEST(WholeOutputFile, KillBeforeTheRenameLeavesTheEarlierFileWhole) {
 TEST(WholeOutputFile, FailedWriteAndErrorStopLeaveTheEarlierFileAndNoTemporaryFile) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("whole-fail");
+    talven::testing::WorkingFolder working("whole-fail");
+    const fs::path dir = "output";
     const std::string path = (dir / "runoff.txt").string();
     write_file(path, EARLIER);
     const auto limited = [] {
@@ -118,7 +120,6 @@ TEST(WholeOutputFile, FailedWriteAndErrorStopLeaveTheEarlierFileAndNoTemporaryFi
         ::testing::ExitedWithCode(1), "^ERROR: a stop in the middle\n$");
     EXPECT_EQ(read_file(path), EARLIER);
     EXPECT_FALSE(fs::exists(temporary_path(path)));
-    fs::remove_all(dir);
 }
 
 // A link in place of a result file, to a file outside the folder or dangling: refused with a line
@@ -128,12 +129,15 @@ TEST(WholeOutputFile, FailedWriteAndErrorStopLeaveTheEarlierFileAndNoTemporaryFi
 TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("result-link");
-    fs::create_directories(dir / "real");
-    fs::create_directory_symlink(dir / "real", dir / "output");
+    talven::testing::WorkingFolder working("result-link");
+    const fs::path dir = ".";
+    const fs::path here = fs::current_path();
+    fs::remove("output");
+    fs::create_directories("real");
+    fs::create_directory_symlink("real", "output");
     write_file(dir / "outside.txt", EARLIER);
-    fs::create_symlink(dir / "outside.txt", dir / "output" / "existing.txt");
-    fs::create_symlink(dir / "made-outside.txt", dir / "output" / "dangling.txt");
+    fs::create_symlink(here / "outside.txt", "output/existing.txt");
+    fs::create_symlink(here / "made-outside.txt", "output/dangling.txt");
     for (const Placement placement : {Placement::InPlace, Placement::Whole}) {
         for (const char* name : {"existing.txt", "dangling.txt"}) {
             const std::string path = (dir / "output" / name).string();
@@ -155,7 +159,6 @@ TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
     // Through the linked folder itself.
     write_new((dir / "output" / "plain.txt").string());
     EXPECT_EQ(read_file(dir / "real" / "plain.txt"), "new run, line 1\nnew run, line 2\n");
-    fs::remove_all(dir);
 }
 
 // A named pipe or a socket in place of a result file: refused with a line that names it, for a
@@ -163,8 +166,8 @@ TEST(WholeOutputFile, SymbolicLinkInPlaceOfAResultFileIsRefused) {
 // guard ends a child that hangs, which fails the case); the pipe and the socket stay.
 TEST(WholeOutputFile, NamedPipeOrSocketInPlaceOfAResultFileIsRefused) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("result-pipe");
-    fs::create_directories(dir / "output");
+    talven::testing::WorkingFolder working("result-pipe");
+    const fs::path dir = ".";
     const std::string pipe = (dir / "output" / "pipe.txt").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const std::string socket_path = (dir / "output" / "socket.txt").string();
@@ -196,7 +199,6 @@ TEST(WholeOutputFile, NamedPipeOrSocketInPlaceOfAResultFileIsRefused) {
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_socket(socket_path));
     ::close(bound);
-    fs::remove_all(dir);
 }
 
 // A folder under the temporary name of a file written whole: it cannot be removed as a file left
@@ -204,7 +206,8 @@ TEST(WholeOutputFile, NamedPipeOrSocketInPlaceOfAResultFileIsRefused) {
 // file as they were.
 TEST(WholeOutputFile, FolderUnderTheTemporaryNameIsNamedAndLeft) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("whole-temporary-folder");
+    talven::testing::WorkingFolder working("whole-temporary-folder");
+    const fs::path dir = "output";
     const std::string path = (dir / "parameters.txt").string();
     write_file(path, EARLIER);
     fs::create_directories(temporary_path(path));
@@ -218,16 +221,16 @@ TEST(WholeOutputFile, FolderUnderTheTemporaryNameIsNamedAndLeft) {
             "\" is written under until it is whole; it is left as it is: remove it\n$");
     EXPECT_TRUE(fs::is_directory(temporary_path(path)));
     EXPECT_EQ(read_file(path), EARLIER);
-    fs::remove_all(dir);
 }
 
 TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
     // The child is a fork at the statement, in the same scratch folder.
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto dir = talven::testing::scratch_folder("in-place-check");
+    talven::testing::WorkingFolder working("in-place-check");
+    const fs::path dir = ".";
     fs::create_directories(dir / "output" / "folder.txt");
     write_file(dir / "output" / "earlier.txt", EARLIER);
-    fs::create_symlink(dir / "outside.txt", dir / "output" / "link.txt");
+    fs::create_symlink(fs::current_path() / "outside.txt", "output/link.txt");
     ASSERT_EQ(::mkfifo((dir / "output" / "pipe.txt").c_str(), 0644), 0);
     struct Case {
         const char* name;
@@ -251,5 +254,4 @@ TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
     }
     EXPECT_EQ(read_file(dir / "output" / "earlier.txt"), EARLIER);
     EXPECT_FALSE(fs::exists(dir / "output" / "new.txt"));
-    fs::remove_all(dir);
 }

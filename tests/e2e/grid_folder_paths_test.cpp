@@ -19,12 +19,12 @@ std::string zones_with_prefix(const std::string& prefix) {
     return "output_path:\n" + prefix + "\n" + fixture_zones_for_cells();
 }
 
-// The grid files below `folder`, by their path below it.
+// The grid files below `folder`, by their path below it as written (output/grid a link or not).
 std::map<std::string, std::string> grid_files(const e2e_fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : e2e_fs::recursive_directory_iterator(folder / "grid"))
         if (entry.is_regular_file())
-            files[e2e_fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+            files[entry.path().lexically_relative(folder).generic_string()] = read_file(entry.path());
     return files;
 }
 
@@ -72,4 +72,63 @@ TEST(GridFolderPaths, PrefixOutsideTheWorkingFolderIsRefusedAtItsLine) {
         EXPECT_TRUE(grid_files(dir / "output").empty()) << prefix;
         e2e_fs::remove_all(dir);
     }
+}
+
+// Links among the grid folders that stay inside the folder the prefix starts from are followed,
+// whether their target is relative or an absolute path into it: the grid files are those of the
+// plain run, in the folder the links lead to.
+TEST(GridFolderPaths, LinksThatStayInsideAreFollowed) {
+    const auto plain = basin_small_copy("grid-links-plain");
+    ASSERT_EQ(run_program(plain, SINGLE_RUN, ONE_THREAD).status, 0);
+    const auto expected = grid_files(plain / "output");
+    ASSERT_EQ(expected.size(), 36u);
+    struct Case {
+        const char* what;
+        const char* prefix;
+        bool absolute;  // the link's target: an absolute path, else relative to the link's folder
+    };
+    const Case cases[] = {
+        {"output/grid a relative link to output/realgrid", "output/", false},
+        {"output/grid an absolute link to output/realgrid", "output/", true},
+    };
+    for (const Case& c : cases) {
+        const auto dir = basin_small_copy("grid-links");
+        write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix(c.prefix));
+        e2e_fs::rename(dir / "output" / "grid", dir / "output" / "realgrid");
+        e2e_fs::create_directory_symlink(c.absolute ? dir / "output" / "realgrid" : e2e_fs::path("realgrid"),
+                                         dir / "output" / "grid");
+        const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+        EXPECT_EQ(grid_files(dir / "output"), expected) << c.what;
+        e2e_fs::remove_all(dir);
+    }
+    // A prefix through a link of the working folder whose absolute target is output/.
+    const auto dir = basin_small_copy("grid-links-prefix");
+    write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix("results/"));
+    e2e_fs::create_directory_symlink(dir / "output", dir / "results");
+    const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(grid_files(dir / "output"), expected);
+    e2e_fs::remove_all(dir);
+    e2e_fs::remove_all(plain);
+}
+
+// A grid folder below "<prefix>grid/" that is a link out of the folder the prefix starts from is
+// named at the prefix's line, before the run writes anything there.
+TEST(GridFolderPaths, AGridFolderThatLeadsOutIsRefusedAtThePrefixLine) {
+    const auto dir = basin_small_copy("grid-folder-out");
+    const auto elsewhere = scratch_folder("grid-folder-out-target");
+    write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix("output/"));
+    e2e_fs::remove(dir / "output" / "grid" / "SWE");
+    e2e_fs::create_directory_symlink(elsewhere, dir / "output" / "grid" / "SWE");
+    const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 2: the grid folder "
+                           "\"output/grid/SWE/\" is a link that leads out of output/"),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_TRUE(grid_files(dir / "output").empty());
+    EXPECT_TRUE(e2e_fs::is_empty(elsewhere));
+    e2e_fs::remove_all(dir);
+    e2e_fs::remove_all(elsewhere);
 }
