@@ -1,8 +1,9 @@
 // The search for the start record as the built program meets it: records before the start in any
-// order are taken (the hour repeated at the end of summer time going back), and an endless series
-// that never reaches the start record (a pipe stepping forward one day at a time, a pipe going
-// round two dates) is refused after the capacity of 6 000 000 records before the start, under the
-// start-date error of its file, naming the file.
+// order and with any date are taken (the hour repeated at the end of summer time going back,
+// records dated 0 0 0 0 0 or in month 13), and an endless series that never reaches the start
+// record (a pipe stepping forward one day at a time, a pipe going round two dates, a pipe of
+// records dated 0 0 0 0 0) is refused after the capacity of 6 000 000 records before the start,
+// under the start-date error of its file, naming the file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,8 +35,9 @@ std::string no_start_within_capacity(const std::string& file, long line) {
 }  // namespace
 
 // Every series file of the fixture basin gets, after its record of 2000-09-30 01:00, the records of
-// a quarter-hourly series at the end of summer time: 01:30 and 01:45, then 01:00 and 01:15 again.
-// The run gives the results of the files without them.
+// a quarter-hourly series at the end of summer time: 01:30 and 01:45, then 01:00 and 01:15 again,
+// and records that carry no calendar date (0 0 0 0 0, month 13, 31 September). The run gives the
+// results of the files without them.
 TEST(StartRecordSearch, RecordsGoingBackBeforeTheStartChangeNoResult) {
     const auto plain = basin_small_copy("search-plain");
     const auto changed = basin_small_copy("search-going-back");
@@ -48,6 +50,8 @@ TEST(StartRecordSearch, RecordsGoingBackBeforeTheStartChangeNoResult) {
         std::string records;
         for (const char* time : {"1 30", "1 45", "1 0", "1 15"})
             records += "2000 9 30 " + std::string(time) + " " + values + "\n";
+        for (const char* date : {"0 0 0 0 0", "2000 13 1 0 0", "2000 9 31 0 0"})
+            records += std::string(date) + " " + values + "\n";
         write_file(path, inserted_after(text, "2000 9 30 1 0 ", records));
         ASSERT_NE(read_file(path), text) << file;
     }
@@ -79,6 +83,23 @@ TEST(StartRecordSearch, APipeSteppingForwardEndsAfterTheCapacity) {
     });
     ASSERT_TRUE(pipe.made());
     const std::string all = run_to_its_stop(dir, SINGLE_RUN, "stepping forward");
+    EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
+              std::string::npos)
+        << all;
+    EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #:  6\n"), std::string::npos);
+    e2e_fs::remove_all(dir);
+}
+
+// A data file of records dated 0 0 0 0 0 without end (no calendar date, as NUL bytes would read):
+// each is dropped before the start and counted, so the search ends after the capacity with error 6.
+TEST(StartRecordSearch, APipeOfRecordsWithoutACalendarDateEndsAfterTheCapacity) {
+    const auto dir = basin_small_copy("search-no-dates");
+    const std::string head = "observed discharge\nQOBS_1\nQOBS_2\n####\n";
+    std::string no_dates;
+    for (int i = 0; i < 4096; ++i) no_dates += "0 0 0 0 0 1.0 2.0\n";
+    FifoWriter pipe(dir / "input" / "QOBS_test.txt", head, no_dates);
+    ASSERT_TRUE(pipe.made());
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "no dates");
     EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
               std::string::npos)
         << all;

@@ -123,9 +123,10 @@ TEST(ObservedData, ColumnNamesFollowedByWhatGivesNoValue) {
     }
 }
 
-// Records before the start record need not be in order: a 15-minute file whose hour repeated at
-// the end of summer time goes back, with a record dated after the start among them, gives the
-// steps of the same file without those records.
+// Records before the start record need not be in order nor carry calendar dates: a 15-minute file
+// whose hour repeated at the end of summer time goes back, with a record dated after the start and
+// records dated 0 0 0 0 0, in month 13, on 31 September and at hour 24 among them, gives the steps
+// of the same file without those records.
 TEST(ObservedData, RecordsBeforeTheStartInAnyOrder) {
     const std::string head = "observed discharge\nQOBS_1\n####\n";
     const std::string period =
@@ -139,6 +140,7 @@ TEST(ObservedData, RecordsBeforeTheStartInAnyOrder) {
         "1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"  // summer time
         "1980 9 30 1 0 9.0\n1980 9 30 1 15 9.0\n1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"
         "1980 10 2 0 0 9.0\n"  // dated after the start
+        "0 0 0 0 0 9.0\n1980 13 1 0 0 9.0\n1980 9 31 0 0 9.0\n1980 9 30 24 0 9.0\n"  // no calendar dates
         "1980 9 30 23 30 9.0\n";
     float step_hours[5] = {};
     for (const bool with_records : {false, true}) {
@@ -192,10 +194,6 @@ TEST(ObservedData, NumberedFailures) {
         {"no-start", head + "2000 12 31 23 0 1\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 4 without a record of the start"
          " date 2001-01-01 00:00 - check the file\n"},
-        // A record before the start record whose date is no calendar date ends the search.
-        {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 3 in line 6 of \"input/QOBS_test.txt\" carries the "
-         "date fields 2000 12 32 0 0, which are no calendar date\n"},
         // hourly records, but the end minute is 30: the reading passes the end date at step 4 and
         // reads the whole file
         {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n2001 1 1 4 0 1\n", 0, 7,
