@@ -263,6 +263,22 @@ TEST(ObservedData, NumberedFailures) {
     }
 }
 
+// A start date that is also the end date gives a period of one step: its record alone, a day long,
+// with the day number of its date (1 January is day 11), the records around it not read.
+TEST(ObservedData, APeriodOfOneStep) {
+    enter_scratch("qobs-one-step");
+    set_basin({1});
+    set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 1, 1, 0, 0));
+    write_data("title\nQOBS_1\n####\n1999 12 31 0 0 7\n2000 1 1 0 0 1.25\n2000 1 2 0 0 x\n");
+    console_capture_begin();
+    read_observed_data();
+    console_capture_end();
+    EXPECT_EQ(IDAY, 1);
+    EXPECT_EQ(QOBS_T(1, 1), 1.25f);
+    EXPECT_EQ(RDT(1), 24.0f);
+    EXPECT_EQ(JDAY(1), 11);
+}
+
 TEST(ObservedData, RefusalsWithoutErrorNumber) {
     std::string long_file = "title\nQOBS_1\n####\n";
     for (const RecordDate& d : dates_every(date_of(2000, 1, 1, 0, 0), 50001, 60)) long_file += text_record(d, {1.0f});
@@ -292,7 +308,6 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
         {"year-going-back", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n1999 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
          " ERROR: the dates must increase from step to step: the record of step 2 (1999-01-01 01:00) in line 5 of"
          " \"input/QOBS_test.txt\" does not follow the record of step 1 (2000-01-01 00:00) in line 4\n", -1},
-        {"one-step", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n", date_of(2000, 1, 1, 0, 0), "from 2 to 50000", -1},
         {"over-50000-steps", long_file, add_minutes(date_of(2000, 1, 1, 0, 0), 50000L * 60), "more than 50000", -1},
     };
     for (const Case& c : cases) {
