@@ -32,6 +32,20 @@ std::string no_start_within_capacity(const std::string& file, long line) {
            std::to_string(line) + "), more records before the start than the program reads - check the file\n";
 }
 
+const std::string DATA_HEAD = "observed discharge\nQOBS_1\nQOBS_2\n####\n";
+
+// The run of a folder whose data file is an endless pipe of records before the start: refused
+// after the capacity with error 6 (record 6 000 001 ends in line 6 000 005, below the head of 4
+// lines).
+void expect_data_file_refused_after_the_capacity(const e2e_fs::path& dir, const std::string& label) {
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, label);
+    EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
+              std::string::npos)
+        << label << "\n" << all;
+    EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #:  6\n"), std::string::npos) << label;
+    e2e_fs::remove_all(dir);
+}
+
 }  // namespace
 
 // Every series file of the fixture basin gets, after its record of 2000-09-30 01:00, the records of
@@ -65,13 +79,11 @@ TEST(StartRecordSearch, RecordsGoingBackBeforeTheStartChangeNoResult) {
 }
 
 // A data file whose records step forward one day at a time from the year -20000: it never
-// reaches the start date and is refused after the capacity, with error 6 (record 6 000 001 ends
-// in line 6 000 005, below the head of 4 lines).
+// reaches the start date and is refused after the capacity.
 TEST(StartRecordSearch, APipeSteppingForwardEndsAfterTheCapacity) {
     const auto dir = basin_small_copy("search-stepping");
-    const std::string head = "observed discharge\nQOBS_1\nQOBS_2\n####\n";
     talven::RecordDate day = talven::test::date_of(-20000, 1, 1, 0, 0);
-    FifoWriter pipe(dir / "input" / "QOBS_test.txt", head, [&day] {
+    FifoWriter pipe(dir / "input" / "QOBS_test.txt", DATA_HEAD, [&day] {
         std::string piece;
         char line[64];
         for (int i = 0; i < 4096; ++i) {
@@ -82,29 +94,18 @@ TEST(StartRecordSearch, APipeSteppingForwardEndsAfterTheCapacity) {
         return piece;
     });
     ASSERT_TRUE(pipe.made());
-    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "stepping forward");
-    EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
-              std::string::npos)
-        << all;
-    EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #:  6\n"), std::string::npos);
-    e2e_fs::remove_all(dir);
+    expect_data_file_refused_after_the_capacity(dir, "stepping forward");
 }
 
 // A data file of records dated 0 0 0 0 0 without end (no calendar date, as NUL bytes would read):
-// each is dropped before the start and counted, so the search ends after the capacity with error 6.
+// each is dropped before the start and counted, so the search ends after the capacity.
 TEST(StartRecordSearch, APipeOfRecordsWithoutACalendarDateEndsAfterTheCapacity) {
     const auto dir = basin_small_copy("search-no-dates");
-    const std::string head = "observed discharge\nQOBS_1\nQOBS_2\n####\n";
     std::string no_dates;
     for (int i = 0; i < 4096; ++i) no_dates += "0 0 0 0 0 1.0 2.0\n";
-    FifoWriter pipe(dir / "input" / "QOBS_test.txt", head, no_dates);
+    FifoWriter pipe(dir / "input" / "QOBS_test.txt", DATA_HEAD, no_dates);
     ASSERT_TRUE(pipe.made());
-    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "no dates");
-    EXPECT_NE(all.find(" ERROR: cannot find start date!\n" + no_start_within_capacity("QOBS_test.txt", 6000005)),
-              std::string::npos)
-        << all;
-    EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #:  6\n"), std::string::npos);
-    e2e_fs::remove_all(dir);
+    expect_data_file_refused_after_the_capacity(dir, "no dates");
 }
 
 // A precipitation file going round two dates for ever: refused after the capacity with error 17.
