@@ -4,7 +4,9 @@
 // zone, and a negative QSim discharge of a subbasin that is not simulated enters unchanged.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
@@ -43,6 +45,28 @@ void set_qsim_of_subbasin_1(const e2e_fs::path& dir, const std::string& value) {
     write_file(path, out);
 }
 
+// The runoff file of a run with subbasin 2 alone simulated: per step the inflow from subbasin 1 as
+// the file shows it, the discharge of subbasin 2 less its local discharge (columns QOBS_0002,
+// Qloc_0002, QSIM_0002 after the date).
+std::vector<double> inflow_from_upstream(const e2e_fs::path& dir) {
+    std::istringstream in(read_file(dir / "output" / "runoff.txt"));
+    std::vector<double> inflow;
+    std::string line;
+    bool records = false;
+    while (std::getline(in, line)) {
+        if (line.find("yyyy mm dd hh mm") != std::string::npos) {
+            records = true;
+            continue;
+        }
+        if (!records) continue;
+        std::istringstream fields(line);
+        double v[8] = {};
+        for (double& x : v) fields >> x;
+        if (fields) inflow.push_back(v[7] - v[6]);
+    }
+    return inflow;
+}
+
 }  // namespace
 
 // A series named by a subbasin and a zone of another subbasin enters the zone of the named
@@ -79,9 +103,10 @@ TEST(InflowTargets, AdditionalInflowIntoTheZoneOfTheNamedSubbasinWithTheNamedInd
     e2e_fs::remove_all(dir);
 }
 
-// Subbasin 2 alone, with the QSim discharge of subbasin 1: a discharge of -0.2 m3/s is the
-// discharge of subbasin 1 at every step and lowers the inflow of subbasin 2, whose mean discharge
-// lies below that of a run with 0; -1e20 is refused naming its line and value.
+// Subbasin 2 alone, with the QSim discharge of subbasin 1: a discharge of -0.2 m3/s enters the
+// routing unchanged at every step, so the discharge of subbasin 2 lies 0.2 m3/s below its local
+// discharge (0 with a QSim discharge of 0), and its mean below that of the run with 0; -1e20 is
+// refused naming its line and value.
 TEST(InflowTargets, NegativeQsimDischargeEntersTheRouting) {
     const auto zero = basin_small_copy("qsim-zero");
     const auto negative = basin_small_copy("qsim-negative");
@@ -92,8 +117,13 @@ TEST(InflowTargets, NegativeQsimDischargeEntersTheRouting) {
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
     }
-    EXPECT_EQ(statistic_of(zero, 1, "MSIM"), 0.0);
-    EXPECT_EQ(statistic_of(negative, 1, "MSIM"), -0.2);
+    const std::vector<double> from_zero = inflow_from_upstream(zero), from_negative = inflow_from_upstream(negative);
+    ASSERT_EQ(from_zero.size(), static_cast<std::size_t>(talven::test::Basin2Forcing::STEPS));
+    ASSERT_EQ(from_negative.size(), from_zero.size());
+    for (std::size_t t = 0; t < from_zero.size(); ++t) {
+        ASSERT_NEAR(from_zero[t], 0.0, 0.011) << "step " << t + 1;  // two values of two decimals
+        ASSERT_NEAR(from_negative[t], -0.2, 0.011) << "step " << t + 1;
+    }
     EXPECT_LT(statistic_of(negative, 2, "MSIM"), statistic_of(zero, 2, "MSIM") - 0.1);
     e2e_fs::remove_all(zero);
     e2e_fs::remove_all(negative);
