@@ -35,16 +35,29 @@ void addflux_failure(SeriesFailure kind, const std::string& detail) {
 
 
 // The receiving zone of series j (read from the head line just read) is 0 (not added anywhere) or
-// a zone of the basin, and the receiving subbasin is the subbasin of that zone.
+// a zone of the basin, NZ; the series enters the zone of the named subbasin NB that has the index
+// of zone NZ within its own subbasin (IZ_NZ(NZ)), most often zone NZ itself. That subbasin must be
+// one of the basin and hold a zone of that index: else the inflow would be lost or written outside
+// the routing arrays.
 void check_target(const FreeReader& in, int j) {
     const int nz = TONZ_QADD(j);
     if (nz == 0) return;
-    const bool zone_ok = nz >= 1 && nz <= ZONE_COUNT && nz < MAXZONE && NB_NZ(nz) >= 1 && NB_NZ(nz) <= NB_COUNT;
-    if (zone_ok && TONB_QADD(j) == NB_NZ(nz)) return;
+    const int nb = TONB_QADD(j);
+    std::string fault;
+    if (nz < 1 || nz > ZONE_COUNT || nz >= MAXZONE) {
+        fault = "the zone must be 0 or a zone of the basin (1.." + std::to_string(ZONE_COUNT) + ")";
+    } else if (nb < 1 || nb > NB_COUNT) {
+        fault = "the subbasin must be a subbasin of the basin (1.." + std::to_string(NB_COUNT) + ")";
+    } else if (IZ_NZ(nz) > IZONE_B(nb)) {
+        fault = "the series enters zone " + std::to_string(IZ_NZ(nz)) + " of subbasin " + std::to_string(nb) +
+                " (the index of zone " + std::to_string(nz) + " within its subbasin), and subbasin " +
+                std::to_string(nb) + " has " + std::to_string(IZONE_B(nb)) + (IZONE_B(nb) == 1 ? " zone" : " zones");
+    } else {
+        return;
+    }
     stop_reading("ERROR: series " + std::to_string(j) + " in line " + std::to_string(in.line_number()) + " of \"" +
-                 in.name() + "\" names subbasin " + std::to_string(TONB_QADD(j)) + " and zone " + std::to_string(nz) +
-                 "; the zone must be 0 or a zone of the basin (1.." + std::to_string(ZONE_COUNT) +
-                 ") and the subbasin the one that holds it");
+                 in.name() + "\" names subbasin " + std::to_string(nb) + " and zone " + std::to_string(nz) + "; " +
+                 fault);
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
 }
 
 // Ends the program for value j of the record of step t that begins at `start`, which lies above
-// LARGEST_INFLOW, in the words of every other bad value of a series file. A record may continue
-// over several lines: it is read again up to that value to name the line that holds it.
+// LARGEST_INFLOW or below -LARGEST_INFLOW, in the words of every other bad value of a series file.
+// A record may continue over several lines: it is read again up to that value to name the line
+// that holds it.
 [[noreturn]] void refuse_too_large(FreeReader& in, const RecordStart& start, int t, int j, float v,
                                    SeriesFailureHandler fail) {
     RecordDate date;
@@ -70,9 +71,11 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
     // An input that cannot seek (a pipe) is not read again: the record is named by its lines.
     std::string what;
     fmt::put_shortest_float(what, v);
-    what += " is above ";
-    fmt::put_shortest_float(what, LARGEST_INFLOW);
-    what += " m3/s, the largest inflow the routing and the statistics carry as finite values";
+    const bool above = v > 0.0f;
+    what += above ? " is above " : " is below ";
+    fmt::put_shortest_float(what, above ? LARGEST_INFLOW : -LARGEST_INFLOW);
+    what += above ? " m3/s, the largest" : " m3/s, the lowest";
+    what += " inflow the routing and the statistics carry as finite values";
     fail_and_stop(fail, SeriesFailure::TooLarge, bad_value_text(in.name(), step_record_words(t), at, 5 + j, what));
 }
 
@@ -89,7 +92,7 @@ void open_inflow_file(FreeReader& in, const Text50& name) {
     stop_after_lines({"", missing, free_text("ERROR: \"", input_path(file), "\" ", why)});
 }
 
-int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail) {
+void read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_zero, SeriesFailureHandler fail) {
     if (IDAY < 1 || IDAY > MAXND || NB_COUNT < 1 || NB_COUNT > MAXNB) {
         stop_with_message("ERROR: inflow series read before the time axis and the subbasins are known");
     }
@@ -118,13 +121,14 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
     }
     in_period = true;
     free_line("read data...");
-    int missing = 0;
     for (int t = 1;; ++t) {
         const RecordSpan at = lines_of_record(in);  // the record of step t
         for (int j = 1; j <= NB_COUNT; ++j) {
             const float v = values[j - 1];
-            if (v > LARGEST_INFLOW) refuse_too_large(in, start, t, j, v, fail);
-            if (v < 0.0f && BASIN_SIM(j) != 1) ++missing;
+            // A value kept as read enters the routing unchanged, negative too: it is bound on both
+            // sides; a negative value stored as 0 is no inflow, whatever its size.
+            if (v > LARGEST_INFLOW || (!negative_to_zero && v < -LARGEST_INFLOW))
+                refuse_too_large(in, start, t, j, v, fail);
             table(j, t) = negative_to_zero ? (v > 0.0f ? v : 0.0f) : v;
         }
         if (t == IDAY) break;
@@ -144,7 +148,6 @@ int read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_ze
         }
     }
     in.set_line_refusal(nullptr);
-    return missing;
 }
 
 void read_series_header(FreeReader& in, std::initializer_list<FreeItem> items, SeriesFailureHandler fail) {

@@ -46,7 +46,6 @@ void read_qsim_file() {
     const std::string data = DATAFILE.str();
     qsim_name = "QSim" + (data.size() > 4 ? data.substr(4) : std::string());
     FreeReader in;
-    const std::string name = qsim_name.str();
     open_inflow_file(in, qsim_name);
 
     free_line("read NB and ToNZ_QSIM...");
@@ -56,12 +55,8 @@ void read_qsim_file() {
     read_series_header(in, {}, qsim_failure);
 
     free_line("find start date...");
-    const int missing = read_period_series(in, QSIMINFLOW, false, qsim_failure);
+    read_period_series(in, QSIMINFLOW, false, qsim_failure);
     in.close();
-    if (missing > 0) {
-        free_line("Warning: ", name, " holds negative (missing) discharges of subbasins that are not simulated;",
-                  " they enter the routing as 0");
-    }
 }
 
 }  // namespace talven

@@ -193,32 +193,15 @@ std::string no_calendar_date_text(const RecordDate& d) {
 StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {
     ++records_;
     if (is_period_start(d)) return Verdict::Start;
-    if (!is_calendar_date(d)) {
-        fault_ = Fault::NoCalendarDate;
-    } else if (records_ > START_SEARCH_RECORDS) {
-        fault_ = Fault::BeyondCapacity;
-    }
-    if (fault_ == Fault::None) return Verdict::Before;
-    last_ = d;
-    return Verdict::Ended;
+    return records_ > START_SEARCH_RECORDS ? Verdict::Ended : Verdict::Before;
 }
 
 std::string StartRecordSearch::why_ended(std::string_view file, const RecordSpan& at) const {
     const long line = at.record > 0 ? 0 : at.last_line;
-    std::string record = "ERROR: record " + std::to_string(records_);
-    if (line > 0) record += span_words(at);
-    record += " of \"" + std::string(file) + "\"";
-    switch (fault_) {
-        case Fault::NoCalendarDate: return record + no_calendar_date_text(last_);
-        case Fault::BeyondCapacity: {
-            std::string s = "ERROR: \"" + std::string(file) + "\" holds no record of the start date " +
-                            date_text(period_start_date()) + " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
-            if (line > 0) s += " (read to line " + std::to_string(line) + ")";
-            return s + ", more records before the start than the program reads - check the file";
-        }
-        case Fault::None: break;
-    }
-    return record;
+    std::string s = "ERROR: " + quoted(file) + " holds no record of the start date " + date_text(period_start_date()) +
+                    " within its first " + std::to_string(START_SEARCH_RECORDS) + " records";
+    if (line > 0) s += " (read to line " + std::to_string(line) + ")";
+    return s + ", more records before the start than the program reads - check the file";
 }
 
 std::string StartRecordSearch::why_missing(std::string_view file, long line) const {

@@ -171,24 +171,29 @@ std::string ends_before_text(std::string_view file, SeriesPlace end, int last, c
 inline constexpr long START_SEARCH_RECORDS = 6'000'000;
 
 // The search for the start record of a series file (zone values, data, QSim and additional
-// inflows), records read one after the other from the file's beginning. Every record carries a
-// calendar date; the records before the start record need not be in order (the hour repeated at
-// the end of summer time may go back). A record whose date is no calendar date ends the search, so
-// bytes that are no series (NUL bytes, random bytes) end it at their first record, however long
-// the file; and so does a record beyond the first START_SEARCH_RECORDS that is not the start record.
+// inflows), records read one after the other from the file's beginning. The records before the
+// start record are read in full (their values must be numbers: the reader refuses any other) and
+// dropped, whatever their dates: they need not be in order (the hour repeated at the end of summer
+// time may go back) nor be calendar dates (a record dated 0 0 0 0 0 or in month 13 is dropped as
+// well). Every record counts towards the capacity: a record beyond the first START_SEARCH_RECORDS
+// that is not the start record ends the search. Bytes that are no series end it there at the
+// latest: NUL bytes read as records dated 0 0 0 0 0 that hold zeros and are dropped up to the
+// capacity (a binary record of a few zones is some 40 bytes, 240 MB in all, read in a second or
+// two), random bytes at their first value that is no finite number or at a line the reader
+// refuses (a text file).
 class StartRecordSearch {
 public:
     enum class Verdict {
         Start,   // the record carries the start date of the period
         Before,  // a record before the start record: the search goes on
-        Ended,   // no start record is taken after it: why_ended() says why
+        Ended,   // the capacity is reached without the start record: why_ended() says so
     };
     // Takes the date of the next record of the file (record 1 first).
     Verdict take(const RecordDate& d);
-    // After Ended: the record and why it ends the search, as a console line naming the file
-    // ("ERROR: record 3 of \"input/q.bin\" carries the date fields 2000 2 30 0 0, which are no
-    // calendar date"); the lines of a text record where `at` gives them ("record 3 in lines 7 to 8
-    // of \"input/q.txt\" carries ...").
+    // After Ended: why the search ends, as a console line naming the file ("ERROR:
+    // \"input/q.txt\" holds no record of the start date 2000-10-01 00:00 within its first 6000000
+    // records (read to line 6000004), more records before the start than the program reads - check
+    // the file"); the line is named where `at` gives the lines of a text record.
     std::string why_ended(std::string_view file, const RecordSpan& at = {}) const;
     // After the file ended before the start record (a file with head lines: data, QSim and
     // additional inflows), a console line naming the file and the line in which it ends: "ERROR:
@@ -202,10 +207,7 @@ public:
     std::string why_missing(std::string_view file, SeriesPlace end) const;
 
 private:
-    enum class Fault { None, NoCalendarDate, BeyondCapacity };
     long records_ = 0;
-    RecordDate last_;
-    Fault fault_ = Fault::None;
 };
 
 // Every flat zone index k = 1..ZONE_COUNT names a zone of the basin (NB_NZ, IZ_NZ within

@@ -35,11 +35,20 @@ void check_step_dates() {
     }
 }
 
+// The day of the year of step ND shifted by ten days, so that 22 December is day 1.
+int shifted_day_number(int ND) {
+    const int day = day_of_year(NYEAR(ND), NMONTH(ND), NDAY(ND)) + 10;
+    return day > days_of_year(NYEAR(ND)) ? day - days_of_year(NYEAR(ND)) : day;
+}
+
+// A day: the step length of a period of one step, which has no following date to take it from.
+constexpr float HOURS_OF_ONE_STEP = 24.0f;
+
 }  // namespace
 
 void compute_calendar() {
-    if (IDAY < 2 || IDAY > MAXND) {
-        refuse_time_axis("ERROR: the simulation period must hold from 2 to 50000 time steps, not " +
+    if (IDAY < 1 || IDAY > MAXND) {
+        refuse_time_axis("ERROR: the simulation period must hold from 1 to 50000 time steps, not " +
                          std::to_string(IDAY) + "!");
     }
     check_step_dates();
@@ -67,8 +76,12 @@ void compute_calendar() {
                              " (" + date_text(step_date(ND + 1)) + ") does not follow step " +
                              std::to_string(ND) + " (" + date_text(step_date(ND)) + ")!");
         }
-        JDAY(ND) = d1 + 10;
-        if (JDAY(ND) > days_of_year(NYEAR(ND))) JDAY(ND) -= days_of_year(NYEAR(ND));
+        JDAY(ND) = shifted_day_number(ND);
+    }
+    if (IDAY == 1) {
+        RDT(1) = HOURS_OF_ONE_STEP;
+        JDAY(1) = shifted_day_number(1);
+        return;
     }
     RDT(IDAY) = RDT(IDAY - 1);
     JDAY(IDAY) = JDAY(IDAY - 1) + static_cast<int>(RDT(IDAY) * DAYS_PER_HOUR);

@@ -237,7 +237,7 @@ RecordDate take_kept_record(ZoneValueFile& f, int ND) {
 // those of an earlier run, the kept records of the period are taken if there are any, else the
 // start record is read from its remembered byte position; otherwise the file is searched from its
 // beginning, every record before the start record read in full and dropped, as long as the
-// search takes them (StartRecordSearch: calendar dates, within its capacity).
+// search takes them (StartRecordSearch: within its capacity, whatever their dates).
 void find_start_record(ZoneValueFile& f) {
     float* values = &(*f.record)(1);
     RecordDate date;

@@ -13,8 +13,8 @@ void add_qsim_inflows(int ND) {
         if (QSIM_FLAG == 1 && zones > 0) {
             const int to_iz = TOIZ_B(NB, IZ_Q(NB, zones));  // receiver of the outlet zone
             if (to_iz != 0) {  // 0: the subbasin drains out of the basin
-                const float q = QSIMINFLOW(NB, ND);
-                if (q >= 0.0f) delivered = q;  // negative (or not a number): missing, nothing enters
+                // Added unchanged: a negative discharge lowers the inflow of the receiving zone.
+                delivered = QSIMINFLOW(NB, ND);
                 const RoutingRow receiver(LINK_TO(NB), to_iz);
                 receiver(QZU4ZON_T) += delivered;
                 receiver(QZU4ZONEND_T) += delivered;

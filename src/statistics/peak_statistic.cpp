@@ -38,7 +38,7 @@ float stat_peak_nse(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts
                     bool take_log) {
     const int n = PEAK_COUNT;
     const int r = PEAK_RADIUS < 0 ? 0 : PEAK_RADIUS;
-    if (n < 2 || te < ts) return NOT_DEFINED;
+    if (n < 1 || te < ts) return NOT_DEFINED;
     PeakWork& w = work();
     Array1<float>& QOBS = w.QOBS;
     Array1<float>& QSIM = w.QSIM;
@@ -73,7 +73,10 @@ float stat_peak_nse(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts
         SEL(k, 1) = best;
         SEL(k, 2) = take_log ? std::log(sim_max) : sim_max;
     }
-    if (k < 2) return NOT_DEFINED;
+    // Without a peak both sums are 0. With one peak the peak is its own mean: the sum of squares
+    // around the mean is 0, and the efficiency is minus infinity, or NaN where the simulated window
+    // maximum matches the peak exactly.
+    if (k < 1) return NOT_DEFINED;
 
     float sum_p = 0.0f;
     for (int i = 1; i <= k; ++i) sum_p += SEL(i, 1);

@@ -12,8 +12,9 @@ namespace talven {
 // window has used. The window is then used up for both series. The selection stops early when
 // no evaluated step is left. With k peaks P(i) and simulated maxima S(i):
 //   PDIFF = 1 - sum (P - S)^2 / sum (P - mean P)^2,   mean P = sum P / k;
-// NaN with fewer than 2 peaks. XSIM holds the simulated discharge itself; with take_log the
-// observations in XOBS are natural logarithms and each window maximum of XSIM is turned into
+// NaN without a peak; with one peak minus infinity (NaN where S matches P exactly), as for the
+// NSE of observations without spread. XSIM holds the simulated discharge itself; with take_log
+// the observations in XOBS are natural logarithms and each window maximum of XSIM is turned into
 // its logarithm before it is compared.
 float stat_peak_nse(const Array1<float>& XSIM, const Array1<float>& XOBS, int ts, int te, const Array1<int>& EVAL,
                     bool take_log);

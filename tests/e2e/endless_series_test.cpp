@@ -2,8 +2,9 @@
 // zone-value files as text and as binary, the data file, the QSim and additional-inflow files, the
 // temperature file of the monthly mean temperatures) as a link to /dev/zero or /dev/urandom. The
 // built program ends each run with status 1 and a stop that names the file, well within the hang
-// guard: the search for the start record reads no further than the first record whose date is no
-// calendar date.
+// guard: a text file at its first line (far too long, or a value that is no number), a binary file
+// of NUL bytes (records dated 0 0 0 0 0 holding zeros, dropped before the start) after the capacity
+// of records before the start, one of random bytes at its first value that is no finite number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +22,11 @@ std::string longer_line(const std::string& file) {
     return "ERROR: line 1 of \"input/" + file + "\": the line is longer than 1048576 characters";
 }
 
-std::string not_a_date(const std::string& file) {
-    return " start date not found in " + file + "\n ERROR: record 1 of \"input/" + file +
-           "\" carries the date fields 0 0 0 0 0, which are no calendar date\n";
+// Records of NUL bytes are dropped before the start up to the capacity of the start search.
+std::string no_start_within_capacity(const std::string& file) {
+    return " start date not found in " + file + "\n ERROR: \"input/" + file +
+           "\" holds no record of the start date 2000-10-01 00:00 within its first 6000000 records, more records"
+           " before the start than the program reads - check the file\n";
 }
 
 std::string a_device(const std::string& file) {
@@ -47,7 +50,7 @@ TEST(EndlessSeries, DevicesAsSeriesFilesEndNamingTheFile) {
     const std::vector<SeriesFile> files = {
         {"precipitation text", "prec.txt", false, SINGLE_RUN, longer_line("prec.txt"),
          {" Error reading prec.txt\n", " start date not found in prec.txt\n"}},
-        {"precipitation binary", "prec.bin", true, SINGLE_RUN, not_a_date("prec.bin"),
+        {"precipitation binary", "prec.bin", true, SINGLE_RUN, no_start_within_capacity("prec.bin"),
          {" start date not found in prec.bin\n", " Error reading prec.bin\n"}},
         {"data file", "QOBS_test.txt", false, SINGLE_RUN, longer_line("QOBS_test.txt"),
          {" Error in \"QOBS_test.txt\" - check file\n", "\"input/QOBS_test.txt\""}},
@@ -84,7 +87,8 @@ TEST(EndlessSeries, DevicesAsSeriesFilesEndNamingTheFile) {
 }
 
 // The temperature file of the monthly mean temperatures must be a regular file; one of 4 GiB of
-// NUL bytes (a sparse file) is refused at its first record, text or binary.
+// NUL bytes (a sparse file) is refused at its first line as text, after the capacity of records
+// before the start as binary.
 TEST(EndlessSeries, MonthlyTemperaturesFromAFileOfNulBytes) {
     for (const bool binary : {false, true}) {
         const std::string file = binary ? "temp.bin" : "temp.txt";
@@ -93,7 +97,7 @@ TEST(EndlessSeries, MonthlyTemperaturesFromAFileOfNulBytes) {
         write_file(dir / "input" / file, "");
         e2e_fs::resize_file(dir / "input" / file, std::uintmax_t{4} << 30);
         const std::string all = run_to_its_stop(dir, SINGLE_RUN_TMMON_CALCULATED, file);
-        const std::string stop = binary ? not_a_date(file) : longer_line(file);
+        const std::string stop = binary ? no_start_within_capacity(file) : longer_line(file);
         EXPECT_NE(all.find(stop), std::string::npos) << file << "\n" << all;
         e2e_fs::remove_all(dir);
     }

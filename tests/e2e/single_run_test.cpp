@@ -136,6 +136,33 @@ TEST(SingleRun, ExampleAtEveryOutputLevel) { check_output_levels(EXAMPLE); }
 
 TEST(SingleRun, FixtureBasinAtEveryOutputLevel) { check_output_levels(FIXTURE); }
 
+// A period of one step (its start date is its end date): at every output level the run ends
+// normally with the files of the level. The step lasts a day; the statistics are those of one
+// value: the observation is its own mean, so NSE and PDIFF (its one peak) are minus infinity where
+// the simulation differs from it, and MOBS is that observation.
+TEST(SingleRun, APeriodOfOneStepAtEveryOutputLevel) {
+    for (const Basin* b : {&EXAMPLE, &FIXTURE}) {
+        for (int level = 0; level <= 3; ++level) {
+            const std::string what = std::string(b->name) + " level " + std::to_string(level);
+            const auto dir = b->copy(std::string(b->name) + "-one-step-level" + std::to_string(level));
+            set_default(dir, "OUTPUTTYPE", std::to_string(level));
+            set_default(dir, "SPINUP", "0");
+            for (const char* key : {"STARTDATE", "ENDDATE"}) set_default(dir, key, b->split_start);
+            const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+            expect_normal_end(r, what);
+            EXPECT_NE(r.out.find(" save state-variables to statevar.dmp"), std::string::npos) << what;
+            for (int NB = 1; NB <= b->subbasins; ++NB) {
+                const double mobs = statistic_of(dir, NB, "MOBS"), msim = statistic_of(dir, NB, "MSIM");
+                EXPECT_GT(mobs, 0.0) << what << " subbasin " << NB;
+                ASSERT_NE(msim, mobs) << what << " subbasin " << NB;
+                EXPECT_EQ(statistic_of(dir, NB, "NSE"), -INFINITY) << what << " subbasin " << NB;
+                EXPECT_EQ(statistic_of(dir, NB, "PDIFF"), -INFINITY) << what << " subbasin " << NB;
+            }
+            fs::remove_all(dir);
+        }
+    }
+}
+
 // Run mode 2 (answer 3 in the run-mode menu): no further questions, no banner, no step outputs,
 // no grids and no state file; the same discharge as a run mode 0 run.
 TEST(SingleRun, RunModeTwoWritesNoStepOutputs) {

@@ -53,8 +53,7 @@ TEST(InflowFiles, QsimFileNameLayoutAndValuesAsRead) {
     const std::string out = console_capture_end();
     EXPECT_EQ(out,
               "\n\n\n %%%%%%%%%%%%%%% read qsim %%%%%%%%%%%%%%%\n read NB and ToNZ_QSIM...\n find start date...\n"
-              " read data...\n Warning: QSim_test.txt holds negative (missing) discharges of subbasins that are not"
-              " simulated; they enter the routing as 0\n");
+              " read data...\n");
     const float expected[3][4] = {{1.5f, 1.25f, 0.0f, 4.0f}, {-5.0f, -1.0f, -999.0f, 5.0f}, {2.5f, 0.5f, 3.0f, 6.0f}};
     for (int j = 1; j <= 3; ++j) {
         for (int t = 1; t <= 4; ++t) {
@@ -70,12 +69,6 @@ TEST(InflowFiles, QsimFileNameLayoutAndValuesAsRead) {
     EXPECT_EQ(QSIMINFLOW(4, 1), 0.0f);
     EXPECT_EQ(NB_TRANS(2), 2);
     EXPECT_EQ(TONZ_QSIM(2), 3);
-
-    // Negative values only in simulated subbasins: no warning.
-    BASIN_SIM(2) = 1;
-    console_capture_begin();
-    read_qsim_file();
-    EXPECT_EQ(console_capture_end().find("Warning"), std::string::npos);
 
     // A data-file name of four characters or fewer gives the name "QSim".
     DATAFILE = "QOBS";
@@ -109,10 +102,31 @@ TEST(InflowFiles, AdditionalInflowsAreNeverNegative) {
     EXPECT_EQ(TONZ_QADD(3), 2);
 }
 
+// The subbasin of a series need not hold the zone named: the series enters the zone of the named
+// subbasin that has the index of the named zone within its own subbasin. Three subbasins of 2, 1
+// and 2 zones: zone 5 is zone 2 of subbasin 3, zone 3 zone 1 of subbasin 2, zone 4 zone 1 of
+// subbasin 3. The file is taken and its targets kept as read; the routing adds each series into
+// (subbasin, index).
+TEST(InflowFiles, AdditionalInflowIntoAZoneOfTheNamedSubbasin) {
+    prepare("addflux-other-subbasin");
+    write_file("input/addflux.txt", "t\nh\n1 5\n3 3\n2 4\nh\nh\n" + RECORDS);
+    console_capture_begin();
+    read_addflux_file();
+    console_capture_end();
+    const int targets[3][2] = {{1, 5}, {3, 3}, {2, 4}};
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(TONB_QADD(j), targets[j - 1][0]) << j;
+        EXPECT_EQ(TONZ_QADD(j), targets[j - 1][1]) << j;
+    }
+    EXPECT_EQ(QADDINFLOW(3, 4), 6.0f);
+}
+
 // Records before the start record need not be in order (one dated after the start, dates going
-// back): both files give the tables of the same file without them.
+// back) nor carry calendar dates (NUL bytes read as numbers, a month 13, 31 September): both files
+// give the tables of the same file without them.
 TEST(InflowFiles, RecordsBeforeTheStartInAnyOrder) {
-    const std::string any_order = "2000 10 1 1 0 7 7 7\n2000 9 30 23 0 7 7 7\n2000 9 30 22 0 7 7 7\n";
+    const std::string any_order = "2000 10 1 1 0 7 7 7\n2000 9 30 23 0 7 7 7\n0 0 0 0 0 7 7 7\n2000 13 1 0 0 7 7 7\n"
+                                  "2000 9 31 0 0 7 7 7\n2000 9 30 22 0 7 7 7\n";
     for (const bool qsim : {true, false}) {
         Array2<float>& table = qsim ? QSIMINFLOW : QADDINFLOW;
         const std::string path = qsim ? "input/QSim_test.txt" : "input/addflux.txt";
@@ -233,14 +247,6 @@ TEST(InflowFiles, RefusedFiles) {
         {"add-no-start", false, ADD_HEAD + after_start_only,
          " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: \"input/addflux.txt\" ends in line 9 without a"
          " record of the start date 2000-10-01 00:00 - check the file\n"},
-        // A record before the start record whose date is no calendar date ends the search, named.
-        {"add-no-calendar-date", false, ADD_HEAD + "2000 9 31 0 0 1 2 3\n" + RECORDS,
-         " ERROR finding start date in addflux.txt" + pad_add + "\n ERROR: record 1 in line 8 of "
-         "\"input/addflux.txt\" carries the date fields 2000 9 31 0 0, which are no calendar date\n"},
-        {"qsim-no-calendar-date-after-records-going-back", true,
-         QSIM_HEAD + "2000 10 1 1 0 1 2 3\n2000 9 30 23 0 1 2 3\n2000 2 30 0 0 1 2 3\n" + RECORDS,
-         " ERROR: cannot find start date!\n ERROR: record 3 in line 9 of \"input/QSim_test.txt\" carries the "
-         "date fields 2000 2 30 0 0, which are no calendar date\n"},
         {"add-ends-early", false, ADD_HEAD + ends_early, " ERROR finding end date in addflux.txt" + pad_add + "\n"},
         // A value that is not a number: a record that cannot be read, named by its value, its step
         // where it has one (a record of the period), its line and its file; a value of a head line
@@ -258,11 +264,23 @@ TEST(InflowFiles, RefusedFiles) {
          " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: value 2 of the head line in line 3 of"
          " \"input/QSim_test.txt\": 'x' cannot be read as a number\n"},
         {"add-wrong-date", false, ADD_HEAD + wrong_date, "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: the record of step 3"},
+        // A receiving zone outside the basin, or a subbasin without a zone of the index that the
+        // named zone has in its own subbasin: the inflow would be lost or land outside the routing.
         {"add-zone-not-in-basin", false, "t\nh\n0 0\n3 6\n0 0\nh\nh\n" + RECORDS,
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: series 2 in line 4 of \"input/addflux.txt\" names subbasin"
-         " 3 and zone 6; the zone must be 0 or a zone of the basin (1..5) and the subbasin the one that holds it\n"},
-        {"add-zone-of-other-subbasin", false, "t\nh\n0 0\n2 4\n0 0\nh\nh\n" + RECORDS,
-         "series 2 in line 4 of \"input/addflux.txt\" names subbasin 2 and zone 4"},
+         " 3 and zone 6; the zone must be 0 or a zone of the basin (1..5)\n"},
+        {"add-zone-index-beyond-the-subbasin", false, "t\nh\n0 0\n2 5\n0 0\nh\nh\n" + RECORDS,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: series 2 in line 4 of \"input/addflux.txt\" names subbasin"
+         " 2 and zone 5; the series enters zone 2 of subbasin 2 (the index of zone 5 within its subbasin), and"
+         " subbasin 2 has 1 zone\n"},
+        {"add-subbasin-0", false, "t\nh\n0 4\n0 0\n0 0\nh\nh\n" + RECORDS,
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: series 1 in line 3 of \"input/addflux.txt\" names subbasin"
+         " 0 and zone 4; the subbasin must be a subbasin of the basin (1..3)\n"},
+        {"add-subbasin-beyond-the-basin", false, "t\nh\n0 0\n0 0\n17 1\nh\nh\n" + RECORDS,
+         "series 3 in line 5 of \"input/addflux.txt\" names subbasin 17 and zone 1; the subbasin must be a subbasin"
+         " of the basin (1..3)\n"},
+        {"add-subbasin-far-below", false, "t\nh\n-2000000 1\n0 0\n0 0\nh\nh\n" + RECORDS,
+         "names subbasin -2000000 and zone 1; the subbasin must be a subbasin of the basin (1..3)\n"},
         {"qsim-nan", true, QSIM_HEAD + "2000 10 1 0 0 1 nan 2\n", "'nan' is not a finite number"},
         {"qsim-beyond-32-bits", true, QSIM_HEAD + "2000 10 1 0 0 1 2 -1e39\n",
          "value 8 of a record in line 7 of \"input/QSim_test.txt\": '-1e39' is not a finite number within the range of"
@@ -290,10 +308,13 @@ TEST(InflowFiles, RefusedFiles) {
 
 // An inflow above the largest the routing and the statistics carry as finite values (1e15 m3/s)
 // is refused naming the line that holds it and its position in the record, also on the
-// continuation line of a record, and in both inflow files.
+// continuation line of a record, and in both inflow files; a QSim discharge, added unchanged when
+// negative, is refused below -1e15 m3/s as well.
 TEST(InflowFiles, InflowAboveTheLargestIsRefusedNamingLineAndValue) {
     const std::string pad_add = std::string(50 - 11, ' ');
     const std::string beyond = " is above 1e+15 m3/s, the largest inflow the routing and the statistics carry as finite values\n";
+    const std::string below = " is below -1e+15 m3/s, the lowest inflow the routing and the statistics carry as finite values\n";
+    const std::string qsim_too_large = " ERROR: QSim_test.txt holds a discharge that is too large\n";
     struct Case {
         const char* name;
         bool qsim;
@@ -308,7 +329,11 @@ TEST(InflowFiles, InflowAboveTheLargestIsRefusedNamingLineAndValue) {
          "\n ERROR reading addflux.txt" + pad_add +
              "\n ERROR: value 8 of the record of step 2 (2000-10-01 01:00) in line 11 of \"input/addflux.txt\": 1.0000001e+15" + beyond},
         {"qsim-in-the-end-record", true, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n2000 10 1 3 0 4 5 2e15\n",
-         " ERROR: QSim_test.txt holds a discharge that is too large\n ERROR: value 8 of the record of step 4 (2000-10-01 03:00) in line 10 of \"input/QSim_test.txt\": 2e+15" + beyond},
+         qsim_too_large + " ERROR: value 8 of the record of step 4 (2000-10-01 03:00) in line 10 of \"input/QSim_test.txt\": 2e+15" + beyond},
+        {"qsim-negative-missing-marker", true, "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 -1e20 2\n",
+         qsim_too_large + " ERROR: value 7 of the record of step 2 (2000-10-01 01:00) in line 8 of \"input/QSim_test.txt\": -1e+20" + below},
+        {"qsim-just-below", true, "2000 10 1 0 0 1 2\n-1.0000001e15\n",
+         qsim_too_large + " ERROR: value 8 of the record of step 1 (2000-10-01 00:00) in line 8 of \"input/QSim_test.txt\": -1.0000001e+15" + below},
     };
     for (const Case& c : cases) {
         prepare(std::string("inflow-") + c.name);
@@ -322,18 +347,20 @@ TEST(InflowFiles, InflowAboveTheLargestIsRefusedNamingLineAndValue) {
     }
 }
 
-// The largest inflow itself is kept; a negative value of any size keeps its meaning (no inflow,
-// or a missing discharge of the QSim file); records outside the period are not looked at.
+// The largest inflow itself is kept, and a QSim discharge of -1e15 m3/s; a negative additional
+// inflow of any size is no inflow (stored as 0); records outside the period are not looked at.
 TEST(InflowFiles, TheLargestInflowIsKeptAndRecordsOutsideThePeriodAreNotChecked) {
     const std::string records =
-        "2000 9 30 23 0 1e20 1e20 1e20\n"
-        "2000 10 1 0 0 1e15 -1e20 0\n"
+        "2000 9 30 23 0 1e20 -1e20 1e20\n"
+        "2000 10 1 0 0 1e15 -1e15 0\n"
         "2000 10 1 1 0 1 2 3\n"
         "2000 10 1 2 0 1 2 3\n"
         "2000 10 1 3 0 4 5 1e15\n"
-        "2000 10 1 4 0 1e20 1e20 1e20\n";
+        "2000 10 1 4 0 1e20 -1e20 1e20\n";
+    std::string add_records = records;
+    add_records.replace(add_records.find("1e15 -1e15"), 10, "1e15 -1e20");
     prepare("inflow-largest");
-    write_file("input/addflux.txt", ADD_HEAD + records);
+    write_file("input/addflux.txt", ADD_HEAD + add_records);
     write_file("input/QSim_test.txt", QSIM_HEAD + records);
     console_capture_begin();
     read_addflux_file();
@@ -343,6 +370,6 @@ TEST(InflowFiles, TheLargestInflowIsKeptAndRecordsOutsideThePeriodAreNotChecked)
     EXPECT_EQ(QADDINFLOW(2, 1), 0.0f);
     EXPECT_EQ(QADDINFLOW(3, 4), 1e15f);
     EXPECT_EQ(QSIMINFLOW(1, 1), 1e15f);
-    EXPECT_EQ(QSIMINFLOW(2, 1), -1e20f);
+    EXPECT_EQ(QSIMINFLOW(2, 1), -1e15f);
     EXPECT_EQ(QSIMINFLOW(3, 4), 1e15f);
 }

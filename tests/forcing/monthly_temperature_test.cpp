@@ -189,11 +189,9 @@ TEST(Tmmon, Refusals) {
     }
 }
 
-// The search for the start date says when the file is empty, and ends at a record before the
-// start whose date is no calendar date, text or binary.
-TEST(Tmmon, EmptyFileAndRecordsThatAreNoSeries) {
+// The search for the start date says when the file is empty, text or binary.
+TEST(Tmmon, EmptyFiles) {
     const std::string empty = " start date not found in temp.dat\n ERROR: \"input/temp.dat\" (TEMPFILE in MetDefaults.txt) is empty\n";
-    const std::vector<float> v = {1, 2, 3};
     struct Case {
         const char* name;
         bool binary;
@@ -203,14 +201,6 @@ TEST(Tmmon, EmptyFileAndRecordsThatAreNoSeries) {
     const Case cases[] = {
         {"empty-text", false, "", empty},
         {"empty-binary", true, "", empty},
-        {"nul-bytes", true, std::string(2 * 8 * 4, '\0') + record(true, date_of(2000, 1, 1, 0, 0), v),
-         " start date not found in temp.dat\n ERROR: record 1 of \"input/temp.dat\" carries the date fields 0 0 0 0 0,"
-         " which are no calendar date\n"},
-        {"no-calendar-date-after-records-going-back", false,
-         record(false, date_of(1999, 12, 31, 12, 0), v) + record(false, date_of(1999, 12, 31, 6, 0), v) +
-             record(false, date_of(1999, 11, 31, 0, 0), v) + record(false, date_of(2000, 1, 1, 0, 0), v),
-         " start date not found in temp.dat\n ERROR: record 3 in line 3 of \"input/temp.dat\" carries the"
-         " date fields 1999 11 31 0 0, which are no calendar date\n"},
     };
     for (const Case& c : cases) {
         prepare(std::string("tmmon-series-") + c.name, c.binary);
@@ -222,33 +212,40 @@ TEST(Tmmon, EmptyFileAndRecordsThatAreNoSeries) {
 }
 
 // Records before the start record need not be in order (dates going back, one dated after the
-// start): the means and the table are those of the file without them.
+// start) nor carry calendar dates (NUL bytes, a 31 November): the means and the table are those of
+// the file without them, text or binary.
 TEST(Tmmon, RecordsBeforeTheStartInAnyOrder) {
-    const std::string period = record(false, date_of(2000, 1, 1, 0, 0), {1.0f, 2.0f, 3.0f}) +
-                               record(false, date_of(2000, 1, 2, 0, 0), {3.0f, 4.0f, 5.0f}) +
-                               record(false, date_of(2000, 2, 1, 0, 0), {-1.0f, 0.5f, 7.0f});
-    const std::string any_order = record(false, date_of(2000, 3, 1, 0, 0), {50, 50, 50}) +
-                                  record(false, date_of(1999, 12, 31, 12, 0), {50, 50, 50}) +
-                                  record(false, date_of(1999, 12, 31, 6, 0), {50, 50, 50});
-    std::string tables[2];
-    for (const bool with_records : {false, true}) {
-        prepare(with_records ? "tmmon-any-order" : "tmmon-in-order", false);
-        set_period(date_of(2000, 1, 1, 0, 0), date_of(2011, 2, 1, 0, 0));
-        write_file("input/temp.dat", (with_records ? any_order : "") + period);
-        console_capture_begin();
-        console_use_input_text("");
-        compute_tmmon();
-        console_capture_end();
-        // Zone NZ 1 is (1, 2), NZ 2 is (2, 1), NZ 3 is (1, 1).
-        EXPECT_EQ(TMMON_B(1, 2, 1), 2.0f) << with_records;
-        EXPECT_EQ(TMMON_B(2, 1, 1), 3.0f) << with_records;
-        EXPECT_EQ(TMMON_B(1, 1, 1), 4.0f) << with_records;
-        EXPECT_EQ(TMMON_B(1, 1, 2), 7.0f) << with_records;
-        EXPECT_EQ(TMMON_B(1, 1, 3), 103.0f) << with_records;  // no record of the period in March
-        tables[with_records ? 1 : 0] = read_file("output/TMMON_calc_200001-201102.txt");
+    for (const bool binary : {false, true}) {
+        const std::string period = record(binary, date_of(2000, 1, 1, 0, 0), {1.0f, 2.0f, 3.0f}) +
+                                   record(binary, date_of(2000, 1, 2, 0, 0), {3.0f, 4.0f, 5.0f}) +
+                                   record(binary, date_of(2000, 2, 1, 0, 0), {-1.0f, 0.5f, 7.0f});
+        const std::string any_order = record(binary, date_of(2000, 3, 1, 0, 0), {50, 50, 50}) +
+                                      record(binary, date_of(0, 0, 0, 0, 0), {0, 0, 0}) +
+                                      record(binary, date_of(1999, 12, 31, 12, 0), {50, 50, 50}) +
+                                      record(binary, date_of(1999, 11, 31, 0, 0), {50, 50, 50}) +
+                                      record(binary, date_of(1999, 12, 31, 6, 0), {50, 50, 50});
+        std::string tables[2];
+        for (const bool with_records : {false, true}) {
+            const std::string label = std::string(binary ? "binary " : "text ") + (with_records ? "any order" : "in order");
+            prepare(std::string("tmmon-") + (binary ? "bin-" : "txt-") + (with_records ? "any-order" : "in-order"),
+                    binary);
+            set_period(date_of(2000, 1, 1, 0, 0), date_of(2011, 2, 1, 0, 0));
+            write_file("input/temp.dat", (with_records ? any_order : "") + period);
+            console_capture_begin();
+            console_use_input_text("");
+            compute_tmmon();
+            console_capture_end();
+            // Zone NZ 1 is (1, 2), NZ 2 is (2, 1), NZ 3 is (1, 1).
+            EXPECT_EQ(TMMON_B(1, 2, 1), 2.0f) << label;
+            EXPECT_EQ(TMMON_B(2, 1, 1), 3.0f) << label;
+            EXPECT_EQ(TMMON_B(1, 1, 1), 4.0f) << label;
+            EXPECT_EQ(TMMON_B(1, 1, 2), 7.0f) << label;
+            EXPECT_EQ(TMMON_B(1, 1, 3), 103.0f) << label;  // no record of the period in March
+            tables[with_records ? 1 : 0] = read_file("output/TMMON_calc_200001-201102.txt");
+        }
+        EXPECT_FALSE(tables[0].empty()) << binary;
+        EXPECT_EQ(tables[1], tables[0]) << binary;
     }
-    EXPECT_FALSE(tables[0].empty());
-    EXPECT_EQ(tables[1], tables[0]);
 }
 
 // The temperature file is named as written in MetDefaults.txt: a name longer than the setting's

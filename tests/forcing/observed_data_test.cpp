@@ -123,9 +123,10 @@ TEST(ObservedData, ColumnNamesFollowedByWhatGivesNoValue) {
     }
 }
 
-// Records before the start record need not be in order: a 15-minute file whose hour repeated at
-// the end of summer time goes back, with a record dated after the start among them, gives the
-// steps of the same file without those records.
+// Records before the start record need not be in order nor carry calendar dates: a 15-minute file
+// whose hour repeated at the end of summer time goes back, with a record dated after the start and
+// records dated 0 0 0 0 0, in month 13, on 31 September and at hour 24 among them, gives the steps
+// of the same file without those records.
 TEST(ObservedData, RecordsBeforeTheStartInAnyOrder) {
     const std::string head = "observed discharge\nQOBS_1\n####\n";
     const std::string period =
@@ -139,6 +140,7 @@ TEST(ObservedData, RecordsBeforeTheStartInAnyOrder) {
         "1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"  // summer time
         "1980 9 30 1 0 9.0\n1980 9 30 1 15 9.0\n1980 9 30 1 30 9.0\n1980 9 30 1 45 9.0\n"
         "1980 10 2 0 0 9.0\n"  // dated after the start
+        "0 0 0 0 0 9.0\n1980 13 1 0 0 9.0\n1980 9 31 0 0 9.0\n1980 9 30 24 0 9.0\n"  // no calendar dates
         "1980 9 30 23 30 9.0\n";
     float step_hours[5] = {};
     for (const bool with_records : {false, true}) {
@@ -192,10 +194,6 @@ TEST(ObservedData, NumberedFailures) {
         {"no-start", head + "2000 12 31 23 0 1\n", 0, 6,
          " ERROR: cannot find start date!\n ERROR: \"input/QOBS_test.txt\" ends in line 4 without a record of the start"
          " date 2001-01-01 00:00 - check the file\n"},
-        // A record before the start record whose date is no calendar date ends the search.
-        {"no-calendar-date", head + "2000 12 31 23 0 1\n2001 1 1 1 0 1\n2000 12 32 0 0 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: record 3 in line 6 of \"input/QOBS_test.txt\" carries the "
-         "date fields 2000 12 32 0 0, which are no calendar date\n"},
         // hourly records, but the end minute is 30: the reading passes the end date at step 4 and
         // reads the whole file
         {"no-end", head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n2001 1 1 3 0 1\n2001 1 1 4 0 1\n", 0, 7,
@@ -265,6 +263,22 @@ TEST(ObservedData, NumberedFailures) {
     }
 }
 
+// A start date that is also the end date gives a period of one step: its record alone, a day long,
+// with the day number of its date (1 January is day 11), the records around it not read.
+TEST(ObservedData, APeriodOfOneStep) {
+    enter_scratch("qobs-one-step");
+    set_basin({1});
+    set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 1, 1, 0, 0));
+    write_data("title\nQOBS_1\n####\n1999 12 31 0 0 7\n2000 1 1 0 0 1.25\n2000 1 2 0 0 x\n");
+    console_capture_begin();
+    read_observed_data();
+    console_capture_end();
+    EXPECT_EQ(IDAY, 1);
+    EXPECT_EQ(QOBS_T(1, 1), 1.25f);
+    EXPECT_EQ(RDT(1), 24.0f);
+    EXPECT_EQ(JDAY(1), 11);
+}
+
 TEST(ObservedData, RefusalsWithoutErrorNumber) {
     std::string long_file = "title\nQOBS_1\n####\n";
     for (const RecordDate& d : dates_every(date_of(2000, 1, 1, 0, 0), 50001, 60)) long_file += text_record(d, {1.0f});
@@ -294,7 +308,6 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
         {"year-going-back", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n1999 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
          " ERROR: the dates must increase from step to step: the record of step 2 (1999-01-01 01:00) in line 5 of"
          " \"input/QOBS_test.txt\" does not follow the record of step 1 (2000-01-01 00:00) in line 4\n", -1},
-        {"one-step", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n", date_of(2000, 1, 1, 0, 0), "from 2 to 50000", -1},
         {"over-50000-steps", long_file, add_minutes(date_of(2000, 1, 1, 0, 0), 50000L * 60), "more than 50000", -1},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // The dates of series records: what a calendar date is, and the search for the start record
-// that every series file shares (records before the start in any order, the search ended by a
-// record that carries no calendar date or by the capacity of records before the start).
+// that every series file shares (records before the start in any order and with any date, the
+// search ended by the capacity of records before the start).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,8 +37,6 @@ TEST(SeriesDates, CalendarDates) {
     for (const auto& c : cases) EXPECT_EQ(is_calendar_date(c.date), c.calendar) << date_text(c.date);
 }
 
-// Each case: the records of a file in order; the search stops at the last one, with the start
-// record or with the line that says why no start record is taken.
 // Dates compare field by field from the year down: a later field never outweighs an earlier one.
 TEST(SeriesDates, EarlierDates) {
     const struct {
@@ -55,73 +53,47 @@ TEST(SeriesDates, EarlierDates) {
     for (const auto& c : cases) EXPECT_EQ(is_before(c.a, c.b), c.before) << date_text(c.a) << " " << date_text(c.b);
 }
 
+// Each case: the records of a file in order, the start record last; every record before it is
+// taken and dropped, whatever its date.
 TEST(SeriesDates, StartRecordSearch) {
     using Verdict = StartRecordSearch::Verdict;
     const RecordDate start = date_of(2000, 10, 1, 0, 0);
     const struct {
         const char* name;
         std::vector<RecordDate> records;
-        Verdict last;
-        std::string why;  // for Ended, as a binary file names the record
     } cases[] = {
-        {"start-first", {start}, Verdict::Start, ""},
-        {"hours-in-order", {date_of(2000, 9, 30, 22, 0), date_of(2000, 9, 30, 23, 0), start}, Verdict::Start, ""},
+        {"start-first", {start}},
+        {"hours-in-order", {date_of(2000, 9, 30, 22, 0), date_of(2000, 9, 30, 23, 0), start}},
         {"over-the-year-and-a-leap-day",
-         {date_of(1999, 12, 31, 0, 0), date_of(2000, 2, 29, 0, 0), date_of(2000, 3, 1, 0, 0), start},
-         Verdict::Start,
-         ""},
+         {date_of(1999, 12, 31, 0, 0), date_of(2000, 2, 29, 0, 0), date_of(2000, 3, 1, 0, 0), start}},
         // Summer time ends: the hour 02:00 comes twice.
         {"hour-repeated",
          {date_of(2000, 9, 30, 1, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 3, 0),
-          start},
-         Verdict::Start,
-         ""},
+          start}},
         // 15-minute records: the repeated hour goes back to 01:00 after 01:45.
         {"quarter-hours-going-back",
          {date_of(2000, 9, 30, 1, 30), date_of(2000, 9, 30, 1, 45), date_of(2000, 9, 30, 1, 0),
-          date_of(2000, 9, 30, 1, 15), date_of(2000, 9, 30, 1, 30), start},
-         Verdict::Start,
-         ""},
+          date_of(2000, 9, 30, 1, 15), date_of(2000, 9, 30, 1, 30), start}},
         {"one-date-many-times",
          {date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0), date_of(2000, 9, 30, 2, 0),
-          date_of(2000, 9, 30, 2, 0), start},
-         Verdict::Start,
-         ""},
-        {"going-back-a-year", {date_of(2000, 1, 1, 0, 0), date_of(1999, 12, 31, 23, 0), start}, Verdict::Start, ""},
+          date_of(2000, 9, 30, 2, 0), start}},
+        {"going-back-a-year", {date_of(2000, 1, 1, 0, 0), date_of(1999, 12, 31, 23, 0), start}},
         // Daily records at noon, and then the start record.
-        {"dated-after-the-start", {date_of(2000, 9, 30, 12, 0), date_of(2000, 10, 1, 12, 0), start}, Verdict::Start,
-         ""},
-        {"nul-bytes", {date_of(0, 0, 0, 0, 0)}, Verdict::Ended,
-         "ERROR: record 1 of \"input/q.bin\" carries the date fields 0 0 0 0 0, which are no calendar date"},
-        {"far-outside-every-field", {date_of(2000, 9, 30, 0, 0), date_of(-2000000000, 123456789, 7, 99, -5)},
-         Verdict::Ended,
-         "ERROR: record 2 of \"input/q.bin\" carries the date fields -2000000000 123456789 7 99 -5, which are no "
-         "calendar date"},
-        {"no-leap-day", {date_of(1999, 2, 28, 0, 0), date_of(1999, 2, 29, 0, 0)}, Verdict::Ended,
-         "ERROR: record 2 of \"input/q.bin\" carries the date fields 1999 2 29 0 0, which are no calendar date"},
-        {"no-calendar-date-after-one-going-back", {date_of(2000, 9, 30, 23, 0), date_of(2000, 9, 30, 22, 0),
-          date_of(2000, 9, 31, 0, 0)}, Verdict::Ended,
-         "ERROR: record 3 of \"input/q.bin\" carries the date fields 2000 9 31 0 0, which are no calendar date"},
+        {"dated-after-the-start", {date_of(2000, 9, 30, 12, 0), date_of(2000, 10, 1, 12, 0), start}},
+        // Records that carry no calendar date are read and dropped as well.
+        {"nul-bytes", {date_of(0, 0, 0, 0, 0), date_of(0, 0, 0, 0, 0), start}},
+        {"far-outside-every-field", {date_of(2000, 9, 30, 0, 0), date_of(-2000000000, 123456789, 7, 99, -5), start}},
+        {"month-13-and-no-leap-day", {date_of(2000, 13, 1, 0, 0), date_of(1999, 2, 29, 0, 0), start}},
+        {"no-calendar-date-after-one-going-back",
+         {date_of(2000, 9, 30, 23, 0), date_of(2000, 9, 30, 22, 0), date_of(2000, 9, 31, 0, 0), start}},
     };
     for (const auto& c : cases) {
         set_period(start, date_of(2000, 10, 2, 0, 0));
         StartRecordSearch search;
         for (std::size_t r = 0; r + 1 < c.records.size(); ++r)
             ASSERT_EQ(search.take(c.records[r]), Verdict::Before) << c.name << " record " << r + 1;
-        ASSERT_EQ(search.take(c.records.back()), c.last) << c.name;
-        if (c.last == Verdict::Ended) {
-            EXPECT_EQ(search.why_ended("input/q.bin"), c.why) << c.name;
-        }
+        EXPECT_EQ(search.take(c.records.back()), Verdict::Start) << c.name;
     }
-
-    // A text file names the line in which the record ends.
-    set_period(start, date_of(2000, 10, 2, 0, 0));
-    StartRecordSearch text;
-    ASSERT_EQ(text.take(date_of(2000, 9, 30, 0, 0)), Verdict::Before);
-    ASSERT_EQ(text.take(date_of(2000, 9, 30, 24, 0)), Verdict::Ended);
-    EXPECT_EQ(text.why_ended("input/q.txt", {7, 7, 0}),
-              "ERROR: record 2 in line 7 of \"input/q.txt\" carries the date fields 2000 9 30 24 0, which are "
-              "no calendar date");
 }
 
 namespace {
@@ -161,26 +133,40 @@ TEST(SeriesDates, StartRecordSearchCapacity) {
     EXPECT_EQ(v, Verdict::Start);
     EXPECT_EQ(before, 5'259'600);
 
-    // Two dates going round: the start record may follow the last record within the capacity;
-    // any other record after it ends the search.
-    const RecordDate round[2] = {date_of(1999, 1, 1, 0, 0), date_of(1998, 1, 1, 0, 0)};
-    for (const bool start_comes : {true, false}) {
-        StartRecordSearch search;
-        for (long r = 0; r < START_SEARCH_RECORDS; ++r) {
-            if (search.take(round[r % 2]) != Verdict::Before) {
-                ADD_FAILURE() << "record " << r + 1 << " ended the search";
-                break;
+    // Two dates going round, calendar dates or not (records of NUL bytes, a month 13): the start
+    // record may follow the last record within the capacity; any other record after it ends the
+    // search, whatever its date.
+    const struct {
+        const char* name;
+        RecordDate round[2];
+    } rounds[] = {
+        {"calendar dates", {date_of(1999, 1, 1, 0, 0), date_of(1998, 1, 1, 0, 0)}},
+        {"no calendar dates", {date_of(0, 0, 0, 0, 0), date_of(2000, 13, 1, 0, 0)}},
+    };
+    for (const auto& c : rounds) {
+        for (const bool start_comes : {true, false}) {
+            StartRecordSearch search;
+            for (long r = 0; r < START_SEARCH_RECORDS; ++r) {
+                if (search.take(c.round[r % 2]) != Verdict::Before) {
+                    ADD_FAILURE() << c.name << ": record " << r + 1 << " ended the search";
+                    break;
+                }
             }
+            if (start_comes) {
+                EXPECT_EQ(search.take(start), Verdict::Start) << c.name;
+                continue;
+            }
+            ASSERT_EQ(search.take(c.round[0]), Verdict::Ended) << c.name;
+            EXPECT_EQ(search.why_ended("input/q.txt", {6000003, 6000004, 0}),
+                      "ERROR: \"input/q.txt\" holds no record of the start date 2000-10-01 00:00 within its first "
+                      "6000000 records (read to line 6000004), more records before the start than the program reads - "
+                      "check the file")
+                << c.name;
+            EXPECT_EQ(search.why_ended("input/q.bin", {0, 0, 6000001}),
+                      "ERROR: \"input/q.bin\" holds no record of the start date 2000-10-01 00:00 within its first "
+                      "6000000 records, more records before the start than the program reads - check the file")
+                << c.name;
         }
-        if (start_comes) {
-            EXPECT_EQ(search.take(start), Verdict::Start);
-            continue;
-        }
-        ASSERT_EQ(search.take(round[0]), Verdict::Ended);
-        EXPECT_EQ(search.why_ended("input/q.txt", {6000003, 6000004, 0}),
-                  "ERROR: \"input/q.txt\" holds no record of the start date 2000-10-01 00:00 within its first 6000000 "
-                  "records (read to line 6000004), more records before the start than the program reads - check the "
-                  "file");
     }
 }
 

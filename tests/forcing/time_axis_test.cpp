@@ -52,6 +52,10 @@ TEST(TimeAxis, StepLengthsAndDayNumbers) {
          {48.0f, (24.0f + -6.0f) + 15.0f * minute, (24.0f + -6.0f) + 15.0f * minute},
          {69, 71, 71}},
         {"common-february", {date_of(2001, 2, 28, 12, 0), date_of(2001, 3, 1, 12, 0)}, {24.0f, 24.0f}, {69, 70}},
+        // A period of one step lasts a day and takes the shifted day of its date: 1 June 2001 is
+        // day 152, shifted 162; 25 December 2000 is day 360 of the leap year, shifted 370 - 366 = 4.
+        {"single-step", {date_of(2001, 6, 1, 10, 0)}, {24.0f}, {162}},
+        {"single-step-after-the-shift", {date_of(2000, 12, 25, 6, 30)}, {24.0f}, {4}},
     };
     for (const Case& c : cases) {
         set_time_axis(c.dates);
@@ -76,7 +80,7 @@ TEST(TimeAxis, RefusedAxes) {
         {"same-date", {date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 1, 1, 0), date_of(2001, 6, 1, 1, 0)},
          "must increase"},
         {"earlier-in-the-day", {date_of(2001, 6, 1, 10, 0), date_of(2001, 6, 1, 9, 59)}, "must increase"},
-        {"single-step", {date_of(2001, 6, 1, 10, 0)}, "from 2 to 50000"},
+        {"no-step", {}, "from 1 to 50000"},
         {"month-13", {date_of(2001, 12, 1, 0, 0), date_of(2001, 13, 1, 0, 0)}, "invalid date"},
         {"hour-24", {date_of(2001, 12, 1, 23, 0), date_of(2001, 12, 1, 24, 0)}, "invalid date"},
         {"november-31", {date_of(2001, 11, 30, 0, 0), date_of(2001, 11, 31, 0, 0)}, "invalid date"},

@@ -371,13 +371,6 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     };
     std::string cut_before_start = zone_file(2, 99, true);
     cut_before_start.resize(static_cast<std::size_t>(49) * (5 + ZONES) * 4 + 30);
-    // Records before the start record whose dates are no calendar dates: NUL bytes, a 31 September
-    // after a record that goes back.
-    const std::string nul_records(static_cast<std::size_t>(3) * (5 + ZONES) * 4, '\0');
-    const std::string no_calendar_date = text_record(date_of(2000, 9, 2, 0, 0), record_values(2, 0)) +
-                                         text_record(date_of(2000, 9, 1, 0, 0), record_values(2, 0)) +
-                                         text_record(date_of(2000, 9, 31, 0, 0), record_values(2, 0)) +
-                                         zone_file(2, 99, false);
     const Case cases[] = {
         {"title-line", false, 0, "prec.txt", title, 14, " Error reading prec.txt\n"},
         {"temperature-without-start", false, 0, "temp.txt", zone_file(2, 0, false).substr(zone_file(2, 0, false).find('\n') + 1),
@@ -482,12 +475,6 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         {"binary-file-ends-inside-a-record-before-the-start", true, 0, "temp.bin", cut_before_start, 18,
          " start date not found in temp.bin\n ERROR: \"input/temp.bin\" ends inside record 50, after 30 of its 40 bytes,"
          " without a record of the start date 2000-10-01 00:00 - check the file\n"},
-        {"nul-bytes-before-the-start", true, 0, "prec.bin", nul_records + zone_file(1, 0, true), 17,
-         " start date not found in prec.bin\n ERROR: record 1 of \"input/prec.bin\" carries the date fields 0 0 0 0 0,"
-         " which are no calendar date\n"},
-        {"no-calendar-date-before-the-start", false, 0, "temp.txt", no_calendar_date, 18,
-         " start date not found in temp.txt\n ERROR: record 3 in line 3 of \"input/temp.txt\" carries the date"
-         " fields 2000 9 31 0 0, which are no calendar date\n"},
     };
     for (const Case& c : cases) {
         prepare(std::string("zone-fail-") + c.name);
@@ -507,9 +494,10 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
     }
 }
 
-// The records before the start record need not be in order: a date repeated (an hour at the end
-// of summer time), dates going back, a record dated after the start. The file is taken, text or
-// binary, and its start record found.
+// The records before the start record need not be in order nor carry calendar dates: a date
+// repeated (an hour at the end of summer time), dates going back, a record dated after the start,
+// records of NUL bytes (dated 0 0 0 0 0), a month 13 and a 31 September. The file is taken, text
+// or binary, and its start record found.
 TEST(ZoneValues, RecordsBeforeTheStartInAnyOrder) {
     for (const bool binary : {false, true}) {
         prepare(binary ? "zone-any-order-bin" : "zone-any-order-txt");
@@ -521,11 +509,23 @@ TEST(ZoneValues, RecordsBeforeTheStartInAnyOrder) {
         const std::size_t begin = binary ? (5 + ZONES) * 4 : file.find('\n') + 1;
         const std::size_t end = binary ? 2 * begin : file.find('\n', begin) + 1;
         write_file("input/etp" + suffix, file.substr(0, end) + file.substr(begin));
-        // Before the 99 temperature records: one dated after the start, then two going back.
+        // Before the 99 temperature records: one dated after the start, two going back and three
+        // without a calendar date.
         std::string any_order;
         for (const RecordDate& d :
-             {date_of(2000, 10, 1, 3, 0), date_of(2000, 9, 30, 12, 0), date_of(1999, 9, 30, 12, 0)})
+             {date_of(2000, 10, 1, 3, 0), date_of(2000, 9, 30, 12, 0), date_of(1999, 9, 30, 12, 0),
+              date_of(2000, 13, 1, 0, 0), date_of(2000, 9, 31, 0, 0)})
             any_order += binary ? binary_record(d, record_values(2, 0)) : text_record(d, record_values(2, 0));
+        // Before the precipitation file's first record (the start record): three records of NUL
+        // bytes, or of zeros in a text file.
+        const std::vector<float> zeros(ZONES, 0.0f);
+        std::string nul_records;
+        for (int r = 0; r < 3; ++r)
+            nul_records += binary ? binary_record(date_of(0, 0, 0, 0, 0), zeros) : text_record(date_of(0, 0, 0, 0, 0), zeros);
+        if (binary) {
+            EXPECT_EQ(nul_records, std::string(static_cast<std::size_t>(3) * (5 + ZONES) * 4, '\0'));
+        }
+        write_file("input/prec" + suffix, nul_records + zone_file(1, 0, binary));
         write_file("input/temp" + suffix, any_order + zone_file(2, 99, binary));
         run_and_check(binary ? "binary" : "text", true);
     }

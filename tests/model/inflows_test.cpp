@@ -40,8 +40,9 @@ protected:
 };
 
 // Only a not-simulated subbasin that drains into the basin delivers its QSim value, and only when
-// the QSim file is used; a negative value is a missing value and delivers nothing. QSIM_T of a
-// not-simulated subbasin is what it delivered; a simulated subbasin's QSIM_T is left to the routing.
+// the QSim file is used; a negative value is added unchanged and lowers the inflow of the receiving
+// zone by that amount. QSIM_T of a not-simulated subbasin is what it delivered; a simulated
+// subbasin's QSIM_T is left to the routing.
 TEST_F(Inflows, QsimDischargeOfNotSimulatedSubbasins) {
     struct Case {
         const char* name;
@@ -50,7 +51,8 @@ TEST_F(Inflows, QsimDischargeOfNotSimulatedSubbasins) {
         float delivered;  // into zone 1 of subbasin 3
     } cases[] = {
         {"QSim file used", 1, 5.0f, 5.0f},
-        {"missing value", 1, -999.0f, 0.0f},
+        {"negative value", 1, -999.0f, -999.0f},
+        {"negative value below the inflow already there", 1, -0.25f, -0.25f},
         {"QSim file not used", 0, 5.0f, 0.0f},
     };
     const int nd = 7;

@@ -47,10 +47,15 @@ const PeakCase CASES[] = {
     // Only two separate peaks fit the window: the selection stops and averages over those two.
     // Windows 1..50 and 50..100 use every step. mean 4.5; 1 - (1 + 1) / (0.25 + 0.25).
     {"fewer peaks than asked", 100, {{20, 5}, {80, 4}}, {{25, 6}, {85, 3}}, {}, 15, 30, -3.0},
-    // One window covers all steps: a single peak, undefined.
-    {"a single peak", 50, {{20, 5}}, {{25, 6}}, {}, 15, 48, NaN},
-    {"one peak asked", 200, {{50, 10}, {150, 6}}, {{50, 10}, {150, 6}}, {}, 1, 20, NaN},
+    // One window covers all steps: a single peak, its own mean, so the sum of squares around the
+    // mean is 0: 1 - (5 - 6)^2 / 0 = minus infinity.
+    {"a single peak", 50, {{20, 5}}, {{25, 6}}, {}, 15, 48, -INFINITY},
+    // One peak asked: 10 at step 50 against the simulated 9 of its window, 1 - 1 / 0.
+    {"one peak asked", 200, {{50, 10}, {150, 6}}, {{50, 9}, {150, 6}}, {}, 1, 20, -INFINITY},
+    // ... matched exactly: 1 - 0 / 0.
+    {"one peak asked and matched", 200, {{50, 10}, {150, 6}}, {{50, 10}, {150, 6}}, {}, 1, 20, NaN},
     {"no peak asked", 200, {{50, 10}, {150, 6}}, {{50, 10}, {150, 6}}, {}, 0, 20, NaN},
+    {"a negative count of peaks", 200, {{50, 10}, {150, 6}}, {{50, 9}, {150, 6}}, {}, -3, 20, NaN},
     // Equal observed peaks 5 at steps 30 and 70 with radius 50: the earlier one wins, its window
     // 1..80 holds the simulated 9 at step 5; the next peak is the base at step 81 (window
     // 81..100 left, simulated base 1). mean 3; 1 - (16 + 0) / (4 + 4).
