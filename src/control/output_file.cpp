@@ -244,15 +244,6 @@ int open_temporary(const std::string& path, const std::string& temporary) {
 
 void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
-bool can_open_in_place(const std::string& path) {
-    const ResultPlace at(path);
-    if (at.error != 0) return failed_place(at, false);
-    const Standing standing = what_stands(at, path);
-    if (standing != Standing::Absent) return standing == Standing::Writable;
-    // A new file: its folder must let one be made.
-    return ::faccessat(at.folder, ".", W_OK | X_OK, 0) == 0;
-}
-
 int open_regular_file(const std::string& path, int flags) {
     const ResultPlace at(path);
     if (at.error != 0) return failed_place(at, -1);

@@ -89,11 +89,6 @@ std::string temporary_path(const std::string& path);
 // none.
 std::string temporary_name_taken(const std::string& path);
 
-// Whether `path` can be opened InPlace without emptying anything: no link, named pipe, device or
-// socket (refused as open() refuses them, with its line), no folder, an existing regular file that
-// may be written, or a folder that a new file can be made in (errno says why not).
-bool can_open_in_place(const std::string& path);
-
 // Every result file is opened here (OutputFile, the names asked at the console, the error log):
 // a file of output/ in the folder the program locked (after the check that output/ still leads
 // there, see output_folder_lock.hpp), any other relative to the working folder, however the path

@@ -223,35 +223,3 @@ TEST(WholeOutputFile, FolderUnderTheTemporaryNameIsNamedAndLeft) {
     EXPECT_EQ(read_file(path), EARLIER);
 }
 
-TEST(WholeOutputFile, StepFilesCheckedBeforeAnyIsEmptied) {
-    // The child is a fork at the statement, in the same scratch folder.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    talven::testing::WorkingFolder working("in-place-check");
-    const fs::path dir = ".";
-    fs::create_directories(dir / "output" / "folder.txt");
-    write_file(dir / "output" / "earlier.txt", EARLIER);
-    fs::create_symlink(fs::current_path() / "outside.txt", "output/link.txt");
-    ASSERT_EQ(::mkfifo((dir / "output" / "pipe.txt").c_str(), 0644), 0);
-    struct Case {
-        const char* name;
-        bool writable;
-    };
-    const Case cases[] = {
-        {"earlier.txt", true},       // an earlier file, left as it is by the check
-        {"new.txt", true},           // a new file in a folder that can be written in, not made
-        {"folder.txt", false},       // a folder in the file's place
-        {"link.txt", false},         // a link, refused
-        {"pipe.txt", false},         // a named pipe, refused
-        {"missing/new.txt", false},  // a folder that does not exist
-    };
-    for (const Case& c : cases) {
-        const std::string path = (dir / "output" / c.name).string();
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(can_open_in_place(path), c.writable) << c.name;
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.find("is a symbolic link") != std::string::npos, std::string(c.name) == "link.txt") << err;
-        EXPECT_EQ(err.find("is a named pipe") != std::string::npos, std::string(c.name) == "pipe.txt") << err;
-    }
-    EXPECT_EQ(read_file(dir / "output" / "earlier.txt"), EARLIER);
-    EXPECT_FALSE(fs::exists(dir / "output" / "new.txt"));
-}
