@@ -15,6 +15,7 @@
 #include "calibration/calibration_pass.hpp"
 #include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
+#include "control/defaults_file.hpp"
 #include "control/file_names.hpp"
 #include "control/input_file_names.hpp"
 #include "control/format.hpp"
@@ -125,10 +126,7 @@ void ensure_monitor_file_can_be_written() {
         monitor_name_typed
             ? result_name_can_be_used(OPTFILE.str(), NamedResult::Monitor)
             : result_name_can_be_used(OPTFILE_DEFAULT.name, NamedResult::Monitor,
-                                      OPTFILE_DEFAULT.quote_left_open
-                                          ? "the file name of OPTFILE in \"" + std::string(DEFAULTS_NAME) + "\" " +
-                                                std::string(OPEN_QUOTE_TEXT)
-                                          : std::string());
+                                      OPTFILE_DEFAULT.quote_left_open ? open_quote_words("OPTFILE") : std::string());
     if (!usable) ask_monitor_file_name();
 }
 

@@ -48,6 +48,9 @@ struct DefaultsKey {
     // further character is no key.
     std::string_view beginning{};
     Use use = Use::EveryRun;
+    // An empty name is left to the test of the file in the set-up, which stops with the file's own
+    // error (the parameter and the data file: 3, 4).
+    bool empty_tested_at_set_up = false;
 };
 
 template <auto&... SETTING>
@@ -74,6 +77,14 @@ constexpr DefaultsKey input_name(std::string_view text, ReadStatus (*read)(FreeR
     return {text, read, Value::InputName, name_setting<SETTING>(), {}, use};
 }
 
+// The same for a file that the set-up tests (and refuses when its name is empty).
+template <auto& SETTING>
+constexpr DefaultsKey set_up_input_name(std::string_view text) {
+    DefaultsKey key = input_name<SETTING>(text);
+    key.empty_tested_at_set_up = true;
+    return key;
+}
+
 // A key whose value names a result file in output/, held by SETTING.
 template <auto& SETTING>
 constexpr DefaultsKey result_name(std::string_view text, std::string_view beginning = {}, Use use = Use::EveryRun) {
@@ -90,8 +101,8 @@ ReadStatus read_zones_file_name(FreeReader& in) {
 // The keys in the order in which a key text is tested against them.
 constexpr DefaultsKey DEFAULTS_KEYS[] = {
     settings<PROJECTINFO>("PROJECTINFO"),
-    input_name<DATAFILE>("DATAFILE"),
-    input_name<PARAFILE>("PARAFILE"),
+    set_up_input_name<DATAFILE>("DATAFILE"),
+    set_up_input_name<PARAFILE>("PARAFILE"),
     settings<IKL>("IKL"),
     settings<NCLASS>("NCLASS"),
     settings<OUTPUTTYPE>("OUTPUTTYPE"),
@@ -158,10 +169,8 @@ bool file_used(std::size_t key) {
     return true;
 }
 
-// The words of a name whose line opens a quote and does not close it.
-std::string open_quote_text(std::size_t key) {
-    return free_text("ERROR: the file name of ", KEYS[key], " in \"", DEFAULTS_NAME, "\" ", OPEN_QUOTE_TEXT);
-}
+// The line that refuses a name whose line opens a quote and does not close it.
+std::string open_quote_text(std::size_t key) { return free_text("ERROR: ", open_quote_words(KEYS[key])); }
 
 [[noreturn]] void refuse_defaults(const std::string& line) {
     stop_with_error(ErrorNumber::DefaultsFault,
@@ -186,8 +195,7 @@ void check_input_file_names(const WrittenNames& names, const QuotesLeftOpen& quo
         if (quote_open[key]) refuse_defaults(open_quote_text(key));
         const std::size_t field = DEFAULTS_KEYS[key].name.field;
         const NameFault fault = input_name_fault(names[key], field);
-        const bool tested_at_set_up = KEYS[key] == "DATAFILE" || KEYS[key] == "PARAFILE";
-        if (fault != NameFault::None && !(fault == NameFault::Empty && tested_at_set_up)) {
+        if (fault != NameFault::None && !(fault == NameFault::Empty && DEFAULTS_KEYS[key].empty_tested_at_set_up)) {
             refuse_defaults(free_text("ERROR: the file name of ", KEYS[key], " in \"", DEFAULTS_NAME, "\" ",
                                       name_fault_text(fault, names[key], field)));
         }
@@ -229,6 +237,11 @@ NameAsWritten& monitor_name() {
 std::span<const std::string_view> defaults_file_keys() { return KEYS; }
 
 const NameAsWritten& monitor_file_name_as_written() { return monitor_name(); }
+
+std::string open_quote_words(std::string_view key) {
+    return "the file name of " + std::string(key) + " in \"" + std::string(DEFAULTS_NAME) + "\" " +
+           std::string(OPEN_QUOTE_TEXT);
+}
 
 void read_defaults_file() {
     std::array<bool, KEY_COUNT> found{};

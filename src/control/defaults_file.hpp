@@ -31,5 +31,8 @@ struct NameAsWritten {
     bool quote_left_open = false;
 };
 const NameAsWritten& monitor_file_name_as_written();
+// 'the file name of KEY in "defaults.txt" opens a quote that its line does not close': the words
+// that refuse the name of such a key.
+std::string open_quote_words(std::string_view key);
 
 }  // namespace talven

@@ -1,8 +1,10 @@
 #pragma once
 // A folder opened beneath another one: the folders on the way are opened one by one, each by its
 // descriptor and without following a link, and a link among them is read and followed by the
-// program itself, so that the walk never leaves the folder it starts from unseen. The same on
-// every Linux kernel (no system call that an older kernel or a container's policy lacks).
+// program itself, so that a link never leads the walk out of the folder it starts from unseen. The
+// same on every Linux kernel (no system call that an older kernel or a container's policy lacks).
+// A folder on the way that another program moves out of that folder while the walk passes it is
+// not seen: the walk goes on below it where it now stands.
 #include <string_view>
 
 namespace talven {

@@ -106,7 +106,6 @@ int take_opened_step_file(const std::string& path) {
     });
 }
 
-
 ReplaceHook replace_hook = nullptr;
 
 // The temporary files of the Whole files open now.
@@ -129,12 +128,6 @@ void forget_unfinished(const std::string& temporary) {
         if (at != files.end()) files.erase(at);
     });
 }
-// A path reaches the system calls through its ResultPlace (result_path.hpp): a file of output/,
-// however the path is spelled, relative to the folder the program locked, once output/ is found to
-// lead there still (else the run stops, naming what happened; a name replaced after the check
-// still reaches that folder), any other file relative to the working folder; the folders on the
-// way opened beneath the one the path starts from. Without a folder (`error` set) nothing is
-// opened.
 
 // `result` of a call on a path whose folder could not be opened, with errno saying why.
 template <class T>

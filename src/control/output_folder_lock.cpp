@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,7 +25,8 @@ namespace {
 
 const std::string FOLDER(OUTPUT_FOLDER_NAME);
 
-// The folder output/ as the program opened it at its start (-1 before, or when it was no folder).
+// The folder output/ as the program opened and locked it at its start, or when it was first made
+// after the start (-1 before, or while there is no such folder).
 std::atomic<int> locked_folder{-1};
 // The program has asked for the lock (a test may take none).
 std::atomic<bool> lock_asked{false};
@@ -52,6 +54,11 @@ long lock_holder(const struct stat& folder) {
     return 0;
 }
 
+// What a stop for want of the lock says after its reason.
+constexpr std::string_view WITHOUT_LOCK =
+    ". This program ends before it writes anything: without the lock, another program could write its result files "
+    "there at the same time.";
+
 std::string folder_shown() {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(FOLDER, ec);
@@ -75,8 +82,7 @@ void lock_output_folder() {
                           ") cannot be opened to take its lock: " + std::strerror(why) +
                           (why == EACCES ? " (the program must be allowed to read the folder, not only to write it)"
                                          : "") +
-                          ". This program ends before it writes anything: without the lock, another program could "
-                          "write its result files there at the same time.");
+                          std::string(WITHOUT_LOCK));
     }
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR) locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -88,9 +94,7 @@ void lock_output_folder() {
     if (errno != EWOULDBLOCK) {
         const int why = errno;
         stop_with_message("ERROR: the folder output/ of this working folder (" + folder_shown() +
-                          ") cannot be locked: " + std::strerror(why) +
-                          ". This program ends before it writes anything: without the lock, another program could "
-                          "write its result files there at the same time.");
+                          ") cannot be locked: " + std::strerror(why) + std::string(WITHOUT_LOCK));
     }
     struct stat folder {};
     const long holder = ::fstat(fd, &folder) == 0 ? lock_holder(folder) : 0;

@@ -29,9 +29,12 @@ struct ResultPath {
 std::optional<ResultPath> resolve_result_path(std::string_view path);
 
 // The folder that holds the file of a result path and the file's own name in it (no '/'), for the
-// system calls of the *at family. A path into output/ is first checked to lead to the folder locked
-// (the run stops otherwise, naming what happened), unless the place is wanted on the way out of a
-// stop.
+// system calls of the *at family; every path of a result file reaches the system calls through it.
+// A file of output/, however the path is spelled, is placed relative to the folder the program
+// locked, once output/ is found to lead there still (the run stops otherwise, naming what
+// happened; a name replaced after the check still reaches that folder), unless the place is wanted
+// on the way out of a stop; any other file relative to the working folder; the folders on the way
+// opened beneath the one the path starts from. Without a folder (`error` set) nothing is opened.
 class ResultPlace {
 public:
     enum class Check { LockedFolder, None };

@@ -33,13 +33,13 @@ void note_step_outputs_written(int ND);
 // failures, as a file that ends where its write failed. Nothing while no step outputs are in
 // progress.
 void note_step_file_not_written(std::string_view path);
+// The same for a step file that could not be opened (or made) at that step: the line names it as a
+// file to which the run wrote nothing.
+void note_step_file_not_opened(std::string_view path);
 // The step files are complete with step ND, the last of the run, and closed: what fails from here on
 // is a file written after the last step (the long-term means, the zone-mean tables), which the
 // line names as such, every other file of the run being whole.
 void note_step_files_complete(int ND);
-// The same for a step file that could not be opened (or made) at that step: the line names it as a
-// file to which the run wrote nothing.
-void note_step_file_not_opened(std::string_view path);
 // That line ("NOTE: ..."), or empty while no step outputs are in progress.
 std::string partial_results_note();
 // Writes that line once (the error stops call it before they wait for the Enter key;

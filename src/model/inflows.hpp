@@ -8,9 +8,9 @@
 namespace talven {
 
 // Discharge of the subbasins that are not simulated, from the QSim series (when QSIM_FLAG is 1),
-// into the zone that receives the outflow of the subbasin's outlet zone. A negative value marks a
-// missing value and delivers nothing. QSIM_T of every not-simulated subbasin is set
-// to the discharge it delivered in step ND (0 when nothing was delivered).
+// into the zone that receives the outflow of the subbasin's outlet zone. The value is added
+// unchanged: a negative one lowers the inflow of the receiving zone. QSIM_T of every not-simulated
+// subbasin is set to the discharge it delivered in step ND (0 when nothing was delivered).
 void add_qsim_inflows(int ND);
 
 // Every additional-inflow series j with a receiving zone (TONZ_QADD(j) != 0) into that zone

@@ -173,8 +173,7 @@ void refuse_value_not_read(const FreeReader& in, ReadStatus st, int keys, int la
 // the water equivalent of a class plus its new snow where the class holds no frozen water, and a
 // negative water equivalent makes that sum 0 when a snowfall equals it: the depth of the class
 // becomes no number (or infinite), and with it its liquid water, its outflow and the discharge.
-// Every value is finite
-// already (refuse_value_not_read refuses the others).
+// Every value is finite already (refuse_value_not_read refuses the others).
 void check_snow_water(float swe, int last_nb, int last_iz, int nb, int iz, int klass, long line) {
     if (!(swe < 0.0f)) return;
     std::string shown;

@@ -68,8 +68,8 @@ void dispatch_method(CalibrationPass& p) {
 bool run_initial_and_method(CalibrationPass& pass) {
     const bool weighted = is_weighted_method(OPTMETHOD);
     // Monte Carlo writes a run file for every model run into output/res, which the program does
-    // not create: without the folder no model run is made, nothing is created, and the pass is
-    // asked again.
+    // not create: without the folder no model run is made and no run file is written, the monitor
+    // file holds the error, and the pass is asked again.
     const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
     if (method != nullptr && method->run_files && !montecarlo_run_folder_ready()) {
         console_line("");

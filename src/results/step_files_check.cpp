@@ -1,10 +1,8 @@
 #include "results/step_files_check.hpp"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"

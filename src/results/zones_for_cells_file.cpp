@@ -267,8 +267,7 @@ private:
     // The number of columns or rows of the grid on header line `line` (`what`: "columns",
     // "rows"), after the key word's 5 characters; a negative number counts as 0, before any product
     // is formed. A whole number beyond the 32-bit range is beyond the grid's capacity too, and is
-    // refused in the capacity's words (a negative one counts as 0 as well); quoted digits are
-    // text, no count at all.
+    // refused in the capacity's words; quoted digits are text, no count at all.
     std::int32_t grid_size(long line, std::string_view piece, const char* what) {
         std::int32_t v = 0;
         std::string bad;

@@ -17,8 +17,8 @@
 //     ZONES_FILE_OTHER_LINES + min(zones x cells, CELL_TABLE_CAPACITY) lines
 // (cells = 1 without a raster header) is refused at the first line beyond it (the free-form
 // reader's line bound, moved on as the file is read), a raster header of more than
-// GRID_CELL_CAPACITY cells at its line (where grid files are written, also one of more columns or
-// more rows: a grid of no cells writes no more lines than a grid may hold), and a table of more
+// GRID_CELL_CAPACITY cells at its line (where grid files are written, also one of more than
+// GRID_CELL_CAPACITY columns or rows: a grid of no cells writes no more lines than a grid may hold), and a table of more
 // than CELL_TABLE_CAPACITY rows at its first row past them (grid_settings.hpp), so an endless or
 // huge file (a damaged file, a device, a pipe that never ends) is refused with what is held within
 // those capacities. Memory that the system does not give is a refusal of the file at the line

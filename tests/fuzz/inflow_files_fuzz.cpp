@@ -4,12 +4,11 @@
 // hourly steps from 2000-10-01 00:00: read or refused, never a crash, a hang or a write outside
 // the arrays. Its reader has small bounds that the inputs reach (fuzz::SMALL_CAPACITIES). A
 // refusal names only lines the file has; a file taken gives finite inflows of at most
-// LARGEST_INFLOW (a QSim value below 0 is a missing one), additional inflows of 0 or more, and
-// receiving zones of the basin (or 0) in the subbasin that holds them.
+// LARGEST_INFLOW in magnitude (a negative QSim value is kept as read), additional inflows of 0 or
+// more, and receiving zones of the basin (or 0) whose zone index the receiving subbasin has.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "forcing/addflux_file.hpp"
@@ -60,10 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_inflows(QADDINFLOW, 0.0f);
         for (int j = 1; j <= NB_COUNT; ++j) {
             const int nz = TONZ_QADD(j);
-            if (nz != 0 && (nz < 1 || nz > ZONE_COUNT || TONB_QADD(j) != NB_NZ(nz))) std::abort();
+            const int nb = TONB_QADD(j);
+            if (nz != 0 && (nz < 1 || nz > ZONE_COUNT || nb < 1 || nb > NB_COUNT || IZ_NZ(nz) > IZONE_B(nb)))
+                std::abort();
         }
     } else {
-        check_inflows(QSIMINFLOW, -std::numeric_limits<float>::max());  // below 0: missing
+        check_inflows(QSIMINFLOW, -LARGEST_INFLOW);  // a negative value kept as read
     }
     return 0;
 }
