@@ -8,9 +8,11 @@
 #   tools/record_regression.sh                  the same as check
 #
 # Without a recorded $REGRESSION_DIR/baseline.txt, check compares with tools/regression_baseline.txt:
-# the checksums recorded on the development machine (g++ 12, glibc's libm, x86-64) before the
-# changes for the speed of the model run, completed with the team runs without step outputs by the
-# build that was checked against them. Another compiler or libm may round a few results apart.
+# the checksums recorded on the development machine (g++ 12, glibc's libm, x86-64), recorded anew
+# after the firn conversion was made to leave the zone snow depth of its step as it is (the only
+# results that changed then: the level-3 tables and monitor files of the fixture and hourly runs and
+# the snow depths of the team calibration runs). Another compiler or libm may round a few results
+# apart.
 #
 # BUILD defaults to build/: a release build with the tests (make build), which holds the program
 # talven and the basin writer write_regression_basins (tools/write_regression_basins.cpp, a
