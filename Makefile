@@ -6,6 +6,8 @@ BUILD      ?= build
 BUILD_PROGRAM ?= build-program
 BUILD_SAN  ?= build-check
 BUILD_FUZZ ?= build-fuzz
+# The program built for 64-bit ARM (aarch64) with the cross compiler, for the ARM step of make test.
+BUILD_ARM  ?= build-arm
 # FUZZ_SECONDS and FUZZ_TARGETS come from the make command line, else from the environment, else
 # these defaults. The fuzz targets are the sources tests/fuzz/<target>_fuzz.cpp (the build makes one
 # target of each, tools/run_fuzz.sh checks the names against them); by default every one of them.
@@ -37,24 +39,24 @@ endif
 #
 # Each name is checked where it is used: every command of the targets below that names a build
 # folder runs through that script, which reads the folder's name from the environment (make exports
-# the four variables to its commands, with the value make gives that very command, a value set
-# for one target alone included), checks it, and only then runs the command with the name in place
-# of {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN} or {BUILD_FUZZ}. From make to the command no shell reads
-# the name: what is checked is what the command gets. What make makes of a value comes first: a
-# value written in make's own text (a value for one target alone given with --eval, MAKECMDGOALS or
-# another variable set by hand) is expanded by make before any check, so that a `$(shell ...)` in
-# it runs, also under -n and -q, and `a$b` reaches the check as `a` followed by the value of b.
-# Those lines begin with `+`, so that make runs them also where it only lists the commands (-n) or
-# asks whether a target is up to date (-q): the script then checks the folders and, under -n, lists
-# the command with the names in place and, under -q, ends with status 1, which make takes for "not
-# up to date" (a target with a command to run is not); it runs the command only in a real run. So
-# `make -n` refuses the names that `make` would, as make gives them to the commands, and `make -q`
-# those that the first command it comes to checks (make stops at its answer).
+# the five variables to its commands, with the value make gives that very command, a value set for
+# one target alone included), checks it, and only then runs the command with the name in place of
+# {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN}, {BUILD_FUZZ} or {BUILD_ARM}. From make to the command no
+# shell reads the name: what is checked is what the command gets. What make makes of a value comes
+# first: a value written in make's own text (a value for one target alone given with --eval,
+# MAKECMDGOALS or another variable set by hand) is expanded by make before any check, so that a
+# `$(shell ...)` in it runs, also under -n and -q, and `a$b` reaches the check as `a` followed by
+# the value of b. Those lines begin with `+`, so that make runs them also where it only lists the
+# commands (-n) or asks whether a target is up to date (-q): the script then checks the folders and,
+# under -n, lists the command with the names in place and, under -q, ends with status 1, which make
+# takes for "not up to date" (a target with a command to run is not); it runs the command only in a
+# real run. So `make -n` refuses the names that `make` would, as make gives them to the commands,
+# and `make -q` those that the first command it comes to checks (make stops at its answer).
 # Each such command also checks every folder of the goals make was given (BUILD_FOLDERS_OF_GOALS),
 # with the values it gets, so that the first command of `make test` refuses a fuzz folder set for
 # the goal alone before the release build begins.
-BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
-export BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ
+BUILD_FOLDERS := BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ BUILD_ARM
+export BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ BUILD_ARM
 IN_BUILD_FOLDERS = +@sh tools/build_folder.sh
 # The folders each target uses (the default target is build):
 FOLDERS_all := BUILD
@@ -68,13 +70,15 @@ FOLDERS_test-checked := BUILD_SAN
 FOLDERS_fuzz-build := BUILD_FUZZ
 FOLDERS_fuzz := BUILD_FUZZ
 FOLDERS_test-fuzz := BUILD_FUZZ
-FOLDERS_test := BUILD BUILD_SAN BUILD_FUZZ
+FOLDERS_arm-build := BUILD_ARM
+FOLDERS_test-arm := BUILD BUILD_ARM
+FOLDERS_test := BUILD BUILD_SAN BUILD_FUZZ BUILD_ARM
 FOLDERS_clean := $(BUILD_FOLDERS)
 BUILD_FOLDERS_OF_GOALS := $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(FOLDERS_$(goal))))
 export BUILD_FOLDERS_OF_GOALS
 
 # And once as the Makefile is read, before any command of any target runs: the characters of each
-# of the four names, as given (make's `value`, before make expands a `$` in it, which could run a
+# of the five names, as given (make's `value`, before make expands a `$` in it, which could run a
 # command of make's own), and the folders of the goals given. The name goes to the script as one
 # argument in single quotes, each quote in it written as '\'' and each line break as a blank
 # (make's shell function would drop it; either is refused as a blank). A refusal ends make with
@@ -101,7 +105,8 @@ $(if $(or $(call without_characters,$(value JOBS),0 1 2 3 4 5 6 7 8 9),$(filter 
   $(error JOBS='$(value JOBS)' is not a whole number from 1 to 9999 written in digits without a leading 0: it is the \
     number of jobs of a build; give one such as JOBS=4, or leave JOBS unset for the number of processors))
 
-.PHONY: all build program test test-release test-checked test-fuzz fuzz fuzz-build example calibrate bench clean
+.PHONY: all build program test test-release test-checked test-fuzz test-arm arm-build fuzz fuzz-build example calibrate \
+        bench clean
 
 all: build
 
@@ -118,7 +123,7 @@ program:
 	      -DTALVEN_WERROR=$(TALVEN_WERROR)
 	$(IN_BUILD_FOLDERS) cmake --build {BUILD_PROGRAM} -j $(JOBS) --target talven
 
-test: test-release test-checked test-fuzz
+test: test-release test-checked test-fuzz test-arm
 
 # Tests run side by side, so waiting OpenMP threads sleep instead of spinning (results do not
 # depend on it).
@@ -173,6 +178,27 @@ test-fuzz:
 	  echo "fuzz targets skipped: $$reason"; \
 	fi
 
+# The program alone for 64-bit ARM (aarch64): Debian's cross compiler g++-aarch64-linux-gnu, OpenMP
+# from its libgomp, and the check of the floating-point mode; first a check that the cross compiler
+# links an OpenMP program and qemu-aarch64 runs it, which fails with the reason.
+arm-build:
+	@reason=$$(bash tools/arm_toolchain.sh) || { echo "the ARM build cannot be made: $$reason" >&2; exit 1; }
+	$(IN_BUILD_FOLDERS) cmake -S . -B {BUILD_ARM} -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	      -DCMAKE_BUILD_TYPE=Release -DTALVEN_PROGRAM_ONLY=ON -DTALVEN_WERROR=$(TALVEN_WERROR)
+	$(IN_BUILD_FOLDERS) cmake --build {BUILD_ARM} -j $(JOBS) --target talven fp_mode_check
+
+# In make test: the ARM build runs under qemu's user-mode emulator, first the check of the
+# floating-point mode, then the example beside the release build's program; both runs must end
+# with exit status 0, and their statistics rows are shown and compared (tools/run_arm_example.sh).
+# Skipped, with the reason, where the cross compiler or qemu-aarch64 is missing or cannot run.
+test-arm: build
+	@if reason=$$(bash tools/arm_toolchain.sh); then \
+	  $(MAKE) --no-print-directory arm-build && \
+	  sh tools/build_folder.sh bash tools/run_arm_example.sh {BUILD_ARM} {BUILD}/talven; \
+	else \
+	  echo "ARM step skipped: $$reason"; \
+	fi
+
 example: program
 	$(IN_BUILD_FOLDERS) bash tools/run_example.sh {BUILD_PROGRAM}/talven
 
@@ -186,4 +212,4 @@ bench: build
 	$(IN_BUILD_FOLDERS) python3 tools/bench_summary.py {BUILD}/bench.json
 
 clean:
-	$(IN_BUILD_FOLDERS) rm -rf {BUILD} {BUILD_PROGRAM} {BUILD_SAN} {BUILD_FUZZ}
+	$(IN_BUILD_FOLDERS) rm -rf {BUILD} {BUILD_PROGRAM} {BUILD_SAN} {BUILD_FUZZ} {BUILD_ARM}

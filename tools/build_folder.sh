@@ -17,8 +17,8 @@
 # status 2, and nothing runs.
 #
 # In a recipe: tools/build_folder.sh [--quiet] COMMAND [ARGUMENT...]
-#   Each text {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN} or {BUILD_FUZZ} in the arguments stands for the
-#   folder that make variable names; its value is read from the environment, where the Makefile
+#   Each text {BUILD}, {BUILD_PROGRAM}, {BUILD_SAN}, {BUILD_FUZZ} or {BUILD_ARM} in the arguments
+#   stands for the folder that make variable names; its value is read from the environment, where the Makefile
 #   exports it, so that the name reaches this script as make gave it to the recipe (a value for one
 #   target alone included) and no shell reads it on the way. Every such folder is checked, and so is
 #   each one named in BUILD_FOLDERS_OF_GOALS (the folders of the goals make was given, so that a
@@ -31,7 +31,7 @@
 #   Checks NAME as given, before make expands a `$` in it (the characters; with --folder the folder
 #   too); says nothing and ends with 0 when it is taken.
 
-FOLDER_VARIABLES='BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ'
+FOLDER_VARIABLES='BUILD BUILD_PROGRAM BUILD_SAN BUILD_FUZZ BUILD_ARM'
 NAME_CHARACTERS=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-
 BLANKS=$(printf ' \t\nx')
 BLANKS=${BLANKS%x}

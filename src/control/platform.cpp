@@ -7,9 +7,13 @@
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
+#endif
 
 namespace talven {
+
+#if defined(__x86_64__) || defined(__i386__)
 
 namespace {
 constexpr unsigned MXCSR_FTZ = 0x8000;
@@ -32,6 +36,46 @@ bool fp_mode_active() {
     __asm__ __volatile__("fnstcw %0" : "=m"(cw));
     return (_mm_getcsr() & want) == want && (cw & X87_MASKS) == X87_MASKS;
 }
+
+#elif defined(__aarch64__)
+
+// ARM has one floating-point unit for scalars and vectors, controlled by FPCR. Its flush-to-zero
+// bit FZ flushes denormal results and treats denormal inputs as zero, in single and double
+// precision alike (what FTZ and DAZ do on x86); an exception traps only where its trap-enable bit
+// is set, so clearing those bits masks every exception.
+namespace {
+constexpr std::uint64_t FPCR_FZ = std::uint64_t{1} << 24;
+// Trap enables of invalid operation, division by zero, overflow, underflow, inexact result
+// (bits 8 to 12) and denormal input (bit 15).
+constexpr std::uint64_t FPCR_TRAPS = 0x9F00;
+
+std::uint64_t read_fpcr() {
+    std::uint64_t fpcr = 0;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
+    return fpcr;
+}
+}  // namespace
+
+void set_fp_mode() {
+    const std::uint64_t fpcr = (read_fpcr() | FPCR_FZ) & ~FPCR_TRAPS;
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr));
+}
+
+bool fp_mode_active() {
+    const std::uint64_t fpcr = read_fpcr();
+    return (fpcr & FPCR_FZ) != 0 && (fpcr & FPCR_TRAPS) == 0;
+}
+
+#else
+
+// Other processors: no flush-to-zero is set, so denormal values are computed as such (results
+// may differ from x86 and ARM in their last digits); exceptions stay masked as the C library
+// starts them.
+void set_fp_mode() {}
+
+bool fp_mode_active() { return false; }
+
+#endif
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 

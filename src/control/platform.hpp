@@ -7,9 +7,10 @@
 namespace talven {
 
 // Flush denormal results to zero, treat denormal inputs as zero and mask every floating-point
-// exception (vector unit and x87). Called at start and at the top of every parallel region.
+// exception (x86: the vector unit's MXCSR and the x87 unit; ARM 64-bit: FPCR; other processors:
+// nothing is set). Called at start and at the top of every parallel region.
 void set_fp_mode();
-// True when the mode of set_fp_mode holds on the calling thread.
+// True when the mode of set_fp_mode holds on the calling thread (never on other processors).
 bool fp_mode_active();
 
 // A write beyond the file-size limit of the process (ulimit -f) fails like any other write, so

@@ -1,14 +1,25 @@
 #include "model/step_barrier.hpp"
 
-#include <emmintrin.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
 
 namespace talven {
 
 namespace {
+
+// The hint that tells the processor the thread is spinning: it frees the core's shared resources
+// for the sibling thread and saves power. Other processors spin without a hint.
+inline void spin_hint() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
 
 // The spin count the user set through the environment, or -1.
 long spins_from_environment() {
@@ -53,7 +64,7 @@ void StepBarrier::arrive_and_wait() {
     }
     for (long spin = 0; spin < spins_; ++spin) {
         if (generation_.load(std::memory_order_acquire) != generation) return;
-        _mm_pause();
+        spin_hint();
     }
     while (generation_.load(std::memory_order_acquire) == generation) generation_.wait(generation, std::memory_order_acquire);
 }

@@ -6,7 +6,9 @@
 
 namespace talven {
 
-// How long a thread waiting at a step barrier spins before it sleeps, in pause instructions.
+// How long a thread waiting at a step barrier spins before it sleeps, in spin hints (x86: pause
+// instructions, which the times below are for; ARM: yield, which most cores take in a cycle or
+// so, so that the spin there is shorter).
 // From the environment when the user set it: OMP_WAIT_POLICY=passive gives 0 (sleep at once),
 // OMP_WAIT_POLICY=active a spin of seconds, GOMP_SPINCOUNT its count. Otherwise it depends on the
 // machine: when every thread of the team has a processor that no other work needs

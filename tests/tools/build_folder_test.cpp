@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // The test may itself run under make: its settings are not passed on.
 const std::vector<std::string> NO_MAKE_SETTINGS = {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
-const std::vector<std::string> FOLDER_VARIABLES = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
+const std::vector<std::string> FOLDER_VARIABLES = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ", "BUILD_ARM"};
 
 // A source tree `dir`/tree with the Makefile, its folder check and a CMakeLists.txt of a project
 // without a language, which cmake configures in a moment.
@@ -92,6 +92,7 @@ std::string build_target_of(const std::string& variable) {
     if (variable == "BUILD") return "build";
     if (variable == "BUILD_PROGRAM") return "program";
     if (variable == "BUILD_SAN") return "test-checked";
+    if (variable == "BUILD_ARM") return "arm-build";
     return "fuzz-build";
 }
 
@@ -134,6 +135,8 @@ TEST(BuildFolder, AFolderThatIsNoBuildFolderOfThisTreeIsNeitherRemovedNorWritten
         {"BUILD_SAN", ".", Given::CommandLine, tree_or_above},
         {"BUILD", tree.string(), Given::Environment, tree_or_above},
         {"BUILD_FUZZ", "/", Given::CommandLine, tree_or_above},
+        {"BUILD_ARM", "src", Given::CommandLine, no_cache},
+        {"BUILD_ARM", "..", Given::Environment, tree_or_above},
         {"BUILD", "a/../../x", Given::CommandLine, "has '..' after a folder name"},
         {"BUILD_PROGRAM", "src/..", Given::CommandLine, "has '..' after a folder name"},
         {"BUILD", "other-build", Given::CommandLine,
@@ -236,6 +239,8 @@ TEST(BuildFolder, ANameThatReachesACommandPastTheReadTimeCheckIsRefusedWhereTheC
         // the release build does not begin.
         {{"test", "--eval=test: BUILD_FUZZ=src"}, {}, "BUILD_FUZZ", "src", no_cache, false},
         {{"test", "--eval=test: BUILD_SAN=/"}, {}, "BUILD_SAN", "/", tree_or_above, false},
+        {{"test", "--eval=test: BUILD_ARM=.git"}, {}, "BUILD_ARM", ".git", no_cache, false},
+        {{"test-arm", "--eval=test-arm: BUILD_ARM=src"}, {}, "BUILD_ARM", "src", no_cache, false},
     };
     const auto before = snapshot(dir);
     for (const Case& c : cases) {
@@ -342,7 +347,7 @@ TEST(BuildFolder, AskedWhetherATargetIsUpToDateMakeSaysNotAndRunsNothing) {
     const Case cases[] = {
         {{"build", "BUILD=qb1"}, "cmake --build qb1 -j 2\n"},
         {{"example", "BUILD_PROGRAM=qb2"}, "bash tools/run_example.sh qb2/talven\n"},
-        {{"clean", "BUILD=made", "BUILD_SAN=empty"}, "rm -rf made absent-BUILD_PROGRAM empty absent-BUILD_FUZZ\n"},
+        {{"clean", "BUILD=made", "BUILD_SAN=empty"}, "rm -rf made absent-BUILD_PROGRAM empty absent-BUILD_FUZZ absent-BUILD_ARM\n"},
         {{"clean", "--eval=clean: BUILD=made"}, "rm -rf made absent-BUILD_PROGRAM"},
         {{"test-release", "BUILD=qb3"}, "cmake -S . -B qb3 "},
         {{"bench", "BUILD=made"}, "made/talven_bench --benchmark_out=made/bench.json"},

@@ -115,7 +115,7 @@ TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRu
     const fs::path dir = scratch_folder("build-folder-name");
     // The folders a name with a blank would name.
     const std::string split = (dir / "my").string() + " " + (dir / "prog").string();
-    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
+    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ", "BUILD_ARM"};
     struct Case {
         const char* variable;
         std::string value;
@@ -129,6 +129,7 @@ TEST(ProgramBuildFolder, ANameMakeCannotPassAsOneWordIsRefusedBeforeAnyCommandRu
         {"BUILD_FUZZ", (dir / "trailing").string() + " ", false, "holds a blank"},
         {"BUILD_PROGRAM", split, true, "holds a blank"},
         {"BUILD_SAN", "", false, "is empty"},
+        {"BUILD_ARM", (dir / "my").string() + " ", true, "holds a blank"},
         {"BUILD", "", true, "is empty"},
     };
     for (const Case& c : cases) {
@@ -169,7 +170,7 @@ TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAny
     fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / "build_folder.sh", dir / "tools" / "build_folder.sh");
     const std::vector<fs::path> kept = {dir / "Makefile", dir / "tools" / "build_folder.sh", dir / "README.md", dir / "src" / "main.cpp",
                                         dir / "docs" / "guide.md", dir / "a" / "kept", dir / "x" / "kept"};
-    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ"};
+    const std::vector<std::string> variables = {"BUILD", "BUILD_PROGRAM", "BUILD_SAN", "BUILD_FUZZ", "BUILD_ARM"};
     struct Case {
         const char* variable;
         const char* value;
@@ -188,6 +189,7 @@ TEST(ProgramBuildFolder, ANameTheShellWouldReadAsMoreThanANameIsRefusedBeforeAny
         {"BUILD_PROGRAM", "a$(shell>ran)", false, other},
         {"BUILD_SAN", "`touch${IFS}ran`", false, other},
         {"BUILD_FUZZ", "x'y", false, other},
+        {"BUILD_ARM", "x;touch${IFS}ran", false, other},
         {"BUILD", "x|tee${IFS}ran", false, other},
         {"BUILD", "x>ran", true, other},
         {"BUILD", "-x", false, dash},
