@@ -288,8 +288,8 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     };
     const Case cases[] = {
         {"taken", "output/taken is a folder"},
-        {"../up.txt", "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
-                      "(read: ../up.txt)"},
+        {"../up.txt", "a result file name must be a relative name inside output/, without \"\\\" or a \"..\" folder "
+                      "part (read: ../up.txt)"},
         {"gone.txt", "output/gone.txt is a symbolic link, which the program writes no result file through"},
         {"outside.txt", "output/outside.txt is a symbolic link, which the program writes no result file through"},
         {"pipe.txt", "output/pipe.txt is a named pipe, not a regular file"},

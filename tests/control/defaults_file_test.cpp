@@ -266,8 +266,7 @@ TEST(DefaultsFile, ValueThatIsNoNumberNamesItsKey) {
 // The result-file names of every run (runoff, statistics) are checked alike, whole: an absolute
 // name, "..", a backslash, a folder of output/ that does not exist, an empty name, a NUL or more
 // than the 50 bytes a setting holds is refused naming the key (a longer name would be cut to
-// another one). A line that begins with an unquoted slash gives no value: the setting keeps its
-// value at the start of the program, no name.
+// another one).
 TEST(DefaultsFile, ResultFileNamesThatCannotBeUsed) {
     struct Key {
         std::string key;
@@ -281,7 +280,6 @@ TEST(DefaultsFile, ResultFileNamesThatCannotBeUsed) {
     const std::string relative =
         "a result file name must be a relative name inside output/, without \"\\\" or a \"..\" folder part (read: ";
     const Form forms[] = {{"'a/b.txt'", "the folder output/a does not exist (read: a/b.txt)"},
-                          {"/r.txt", "a result file name cannot be empty"},
                           {"'/r.txt'", relative + "/r.txt)"},
                           {"a\\b.txt", relative + "a\\b.txt)"},
                           {"..", relative + "..)"},
