@@ -330,7 +330,7 @@ TEST(DefaultsFile, ResultFileNamesThatNameAnotherFile) {
 // A quoted result-file name may hold blanks; 50 characters fit; a name that only a higher output
 // level writes (monitor.txt is a file of level 3, the file has level 2) and names that merely
 // resemble the program's own files are free.
-TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
+TEST(DefaultsFile, ResultFileNamesThatAreTaken) {
     struct Case {
         std::string key, from, value, stored;
     };
@@ -346,9 +346,15 @@ TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
         {"STATSFILE", stats, "TALVEN.runoff", "TALVEN.runoff"},
         {"RUNOFFFILE", runoff, "monitor_sb0001.txt", "monitor_sb0001.txt"},
         {"OPTFILE", opt, "statevar.dmp.txt", "statevar.dmp.txt"},
+        // A colon is a character of a name; unquoted, a name ends at its slash; quoted, it may lie
+        // in a folder below output/ that exists.
+        {"STATSFILE", stats, "stats:1.txt", "stats:1.txt"},
+        {"RUNOFFFILE", runoff, "runoff.txt/old", "runoff.txt"},
+        {"RUNOFFFILE", runoff, "'runs/runoff.txt'", "runs/runoff.txt"},
     };
     for (const Case& c : cases) {
         const auto dir = scratch_folder("defaults-names-good");
+        std::filesystem::create_directories(dir / "output" / "runs");
         write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.key + "\n" + c.value + "\n"));
         std::filesystem::current_path(dir);
         read_defaults_file();
