@@ -7,7 +7,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "control/file_names.hpp"
 #include "control/model_data.hpp"

@@ -23,13 +23,12 @@ enum class NamedResult { Saved, Monitor, Setting };
 // What is wrong with a result-file name, as a clause for a message; empty for a name that can be
 // used. In this order: an empty name, a NUL character (the name itself is not shown), more than
 // RESULT_NAME_BYTES bytes, an absolute name, a ".." folder part or a backslash, a name that ends
-// in a folder ("runs/", "."); for a name with a
-// folder part, a folder below output/ that does not exist or that leads out of output/ through a
-// link, and a file that lands where the program writes one of its own (in output/ itself, in the
-// folder of the Monte Carlo run files, under a temporary name); the monitor file of the
-// calibration under way (a saved result only), a file that the program writes by itself at the
-// output level in use, an existing folder, a named pipe, device or socket. A colon is an ordinary
-// character of a name.
+// in a folder ("runs/", "."); for a name with a folder part, a folder below output/ that does not
+// exist or that leads out of output/ through a link, and a file that lands where the program
+// writes one of its own (in output/ itself, in the folder of the Monte Carlo run files, under a
+// temporary name); the monitor file of the calibration under way (a saved result only), a file
+// that the program writes by itself at the output level in use, an existing folder, a named pipe,
+// device or socket. A colon is an ordinary character of a name.
 std::string result_name_fault(std::string_view name, NamedResult whose);
 
 // True when two result names lead to one file of output/: the same name, or two spellings of one
