@@ -197,7 +197,7 @@ private:
                       : fault == NameFault::Empty ? "ERROR: the name of the table is empty!"
                       : fault == NameFault::TooLong
                           ? "ERROR: the table must be named by a file name of at most 50 bytes!"
-                          : "ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!");
+                          : "ERROR: the table must lie in the input folder: a relative name without a \"..\" folder part!");
             write_blank_lines(1);
             console_answer_refused();
             return Next::Menu;

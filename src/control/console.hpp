@@ -133,9 +133,11 @@ ReadStatus try_read_answer(std::initializer_list<FreeItem> items);
 // real ("1e39") gives false with its text in `typed`, for the caller to refuse and ask again;
 // any other answer that is no such number stops like read_answer.
 bool read_real_answer(float& v, std::string& typed);
-// One file name typed at the console, as written (first_item_as_written of the first line that is
-// not blank) without the blanks around it that quotes may hold ("'keep.txt '" is "keep.txt");
-// the end of console input stops the program with an input error.
+// One file name typed at the console, as the free-form read takes it but uncut
+// (first_item_as_written of the first line that is not blank: unquoted up to a blank, comma or
+// slash, quoted whole) without the blanks around it that quotes may hold ("'keep.txt '" is
+// "keep.txt"); empty for an answer that begins with an unquoted slash, which gives no value. The
+// end of console input stops the program with an input error.
 std::string read_name_answer();
 // Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.
 void wait_for_enter();

@@ -179,10 +179,10 @@ std::string open_quote_text(std::size_t key) { return free_text("ERROR: ", open_
 
 // File names as written, by key, without the blanks around a quoted name: a setting holds 50
 // characters (100 for WRITERASTERS), and a name is checked whole before it goes there (a longer
-// name would be cut to another file's name). Keys not given, or whose value line is a lone slash,
-// keep the setting's value. A key read last from a line that opens a quote and does not close it
-// is marked: its name is refused where its file is used (at once, while the file is read, for a
-// file of every run).
+// name would be cut to another file's name). Keys not given, or whose value line begins with an
+// unquoted slash ("/", "/x.txt"), keep the setting's value. A key read last from a line that opens
+// a quote and does not close it is marked: its name is refused where its file is used (at once,
+// while the file is read, for a file of every run).
 using WrittenNames = std::array<std::string, KEY_COUNT>;
 using QuotesLeftOpen = std::array<bool, KEY_COUNT>;
 
@@ -204,9 +204,8 @@ void check_input_file_names(const WrittenNames& names, const QuotesLeftOpen& quo
         if (DEFAULTS_KEYS[key].value == Value::InputName) DEFAULTS_KEYS[key].name.set(names[key]);
 }
 
-// The result files named in the settings are held to the rule of result names, checked as
-// written (the reader would end an unquoted name at a slash: "a/b.txt" would name "a"), and name
-// one file each.
+// The result files named in the settings are held to the rule of result names, checked whole
+// (the setting would cut a longer name), and name one file each.
 void check_result_file_names(const WrittenNames& names) {
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (DEFAULTS_KEYS[key].value != Value::ResultName) continue;
@@ -220,7 +219,7 @@ void check_result_file_names(const WrittenNames& names) {
         if (!checked(a)) continue;
         const std::string name_a = DEFAULTS_KEYS[a].name.get();
         for (std::size_t b = 0; b < a; ++b) {
-            if (!checked(b) || DEFAULTS_KEYS[b].name.get() != name_a) continue;
+            if (!checked(b) || !same_result_file(DEFAULTS_KEYS[b].name.get(), name_a)) continue;
             refuse_defaults(free_text("ERROR: ", KEYS[b], " and ", KEYS[a], " in \"", DEFAULTS_NAME,
                                       "\" name the same file ", output_path(name_a)));
         }

@@ -12,7 +12,6 @@ bool is_safe_relative_name(std::string_view name) {
         if (end == std::string_view::npos) end = name.size();
         const std::string_view part = name.substr(start, end - start);
         if (part == "..") return false;
-        if (part.find(':') != std::string_view::npos) return false;  // drive letters and streams
         start = end + 1;
     }
     return name.find('\0') == std::string_view::npos;
@@ -40,7 +39,7 @@ std::string name_fault_text(NameFault fault, std::string_view name, std::size_t 
             return "(" + std::string(name) + ") is longer than the " + std::to_string(field) + " bytes of its setting";
         case NameFault::Outside:
             return "(" + std::string(name) +
-                   ") must be a relative name inside the working folder, without a colon or a \"..\" folder part";
+                   ") must be a relative name inside the working folder, without a \"..\" folder part";
     }
     return {};
 }
@@ -54,10 +53,7 @@ std::string file_name_as_written(std::string_view line) {
 
 bool settings_file_name(std::string_view line, std::string& name) {
     const std::size_t start = first_with_value(line);
-    if (start != std::string_view::npos && line[start] == '/') {
-        const std::size_t after = start + 1;
-        if (after == line.size() || gives_no_value(line[after])) return false;
-    }
+    if (start != std::string_view::npos && line[start] == '/') return false;
     name = file_name_as_written(line);
     return true;
 }

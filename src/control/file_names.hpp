@@ -1,7 +1,7 @@
 #pragma once
 // Rules for file names that come from input files or the console: relative, no ".." component,
-// not absolute, never longer than the setting that holds them. Result files are created only
-// inside output/.
+// not absolute, never longer than the setting that holds them. A colon is an ordinary character
+// of a file name. Result files are created only inside output/.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,15 +21,15 @@ enum class NameFault { None, Empty, Nul, TooLong, Outside };
 NameFault input_name_fault(std::string_view name, std::size_t field);
 // The words that follow "the file name of KEY in FILE " for a fault other than None: "is empty",
 // "holds a NUL character" (the name itself is not shown), "(<name>) is longer than the 50 bytes of
-// its setting", "(<name>) must be a relative name inside the working folder, without a colon or a
-// \"..\" folder part".
+// its setting", "(<name>) must be a relative name inside the working folder, without a \"..\"
+// folder part".
 std::string name_fault_text(NameFault fault, std::string_view name, std::size_t field);
 
-// The file name that a value line of a settings file gives, as written: its first item (a quoted
-// name whole, an unquoted one up to the first character that gives no value, a slash within it kept, so that
-// "sub/prec.txt" is not read as "sub") without the blanks and tabs around it that quotes may hold.
-// False for a line whose first item is a lone slash, which ends the read: the setting keeps its
-// value.
+// The file name that a value line of a settings file gives, as the free-form reader takes it but
+// uncut: its first item (a quoted name whole, slashes included; an unquoted one up to the first
+// blank, tab, comma or slash, so that "sub/prec.txt" names "sub") without the blanks and tabs
+// around it that quotes may hold. False for a line whose first item is an unquoted slash ("/",
+// "/x.txt"), which ends the read before a value: the setting keeps its value.
 bool settings_file_name(std::string_view line, std::string& name);
 // The same rule for a typed name: the first item as written without the blanks and tabs around it.
 std::string file_name_as_written(std::string_view line);

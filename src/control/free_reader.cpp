@@ -648,7 +648,7 @@ std::string first_item_as_written(std::string_view line) {
     }
     line.remove_prefix(start);
     std::size_t end = 0;
-    while (end < line.size() && !gives_no_value(line[end])) ++end;
+    while (end < line.size() && !ends_item(line[end])) ++end;
     return std::string(line.substr(0, end));
 }
 

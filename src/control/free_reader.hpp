@@ -56,10 +56,11 @@ enum class ReadStatus {
     BadItem      // an item could not be read as the number asked for
 };
 
-// The first item of a line as it is written, for a file name: quoted text as the reader takes it
-// (without its quotes, a doubled quote for one), else everything up to the first character that
-// gives no value (a slash included, which a free-form read would take as the end of the read and so cut
-// "a/b.txt" to "a"). Empty for an empty line.
+// The first item of a line as the reader takes it, but whole, for a file name that is checked
+// before its setting would cut it: quoted text without its quotes (a doubled quote for one, and
+// slashes, blanks and commas kept), else everything up to the first blank, tab, comma, slash or
+// line end ("a/b.txt" is "a"). Empty for an empty line and for a line whose first item is an
+// unquoted slash, which ends the read before any item.
 std::string first_item_as_written(std::string_view line);
 // True when that first item begins with a quote that the line does not close.
 bool first_item_quote_left_open(std::string_view line);

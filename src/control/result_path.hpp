@@ -24,7 +24,7 @@ struct ResultPath {
     PathStart start = PathStart::WorkingFolder;
     std::string rest;  // its parts below the folder it starts from, joined by '/'
 };
-// Nothing for a path that no result file may have: an absolute one, one with a ".." part, a colon
+// Nothing for a path that no result file may have: an absolute one, one with a ".." part
 // or a NUL (the rule of file names, file_names.hpp).
 std::optional<ResultPath> resolve_result_path(std::string_view path);
 

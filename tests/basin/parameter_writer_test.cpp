@@ -184,6 +184,7 @@ TEST(ParameterWriter, ExistingOrUnusableNamesAreAskedAgain) {
     clear_parameter_arrays();
     read_parameters_from(parameter_file_text(fixture_zones()));
     write_file("output/exists.txt", "old\n");
+    std::filesystem::create_directories("output/runs");
 
     // Answer 2 at the overwrite question: another name is asked.
     std::string out = save_parameters("exists.txt\n2\nfresh.txt\n");
@@ -201,22 +202,27 @@ TEST(ParameterWriter, ExistingOrUnusableNamesAreAskedAgain) {
                        "\n save parameter values in file...\n");
     EXPECT_EQ(lines_of(read_file("output/exists.txt")).size(), 7u);
 
-    // A name that leaves output/ is refused and asked again, quoted or not (an unquoted slash
-    // stays in the name instead of cutting it to "sub"); so is a name longer than 50 bytes,
-    // which cut would name another file.
-    const auto refused = [](const std::string& name) {
-        return "\n ERROR: a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
-               "(read: " + name + ") - give another name\n";
-    };
-    out = save_parameters("'../escape.txt'\n'sub/x.txt'\nsub/x.txt\n" + std::string(51, 'p') + "\nsafe.txt\n");
-    EXPECT_EQ(out, std::string(PROMPT) + refused("../escape.txt") + PROMPT + refused("sub/x.txt") + PROMPT +
-                       refused("sub/x.txt") + PROMPT + "\n ERROR: a result file name has at most 50 bytes (read: " +
-                       std::string(51, 'p') + ", 51 bytes) - give another name\n" + PROMPT +
-                       " save parameter values in file...\n");
+    // A name that leaves output/ is refused and asked again, and so is a quoted name into a folder
+    // of output/ that does not exist, and a name longer than 50 bytes, which cut would name another
+    // file. An answer that begins with a slash gives no name. A quoted name into a folder that
+    // exists is written there.
+    out = save_parameters("'../escape.txt'\n'sub/x.txt'\n/x.txt\n" + std::string(51, 'p') + "\n'runs/safe.txt'\n");
+    EXPECT_EQ(out, std::string(PROMPT) +
+                       "\n ERROR: a result file name must be a relative name inside output/, without \"\\\" or a "
+                       "\"..\" folder part (read: ../escape.txt) - give another name\n" +
+                       PROMPT + "\n ERROR: the folder output/sub does not exist (read: sub/x.txt) - give another name\n" +
+                       PROMPT + "\n ERROR: a result file name cannot be empty - give another name\n" + PROMPT +
+                       "\n ERROR: a result file name has at most 50 bytes (read: " + std::string(51, 'p') +
+                       ", 51 bytes) - give another name\n" + PROMPT + " save parameter values in file...\n");
     EXPECT_FALSE(std::filesystem::exists("escape.txt"));
     EXPECT_FALSE(std::filesystem::exists("output/sub"));
     EXPECT_FALSE(std::filesystem::exists("output/" + std::string(50, 'p')));
-    EXPECT_TRUE(std::filesystem::exists("output/safe.txt"));
+    EXPECT_EQ(lines_of(read_file("output/runs/safe.txt")).size(), 7u);
+
+    // Unquoted, a name ends at its slash: "safe2.txt/more" writes output/safe2.txt.
+    out = save_parameters("safe2.txt/more\n");
+    EXPECT_EQ(out, std::string(PROMPT) + " save parameter values in file...\n");
+    EXPECT_EQ(lines_of(read_file("output/safe2.txt")).size(), 7u);
 }
 
 TEST(ParameterWriter, BasinWithoutZonesGivesTitleAndNames) {

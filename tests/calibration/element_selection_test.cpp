@@ -171,18 +171,27 @@ const std::vector<SelectionCase> kCases = {
     {"missing table file", "FK", 2, "-4\nnone.txt\n-1\n", {}, ALL_ZONES, {0}, 2.0f / 5.0f,
      {"specify name of parameter selection table: ", " ERROR: could not find file!", "", "specify subbasin:"}},
     {"table names leading outside input/ and names longer than 50 bytes refused", "FK", 2,
-     "-4\n'../sel.txt'\n-4\nsub/../../sel.txt\n-4\n/sel.txt\n-4\nc:sel.txt\n-4\n" + std::string(51, 's') + "\n-1\n",
+     "-4\n'../sel.txt'\n-4\n'sub/../../sel.txt'\n-4\n'/sel.txt'\n-4\n/sel.txt\n-4\n" + std::string(51, 's') + "\n-1\n",
      {{"sel.txt", EXAMPLE_TABLE}, {"sub/sel.txt", EXAMPLE_TABLE}, {std::string(51, 's'), EXAMPLE_TABLE}}, ALL_ZONES,
      {0}, 2.0f / 5.0f,
-     {" ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!",
-      " ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!",
-      " ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!",
-      " ERROR: the table must lie in the input folder: a relative name without a colon or a \"..\" folder part!",
+     {" ERROR: the table must lie in the input folder: a relative name without a \"..\" folder part!",
+      " ERROR: the table must lie in the input folder: a relative name without a \"..\" folder part!",
+      " ERROR: the table must lie in the input folder: a relative name without a \"..\" folder part!",
+      // An unquoted slash first gives no name.
+      " ERROR: the name of the table is empty!",
       " ERROR: the table must be named by a file name of at most 50 bytes!"},
      {"read parameter selector"}},
+    // Unquoted, a name ends at its slash ("sel.txt/old" reads sel.txt); a colon is a character of
+    // a name like any other.
+    {"an unquoted table name ends at its slash; a colon belongs to the name", "FK", 2,
+     "-4\nsel.txt/old\n3\n-4\nQ:sel.txt\n3\n0\n",
+     {{"sel.txt", "NB IZ S\n2 1 1\n"}, {"Q:sel.txt", "NB IZ S\n1 2 1\n"}}, {{1, 2}, {2, 1}}, {0}, 0.75f / 2.0f,
+     {" read parameter selector from column named S", " number of selected zones:           1",
+      " read parameter selector from column named S", " number of selected zones:           1"},
+     {"ERROR"}},
     // A folder below input/ is inside it: its table is read (it selects other zones than the
     // table of the same name in input/ itself).
-    {"tables in folders below input/ are read", "FK", 2, "-4\nsub/sel.txt\n3\n-4\n\"deep/er/t.txt\"\n3\n0\n",
+    {"tables in folders below input/ are read", "FK", 2, "-4\n'sub/sel.txt'\n3\n-4\n\"deep/er/t.txt\"\n3\n0\n",
      {{"sel.txt", EXAMPLE_TABLE}, {"sub/sel.txt", "NB IZ S\n2 1 1\n"}, {"deep/er/t.txt", "NB IZ S\n1 2 1\n"}},
      {{1, 2}, {2, 1}}, {0}, 0.75f / 2.0f,
      {" read parameter selector from column named S", " number of selected zones:           1",

@@ -202,20 +202,20 @@ TEST(MethodSettings, TypedMonitorFileNameRefusalsAndOverwriteQuestion) {
     set_up("DStep");
     CalibrationPass pass;
     const std::string long_name(51, 'a');
-    // A slash is part of the name as typed (the free-form rule would end the name before it).
-    const std::string answers = "3\ny\n..\na/b.txt\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
+    // A quoted slash is part of the name (unquoted, the name would end before it): a folder of
+    // output/ that does not exist is refused.
+    const std::string answers = "3\ny\n..\n'a/b.txt'\n" + long_name + "\nold.txt\n2\nold.txt\n1\ny\n4\n";
     const std::string out = settings(pass, answers);
     const std::string name_prompt = "   name of file: ";
-    const auto not_plain = [](const std::string& name) {
-        return "\n ERROR: a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
-               "(read: " + name + ") - give another name\n";
-    };
+    const std::string outside = "\n ERROR: a result file name must be a relative name inside output/, without \"\\\" "
+                                "or a \"..\" folder part (read: ..) - give another name\n";
+    const std::string no_folder = "\n ERROR: the folder output/a does not exist (read: a/b.txt) - give another name\n";
     const std::string too_long = "\n ERROR: a result file name has at most 50 bytes (read: " + long_name +
                                  ", 51 bytes) - give another name\n";
     const std::string exists = "\n Warning: this file already exists!\n\n   overwrite existing file [1]\n"
                                "   specify other file name [2]: ";
     const std::string expected = TITLE + MENU + "* Specify file for monitoring optimization? [h=help] [y/n]: " +
-                                 name_prompt + not_plain("..") + name_prompt + not_plain("a/b.txt") + name_prompt +
+                                 name_prompt + outside + name_prompt + no_folder + name_prompt +
                                  too_long + name_prompt + exists +
                                  name_prompt + exists + CONFIRM_HEAD + file_line("old.txt") + CONFIRM_TAIL + MAXITER;
     EXPECT_EQ(out, expected);
@@ -288,8 +288,8 @@ TEST(MethodSettings, DefaultNameThatCannotBeUsedIsReportedAndAskedAgain) {
     };
     const Case cases[] = {
         {"taken", "output/taken is a folder"},
-        {"../up.txt", "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" "
-                      "(read: ../up.txt)"},
+        {"../up.txt", "a result file name must be a relative name inside output/, without \"\\\" or a \"..\" folder "
+                      "part (read: ../up.txt)"},
         {"gone.txt", "output/gone.txt is a symbolic link, which the program writes no result file through"},
         {"outside.txt", "output/outside.txt is a symbolic link, which the program writes no result file through"},
         {"pipe.txt", "output/pipe.txt is a named pipe, not a regular file"},

@@ -136,18 +136,23 @@ TEST_F(SavePrintMenu, ExistingRunoffFileAsksForAnotherNameOrOverwrites) {
 }
 
 TEST_F(SavePrintMenu, NameOutsideOutputOrTooLongIsRefusedAndAskedAgain) {
-    // Quoted or not: a typed name is taken as written, slash included (not cut to "sub").
+    // A quoted name keeps its slash: a folder of output/ that does not exist is refused, one that
+    // exists is written into. An answer that begins with a slash gives no name.
     const std::string long_name(51, 'a');
-    const std::string out =
-        menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\nsub/stats.txt\n" + long_name + "\nstats_ok.txt\n0\n");
+    std::filesystem::create_directories("output/runs");
+    const std::string out = menu("5\n'../stats_outside.txt'\n'sub/stats.txt'\n/stats.txt\n" + long_name +
+                                 "\n'runs/stats_ok.txt'\n0\n");
     EXPECT_EQ(count_of(out, "                name of output file: "), 5);
+    EXPECT_NE(out.find(" ERROR: the folder output/sub does not exist (read: sub/stats.txt) - give another name"),
+              std::string::npos);
+    EXPECT_NE(out.find(" ERROR: a result file name cannot be empty - give another name"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("output/sub"));
     EXPECT_NE(out.find(" ERROR: a result file name has at most 50 bytes (read: " + long_name + ", 51 bytes)"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("output/" + long_name.substr(0, 50)));
     EXPECT_FALSE(std::filesystem::exists("stats_outside.txt"));
-    EXPECT_TRUE(std::filesystem::exists("output/stats_ok.txt"));
-    EXPECT_EQ(STATSFILE.str(), "stats_ok.txt");
+    EXPECT_TRUE(std::filesystem::exists("output/runs/stats_ok.txt"));
+    EXPECT_EQ(STATSFILE.str(), "runs/stats_ok.txt");
 }
 
 TEST_F(SavePrintMenu, OutputTablesRunRefusedWhenSomethingIsMissing) {

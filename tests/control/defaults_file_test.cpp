@@ -263,11 +263,11 @@ TEST(DefaultsFile, ValueThatIsNoNumberNamesItsKey) {
     }
 }
 
-// The result-file names of every run (runoff, statistics) are checked alike, as written: a folder
-// part, "..", a colon, an empty name, a NUL or more than the 50 bytes a setting holds is refused
-// naming the key (an unquoted "a/b.txt" would otherwise be read as "a", a longer name cut to
+// The result-file names of every run (runoff, statistics) are checked alike, whole: an absolute
+// name, "..", a backslash, a folder of output/ that does not exist, an empty name, a NUL or more
+// than the 50 bytes a setting holds is refused naming the key (a longer name would be cut to
 // another one).
-TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
+TEST(DefaultsFile, ResultFileNamesThatCannotBeUsed) {
     struct Key {
         std::string key;
         std::string line;  // the key's lines in SHUFFLED_DEFAULTS
@@ -277,22 +277,21 @@ TEST(DefaultsFile, ResultFileNamesThatAreNoPlainFileNames) {
         std::string value;  // as written in the file
         std::string fault;  // the words of the refusal after the key
     };
-    const std::string plain = "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\" (read: ";
-    const Form forms[] = {{"a/b.txt", plain + "a/b.txt)"},
-                          {"'a/b.txt'", plain + "a/b.txt)"},
-                          {"/r.txt", plain + "/r.txt)"},
-                          {"a\\b.txt", plain + "a\\b.txt)"},
-                          {"c:r.txt", plain + "c:r.txt)"},
-                          {"..", plain + "..)"},
-                          {"'../r.txt'", plain + "../r.txt)"},
-                          {"r.txt/", plain + "r.txt/)"},
+    const std::string relative =
+        "a result file name must be a relative name inside output/, without \"\\\" or a \"..\" folder part (read: ";
+    const Form forms[] = {{"'a/b.txt'", "the folder output/a does not exist (read: a/b.txt)"},
+                          {"'/r.txt'", relative + "/r.txt)"},
+                          {"a\\b.txt", relative + "a\\b.txt)"},
+                          {"..", relative + "..)"},
+                          {"'../r.txt'", relative + "../r.txt)"},
+                          {"'r.txt/'", "a result file name must end in the name of a file (read: r.txt/)"},
                           {"''", "a result file name cannot be empty"},
                           {std::string(51, 'r'), "a result file name has at most 50 bytes (read: " + std::string(51, 'r') + ", 51 bytes)"},
                           {std::string("r\0.txt", 6), "a result file name cannot hold a NUL character"}};
     for (const Key& k : keys) {
         for (const Form& f : forms) {
             expect_defaults_error(defaults_with(k.line, k.key + "\n" + f.value + "\n"),
-                                  " ERROR: " + k.key + " in \"defaults.txt\": " + f.fault, k.key + " " + f.value);
+                                  " ERROR: " + k.key + " in \"defaults.txt\": " + f.fault, k.key + " " + f.value, ".");
         }
     }
 }
@@ -331,7 +330,7 @@ TEST(DefaultsFile, ResultFileNamesThatNameAnotherFile) {
 // A quoted result-file name may hold blanks; 50 characters fit; a name that only a higher output
 // level writes (monitor.txt is a file of level 3, the file has level 2) and names that merely
 // resemble the program's own files are free.
-TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
+TEST(DefaultsFile, ResultFileNamesThatAreTaken) {
     struct Case {
         std::string key, from, value, stored;
     };
@@ -347,9 +346,15 @@ TEST(DefaultsFile, ResultFileNamesThatArePlainFileNames) {
         {"STATSFILE", stats, "TALVEN.runoff", "TALVEN.runoff"},
         {"RUNOFFFILE", runoff, "monitor_sb0001.txt", "monitor_sb0001.txt"},
         {"OPTFILE", opt, "statevar.dmp.txt", "statevar.dmp.txt"},
+        // A colon is a character of a name; unquoted, a name ends at its slash; quoted, it may lie
+        // in a folder below output/ that exists.
+        {"STATSFILE", stats, "stats:1.txt", "stats:1.txt"},
+        {"RUNOFFFILE", runoff, "runoff.txt/old", "runoff.txt"},
+        {"RUNOFFFILE", runoff, "'runs/runoff.txt'", "runs/runoff.txt"},
     };
     for (const Case& c : cases) {
         const auto dir = scratch_folder("defaults-names-good");
+        std::filesystem::create_directories(dir / "output" / "runs");
         write_file(dir / "input" / "defaults.txt", defaults_with(c.from, c.key + "\n" + c.value + "\n"));
         std::filesystem::current_path(dir);
         read_defaults_file();
@@ -386,7 +391,7 @@ TEST(DefaultsFile, InputFileNamesTakenWhole) {
                               k.key + " one more, quoted");
         expect_defaults_error(with(std::string("da\0ta.txt", 9)), head + "holds a NUL character", k.key + " NUL");
         expect_defaults_error(with("'../data.txt'"), head + "(../data.txt) must be a relative name inside the working folder, without a "
-                                     "colon or a \"..\" folder part",
+                                     "\"..\" folder part",
                               k.key + " outside");
 
         struct Taken {
@@ -395,8 +400,16 @@ TEST(DefaultsFile, InputFileNamesTakenWhole) {
         const Taken taken[] = {{std::string(k.field, 'C'), std::string(k.field, 'C')},
                                {"'  my file.txt  '", "my file.txt"},
                                {"\"  " + std::string(k.field, 'D') + " \"", std::string(k.field, 'D')},
-                               {"sub/file.txt", "sub/file.txt"},
-                               {"file.txt / the slash ends the read", "file.txt"}};
+                               {"file.txt / the slash ends the read", "file.txt"},
+                               // Unquoted, a name ends at its slash; quoted, the slash is kept.
+                               {"sub/file.txt", "sub"},
+                               {"Qobs_01031500.txt/extra", "Qobs_01031500.txt"},
+                               {"'sub/file.txt'", "sub/file.txt"},
+                               {"Q:obs.txt", "Q:obs.txt"},
+                               // A line that begins with an unquoted slash gives no value: the
+                               // name of the key's earlier line stands.
+                               {"first.txt\n" + k.key + "\n/x.txt", "first.txt"},
+                               {"first.txt\n" + k.key + "\n  /", "first.txt"}};
         for (const Taken& t : taken) {
             const auto dir = scratch_folder("defaults-input-names");
             write_file(dir / "input" / "defaults.txt", with(t.value));
@@ -476,7 +489,8 @@ TEST(DefaultsFile, NamesOfFilesTheRunDoesNotUseAreTaken) {
     };
     const Case cases[] = {
         {opt, "OPTFILE\n" + long_name + "\n", long_name},
-        {opt, "OPTFILE\na/b.txt\n", "a/b.txt"},
+        {opt, "OPTFILE\na/b.txt\n", "a"},
+        {opt, "OPTFILE\n'a/b.txt'\n", "a/b.txt"},
         {opt, "OPTFILE\n''\n", ""},
         {opt, "OPTFILE\n'  open.txt\n", "open.txt", true},
         {opt, "OPTFILE\nstats.txt\n", "stats.txt"},

@@ -335,7 +335,8 @@ TEST(FixedText, PadCutAndCompare) {
     EXPECT_TRUE(t == "ab  ");
 }
 
-// A file name as written: the slash that would end a free-form read stays in the name; a quote
+// A file name as the free-form read takes it, uncut: unquoted it ends at a separator or a slash,
+// quoted it keeps its slashes; a line whose first item is an unquoted slash gives none. A quote
 // that the line does not close is told (a doubled quote is a quote of the text, not its end).
 TEST(FreeReader, FirstItemAsWritten) {
     struct Case {
@@ -346,8 +347,12 @@ TEST(FreeReader, FirstItemAsWritten) {
     const Case cases[] = {
         {"", ""},
         {" \t, ", ""},
-        {"a/b.txt", "a/b.txt"},
-        {"  a/b.txt rest of the line", "a/b.txt"},
+        {"a/b.txt", "a"},
+        {"  a/b.txt rest of the line", "a"},
+        {"'a/b.txt' rest", "a/b.txt"},
+        {"Q:obs.txt", "Q:obs.txt"},
+        {"/x.txt", ""},
+        {" \t/", ""},
         {",,x.txt,y.txt", "x.txt"},
         {"\tname.txt\t", "name.txt"},
         {"\r\r", ""},
@@ -363,7 +368,7 @@ TEST(FreeReader, FirstItemAsWritten) {
         {"'it''", "it'", true},
         {"'", "", true},
         {"it's.txt 'x", "it's.txt"},
-        {"/", "/"},
+        {"/", ""},
         {std::string("n\0l.txt x", 9), std::string("n\0l.txt", 7)},
     };
     for (const Case& c : cases) {

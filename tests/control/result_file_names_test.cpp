@@ -16,6 +16,12 @@ using namespace std::string_literals;
 TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     const auto dir = talven::testing::scratch_folder("result-names");
     std::filesystem::create_directories(dir / "output" / "runs");
+    std::filesystem::create_directories(dir / "output" / "res");
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink("../elsewhere", dir / "output" / "out");
+    std::filesystem::create_directory_symlink(".", dir / "output" / "self");
+    std::filesystem::create_directory_symlink("runs", dir / "output" / "also_runs");
+    talven::testing::write_file(dir / "output" / "my runs.txt", "");
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     const std::int32_t run_mode = RUN_MODE;
@@ -25,7 +31,8 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     OUTPUTTYPE = 1;
     OPTFILE = "opt.txt";
 
-    const std::string plain = "a result file name must be a plain file name inside output/, without \"/\", \"\\\" or \":\"";
+    const std::string relative =
+        "a result file name must be a relative name inside output/, without \"\\\" or a \"..\" folder part";
     // 26 two-byte letters: 26 characters, 52 bytes.
     std::string accents;
     for (int k = 0; k < 26; ++k) accents += "\xc3\xa9";
@@ -43,13 +50,33 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
          "a result file name has at most 50 bytes (read: " + std::string(51, 'a') + ", 51 bytes)"},
         {accents, NamedResult::Saved, "a result file name has at most 50 bytes (read: " + accents + ", 52 bytes)"},
         {std::string(50, 'a'), NamedResult::Saved, ""},
-        {"../x.txt", NamedResult::Saved, plain + " (read: ../x.txt)"},
-        {"sub/x.txt", NamedResult::Monitor, plain + " (read: sub/x.txt)"},
-        {"sub\\x.txt", NamedResult::Setting, plain + " (read: sub\\x.txt)"},
-        {"c:x.txt", NamedResult::Saved, plain + " (read: c:x.txt)"},
-        {".", NamedResult::Saved, plain + " (read: .)"},
-        {"..", NamedResult::Saved, plain + " (read: ..)"},
+        {"../x.txt", NamedResult::Saved, relative + " (read: ../x.txt)"},
+        {"runs/../../x.txt", NamedResult::Saved, relative + " (read: runs/../../x.txt)"},
+        {"/tmp/x.txt", NamedResult::Setting, relative + " (read: /tmp/x.txt)"},
+        {"sub\\x.txt", NamedResult::Setting, relative + " (read: sub\\x.txt)"},
+        {"..", NamedResult::Saved, relative + " (read: ..)"},
+        {".", NamedResult::Saved, "a result file name must end in the name of a file (read: .)"},
+        {"runs/", NamedResult::Saved, "a result file name must end in the name of a file (read: runs/)"},
         {"..x.txt", NamedResult::Saved, ""},
+        // A colon is a character of a name like any other.
+        {"c:x.txt", NamedResult::Saved, ""},
+        {"runs/q:1.txt", NamedResult::Setting, ""},
+        // A folder below output/ that exists takes the file; one that does not, or a link out of
+        // output/, does not.
+        {"runs/x.txt", NamedResult::Monitor, ""},
+        {"./runs//x.txt", NamedResult::Saved, ""},
+        {"sub/x.txt", NamedResult::Monitor, "the folder output/sub does not exist (read: sub/x.txt)"},
+        {"my runs.txt/x.txt", NamedResult::Saved, "output/my runs.txt is no folder (read: my runs.txt/x.txt)"},
+        {"out/x.txt", NamedResult::Saved, "the folder output/out leads out of output/ through a link"},
+        // A file that lands where the program writes its own, however the name leads there.
+        {"./statevar.dmp", NamedResult::Saved, "output/./statevar.dmp is the state file"},
+        {"self/parameters.txt", NamedResult::Setting, "output/self/parameters.txt is the copy of the parameter file"},
+        {"runs/statevar.dmp", NamedResult::Saved, ""},
+        {"res/MC_var_1.txt", NamedResult::Setting,
+         "output/res/MC_var_1.txt lies in output/res, the folder of the Monte Carlo run files"},
+        {"runs/.talven-new.x.txt", NamedResult::Saved,
+         "output/runs/.talven-new.x.txt is a file written under a temporary name until it is whole"},
+        {"self/opt.txt", NamedResult::Saved, "output/self/opt.txt is the monitor file of this calibration"},
         // The monitor file of the calibration is refused to a saved result only.
         {"opt.txt", NamedResult::Saved, "output/opt.txt is the monitor file of this calibration"},
         {"opt.txt", NamedResult::Monitor, ""},
@@ -61,7 +88,13 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
         {"runs", NamedResult::Setting, "output/runs is a folder"},
         {"my runs.txt", NamedResult::Saved, ""},
     };
+
     for (const Case& c : cases) EXPECT_EQ(result_name_fault(c.name, c.whose), c.fault) << c.name;
+    // Two spellings of one file, and a folder reached through a link inside output/.
+    EXPECT_TRUE(same_result_file("runs/q.txt", "./runs//q.txt"));
+    EXPECT_TRUE(same_result_file("also_runs/q.txt", "runs/q.txt"));
+    EXPECT_TRUE(same_result_file("self/q.txt", "q.txt"));
+    EXPECT_FALSE(same_result_file("runs/q.txt", "q.txt"));
     // Outside a calibration the monitor file is a name like any other.
     RUN_MODE = 0;
     EXPECT_EQ(result_name_fault("opt.txt", NamedResult::Saved), "");

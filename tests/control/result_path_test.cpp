@@ -42,14 +42,16 @@ TEST(ResultPath, EverySpellingOfAPathResolvesToItsParts) {
         {"pln/output/output_200101010000.txt", ResultPath{PathStart::WorkingFolder, "pln/output/output_200101010000.txt"}},
         {"errorfile.log", ResultPath{PathStart::WorkingFolder, "errorfile.log"}},
         {"output/", ResultPath{PathStart::Output, ""}},
-        // The rule of file names: not absolute, no ".." part, no colon.
+        // A colon is an ordinary character of a name.
+        {"output/c:x", ResultPath{PathStart::Output, "c:x"}},
+        {"run:1/x", ResultPath{PathStart::WorkingFolder, "run:1/x"}},
+        // The rule of file names: not absolute, no ".." part.
         {"/grid/snowfall/x", std::nullopt},
         {"//output/./x", std::nullopt},
         {"x/../output/grid/x", std::nullopt},
         {"output/../x", std::nullopt},
         {"../output/x", std::nullopt},
         {"/tmp/../x", std::nullopt},
-        {"output/c:x", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {

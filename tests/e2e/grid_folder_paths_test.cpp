@@ -58,6 +58,23 @@ TEST(GridFolderPaths, EverySpellingOfOutputWritesIntoTheFolderTheRunHolds) {
     e2e_fs::remove_all(plain);
 }
 
+// The line of "output_path:" is taken whole, not read in free form: a colon is a character of a
+// folder's name like any other, and the slashes are the prefix's own.
+TEST(GridFolderPaths, AColonIsACharacterOfTheFolderName) {
+    const auto plain = basin_small_copy("grid-prefix-colon-plain");
+    ASSERT_EQ(run_program(plain, SINGLE_RUN, ONE_THREAD).status, 0);
+    const auto expected = grid_files(plain / "output");
+    const auto dir = basin_small_copy("grid-prefix-colon");
+    e2e_fs::create_directories(dir / "output" / "run:1");
+    e2e_fs::copy(dir / "output" / "grid", dir / "output" / "run:1" / "grid", e2e_fs::copy_options::recursive);
+    write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix("output/run:1/"));
+    const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(grid_files(dir / "output" / "run:1"), expected);
+    e2e_fs::remove_all(dir);
+    e2e_fs::remove_all(plain);
+}
+
 TEST(GridFolderPaths, PrefixOutsideTheWorkingFolderIsRefusedAtItsLine) {
     for (const char* prefix : {"x/../output/", "../", "/tmp/", "output/../output/"}) {
         const auto dir = basin_small_copy("grid-prefix-refused");

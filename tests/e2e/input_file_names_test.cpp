@@ -159,3 +159,52 @@ TEST(InputFileNames, AResultFileNameOfAFolderStopsBeforeAnyResultIsWritten) {
     EXPECT_TRUE(output_names(dir).empty());
     e2e_fs::remove_all(dir);
 }
+
+// On a copy of the example: an unquoted file name ends at its slash, a quoted one keeps it (files
+// in folders below input/ and output/), a colon is a character of a name like any other, and a
+// value line that begins with an unquoted slash ("/elsewhere.txt") gives no value, so the name of
+// the key's earlier line stands. The run gives the results of the plain names; quoted names that
+// lead out of input/ are still refused with the defaults error.
+TEST(InputFileNames, AnUnquotedNameEndsAtItsSlashAQuotedOneKeepsIt) {
+    const auto plain = example_copy("names-plain");
+    const auto dir = example_copy("names-slashes");
+    e2e_fs::create_directories(dir / "input" / "forcing");
+    e2e_fs::rename(dir / "input" / "prec_zones.txt", dir / "input" / "forcing" / "prec_zones.txt");
+    e2e_fs::rename(dir / "input" / "para_01031500.txt", dir / "input" / "para:01031500.txt");
+    e2e_fs::create_directories(dir / "output" / "runs");
+    set_value(dir, "defaults.txt", "DATAFILE", "Qobs_01031500.txt/extra");
+    set_value(dir, "defaults.txt", "PARAFILE", "para:01031500.txt");
+    set_value(dir, "defaults.txt", "RUNOFFFILE", "'runs/runoff_01031500.txt'");
+    set_value(dir, "defaults.txt", "STATSFILE", "stats_01031500.txt/old");
+    write_file(dir / "input" / "defaults.txt", read_file(dir / "input" / "defaults.txt") + "DATAFILE\n/elsewhere.txt\n");
+    set_value(dir, "MetDefaults.txt", "PRECFILE", "\"forcing/prec_zones.txt\"");
+    set_value(dir, "MetDefaults.txt", "TEMPFILE", "temp_zones.txt/older");
+    const ProgramRun a = run_program(plain, RUN_MODE_2, ONE_THREAD);
+    const ProgramRun b = run_program(dir, RUN_MODE_2, ONE_THREAD);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    EXPECT_FALSE(e2e_fs::exists(dir / "output" / "runoff_01031500.txt"));
+    const std::string runoff = read_file(dir / "output" / "runs" / "runoff_01031500.txt");
+    EXPECT_TRUE(without_input_names(without_time_stamp(runoff)) ==
+                without_input_names(without_time_stamp(read_file(plain / "output" / "runoff_01031500.txt"))));
+    const std::string stats = read_file(dir / "output" / "stats_01031500.txt");
+    EXPECT_TRUE(without_input_names(without_time_stamp(stats)) ==
+                without_input_names(without_time_stamp(read_file(plain / "output" / "stats_01031500.txt"))));
+    EXPECT_NE(stats.find(" data file: Qobs_01031500.txt "), std::string::npos) << stats;
+    EXPECT_NE(stats.find(" parameter file: para:01031500.txt "), std::string::npos) << stats;
+    e2e_fs::remove_all(dir);
+    e2e_fs::remove_all(plain);
+
+    for (const char* name : {"'/tmp/para_01031500.txt'", "'forcing/../../para_01031500.txt'"}) {
+        const auto refused = example_copy("names-refused");
+        set_value(refused, "defaults.txt", "PARAFILE", name);
+        const ProgramRun r = run_program(refused, RUN_MODE_2, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.out.find("must be a relative name inside the working folder, without a \"..\" folder part\n"
+                             " Error in defaults file\n"),
+                  std::string::npos)
+            << name << "\n" << r.out;
+        EXPECT_EQ(logged_number(refused), " 2") << name;
+        e2e_fs::remove_all(refused);
+    }
+}

@@ -105,9 +105,10 @@ TEST(Startup, ResultFileNamesNamingOneFileStopBeforeAnyResult) {
          " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/runoff.txt\n"},
         {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\ntopology.txt\n",
          " ERROR: RUNOFFFILE in \"defaults.txt\": output/topology.txt is the topology file\n"},
-        {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\na/b.txt\n",
-         " ERROR: RUNOFFFILE in \"defaults.txt\": a result file name must be a plain file name inside output/, without "
-         "\"/\", \"\\\" or \":\" (read: a/b.txt)\n"},
+        {"RUNOFFFILE\nrunoff.txt\n", "RUNOFFFILE\n'a/b.txt'\n",
+         " ERROR: RUNOFFFILE in \"defaults.txt\": the folder output/a does not exist (read: a/b.txt)\n"},
+        {"STATSFILE\nstats.txt\n", "STATSFILE\n'./runoff.txt'\n",
+         " ERROR: RUNOFFFILE and STATSFILE in \"defaults.txt\" name the same file output/./runoff.txt\n"},
     };
     for (const Case& c : cases) {
         const auto dir = fixture_copy("basin_small", "start-result-names");
