@@ -107,7 +107,7 @@ public:
         if (top_ < 0) return false;
         owns_top_ = true;
         inside_ = false;
-        top_spelled_ = "/";
+        top_spelled_.assign(1, '/');  // as one character: GCC 12 warns falsely on "/" here
         return enter_if_base(top_);
     }
     // The folder reached, as a descriptor of its own; -1 and EXDEV where it lies outside the base.
