@@ -841,6 +841,12 @@ def readme(ex):
     add("| `answers.txt` | the console answers of the single run |")
     add("| `answers_calibrate.txt` | the console answers of the DDS calibration of `make calibrate` "
         "(section Calibration) |\n")
+    add("The file names in `defaults.txt` and `MetDefaults.txt` stand unquoted, one word each. A "
+        "name ends at a blank, comma or slash unless it is quoted: a file in a folder below "
+        "`input/` is named in quotes (`'forcing/prec_zones.txt'`); unquoted, "
+        "`forcing/prec_zones.txt` would name `forcing`. The same holds for the names typed at the "
+        "console, where a quoted `'runs/runoff_calibrated.txt'` writes into the folder "
+        "`output/runs`, which must exist. A colon is an ordinary character of a name.\n")
     add("All series run from %s to %s, one record per day stamped 00:00; the run reads the "
         "records of the simulation period. The observed discharge of the %d days after "
         "2014-09-30 is missing in the source and written as %s (any negative value marks a "

@@ -11,22 +11,24 @@
 
 namespace talven {
 
-namespace {
-
-// The links one way may follow, as the system bounds them.
-constexpr int LINK_BOUND = 40;
-
-// Puts the parts of `path` (empty and "." parts passed over) before the parts still to walk.
-void put_in_front(std::deque<std::string>& parts, std::string_view path) {
-    std::vector<std::string> split;
+std::vector<std::string_view> path_parts(std::string_view path) {
+    std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string_view::npos) end = path.size();
         const std::string_view part = path.substr(start, end - start);
-        if (!part.empty() && part != ".") split.emplace_back(part);
+        if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
+    return parts;
+}
+
+namespace {
+
+// Puts the parts of `path` before the parts still to walk.
+void put_in_front(std::deque<std::string>& parts, std::string_view path) {
+    const std::vector<std::string_view> split = path_parts(path);
     parts.insert(parts.begin(), split.begin(), split.end());
 }
 
@@ -40,10 +42,17 @@ bool read_link(int folder, const std::string& name, std::string& target) {
     return true;
 }
 
-// The folders of a walk: its top (the base, or the root after an absolute link) and the folders
-// opened below it, the last the folder reached. Inside the base, ".." goes back along the way and
-// never above the base; after an absolute link the walk is outside until it reaches the base
-// itself, where it goes on inside.
+// `folder` and `name` joined by a slash ("" is the folder the walk started from).
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path += name;
+}
+
+// The folders of a walk: its top (the base; its parent, or a folder above that, after a link whose
+// target climbed above the base; the root after an absolute link) and the folders opened below it,
+// the last the folder reached. ".." goes back along the way, and from the top to the folder above
+// it; wherever the walk is outside the base, it goes on inside once it reaches the base itself.
 class Walk {
 public:
     explicit Walk(int base) : base_(base), top_(base) {}
@@ -56,19 +65,38 @@ public:
 
     int here() const { return way_.empty() ? top_ : way_.back(); }
     bool inside() const { return inside_; }
+    // The folder reached, spelled as the walk went, relative to the base (absolute after a link
+    // with an absolute target).
+    std::string spelled() const {
+        std::string path = top_spelled_;
+        for (const std::string& name : names_) path = joined(path, name);
+        return path;
+    }
 
-    // One folder up; false where that leaves the base.
+    // One folder up; false (errno) where the folder above cannot be opened.
     bool up() {
         if (!way_.empty()) {
             ::close(way_.back());
             way_.pop_back();
+            names_.pop_back();
             return true;
         }
-        return !inside_;  // the root's ".." is the root
+        if (!inside_ && top_spelled_ == "/") return true;  // the root's ".." is the root
+        // Above the top: the walk leaves the base, or climbs further outside it.
+        top_spelled_ = inside_ ? ".." : top_spelled_ + "/..";
+        inside_ = false;
+        const int fd = ::openat(top_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        close_top();
+        top_ = fd;
+        owns_top_ = true;
+        return enter_if_base(fd);
     }
-    // Into the folder `fd` just opened in here(); false (errno) where the base cannot be looked at.
-    bool down(int fd) {
+    // Into the folder `fd` just opened in here() under `name`; false (errno) where the base cannot
+    // be looked at.
+    bool down(int fd, const std::string& name) {
         way_.push_back(fd);
+        names_.push_back(name);
         return inside_ || enter_if_base(fd);
     }
     // Starts again at the root, for a link with an absolute target; false (errno) where it cannot.
@@ -79,6 +107,7 @@ public:
         if (top_ < 0) return false;
         owns_top_ = true;
         inside_ = false;
+        top_spelled_.assign(1, '/');  // as one character: GCC 12 warns falsely on "/" here
         return enter_if_base(top_);
     }
     // The folder reached, as a descriptor of its own; -1 and EXDEV where it lies outside the base.
@@ -106,11 +135,13 @@ private:
         close_way();
         close_top();
         inside_ = true;
+        top_spelled_.clear();
         return true;
     }
     void close_way() {
         for (const int fd : way_) ::close(fd);
         way_.clear();
+        names_.clear();
     }
     void close_top() {
         if (owns_top_) ::close(top_);
@@ -122,47 +153,66 @@ private:
     int top_;
     bool owns_top_ = false;
     bool inside_ = true;
+    std::string top_spelled_;         // the top, as the walk reached it ("", "..", "/")
     std::vector<int> way_;
+    std::vector<std::string> names_;  // the names of the folders of the way
     bool base_known_ = false;
     struct stat base_stat_ {};
 };
 
 }  // namespace
 
-int open_folder_beneath(int base, std::string_view rest) {
+int open_folder_beneath(int base, std::string_view rest, WayFault* fault) {
     Walk walk(base);
     std::deque<std::string> parts;
     put_in_front(parts, rest);
     int links = 0;
+    WayFault followed;  // the last link followed
+    WayFault led_out;   // the link after which the walk left the base
+    // Fails with errno, EXDEV where the walk is outside the base, wherever it would have gone on.
+    const auto fail = [&](int why) {
+        if (!walk.inside()) why = EXDEV;
+        if (fault != nullptr && why == EXDEV) *fault = led_out;
+        errno = why;
+        return -1;
+    };
     while (!parts.empty()) {
         const std::string part = std::move(parts.front());
         parts.pop_front();
+        const bool was_inside = walk.inside();
         if (part == "..") {
-            if (walk.up()) continue;
-            errno = EXDEV;
-            return -1;
+            const bool up = walk.up();
+            const int why = errno;
+            if (was_inside && !walk.inside()) led_out = followed;
+            if (!up) return fail(why);
+            continue;
         }
         const int next = ::openat(walk.here(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next >= 0) {
-            if (!walk.down(next)) return -1;
+            if (!walk.down(next, part)) return fail(errno);
             continue;
         }
         const int why = errno;
         std::string target;
         // A link is no folder to an open that follows none (ENOTDIR, or ELOOP on some systems).
-        if ((why != ENOTDIR && why != ELOOP) || !read_link(walk.here(), part, target)) {
-            // Outside the base the way has left it already, wherever it would have gone on.
-            errno = walk.inside() ? why : EXDEV;
-            return -1;
-        }
-        if (++links > LINK_BOUND) {
+        if ((why != ENOTDIR && why != ELOOP) || !read_link(walk.here(), part, target)) return fail(why);
+        const std::string folder = walk.spelled();
+        followed = {joined(folder, part), target, folder};
+        if (++links > WAY_LINK_BOUND) {
+            if (fault != nullptr) *fault = followed;
             errno = ELOOP;
             return -1;
         }
         put_in_front(parts, target);
-        if (target.starts_with('/') && !walk.from_root()) return -1;
+        if (target.starts_with('/')) {
+            const bool rooted = walk.from_root();
+            const int from_root_why = errno;
+            if (was_inside && !walk.inside()) led_out = followed;
+            if (!rooted) return fail(from_root_why);
+        }
     }
-    return walk.finish();
+    const int fd = walk.finish();
+    return fd >= 0 ? fd : fail(errno);
 }
 
 }  // namespace talven

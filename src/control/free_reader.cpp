@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -477,7 +478,6 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
     error_.clear();
     bad_item_.clear();
     item_error_.clear();
-    bad_item_nan_ = false;
     rest_holds_value_ = false;
     int k = 0;
     items_read_ = 0;
@@ -512,7 +512,6 @@ ReadStatus FreeReader::read_items(int n, Assign&& assign, Whole&& whole) {
             }
             if (!assign(k, tok, is_quoted)) {
                 bad_item_.assign(tok);
-                bad_item_nan_ = !is_quoted && spells_nan(tok);
                 item_error_ = "'" + bad_item_ + "' " + item_fault_words(tok, !is_quoted && whole(k));
                 error_ = "line " + std::to_string(line_no_);
                 if (n > 1) error_ += ", value " + std::to_string(k + 1);
@@ -560,6 +559,24 @@ ReadStatus FreeReader::read(std::span<const FreeItem> items) {
 ReadStatus FreeReader::read_floats(float* first, int n) {
     return read_items(
         n, [&](int k, std::string_view tok, bool quoted) { return !quoted && parse_float(tok, first[k]); },
+        [](int) { return false; });
+}
+
+ReadStatus FreeReader::read_floats_as_stored(float* first, int n) {
+    return read_items(
+        n,
+        [&](int k, std::string_view tok, bool quoted) {
+            if (quoted) return false;
+            if (parse_float(tok, first[k])) return true;
+            if (spells_nan(tok)) {
+                first[k] = std::numeric_limits<float>::quiet_NaN();
+                return true;
+            }
+            if (!is_number_out_of_range(tok)) return false;
+            first[k] = tok.front() == '-' ? -std::numeric_limits<float>::infinity()
+                                          : std::numeric_limits<float>::infinity();
+            return true;
+        },
         [](int) { return false; });
 }
 

@@ -269,6 +269,11 @@ public:
     ReadStatus read(std::span<const FreeItem> items);
     // One free-form read of n 32-bit reals into consecutive elements.
     ReadStatus read_floats(float* first, int n);
+    // The same, each number stored as a 32-bit real stores it: an unquoted NaN ("nan", "-nan") as a
+    // NaN, a number beyond the range of a 32-bit real ("inf", "1e39", "-Infinity") as the infinity
+    // of its sign; for the one input that takes such values and judges them after the read (the
+    // cell table of the zones-for-cells file).
+    ReadStatus read_floats_as_stored(float* first, int n);
     // One free-form read of n 64-bit reals into consecutive elements.
     ReadStatus read_doubles(double* first, int n);
     // Reads the next whole line (carriage return removed); false at the end of the input.
@@ -320,9 +325,6 @@ public:
     // else "'abc' cannot be read as a number".
     const std::string& bad_item() const { return bad_item_; }
     const std::string& item_error() const { return item_error_; }
-    // True when that item is a NaN written unquoted ("nan", "NaN", "-nan"): a value that is not a
-    // number, for the one input that takes it as such (the weights of the zones-for-cells file).
-    bool bad_item_is_nan() const { return bad_item_nan_; }
 
 private:
     // One free-form read of n items: assign(k, token, quoted) takes item k, false when it cannot;
@@ -378,7 +380,6 @@ private:
     std::string error_;
     std::string bad_item_;
     std::string item_error_;
-    bool bad_item_nan_ = false;
     bool rest_holds_value_ = false;
     std::string quoted_;  // text of the last quoted item, kept between items
     // Bytes read ahead from the input: [begin_, end_) not yet taken as lines; scan_ is where the

@@ -107,6 +107,7 @@ int take_opened_step_file(const std::string& path) {
 }
 
 ReplaceHook replace_hook = nullptr;
+TruncateCall truncate_call = ::ftruncate;
 
 // The temporary files of the Whole files open now.
 LockedList<std::string>& unfinished() {
@@ -237,6 +238,8 @@ int open_temporary(const std::string& path, const std::string& temporary) {
 
 void set_replace_hook(ReplaceHook hook) { replace_hook = hook; }
 
+void set_truncate_call(TruncateCall call) { truncate_call = call != nullptr ? call : ::ftruncate; }
+
 int open_regular_file(const std::string& path, int flags) {
     const ResultPlace at(path);
     if (at.error != 0) return failed_place(at, -1);
@@ -298,7 +301,7 @@ std::string temporary_path(const std::string& path) {
 
 std::string refusal_reason(int why, std::string_view path) {
     if (why == 0 || why == ELOOP || why == ENXIO || why == EEXIST) return {};
-    if (why == EXDEV) return ": a folder on its way is a link that leads out of " + std::string(folder_kept_inside(path));
+    if (why == EXDEV || why == WAY_LINKS_WITHOUT_END) return ": " + way_fault_clause(path, why);
     return std::string(": ") + std::strerror(why);
 }
 
@@ -340,13 +343,14 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
         for (const OpenedStepFile& o : opened) ::close(o.fd);
         opened.clear();
         std::vector<std::string> made;
-        // What was opened is closed again, what was made is removed.
-        const auto give_up = [&](const std::string& path) {
+        // What was opened is closed again, what was made is removed. The path is a copy: it may be
+        // that of a file in `opened`, which is cleared here.
+        const auto give_up = [&](std::string path) {
             const int why = errno;
             for (const OpenedStepFile& o : opened) ::close(o.fd);
             opened.clear();
             for (const std::string& m : made) unlink_located(m);
-            failed = path;
+            failed = std::move(path);
             errno = why;
             return false;
         };
@@ -365,10 +369,26 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
             }
             opened.push_back({path, fd});
         }
-        // Then each is emptied. Where the system cannot empty one (an input/output error), the files
-        // before it are empty already: what they held cannot be given back.
-        for (const OpenedStepFile& o : opened)
-            if (::ftruncate(o.fd, 0) != 0) return give_up(o.path);
+        // Then the system is asked whether each can be cut at all, by cutting it to the length it
+        // has, which changes nothing that it holds: a file that the system cannot cut (an
+        // input/output error) is named before any file is emptied.
+        for (const OpenedStepFile& o : opened) {
+            struct stat st {};
+            if (::fstat(o.fd, &st) != 0 || truncate_call(o.fd, st.st_size) != 0) return give_up(o.path);
+        }
+        // Then each is emptied. Where the system still cannot empty one, the files before it are
+        // empty already: what they held cannot be given back, and the note of the stop names those
+        // that held something of an earlier run.
+        std::vector<std::string> emptied;
+        for (const OpenedStepFile& o : opened) {
+            struct stat st {};
+            const bool held = ::fstat(o.fd, &st) != 0 || st.st_size > 0;
+            if (truncate_call(o.fd, 0) != 0) {
+                note_earlier_files_emptied(emptied);
+                return give_up(o.path);
+            }
+            if (held) emptied.push_back(o.path);
+        }
         return true;
     });
 }

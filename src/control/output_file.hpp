@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace talven {
@@ -27,9 +28,10 @@ using WriteFailure = void (*)(const std::string& path);
 // ": <the system's reason>" for errno `why`, to follow the words that refuse a result file; empty
 // where the refusal has said on a line of its own what stands under the name (ELOOP: a link;
 // ENXIO: a named pipe, device or socket; EEXIST: what stands under a temporary name and is left).
-// EXDEV, a link among the folders of `path` that leads out of the folder the file must stay in, is
-// said in the program's words: ": a folder on its way is a link that leads out of output/" (of
-// "the working folder" for a file elsewhere, result_path.hpp).
+// A fault of the way to `path` is said in the program's words, naming the link (way_fault_clause,
+// result_path.hpp): EXDEV, a link among its folders that leads out of the folder the file must stay
+// in (': the link "output/grid" (to "/elsewhere") leads out of output/'), and
+// WAY_LINKS_WITHOUT_END, a loop of links on its way.
 std::string refusal_reason(int why, std::string_view path = {});
 // 'ERROR: cannot write the result file "<path>": <reason>', the words of a failed write of a
 // result file (refusal_reason for errno `why`).
@@ -72,13 +74,20 @@ bool flush_result_files();
 // The step files of a run, opened together before any is emptied: when one of them cannot be
 // opened (too many open files, no room for a new file, a link or a folder in its place), no file
 // of an earlier run has been emptied. Opens every path InPlace without emptying it (a new file is
-// made); once all are open, empties them and keeps them for OutputFile::open of the same path.
-// Else closes them, removes the files made here, leaves every other file as it was and returns
-// false with `failed` the path that could not be opened (errno says why; a link, named pipe,
-// device or socket is refused with its line on standard error). A file that the system cannot
-// empty once all are open (an input/output error) is given up the same way, named in `failed`;
-// the files before it have been emptied then.
+// made); once all are open, asks the system whether each can be cut (a cut to its own length),
+// then empties them and keeps them for OutputFile::open of the same path. Else closes them,
+// removes the files made here, leaves every other file as it was and returns false with `failed`
+// the path that could not be opened (errno says why; a link, named pipe, device or socket is
+// refused with its line on standard error). A file that the system cannot cut (an input/output
+// error) is given up the same way, named in `failed`, before any file is emptied; where the
+// system cuts every file to its length and then cannot empty one, the files before it have been
+// emptied, and the stop's note names those that held something (note_earlier_files_emptied).
 bool open_step_files(const std::vector<std::string>& paths, std::string& failed);
+
+// Test support: the call that cuts a step file (::ftruncate, and again when given nullptr), so
+// that a test can make the system's refusal to cut one. Never installed by the program itself.
+using TruncateCall = int (*)(int fd, off_t length);
+void set_truncate_call(TruncateCall call);
 
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
 std::string temporary_path(const std::string& path);

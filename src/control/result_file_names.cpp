@@ -121,9 +121,17 @@ std::string result_name_fault(std::string_view name, NamedResult whose) {
         return output_path(name) + " is the monitor file of this calibration";
     const std::string other = own_output_file(name, OUTPUTTYPE);
     if (!other.empty()) return output_path(name) + " is " + other;
-    // A folder of that name cannot be written: a run would go by and then fail to write it.
+    // A folder of that name cannot be written: a run would go by and then fail to write it. A link
+    // to a folder is named as the link it is, with its target (no result file is written through a
+    // link either).
     std::error_code ec;
-    if (std::filesystem::is_directory(output_path(name), ec)) return output_path(name) + " is a folder";
+    if (std::filesystem::is_directory(output_path(name), ec)) {
+        if (std::filesystem::is_symlink(output_path(name), ec))
+            return output_path(name) + " is a symbolic link to the folder \"" +
+                   std::filesystem::read_symlink(output_path(name), ec).string() +
+                   "\", which the program writes no result file through";
+        return output_path(name) + " is a folder";
+    }
     // Nor can a named pipe, device or socket: an open of it could wait for ever, or write to a device.
     const std::filesystem::file_status kind = std::filesystem::symlink_status(output_path(name), ec);
     if (!ec && kind.type() != std::filesystem::file_type::regular && kind.type() != std::filesystem::file_type::symlink &&

@@ -8,6 +8,7 @@
 #include "control/console.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
+#include "control/result_path.hpp"
 
 namespace talven {
 
@@ -21,8 +22,10 @@ NameAnswer refuse(std::string_view why) {
 }
 
 // A file that cannot be opened (errno says why): a symbolic link, named pipe, device or socket in
-// its place is named as such, since result files are regular files written through no link.
+// its place is named as such, since result files are regular files written through no link; a way
+// to it that leads out of output/ or round a loop of links, in the words that name the link.
 NameAnswer cannot_open(const std::string& path, std::string_view what) {
+    if (errno == EXDEV || errno == WAY_LINKS_WITHOUT_END) return refuse(std::string(what) + path + refusal_reason(errno, path));
     if (errno == ELOOP) return refuse(path + " is a symbolic link, which the program writes no result file through");
     if (errno == ENXIO) return refuse(path + " " + not_regular_clause(path));
     if (errno == EISDIR) return refuse(path + " is a folder");

@@ -27,19 +27,55 @@ int start_folder(const ResultPath& path, ResultPlace::Check check, bool& opened)
     return fd;
 }
 
+// errno of a walk that failed, in the terms of result paths: a loop of links is no link in the
+// place of the file.
+int way_errno(int why) { return why == ELOOP ? WAY_LINKS_WITHOUT_END : why; }
+
+// The parts of `rest` that name folders: all of them for a folder, those before the file's name
+// for a file.
+std::string_view folder_part(std::string_view rest, bool folder) {
+    if (folder) return rest;
+    const std::size_t slash = rest.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
+}
+
+// Opens the folder `rest` of the resolved path `path` beneath the folder it starts from; -1 and
+// errno (way_errno) when it cannot be; `fault` as open_folder_beneath sets it.
+int open_path_folder(const ResultPath& path, std::string_view rest, ResultPlace::Check check, WayFault* fault) {
+    bool base_opened = false;
+    const int base = start_folder(path, check, base_opened);
+    if (base == -1) {
+        errno = way_errno(errno);
+        return -1;
+    }
+    if (rest.empty()) {
+        if (base_opened) return base;
+        return ::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    const int fd = open_folder_beneath(base, rest, fault);
+    const int why = errno;
+    if (base_opened) ::close(base);
+    errno = way_errno(why);
+    return fd;
+}
+
+// A path of the walk (relative to the folder the path starts from, or absolute) as the user knows
+// it: below output/ for a path into output/; the folder the walk started from itself as "output/"
+// or ".".
+std::string shown_path(const ResultPath& path, const std::string& spelled) {
+    if (spelled.starts_with('/')) return spelled;
+    const std::string prefix = path.start == PathStart::Output ? "output/" : "";
+    if (spelled.empty()) return prefix.empty() ? "." : prefix;
+    return prefix + spelled;
+}
+
 }  // namespace
 
 std::optional<ResultPath> resolve_result_path(std::string_view path) {
     if (!is_safe_relative_name(path)) return std::nullopt;
     ResultPath resolved;
     bool first = true;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
+    for (const std::string_view part : path_parts(path)) {
         if (first && part == OUTPUT_FOLDER_NAME) {
             resolved.start = PathStart::Output;
         } else {
@@ -62,24 +98,18 @@ ResultPlace::ResultPlace(std::string_view path, Check check) {
         error = EISDIR;
         return;
     }
-    bool base_opened = false;
-    const int base = start_folder(*resolved, check, base_opened);
-    if (base == -1) {
-        error = errno;
-        return;
-    }
     const std::size_t slash = resolved->rest.rfind('/');
+    name = resolved->rest.substr(slash == std::string::npos ? 0 : slash + 1);
     if (slash == std::string::npos) {
-        folder = base;
+        bool base_opened = false;
+        folder = start_folder(*resolved, check, base_opened);
+        error = folder == -1 ? way_errno(errno) : 0;
         owned_ = base_opened;
-        name = resolved->rest;
         return;
     }
-    folder = open_folder_beneath(base, std::string_view(resolved->rest).substr(0, slash));
+    folder = open_path_folder(*resolved, folder_part(resolved->rest, false), check, nullptr);
     error = folder < 0 ? errno : 0;
-    if (base_opened) ::close(base);
     owned_ = folder >= 0;
-    name = resolved->rest.substr(slash + 1);
 }
 
 ResultPlace::~ResultPlace() {
@@ -91,18 +121,37 @@ std::string_view folder_kept_inside(std::string_view path) {
     return resolved && resolved->start == PathStart::Output ? "output/" : "the working folder";
 }
 
-bool result_folder_stays_inside(std::string_view path) {
+int result_folder_way(std::string_view path) {
     const std::optional<ResultPath> resolved = resolve_result_path(path);
-    if (!resolved) return false;
-    if (resolved->rest.empty()) return true;
-    bool base_opened = false;
-    const int base = start_folder(*resolved, ResultPlace::Check::None, base_opened);
-    if (base == -1) return true;
-    const int fd = open_folder_beneath(base, resolved->rest);
-    const bool outside = fd < 0 && errno == EXDEV;
+    if (!resolved) return EINVAL;
+    if (resolved->rest.empty()) return 0;
+    const int fd = open_path_folder(*resolved, resolved->rest, ResultPlace::Check::None, nullptr);
+    const int why = errno;
     if (fd >= 0) ::close(fd);
-    if (base_opened) ::close(base);
-    return !outside;
+    return fd < 0 && (why == EXDEV || why == WAY_LINKS_WITHOUT_END) ? why : 0;
+}
+
+std::string way_fault_clause(std::string_view path, int why, bool folder) {
+    const std::optional<ResultPath> resolved = resolve_result_path(path);
+    WayFault fault;
+    if (resolved) {
+        // The walk is made again to find the link; what it finds now is said.
+        const int fd = open_path_folder(*resolved, folder_part(resolved->rest, folder), ResultPlace::Check::None, &fault);
+        if (fd >= 0) ::close(fd);
+    }
+    const auto link_words = [&] {
+        return "\"" + shown_path(*resolved, fault.link) + "\" (to \"" + fault.target + "\")";
+    };
+    if (why == WAY_LINKS_WITHOUT_END) {
+        std::string text =
+            "its way holds a loop of links, or more than " + std::to_string(WAY_LINK_BOUND) + " links";
+        if (fault.link.empty()) return text;
+        return text + ": the walk met the link after the " + std::to_string(WAY_LINK_BOUND) + "th, " + link_words() +
+               ", in the folder \"" + shown_path(*resolved, fault.folder) + "\"";
+    }
+    const std::string out_of(folder_kept_inside(path));
+    if (fault.link.empty()) return "a link on its way leads out of " + out_of;
+    return "the link " + link_words() + " leads out of " + out_of;
 }
 
 }  // namespace talven

@@ -6,13 +6,19 @@
 // (output_folder_lock.hpp), never by a name that could lead elsewhere; any other path lies in the
 // working folder. The folders on the way are opened beneath the folder the path starts from
 // (output/ or the working folder, folder_beneath.hpp): a link among them is followed while it
-// stays inside that folder (a relative link, or an absolute one whose target lies inside), and one
-// that leads out of it is not.
+// stays inside that folder or comes back into it (a relative target, also one that climbs above
+// the folder and comes down into it again, or an absolute one whose target lies inside), and one
+// that leads out of it is not; nor is a way of more links than the system follows (a loop).
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace talven {
+
+// errno of a result path whose way holds a loop of links, or more links than the system follows
+// (the walk's ELOOP): ELOOP itself stays the answer for a link in the place of the file.
+inline constexpr int WAY_LINKS_WITHOUT_END = EMLINK;
 
 // The folder a result path starts from.
 enum class PathStart {
@@ -45,7 +51,8 @@ public:
 
     int folder = -1;   // descriptor of the folder, or AT_FDCWD; -1 when there is none
     std::string name;  // the file's name in it
-    int error = 0;     // 0, or why there is no folder (errno: EXDEV for a link that leads out)
+    int error = 0;     // 0, or why there is no folder (errno: EXDEV for a link that leads out,
+                       // WAY_LINKS_WITHOUT_END for a loop of links)
 
 private:
     bool owned_ = false;  // the descriptor was opened here and is closed with the place
@@ -56,9 +63,18 @@ private:
 std::string_view folder_kept_inside(std::string_view path);
 
 // Whether the folder `path` (a prefix of result paths, such as a folder of grid files) stays inside
-// the folder it starts from: relative, no ".." part, and no link on its way that leads out of
-// output/ (for a path into output/) or out of the working folder. A folder that does not exist yet
-// stays inside as far as it goes; its files are refused when they are made.
-bool result_folder_stays_inside(std::string_view path);
+// the folder it starts from: 0 when it does, EINVAL for a path that no result file may have (not
+// relative, or with a ".." part), EXDEV for a link on its way that leads out of output/ (for a path
+// into output/) or out of the working folder, WAY_LINKS_WITHOUT_END for a loop of links on its way.
+// A folder that does not exist yet stays inside as far as it goes; its files are refused when they
+// are made.
+int result_folder_way(std::string_view path);
+
+// What is wrong with the way to `path` (`folder`: the folder `path` itself, else the folder of the
+// file `path`) after a refusal with `why` EXDEV or WAY_LINKS_WITHOUT_END, as a clause naming the
+// link: 'the link "output/grid" (to "../../elsewhere") leads out of output/'; 'its way holds a loop
+// of links, or more than 40 links: the walk met the link after the 40th, "output/b" (to "a"), in
+// the folder "output/"'.
+std::string way_fault_clause(std::string_view path, int why, bool folder = false);
 
 }  // namespace talven

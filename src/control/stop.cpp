@@ -39,6 +39,11 @@ LockedList<FailedStepFile>& failed_step_files() {
     static LockedList<FailedStepFile> files;
     return files;
 }
+// The step files of an earlier run emptied before the emptying of another one failed.
+LockedList<std::string>& emptied_earlier_files() {
+    static LockedList<std::string> files;
+    return files;
+}
 StopHook stop_hook = nullptr;
 
 // The files that could not be written while the program went on, in the order of their first
@@ -69,6 +74,7 @@ void set_step_outputs_in_progress(bool in_progress) {
     step_being_written = 0;
     step_files_complete = 0;
     failed_step_files().with([](std::vector<FailedStepFile>& files) { files.clear(); });
+    emptied_earlier_files().with([](std::vector<std::string>& files) { files.clear(); });
 }
 
 void note_step_outputs_begin(int ND) { step_being_written = ND; }
@@ -96,6 +102,11 @@ void note_step_file_not_written(std::string_view path) { note_failed_step_file(p
 
 void note_step_file_not_opened(std::string_view path) { note_failed_step_file(path, false); }
 
+void note_earlier_files_emptied(const std::vector<std::string>& paths) {
+    if (last_step_written.load() < 0) return;
+    emptied_earlier_files().with([&](std::vector<std::string>& files) { files = paths; });
+}
+
 namespace {
 
 // "step 3999 (1991-09-12 00:00)": a step of the time axis and its date.
@@ -105,18 +116,23 @@ std::string step_and_date(int ND) {
     return s + ")";
 }
 
-// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"": the failed files that `pick` takes.
-template <class Pick>
-std::string quoted_names(const std::vector<FailedStepFile>& files, Pick pick) {
-    std::vector<const std::string*> paths;
-    for (const FailedStepFile& f : files)
-        if (pick(f)) paths.push_back(&f.path);
+// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"".
+std::string quoted_names(const std::vector<const std::string*>& paths) {
     std::string names;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         if (k > 0) names += k + 1 == paths.size() ? " and " : ", ";
         names += "\"" + *paths[k] + "\"";
     }
     return names;
+}
+
+// The failed files that `pick` takes, so named.
+template <class Pick>
+std::string quoted_names(const std::vector<FailedStepFile>& files, Pick pick) {
+    std::vector<const std::string*> paths;
+    for (const FailedStepFile& f : files)
+        if (pick(f)) paths.push_back(&f.path);
+    return quoted_names(paths);
 }
 
 // The failed files written up to their failed write (opened) or never opened.
@@ -176,7 +192,18 @@ std::string partial_results_note() {
         return note + "the other result files in output/ hold the time steps up to " + step_and_date(at - 1) +
                ", or up to step " + std::to_string(at) + " where it was written before the failure.";
     }
-    if (last == 0) return "NOTE: the result files in output/ hold no time step of this run.";
+    if (last == 0) {
+        const std::string none = "NOTE: the result files in output/ hold no time step of this run";
+        const std::vector<std::string> emptied = emptied_earlier_files().copy();
+        if (emptied.empty()) return none + ".";
+        // The emptying of the step files failed part of the way: those emptied before it lost
+        // what an earlier run had written to them.
+        std::vector<const std::string*> paths;
+        for (const std::string& path : emptied) paths.push_back(&path);
+        return none + "; " + quoted_names(paths) + (emptied.size() == 1 ? " was" : " were") +
+               " emptied before the failure and no longer " + (emptied.size() == 1 ? "holds" : "hold") +
+               " what an earlier run wrote.";
+    }
     return "NOTE: the result files in output/ hold only the time steps before this error, up to " +
            step_and_date(last) + ".";
 }

@@ -5,6 +5,7 @@
 // Safe from a worker thread of a parallel region: the first caller ends the process.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talven {
 
@@ -36,6 +37,10 @@ void note_step_file_not_written(std::string_view path);
 // The same for a step file that could not be opened (or made) at that step: the line names it as a
 // file to which the run wrote nothing.
 void note_step_file_not_opened(std::string_view path);
+// The step files of an earlier run that were emptied before the emptying of another step file
+// failed at the start of the run (open_step_files): the line names them, as files that no longer
+// hold what the earlier run wrote. Nothing while no step outputs are in progress.
+void note_earlier_files_emptied(const std::vector<std::string>& paths);
 // The step files are complete with step ND, the last of the run, and closed: what fails from here on
 // is a file written after the last step (the long-term means, the zone-mean tables), which the
 // line names as such, every other file of the run being whole.

@@ -1,6 +1,8 @@
 #include "results/zones_for_cells_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -147,6 +149,7 @@ public:
                 z_.table.clear();
                 z_.table_line = L + 2;
                 row_fault_ = {};
+                grid_fault_ = {};
             }
         }
         if (in_.ends_empty()) refuse(0, "the file is empty");
@@ -170,18 +173,25 @@ public:
                                               " that an output path may hold");
             // The folder "grid" under the prefix, where the grid folders lie, resolved as the grid
             // files are made (result_path.hpp): into output/ however the prefix is spelled, else
-            // into the working folder, and out of neither.
-            if (!result_folder_stays_inside(std::string(z_.output_path.trimmed()) + "grid"))
+            // into the working folder, and out of neither, nor round a loop of links.
+            const std::string prefix(z_.output_path.trimmed());
+            const int way = result_folder_way(prefix + "grid");
+            if (way == EINVAL)
                 refuse(output_path_line_,
-                       "the output path \"" + std::string(z_.output_path.trimmed()) +
+                       "the output path \"" + prefix +
                            "\" must be a relative folder inside the working folder, without a \"..\" part or a "
                            "link that leads out of it (out of output/ for a path into output/)");
-            // A grid folder below it that is a link out of that folder (output/grid/SWE -> /elsewhere)
-            // would stop the run at its first grid file.
-            for (const std::string& folder : grid_folders(z_.output_path.trimmed()))
-                if (!result_folder_stays_inside(folder))
-                    refuse(output_path_line_, "the grid folder \"" + folder + "\" is a link that leads out of " +
-                                                  std::string(folder_kept_inside(folder)));
+            if (way != 0)
+                refuse(output_path_line_, "the output path \"" + prefix + "\" cannot be used: " +
+                                              way_fault_clause(prefix + "grid", way, true));
+            // A grid folder below it that is a link out of that folder (output/grid/SWE -> /elsewhere),
+            // or a loop of links, would stop the run at its first grid file.
+            for (const std::string& folder : grid_folders(prefix)) {
+                const int folder_way = result_folder_way(folder);
+                if (folder_way != 0)
+                    refuse(output_path_line_, "the grid folder \"" + folder + "\" cannot be used: " +
+                                                  way_fault_clause(folder, folder_way, true));
+            }
         }
         // The rows taken lie before the first row that could not be taken.
         finish_table();
@@ -324,45 +334,64 @@ private:
     // begin another table. Its cell is checked when the grid is known, at the end of the read.
     void take_row(long L, const std::string& raw) {
         if (dash_ == 0 || L < dash_ + 2 || row_fault_.line > 0) return;
+        // Where grids are written, the table ends at its first row that the grid writer cannot
+        // take, as at one that cannot be read.
+        if (z_.write_output == 1 && grid_fault_.line > 0) return;
         if (z_.rows() == CELL_TABLE_CAPACITY) {
             refuse(L, "the table has more rows than the " + std::to_string(CELL_TABLE_CAPACITY) +
                           " that a cell table may hold");
         }
         std::array<float, 4> v{0.0f, 0.0f, 0.0f, 0.0f};
         row_reader_.open_text(raw, "zones-for-cells line");
-        // A weight of 0 or below, and a weight that is not a number (an unquoted NaN), is raised
-        // below to the smallest value, as every value of the table: a cell whose rows all weigh so
-        // holds the plain mean of its zones. An infinite weight leaves the cell without a mean, and
-        // a zone, row or column that is not a number names no zone or cell: the reader refuses them.
-        const ReadStatus st = row_reader_.read_floats(v.data(), 4);
-        const bool weight_not_a_number = st == ReadStatus::BadItem && row_reader_.items_read() == 3 &&
-                                         row_reader_.bad_item_is_nan();
-        if (weight_not_a_number) {
-            v[3] = SMALLEST_VALUE;
-        } else if (st != ReadStatus::Ok) {
+        // Four numbers, each as a 32-bit real holds it (a NaN, or an infinity for a number beyond
+        // its range); text is no number.
+        if (row_reader_.read_floats_as_stored(v.data(), 4) != ReadStatus::Ok) {
             row_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
                                  item_error_text(row_reader_)};
             return;
         }
-        const float zone = v[0];
-        if (!(zone >= 1.0f && zone < static_cast<float>(ZONE_COUNT) + 1.0f && zone < static_cast<float>(MAXZONE) + 1.0f) ||
-            !zone_in_use_[static_cast<std::size_t>(static_cast<int>(zone))]) {
-            row_fault_ = {L, "\"" + raw + "\" names no zone of the basin"};
-            return;
+        // What only the grid writer cannot take, kept for the end of the read, where it refuses the
+        // file if grids are written: a weight of 0 or below, and one that is not a number, is
+        // raised to the smallest value like every value of the table (a cell whose rows all weigh
+        // so holds the plain mean of its zones), but an infinite weight leaves the cell without a
+        // mean, and a zone, row or column that is no finite number names no zone or cell; nor does
+        // a zone that is not one of the basin.
+        if (grid_fault_.line == 0) {
+            const bool finite = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && !std::isinf(v[3]);
+            const float zone = v[0];
+            if (!finite) {
+                // In the words of a plain read, which takes no such number.
+                row_reader_.open_text(raw, "zones-for-cells line");
+                row_reader_.read_floats(v.data(), 4);
+                grid_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
+                                      item_error_text(row_reader_)};
+            } else if (!(zone >= 1.0f && zone < static_cast<float>(ZONE_COUNT) + 1.0f &&
+                         zone < static_cast<float>(MAXZONE) + 1.0f) ||
+                       !zone_in_use_[static_cast<std::size_t>(static_cast<int>(zone))]) {
+                grid_fault_ = {L, "\"" + raw + "\" names no zone of the basin"};
+            }
+            if (z_.write_output == 1 && grid_fault_.line > 0) return;
         }
         z_.table.push_back(v);
     }
 
-    // Every row of the table lies on the grid that stands at the end of the read (the first that
-    // does not is refused at its line); then each value is raised to at least SMALLEST_VALUE.
+    // Where grids are written, every row of the table names a zone of the basin and lies on the
+    // grid that stands at the end of the read (the first that does not is refused at its line);
+    // where they are not, the grid writer does not run and every row is taken. Then each value is
+    // raised to at least SMALLEST_VALUE.
     void finish_table() {
-        long L = z_.table_line;
-        for (std::array<float, 4>& v : z_.table) {
-            if (z_.header_read && !cell_inside_grid(v[1], v[2], z_.nrows, z_.ncols))
-                refuse(L, cell_outside_grid_text(v[1], v[2], z_.nrows, z_.ncols));
-            for (float& x : v) x = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;
-            ++L;
+        if (z_.write_output == 1) {
+            long L = z_.table_line;
+            for (const std::array<float, 4>& v : z_.table) {
+                if (grid_fault_.line > 0 && L >= grid_fault_.line) break;
+                if (z_.header_read && !cell_inside_grid(v[1], v[2], z_.nrows, z_.ncols))
+                    refuse(L, cell_outside_grid_text(v[1], v[2], z_.nrows, z_.ncols));
+                ++L;
+            }
+            if (grid_fault_.line > 0) throw Refused{grid_fault_};
         }
+        for (std::array<float, 4>& v : z_.table)
+            for (float& x : v) x = x > SMALLEST_VALUE ? x : SMALLEST_VALUE;
     }
 
     FreeReader& in_;
@@ -375,6 +404,7 @@ private:
     long output_path_line_ = 0;  // value line of the last "output_path:" (0: none)
     long output_path_length_ = 0;  // its characters, without what gives no value at its end
     ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
+    ZonesFileFault grid_fault_;  // first row of it that the grid writer cannot take
     std::string value_;       // the last line read for a key
     FreeReader row_reader_;   // reads the numbers of a table row
 };

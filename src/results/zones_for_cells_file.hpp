@@ -74,9 +74,11 @@ struct ZonesFileFault {
 ZonesForCells zones_for_cells_from_settings();
 
 // Reads the file from `in` (opened by the caller; `path` names it in the messages) up to
-// "file_end" or its end into `z`, and checks it against the basin (the zones of NB_COUNT,
-// IZONE_B, NZ_B) and its table against the grid that the file states when the read ends (a raster
-// header after rows of the table, or a second one, changes the grid those rows lie on). False
+// "file_end" or its end into `z`, and, where it writes grid files, checks its table against the
+// basin (the zones of NB_COUNT, IZONE_B, NZ_B) and against the grid that the file states when the
+// read ends (a raster header after rows of the table, or a second one, changes the grid those rows
+// lie on); where it writes none, the grid writer does not run, and every row that reads as four
+// numbers is taken (a NaN or an infinity among them, a zone or a cell of no grid). False
 // with `fault` when the file is refused; `z` is then incomplete. Sets nothing of the program-wide
 // data. Sets the line bound of `in` and, while it reads, a refusal: a line beyond the bound,
 // longer than the line limit or one blank line too many is a fault at its line like any other.

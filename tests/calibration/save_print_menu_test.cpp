@@ -205,9 +205,10 @@ TEST_F(SavePrintMenu, OutputTablesCheckReadsTheZonesFileAsTheRunDoes) {
 
     const std::string back = " - no model run, back to the menu\n";
     RASTER_FLAG = 1;
-    write_text("input/zones_for_cells.txt", "write_output:\n0\n---\ntitle\n1 1 1 1\n9 1 1 1\n");
+    write_text("input/zones_for_cells.txt", "write_output:\n1\nraster_header:\nncols 2\nnrows 1\nxllcorner 0\n"
+                                            "yllcorner 0\ncellsize 1\nNODATA_value -9999\nw\n---\ntitle\n1 1 1 1\n9 1 1 1\n");
     out = menu("7\n0\n");
-    EXPECT_NE(out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 6: \"9 1 1 1\" names no zone of "
+    EXPECT_NE(out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 14: \"9 1 1 1\" names no zone of "
                        "the basin" + back),
               std::string::npos)
         << out;
@@ -275,9 +276,10 @@ TEST_F(SavePrintMenu, OutputTablesCheckGivesBackTheLastGridBeforeItReads) {
         console_capture_end();
         ASSERT_TRUE(held());
         ASSERT_TRUE(CELL_TABLE_ROWS.allocated());
-        // Taken: grid files switched off. Refused: a row that names no zone of the basin.
+        // Taken: grid files switched off. Refused: a row that names no zone of the basin where grid
+        // files are written.
         write_text("input/zones_for_cells.txt", taken ? "write_output:\n0\n---\ntitle\n1 1 1 1\n"
-                                                      : "write_output:\n0\n---\ntitle\n9 1 1 1\n");
+                                                      : "write_output:\n1\n" + header + "---\ntitle\n9 1 1 1\n");
         console_capture_begin();
         EXPECT_EQ(output_tables_run_ready(), taken);
         console_capture_end();

@@ -5,7 +5,9 @@
 // the step files are opened together, none emptied unless all can be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -195,11 +197,11 @@ TEST(OutputFile, RefusalGivesTheSystemsReason) {
     } cases[] = {{EMFILE, ": Too many open files"}, {EACCES, ": Permission denied"}, {ENOSPC, ": No space left on device"},
                  {EISDIR, ": Is a directory"}, {ELOOP, ""}, {ENXIO, ""}, {EEXIST, ""}, {0, ""}};
     for (const auto& c : cases) EXPECT_EQ(refusal_reason(c.why), c.text) << c.why;
-    // A link on the way out of the folder the file must stay in, in the program's words.
-    EXPECT_EQ(refusal_reason(EXDEV, "./output//grid/SWE/SWE_198010010000.asc"),
-              ": a folder on its way is a link that leads out of output/");
+    // A link on the way out of the folder the file must stay in, in the program's words (the link
+    // itself is named where the way holds it still: ResultPath.ARefusedWayNamesTheLinkAndItsTarget).
+    EXPECT_EQ(refusal_reason(EXDEV, "./output//grid/SWE/SWE_198010010000.asc"), ": a link on its way leads out of output/");
     EXPECT_EQ(refusal_reason(EXDEV, "grids/grid/SWE/SWE_198010010000.asc"),
-              ": a folder on its way is a link that leads out of the working folder");
+              ": a link on its way leads out of the working folder");
     EXPECT_EXIT(
         {
             errno = EMFILE;
@@ -268,5 +270,76 @@ TEST(OutputFile, StepFilesAreOpenedTogetherOrNoneIsEmptied) {
             EXPECT_EQ(talven::testing::read_file(fresh), "");
         }
         EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+}
+
+namespace {
+
+// The cut of a step file that fails with an input/output error at the call numbered fail_at.
+int truncate_calls = 0;
+int fail_at = 0;
+int failing_truncate(int fd, off_t length) {
+    if (++truncate_calls == fail_at) {
+        errno = EIO;
+        return -1;
+    }
+    return ::ftruncate(fd, length);
+}
+
+}  // namespace
+
+// A step file that the system cannot cut is named (the path is copied before the files opened are
+// given up), the files made are removed, and where the system cuts every file to its length first
+// (calls 1 to 3) no file of the earlier run is emptied; where it then fails to empty one (calls 4
+// to 6), those emptied before it that held something are named in the note of the stop.
+TEST(OutputFile, AStepFileThatCannotBeEmptiedIsNamedAndNoEarlierFileEmptiedBeforeIt) {
+    talven::testing::WorkingFolder working("output-file-step-files-cut");
+    const std::string earlier1 = "output/TALVEN.prec_earlier_run_of_the_basin";
+    const std::string earlier2 = "output/TALVEN.plus_earlier_run_of_the_basin";
+    const std::string fresh = "output/var_MET.txt_made_by_this_run_of_the_basin";
+    constexpr const char* EARLIER = "earlier run\n";
+    const std::string none = "NOTE: the result files in output/ hold no time step of this run";
+    struct Case {
+        int fail_at;
+        std::string failed;
+        std::vector<std::string> emptied;  // files of the earlier run emptied
+        std::string note;
+    };
+    const Case cases[] = {
+        {1, earlier1, {}, none + "."},
+        {2, earlier2, {}, none + "."},
+        {3, fresh, {}, none + "."},
+        {4, earlier1, {}, none + "."},
+        {5, earlier2, {earlier1}, none + "; \"" + earlier1 +
+                                      "\" was emptied before the failure and no longer holds what an earlier run wrote."},
+        {6, fresh, {earlier1, earlier2}, none + "; \"" + earlier1 + "\" and \"" + earlier2 +
+                                             "\" were emptied before the failure and no longer hold what an earlier run "
+                                             "wrote."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fail_at);
+        talven::testing::write_file(earlier1, EARLIER);
+        talven::testing::write_file(earlier2, EARLIER);
+        std::filesystem::remove(fresh);
+        const int status = in_child([&] {
+            set_step_outputs_in_progress(true);
+            fail_at = c.fail_at;
+            set_truncate_call(failing_truncate);
+            std::string failed;
+            if (open_step_files({earlier1, earlier2, fresh}, failed)) std::_Exit(2);
+            const int why = errno;
+            const std::string note = partial_results_note();
+            if (why != EIO || failed != c.failed || note != c.note) {
+                std::fprintf(stderr, "errno %d, failed \"%s\", note \"%s\"\n", why, failed.c_str(), note.c_str());
+                std::_Exit(11);
+            }
+            std::_Exit(10);
+        });
+        EXPECT_EQ(status, 10);
+        for (const std::string& path : {earlier1, earlier2}) {
+            const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), path) != c.emptied.end();
+            EXPECT_EQ(talven::testing::read_file(path), emptied ? "" : EARLIER) << path;
+        }
+        EXPECT_FALSE(std::filesystem::exists(fresh));
     }
 }

@@ -22,6 +22,9 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     std::filesystem::create_directory_symlink(".", dir / "output" / "self");
     std::filesystem::create_directory_symlink("runs", dir / "output" / "also_runs");
     talven::testing::write_file(dir / "output" / "my runs.txt", "");
+    const auto outside_folder = talven::testing::scratch_folder("result-names-outside");
+    std::filesystem::create_directory_symlink(outside_folder, dir / "output" / "linked-out");
+    std::filesystem::create_directory_symlink("runs", dir / "output" / "linked-runs");
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     const std::int32_t run_mode = RUN_MODE;
@@ -86,6 +89,12 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
         {"var_MET.txt", NamedResult::Saved, ""},  // written from output level 2 on
         {"runs", NamedResult::Saved, "output/runs is a folder"},
         {"runs", NamedResult::Setting, "output/runs is a folder"},
+        // A link to a folder, outside or inside, is named as the link it is.
+        {"linked-out", NamedResult::Saved,
+         "output/linked-out is a symbolic link to the folder \"" + outside_folder.string() +
+             "\", which the program writes no result file through"},
+        {"linked-runs", NamedResult::Monitor,
+         "output/linked-runs is a symbolic link to the folder \"runs\", which the program writes no result file through"},
         {"my runs.txt", NamedResult::Saved, ""},
     };
 
@@ -111,4 +120,5 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     OUTPUTTYPE = level;
     OPTFILE = monitor;
     std::filesystem::current_path(before);
+    std::filesystem::remove_all(outside_folder);
 }

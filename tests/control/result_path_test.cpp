@@ -95,6 +95,10 @@ TEST(ResultPath, FilesAreMadeInTheFolderTheirPathLeadsTo) {
     fs::create_directory_symlink(outside / "missing", "output/outside-missing");
     fs::create_directory_symlink("loop-b", "output/loop-a");
     fs::create_directory_symlink("loop-a", "output/loop-b");
+    // A relative target that climbs above output/ and comes down into it again, and one that
+    // climbs above it and stays out.
+    fs::create_directory_symlink("../output/realgrid", "output/back-inside");
+    fs::create_directory_symlink("../grids", "output/climbs-out");
     struct Case {
         const char* path;
         const char* folder;  // where the file is made, relative to the working folder
@@ -112,15 +116,17 @@ TEST(ResultPath, FilesAreMadeInTheFolderTheirPathLeadsTo) {
         {"output/absolute-grid/MELT/MELT_2.asc", "output/realgrid/MELT", 0},
         {"absolute-output/grid/SWE/SWE_5.asc", "output/grid/SWE", 0},
         {"output/roundabout/MELT/MELT_3.asc", "output/realgrid/MELT", 0},
+        {"output/back-inside/MELT/MELT_4.asc", "output/realgrid/MELT", 0},
         // A link that leads out of it is not: to a folder outside, or above output/ (into the
         // working folder, which a path into output/ does not reach), however its target is spelled.
         {"output/grid/elsewhere/c.asc", nullptr, EXDEV},
         {"output/grid/above/d.txt", nullptr, EXDEV},
         {"output/grids-of-the-working-folder/grid/g.asc", nullptr, EXDEV},
         {"output/outside-missing/h.asc", nullptr, EXDEV},
+        {"output/climbs-out/grid/k.asc", nullptr, EXDEV},
         // A link inside to a folder that is not there, and links that lead round for ever.
         {"output/absolute-missing/i.asc", nullptr, ENOENT},
-        {"output/loop-a/j.asc", nullptr, ELOOP},
+        {"output/loop-a/j.asc", nullptr, WAY_LINKS_WITHOUT_END},
         {"x/../output/e.txt", nullptr, EINVAL},
         {"output/missing/f.asc", nullptr, ENOENT},
         {"output/", nullptr, EISDIR},
@@ -184,19 +190,85 @@ TEST(ResultPath, AGridFolderStaysInsideTheFolderItStartsFrom) {
     fs::create_directories("output/grid");
     fs::create_directory_symlink(outside, "linked");
     fs::create_directory_symlink("..", "output/up");
+    fs::create_directory_symlink("b", "output/a");
+    fs::create_directory_symlink("a", "output/b");
     struct Case {
         const char* folder;
-        bool inside;
+        int way;
     };
     const Case cases[] = {
-        {"output/grid", true},   {"output//grid", true},   {"./output/grid", true}, {"output/./grid", true},
-        {"results/grid", true},  // not made yet: its files are refused when they are made
-        {"x/../output/grid", false}, {"/tmp/grid", false}, {"linked/grid", false},   {"output/up/output/grid", false},
+        {"output/grid", 0},   {"output//grid", 0},   {"./output/grid", 0}, {"output/./grid", 0},
+        {"results/grid", 0},  // not made yet: its files are refused when they are made
+        // Above output/ and down into it again, as an absolute link into it is.
+        {"output/up/output/grid", 0},
+        {"x/../output/grid", EINVAL}, {"/tmp/grid", EINVAL}, {"linked/grid", EXDEV}, {"output/up/grid", EXDEV},
+        {"output/a/grid", WAY_LINKS_WITHOUT_END},
     };
-    for (const Case& c : cases) EXPECT_EQ(result_folder_stays_inside(c.folder), c.inside) << c.folder;
+    for (const Case& c : cases) EXPECT_EQ(result_folder_way(c.folder), c.way) << c.folder;
     // The folder a result path must stay inside, in the words of the refusals.
     EXPECT_EQ(folder_kept_inside("./output//grid/SWE/"), "output/");
     EXPECT_EQ(folder_kept_inside("grids/grid/SWE/"), "the working folder");
+    fs::remove_all(outside);
+}
+
+// A way that is refused is said naming the link: the link that leads out and its target, or, for
+// a loop of links or a chain of more than 40, the link past the 40th and the folder that holds it.
+// A chain of 40 links is followed to its end.
+TEST(ResultPath, ARefusedWayNamesTheLinkAndItsTarget) {
+    testing::WorkingFolder folder("result-path-way-words");
+    const fs::path outside = testing::scratch_folder("result-path-way-words-target");
+    fs::create_directories("output/grid");
+    fs::create_directories("output/chain");
+    fs::create_directory_symlink("b", "output/a");
+    fs::create_directory_symlink("a", "output/b");
+    // output/chain/l0 -> l1 -> ... -> l<n> -> ../grid: a chain of n + 1 links.
+    const auto chain = [](int links) {
+        const std::string name = "output/chain/" + std::to_string(links) + "-";
+        for (int k = 0; k < links; ++k) {
+            const std::string target = k + 1 < links ? std::to_string(links) + "-" + std::to_string(k + 1) : "../grid";
+            fs::create_directory_symlink(target, name + std::to_string(k));
+        }
+        return name + "0";
+    };
+    const std::string chain_of_40 = chain(40);
+    const std::string chain_of_41 = chain(41);
+    fs::create_directory_symlink("../../climbs-out", "output/grid/up-and-out");
+    fs::create_directory_symlink(outside, "output/grid/absolute-out");
+    fs::create_directory_symlink(outside / "missing", "output-of-the-working-folder");
+    struct Case {
+        std::string path;
+        int why;
+        std::string clause;  // that of refusal_reason, after ": "
+    };
+    const Case cases[] = {
+        {chain_of_40 + "/x.asc", 0, ""},
+        {"output/a/grid/snowfall/PSNOW_198010010000.asc", WAY_LINKS_WITHOUT_END,
+         "its way holds a loop of links, or more than 40 links: the walk met the link after the 40th, \"output/a\" "
+         "(to \"b\"), in the folder \"output/\""},
+        {chain_of_41 + "/x.asc", WAY_LINKS_WITHOUT_END,
+         "its way holds a loop of links, or more than 40 links: the walk met the link after the 40th, "
+         "\"output/chain/41-40\" (to \"../grid\"), in the folder \"output/chain\""},
+        {"output/grid/up-and-out/x.asc", EXDEV,
+         "the link \"output/grid/up-and-out\" (to \"../../climbs-out\") leads out of output/"},
+        {"output/grid/absolute-out/x.asc", EXDEV,
+         "the link \"output/grid/absolute-out\" (to \"" + outside.string() + "\") leads out of output/"},
+        {"output-of-the-working-folder/x.txt", EXDEV,
+         "the link \"output-of-the-working-folder\" (to \"" + (outside / "missing").string() +
+             "\") leads out of the working folder"},
+    };
+    for (const Case& c : cases) {
+        const ResultPlace at(c.path, ResultPlace::Check::None);
+        EXPECT_EQ(at.error, c.why) << c.path;
+        if (c.why == 0) {
+            EXPECT_TRUE(same_folder(at.folder, "output/grid")) << c.path;
+            continue;
+        }
+        EXPECT_EQ(refusal_reason(c.why, c.path), ": " + c.clause) << c.path;
+        // The folder itself, as the zones-for-cells file checks a folder of grid files.
+        const std::string folder_path = c.path.substr(0, c.path.rfind('/'));
+        EXPECT_EQ(result_folder_way(folder_path), c.why) << folder_path;
+        EXPECT_EQ(way_fault_clause(folder_path, c.why, true), c.clause) << folder_path;
+    }
     fs::remove_all(outside);
 }
 

@@ -102,17 +102,18 @@ TEST(GridFolderPaths, LinksThatStayInsideAreFollowed) {
     struct Case {
         const char* what;
         const char* prefix;
-        bool absolute;  // the link's target: an absolute path, else relative to the link's folder
+        const char* target;  // the link's target relative to its folder; nullptr: the absolute path
     };
     const Case cases[] = {
-        {"output/grid a relative link to output/realgrid", "output/", false},
-        {"output/grid an absolute link to output/realgrid", "output/", true},
+        {"output/grid a relative link to output/realgrid", "output/", "realgrid"},
+        {"output/grid an absolute link to output/realgrid", "output/", nullptr},
+        {"output/grid a relative link above output/ and back into it", "output/", "../output/realgrid"},
     };
     for (const Case& c : cases) {
         const auto dir = basin_small_copy("grid-links");
         write_file(dir / "input" / "zones_for_cells.txt", zones_with_prefix(c.prefix));
         e2e_fs::rename(dir / "output" / "grid", dir / "output" / "realgrid");
-        e2e_fs::create_directory_symlink(c.absolute ? dir / "output" / "realgrid" : e2e_fs::path("realgrid"),
+        e2e_fs::create_directory_symlink(c.target == nullptr ? dir / "output" / "realgrid" : e2e_fs::path(c.target),
                                          dir / "output" / "grid");
         const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
@@ -141,7 +142,8 @@ TEST(GridFolderPaths, AGridFolderThatLeadsOutIsRefusedAtThePrefixLine) {
     const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 2: the grid folder "
-                           "\"output/grid/SWE/\" is a link that leads out of output/"),
+                           "\"output/grid/SWE/\" cannot be used: the link \"output/grid/SWE\" (to \"" +
+                           elsewhere.string() + "\") leads out of output/"),
               std::string::npos)
         << run.out << run.err;
     EXPECT_TRUE(grid_files(dir / "output").empty());

@@ -127,6 +127,8 @@ TEST(ZonesForCells, SwitchedOffNeedsNoHeader) {
 
 // A run whose file writes no grid holds neither the grid nor its table, header or not; the file is
 // still read and checked whole.
+bool grid_tables_held();
+
 TEST(ZonesForCells, SwitchedOffHoldsNoGrid) {
     WorkingFolder folder("zones-off-grid");
     set_grid_basin();
@@ -142,10 +144,56 @@ TEST(ZonesForCells, SwitchedOffHoldsNoGrid) {
     for (const bool held : {STATES_RASTER.allocated(), CELLS_FOR_STATES.allocated(), COMPUTATION_MASK.allocated(),
                             CELL_START.allocated(), CELL_TABLE_ROWS.allocated()})
         EXPECT_FALSE(held);
+}
 
-    write_zones_file("write_output:\n0\n" + HEADER + "---\ntitle\n1 1 1 1\n2 3 3 1\nfile_end\n");
-    const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
-    EXPECT_NE(console.find("line 14: the cell at grid row 3, column 3 lies outside"), std::string::npos) << console;
+// The rows of the table matter only to the grid writer: where the file writes no grid, a row that
+// names no zone of the basin, lies outside the grid or gives a number beyond a 32-bit real (an
+// infinity) or a NaN is taken; where it writes grids, each is refused at its line. A row that does
+// not read as four numbers is refused either way.
+TEST(ZonesForCells, RowsOnlyTheGridWriterCannotTakeAreTakenWhereNoGridIsWritten) {
+    WorkingFolder folder("zones-off-rows");
+    set_grid_basin();
+    struct Case {
+        const char* row;    // on line 14, after a valid row on line 13
+        const char* fault;  // of the file that writes grids, at line 14
+        bool taken_without_grids;
+    };
+    const Case cases[] = {
+        {"0 1 1 1", "\"0 1 1 1\" names no zone of the basin", true},
+        {"9 1 1 1", "\"9 1 1 1\" names no zone of the basin", true},
+        {"2 3 3 1", "the cell at grid row 3, column 3 lies outside the grid of 2 rows and 3 columns", true},
+        {"2 1 0 1", "the cell at grid row 1, column 0 lies outside", true},
+        {"2 1 1 inf", "value 4: 'inf' is not a finite number", true},
+        {"2 1 1 -Infinity", "value 4: '-Infinity' is not a finite number", true},
+        {"2 1 1 1e39", "value 4: '1e39' is not a finite number", true},
+        {"nan 1 1 1", "value 1: 'nan' is not a finite number", true},
+        {"2 1e39 1 1", "value 2: '1e39' is not a finite number", true},
+        {"2 1 1 x", "a table row needs four numbers: zone, grid row, grid column and weight; value 4: 'x' cannot be "
+                    "read as a number", false},
+        {"2 1 1 'nan'", "value 4: 'nan'", false},
+        {"2 1 1", "a table row needs four numbers", false},
+    };
+    for (const Case& c : cases) {
+        const std::string table = "---\ntitle\n1 1 1 1\n" + std::string(c.row) + "\n3 2 3 1\nfile_end\n";
+        write_zones_file("write_output:\n0\n" + HEADER + table);
+        RASTER_FLAG = 1;
+        if (c.taken_without_grids) {
+            read_zones_for_cells();
+            EXPECT_EQ(RASTER_FLAG, 0) << c.row;
+            EXPECT_FALSE(grid_tables_held()) << c.row;
+        } else {
+            const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+            EXPECT_NE(console.find("line 14: "), std::string::npos) << c.row << "\n" << console;
+            EXPECT_NE(console.find(c.fault), std::string::npos) << c.row << "\n" << console;
+        }
+        write_zones_file("write_output:\n1\n" + HEADER + table);
+        RASTER_FLAG = 1;
+        fs::remove("errorfile.log");
+        const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+        EXPECT_NE(console.find("line 14: "), std::string::npos) << c.row << "\n" << console;
+        EXPECT_NE(console.find(c.fault), std::string::npos) << c.row << "\n" << console;
+        EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos) << c.row;
+    }
 }
 
 // What a reading of the file built (the grid, the table, its work values and its index) is given
@@ -402,16 +450,64 @@ TEST(ZonesForCells, OutputPathUpToItsFieldIsTakenWholeALongerOneIsRefused) {
     }
 }
 
-TEST(ZonesForCells, OutputPathThroughALinkOutsideIsRefused) {
+// The folder prefix is refused at its line where the way to its grid folders leads out of the
+// folder it starts from, naming the link and its target, or holds a loop of links or more than 40
+// links, naming where the walk met the link past the 40th; a relative link that climbs above its
+// folder and comes down into it again is taken, as an absolute one into it is.
+TEST(ZonesForCells, OutputPathThroughLinksIsRefusedAtItsLineWhereTheWayLeadsOutOrLoops) {
     WorkingFolder folder("zones-link");
     set_grid_basin();
     const fs::path outside = talven::testing::scratch_folder("zones-link-target");
     fs::create_directory_symlink(outside, "linked");
-    write_zones_file("output_path:\nlinked/\n" + HEADER + "---\ntitle\n");
+    fs::create_directories("output/realgrid");
+    make_grid_folders("output/realgrid");
+    fs::create_directory_symlink("../output/realgrid", "output/back-inside");
+    fs::create_directory_symlink("../grids", "output/climbs-out");
+    fs::create_directory_symlink("b", "output/a");
+    fs::create_directory_symlink("a", "output/b");
+    // output/c0 -> c1 -> ... -> c40 -> realgrid: 41 links.
+    for (int k = 0; k <= 40; ++k)
+        fs::create_directory_symlink(k < 40 ? "c" + std::to_string(k + 1) : std::string("realgrid"),
+                                     "output/c" + std::to_string(k));
+    struct Case {
+        const char* prefix;
+        std::string fault;  // empty: taken
+    };
+    const Case cases[] = {
+        {"output/back-inside/", ""},
+        {"linked/", "the output path \"linked/\" cannot be used: the link \"linked\" (to \"" + outside.string() +
+                        "\") leads out of the working folder"},
+        {"output/climbs-out/", "the output path \"output/climbs-out/\" cannot be used: the link \"output/climbs-out\" (to "
+                               "\"../grids\") leads out of output/"},
+        {"output/a/", "the output path \"output/a/\" cannot be used: its way holds a loop of links, or more than 40 "
+                      "links: the walk met the link after the 40th, \"output/a\" (to \"b\"), in the folder \"output/\""},
+        {"output/c0/", "the output path \"output/c0/\" cannot be used: its way holds a loop of links, or more than 40 "
+                       "links: the walk met the link after the 40th, \"output/c40\" (to \"realgrid\"), in the folder "
+                       "\"output/\""},
+    };
+    for (const Case& c : cases) {
+        write_zones_file("output_path:\n" + std::string(c.prefix) + "\n" + HEADER + "---\ntitle\n");
+        RASTER_FLAG = 1;
+        if (c.fault.empty()) {
+            read_zones_for_cells();
+            EXPECT_EQ(RASTER_FLAG, 1) << c.prefix;
+            continue;
+        }
+        const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+        EXPECT_NE(console.find("line 2: " + c.fault), std::string::npos) << c.prefix << "\n" << console;
+    }
+    // A grid folder below the prefix that is a link, named with its target.
+    fs::create_directories("output/grid");
+    make_grid_folders("output");
+    fs::remove("output/grid/SWE");
+    fs::create_directory_symlink("../../grids/SWE", "output/grid/SWE");
+    write_zones_file("output_path:\noutput/\n" + HEADER + "---\ntitle\n");
     const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
-    EXPECT_NE(console.find("line 2: the output path \"linked/\" must be a relative folder inside the working folder"),
+    EXPECT_NE(console.find("line 2: the grid folder \"output/grid/SWE/\" cannot be used: the link "
+                           "\"output/grid/SWE\" (to \"../../grids/SWE\") leads out of output/"),
               std::string::npos)
         << console;
+    fs::remove_all(outside);
 }
 
 // Zone values of the snow water equivalent: zone 1 = 4, zone 2 = 8, zone 3 = 100.
