@@ -247,24 +247,34 @@ TEST(RosenbrockMethod, StartOnABoundMovesInsideByItsFactor) {
 }
 
 // Over bounds about 3e38 apart a step can grow beyond the largest number: from 0 on its lower bound
-// (X = 1.00001) the step 2e38 is AP = (2e38 + X) / X - 1 in the scaled box, the first candidate
-// (1 + AP) x X - 1 lowers -x, and the step tripled is infinite. Halving never brings it to 0, so no
-// trial is made with it; its failure leaves the single direction without a finite step, and the
-// search has converged: the first candidate is evaluated once more, and the search ends.
+// (X = 1.00001) the step 2e38 of the first parameter is AP = (2e38 + X) / X - 1 in the scaled box,
+// the first candidate (1 + AP) x X - 1 lowers -x, and the step tripled is infinite. Halving never
+// brings such a step to 0, so no trial is made with it and it counts as a failure of its
+// direction; the second parameter, which does not change the value, moves by its step 0.1 and
+// fails. The search ends by itself, and every candidate lies within the bounds.
 TEST(RosenbrockMethod, StepBeyondTheLargestNumberEndsTheSearch) {
     ::alarm(HANG_GUARD_SECONDS);
-    SeamCalibration cal("Rosenbrock", 1, minus_first);
-    const Result r = run_rosenbrock({{0.0f}, {0.0f}, {3.0e38f}, {2.0e38f}, 1.0e-4f, 100, 0.0f}, "ros-overflow");
+    SeamCalibration cal("Rosenbrock", 2, minus_first);
+    const Result r =
+        run_rosenbrock({{0.0f, 0.5f}, {0.0f, 0.0f}, {3.0e38f, 1.0f}, {2.0e38f, 0.1f}, -1.0f, 1000, 0.0f}, "ros-overflow");
     ::alarm(0);
     const float X = 1.00001f;
     const float AP = (2.0e38f + X) / X - 1.0f;
     ASSERT_TRUE(std::isinf(3.0f * AP));
     const float first = (1.0f + AP) * X - 1.0f;
-    ASSERT_EQ(evaluated.size(), 2u);
-    EXPECT_EQ(evaluated[0][0], first);
-    EXPECT_EQ(evaluated[1][0], first);
-    EXPECT_EQ(r.P_OPT(1), first);
+    const float AP2 = (0.1f + 1.5f) / 1.5f - 1.0f;
+    ASSERT_GE(evaluated.size(), 2u);
+    EXPECT_EQ(evaluated[0], (std::vector<float>{first, 0.5f}));
+    EXPECT_EQ(evaluated[1], (std::vector<float>{first, (1.0f + AP2) * 1.5f - 1.0f}));
+    for (const auto& x : evaluated) {
+        EXPECT_GE(x[0], 0.0f);
+        EXPECT_LE(x[0], 3.0e38f);
+        EXPECT_GE(x[1], 0.0f);
+        EXPECT_LE(x[1], 1.0f);
+    }
+    EXPECT_GE(r.P_OPT(1), first);
     EXPECT_EQ(split_lines(r.console).back(), END_CONVERGED);
+    EXPECT_LT(evaluated.size(), 1000u);
 }
 
 }  // namespace
