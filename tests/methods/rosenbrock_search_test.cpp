@@ -115,6 +115,26 @@ TEST(RosenbrockSearch, OneVariableNeverEndsAStage) {
     EXPECT_NEAR(run.best_x[0], 2.0f, 1.0e-3f);
 }
 
+// The core on one variable at 2 in [1, 4] (scaled: 1 in [0.5, 2]) with the relative step `step`;
+// call() hands it the value of the last trial (at the first call: of the start) and returns the
+// next trial point.
+struct OneVariable {
+    Array1<float> X{Bounds{1, 1}}, G{Bounds{1, 1}}, H{Bounds{1, 1}}, AP{Bounds{1, 1}}, SDX{Bounds{1, 1}};
+    bool first = true;
+    int stage_end = 0;
+    int converged = 0;
+    explicit OneVariable(float step) {
+        X(1) = 2.0f;
+        G(1) = 1.0f;
+        H(1) = 4.0f;
+        AP(1) = step;
+    }
+    float call(float F) {
+        rosenbrock_search_step(1, X, G, H, AP, F, first, SDX, stage_end, converged);
+        return SDX(1);
+    }
+};
+
 // One variable at 2 in [1, 4] with the relative step 0.25: scaled, the point is 1 in [0.5, 2] and
 // the first trial 1.25 (2.5 unscaled). The answer to it decides the second trial: an equal value
 // or NaN is a failure (step reversed and halved: 0.875, 1.75 unscaled); a lower value a success
@@ -128,20 +148,12 @@ TEST(RosenbrockSearch, SuccessFailureAndATrialOnTheBound) {
     const Case cases[] = {{"equal", 1.0f, 1.75f}, {"NaN", std::nanf(""), 1.75f}, {"lower", 0.5f, 3.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Array1<float> X(Bounds{1, 1}), G(Bounds{1, 1}), H(Bounds{1, 1}), AP(Bounds{1, 1}), SDX(Bounds{1, 1});
-        X(1) = 2.0f;
-        G(1) = 1.0f;
-        H(1) = 4.0f;
-        AP(1) = 0.25f;
-        bool first = true;
-        int stage_end = 0, converged = 0;
-        rosenbrock_search_step(1, X, G, H, AP, 1.0f, first, SDX, stage_end, converged);
-        EXPECT_FALSE(first);
-        EXPECT_EQ(SDX(1), 2.5f);
-        rosenbrock_search_step(1, X, G, H, AP, c.answer, first, SDX, stage_end, converged);
-        EXPECT_EQ(SDX(1), c.second);
-        EXPECT_EQ(stage_end, 0);
-        EXPECT_EQ(converged, 0);
+        OneVariable v(0.25f);
+        EXPECT_EQ(v.call(1.0f), 2.5f);
+        EXPECT_FALSE(v.first);
+        EXPECT_EQ(v.call(c.answer), c.second);
+        EXPECT_EQ(v.stage_end, 0);
+        EXPECT_EQ(v.converged, 0);
     }
 }
 
@@ -164,16 +176,9 @@ TEST(RosenbrockSearch, TrialOutsideTheBoundsIsHalvedUntilItLiesInside) {
                           {"a step of 0", 0.0f, 2, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Array1<float> X(Bounds{1, 1}), G(Bounds{1, 1}), H(Bounds{1, 1}), AP(Bounds{1, 1}), SDX(Bounds{1, 1});
-        X(1) = 2.0f;
-        G(1) = 1.0f;
-        H(1) = 4.0f;
-        AP(1) = c.step;
-        bool first = true;
-        int stage_end = 0, converged = 0;
-        rosenbrock_search_step(1, X, G, H, AP, 1.0f, first, SDX, stage_end, converged);
-        EXPECT_EQ(converged, c.converged);
-        EXPECT_EQ(SDX(1), c.first);
+        OneVariable v(c.step);
+        EXPECT_EQ(v.call(1.0f), c.first);
+        EXPECT_EQ(v.converged, c.converged);
     }
 }
 
