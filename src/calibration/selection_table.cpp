@@ -37,12 +37,6 @@ std::string cut_value_text(const std::string& path, long line, int column) {
     return text + " characters!";
 }
 
-std::string too_many_rows_text(const std::string& path, long line) {
-    std::string text = line_text(path, line) + ": a parameter selection table holds at most ";
-    fmt::put_i_min(text, SELECTION_TABLE_ROWS);
-    return text + " rows!";
-}
-
 // A character that a value goes on over: one that gives a value (gives_no_value), and no slash.
 bool inside_value(char c) { return !gives_no_value(c) && c != '/'; }
 
@@ -67,6 +61,7 @@ SelectionTableReader::SelectionTableReader(const std::string& name, int K) : pat
         refuse("ERROR: could not read " + path_ + ": it " + file_.open_failure().text() + "!");
         return;
     }
+    file_.bound_lines_unless_regular_file(SELECTION_TABLE_LINES, "a parameter selection table holds");
     std::string line;
     const bool empty = !file_.read_line(line) || file_.ends_empty();
     if (refused_) return;
@@ -125,10 +120,6 @@ bool SelectionTableReader::next_row(SelectionRow& row) {
     // A line of fewer than K values (an empty line too) ends the table; later lines are not read.
     if (text.items_read() < K_) {
         ended_ = true;
-        return false;
-    }
-    if (++rows_ > SELECTION_TABLE_ROWS) {
-        refuse(too_many_rows_text(path_, line_number));
         return false;
     }
     row = {line_number, values_[0], values_[1], values_.back()};

@@ -6,11 +6,12 @@
 // empty line too); a header of fewer than K names, like an empty file, gives no row.
 //
 // The rows are read one at a time and nothing of a row is kept, so a table costs the same memory
-// however long it is. A table holds at most SELECTION_TABLE_ROWS rows below its header, a row
-// repeated counted each time: a longer one (a pipe that never ends) is refused at its first row
-// beyond that. Lines without a value count toward the reader's capacity of them over the whole
-// file, those passed over by the test for an empty file too: beyond it (a pipe of endless blank
-// lines) the table is refused.
+// however long it is. A regular file is read to the end of its table, however many rows it holds.
+// An input that is no regular file (a named pipe, which may never end) holds at most
+// SELECTION_TABLE_LINES lines, its header and SELECTION_TABLE_ROWS rows: it is refused at the line
+// after them, whatever that line holds. Lines without a value count toward the reader's capacity
+// of them over the whole file, those passed over by the test for an empty file too: beyond it (a
+// pipe of endless blank lines) the table is refused.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@
 
 namespace talven {
 
-// Rows of a table below its header: twenty times the 5049 zones of the largest basin, so a table
-// of every zone fits even with its rows repeated many times.
+// Rows below its header of a table that is no regular file: twenty times the 5049 zones of the
+// largest basin, so a table of every zone fits even with its rows repeated many times; with the
+// header, its lines.
 inline constexpr long SELECTION_TABLE_ROWS = 100000;
+inline constexpr long SELECTION_TABLE_LINES = SELECTION_TABLE_ROWS + 1;
 
 struct SelectionRow {
     long line;     // line number in the file
@@ -36,8 +39,8 @@ public:
     SelectionTableReader(const std::string& name, int K);
 
     // The table cannot be used; refusal() names the file and the line. A row whose first K
-    // columns are not all whole numbers, a row beyond SELECTION_TABLE_ROWS and a line the reader
-    // does not take refuse the whole table. Only the first 5000 characters of a line are read: a
+    // columns are not all whole numbers and a line the reader does not take (among them a line
+    // beyond SELECTION_TABLE_LINES of an input that is no regular file) refuse the whole table. Only the first 5000 characters of a line are read: a
     // row whose first K columns do not stand within them (a value among them goes on at character
     // 5001) is refused too; a value after column K may be cut, as it is not read.
     bool refused() const { return refused_; }
@@ -58,7 +61,6 @@ private:
     std::string path_;
     int K_;
     FreeReader file_;
-    long rows_ = 0;
     bool refused_ = false;
     bool has_header_ = false;
     bool empty_ = false;

@@ -227,14 +227,20 @@ public:
     }
     long long no_value_character_bound() const { return no_value_character_bound_; }
     // Most lines taken from this input, counted from its first line, for an input whose layout
-    // fixes its lines (a key file, the zones-for-cells file; the console moves it on per answer
-    // from line_number()); `holder` ends the refusal's words ("... more lines than a key file
-    // holds"). No such bound until set.
+    // fixes its lines (the zones-for-cells file; the console moves it on per answer from
+    // line_number()); `holder` ends the refusal's words ("... more lines than a key file holds").
+    // No such bound until set.
     void set_line_bound(long lines, std::string holder) {
         line_bound_ = lines;
         bound_holder_ = std::move(holder);
     }
     void set_line_bound(long lines) { line_bound_ = lines; }
+    // The bound of a file whose length its layout does not fix: a regular file is read to its end,
+    // however many lines it holds; an input that may never end (a named pipe, a device) is held to
+    // `lines` lines, as set_line_bound. For an open input.
+    void bound_lines_unless_regular_file(long lines, std::string holder) {
+        if (!reads_regular_file()) set_line_bound(lines, std::move(holder));
+    }
     // The one way an input refuses a line it does not take (too long, one line without a value
     // too many or too long for the characters left of their capacity, beyond its line bound).
     // Without a refusal set, the program stops with line_fault_text. A reader that refuses its

@@ -70,7 +70,7 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
     // to its end, however many lines it holds; an input that may never end (a named pipe, a
     // device) is held to a bound on its lines. A line far too long or blank lines without end
     // are refused with the file's error either way.
-    if (!in.reads_regular_file()) in.set_line_bound(KEY_FILE_LINES, "a key file holds");
+    in.bound_lines_unless_regular_file(KEY_FILE_LINES, "a key file holds");
     in.set_line_refusal([refuse = file.refuse](const FreeReader& r, LineFault fault) {
         refuse(free_text(r.line_fault_text(fault)));
     });

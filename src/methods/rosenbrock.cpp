@@ -23,11 +23,22 @@ constexpr int KEEP_LAST = 174;  // history of combined values: entries 0..174, n
 constexpr float NUDGE_UP = 1.00001f;
 constexpr float NUDGE_DOWN = 0.99999f;
 
-// Start value of parameter I in the search box [G, H]. A start on or outside a bound is moved
-// inside: a value that maps on or below the lower bound 1 goes up by the factor 1.00001, one on
-// or above the upper bound down by 0.99999; if the box is too narrow for that, the middle.
+// Start value of parameter I in the search box [G, H]. A start on its lower bound goes up by the
+// factor 1.00001, one on its upper bound down by 0.99999, from where it maps. Where that point does
+// not lie strictly inside the box (a box too narrow for the factor, a start that maps onto a bound
+// without being on it, a start outside the bounds), the start is moved inside from the bound it
+// passes: a value that maps on or below the lower bound 1 goes to the bound times 1.00001, one on
+// or above the upper bound to the bound times 0.99999; if the box is too narrow for that, the middle.
 float start_in_box(float value, float lower, float upper, float G, float H) {
-    float x = (value + 1.0f) - lower;
+    const float mapped = (value + 1.0f) - lower;
+    float x = mapped;
+    if (value == lower) {
+        x = x * NUDGE_UP;
+    } else if (value == upper) {
+        x = x * NUDGE_DOWN;
+    }
+    if (x > G && x < H) return x;
+    x = mapped;
     if (value == lower || !(x > G)) {
         x = std::max(x, G) * NUDGE_UP;
     } else if (value == upper || !(x < H)) {

@@ -15,11 +15,6 @@ constexpr float MIN_PROGRESS = 1.0e-4f;    // least progress counted, part of th
 constexpr float CONVERGED_CHANGE = 1.0e-8f;  // relative change since the last (re)start
 constexpr float SMALL_STEP = 1.0e8f;       // a step this many times below its point is enlarged
 constexpr float ENLARGE = 1.0e4f;          // by this factor
-// A trial is given up as a failure of its direction after this many halvings outside the bounds.
-constexpr int MAX_HALVINGS = 60;
-// A progress vector whose length after orthogonalisation is below this part of its length before
-// has no direction of its own (the rest is rounding).
-constexpr float NO_DIRECTION = 1.0e-5f;
 constexpr int TABLE = 10000;  // entries of the direction table and of its saved copy
 
 struct SearchState {
@@ -84,19 +79,19 @@ bool strictly_inside(int N, const Array1<float>& X, const Array1<float>& G, cons
     return true;
 }
 
-// Moves X one step along direction I. A trial outside the bounds is not evaluated: the point goes
-// back and the step is halved. False when no trial could be made: the step is 0 or was halved
-// MAX_HALVINGS times (X is then the base point again).
+// Moves X one step along direction I. A trial not strictly inside the bounds is not evaluated:
+// the point goes back, the step is halved, and the trial is made again along the same direction,
+// however often that takes. False when no trial can be made (X is then the base point again): the
+// step is 0, which a base point on a bound reaches, or it is no finite number (grown beyond the
+// largest number by expansions, or not a number), which halving never brings to 0.
 bool make_trial(int N, Array1<float>& X, const Array1<float>& G, const Array1<float>& H) {
     const int I = S.I;
     for (int J = 1; J <= N; ++J) S.SSX(J) = X(J);
-    int halvings = 0;
-    while (S.A(I) != 0.0f) {
+    while (S.A(I) != 0.0f && std::isfinite(S.A(I))) {
         for (int J = 1; J <= N; ++J) X(J) = X(J) + S.A(N * J + I) * S.A(I);
         if (strictly_inside(N, X, G, H)) return true;
         for (int J = 1; J <= N; ++J) X(J) = S.SSX(J);
         S.A(I) = OUT_OF_BOUNDS * S.A(I);
-        if (++halvings >= MAX_HALVINGS) return false;
     }
     return false;
 }
@@ -122,15 +117,6 @@ void rotate(int N, const Array1<float>& X, int& stage_end) {
     stage_end = 1;
     clear_stage_counts(N);
     S.I = 1;
-}
-
-float length_of(int N, const Array1<float>& V, int offset_of) {
-    float sum = 0.0f;
-    for (int J = 1; J <= N; ++J) {
-        const float c = V(N * J + offset_of);
-        sum = sum + c * c;
-    }
-    return std::sqrt(sum);
 }
 
 // W minus its projections onto the new directions 1..K-1 of A, each taken from W as updated so far.
@@ -228,16 +214,18 @@ void rosenbrock_rotate_directions(int N, const Array1<float>& X, Array1<float>& 
         for (int I = N - 1; I >= 1; --I) A(N * J + I) = D(I) * A(N * J + I) + A(N * J + I + 1);
     }
 
-    // Gram-Schmidt in the order 1..N; projections taken from the vector as updated so far.
+    // Gram-Schmidt in the order 1..N; projections taken from the vector as updated so far. Every
+    // vector is divided by its length. One without a length (0, or one too large for a number,
+    // which would divide it to nothing) or whose division gives a component that is no finite
+    // number has no direction: it keeps an old one.
     for (int K = 1; K <= N; ++K) {
-        const float before = length_of(N, A, K);
         for (int L = 1; L <= N; ++L) S.W(L) = A(N * L + K);
         remove_projections(N, A, K, S.W);
-        const float after = length_of_w(N, S.W);
-        const bool usable = std::isfinite(before) && std::isfinite(after) && after > 0.0f &&
-                            after > NO_DIRECTION * before;
+        const float length = length_of_w(N, S.W);
+        bool usable = length != 0.0f && std::isfinite(length);
+        for (int L = 1; L <= N && usable; ++L) usable = std::isfinite(S.W(L) / length);
         if (usable) {
-            for (int L = 1; L <= N; ++L) A(N * L + K) = S.W(L) / after;
+            for (int L = 1; L <= N; ++L) A(N * L + K) = S.W(L) / length;
         } else {
             keep_old_direction(N, A, S.HOLDA, K);
         }

@@ -38,9 +38,10 @@ void rosenbrock_rescale(int N, Array1<float>& X, const Array1<float>& SX, Array1
 
 // End of a stage. A(1..N) are the step lengths, A(N x J + I) is component J of direction I.
 // Small steps are enlarged against the point X, the new directions are the orthonormalised
-// progress vectors sum over k >= I of D(k) times old direction k (a vector without a usable
-// length keeps an old direction, re-orthonormalised), and every old step length goes to the new
-// direction best aligned with its old direction. rotation_count is raised by one.
+// progress vectors sum over k >= I of D(k) times old direction k, each divided by its length (a
+// vector of length 0, or one that its length does not divide into finite numbers, keeps an old
+// direction, re-orthonormalised), and every old step length goes to the new direction best
+// aligned with its old direction. rotation_count is raised by one.
 void rosenbrock_rotate_directions(int N, const Array1<float>& X, Array1<float>& A, int& rotation_count,
                                   const Array1<float>& D);
 

@@ -1,7 +1,9 @@
 // One competitive evolution step of the shuffled complex evolution search on a sub-complex:
 // the worst point is mirrored through the centroid of the others; when that is no better, the
 // point halfway between centroid and worst point is tried; when that is no better either, a
-// Gaussian point around the sub-complex's best point takes the worst point's place.
+// Gaussian point around the sub-complex's best point takes the worst point's place. "No better"
+// is a value that is not at most the worst value: a run without value (NaN) is never taken, and a
+// worst point without value compares with nothing, so only the Gaussian point replaces it.
 #include "methods/sce_routines.hpp"
 
 namespace talven {
@@ -34,7 +36,7 @@ void sce_evolve_complex(int N, int Q, Array2<float>& S, Array1<float>& SF, const
     for (int j = 1; j <= N; ++j) SNEW(j) = CE(j) + CE(j) - SW(j);
     if (sce_check_bounds(N, SNEW, BL, BU) == 1) sce_random_point(N, SCE_GAUSSIAN, RNG_SEED, SNEW, BL, BU, XNSTD, SB);
     float f = sce_evaluate_point(SNEW, evaluations, P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART);
-    if (sce_no_worse(f, worst)) {
+    if (f <= worst) {
         accept(f);
         return;
     }
@@ -43,7 +45,7 @@ void sce_evolve_complex(int N, int Q, Array2<float>& S, Array1<float>& SF, const
     // Contraction: halfway between the centroid and the worst point, inside the bounds.
     for (int j = 1; j <= N; ++j) SNEW(j) = CE(j) + 0.5f * (SW(j) - CE(j));
     f = sce_evaluate_point(SNEW, evaluations, P_VAL, P_LCSTR, P_UCSTR, P_OPT, P_MSTART);
-    if (sce_no_worse(f, worst)) {
+    if (f <= worst) {
         accept(f);
         return;
     }

@@ -49,7 +49,9 @@ float sce_evaluate_point(const Array1<float>& point, int& evaluations, Parameter
 // One competitive evolution step on the sub-complex S (rows 1..Q best first, values SF): the
 // worst point reflected through the centroid of the others, else the contraction halfway to the
 // centroid, else a Gaussian point around the best one; the new point replaces the worst unless
-// the maximum of evaluations stops the step first.
+// the maximum of evaluations stops the step first. A reflection or contraction is taken when its
+// value is no larger than the worst value: never a run without value, and never in the place of a
+// worst point without value, which only the Gaussian point replaces.
 void sce_evolve_complex(int N, int Q, Array2<float>& S, Array1<float>& SF, const Array1<float>& BL,
                         const Array1<float>& BU, const Array1<float>& XNSTD, int& evaluations, int maximum,
                         std::int32_t& RNG_SEED, ParameterVector& P_VAL, ParameterVector& P_LCSTR,
@@ -86,9 +88,6 @@ void sce_sort_points(int n, int m, Array2<float>& RB, Array1<float>& RA);
 // Whether criterion value a comes before b in the search's order: ascending, a run without value
 // (NaN) after every number, so that it sorts as the worst point and never as the best.
 inline bool sce_sorts_before(float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
-// Whether a new point of value f is no worse than the worst point of a sub-complex (value worst):
-// a run without value never is, and any value is better than a worst point without one.
-inline bool sce_no_worse(float f, float worst) { return f <= worst || (std::isnan(worst) && !std::isnan(f)); }
 
 // INDX(1..n) := the permutation that lists ARRIN(1..n) ascending (runs without value last), by a
 // heap sort whose strict comparisons fix the order of equal values. n >= 2.

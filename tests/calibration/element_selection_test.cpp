@@ -211,12 +211,12 @@ const std::vector<SelectionCase> kCases = {
     {"a table of as many rows as a table may hold, one row repeated, counts every row", "FK", 2,
      "-4\nfull.txt\n3\n0\n", {{"full.txt", table_of("2 1 1\n", SELECTION_TABLE_ROWS)}}, {{2, 1}}, {0}, 0.5f,
      {" number of selected zones:      " + std::to_string(SELECTION_TABLE_ROWS)}},
-    {"one row more refuses the table naming its line", "FK", 2, "-4\nover.txt\n3\n-2\n8\n0\n",
-     {{"over.txt", table_of("2 1 1\n", SELECTION_TABLE_ROWS + 1)}}, {{1, 1}}, {0}, 0.125f,
-     {"", " ERROR: line " + std::to_string(SELECTION_TABLE_ROWS + 2) +
-              " of input/over.txt: a parameter selection table holds at most " + std::to_string(SELECTION_TABLE_ROWS) +
-              " rows!",
-      "", "specify subbasin:"}},
+    // A regular file is read to the end of its table: the rows a table that is no regular file
+    // may hold bound nothing here.
+    {"a regular table of more rows than a pipe may hold is read to its end", "FK", 2, "-4\nlong.txt\n3\n-2\n8\n0\n",
+     {{"long.txt", table_of("2 1 1\n", 2 * SELECTION_TABLE_ROWS + 1)}}, {{1, 1}, {2, 1}}, {0}, 0.3125f,
+     {" number of selected zones:      " + std::to_string(2 * SELECTION_TABLE_ROWS + 1), "", "specify subbasin:"},
+     {"ERROR"}},
     // Only the first 5000 characters of a line are read: a value among the first K columns that
     // goes on at character 5001 refuses the table (read as cut, "10" would be the selector 1); a
     // value that ends at character 5000, or a cut one after column K, does not.

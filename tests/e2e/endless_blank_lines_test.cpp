@@ -1,14 +1,17 @@
 // Inputs given as a pipe of blank lines that never ends, in runs of the built program in the
 // fixture basin: radmat.par, the state file after its head and a parameter selection table. Every
 // blank line read counts toward the reader's capacity of lines without a value, those passed over
-// inside a read and those taken by the test for an empty input too, so each pipe ends at the
-// capacity with the refusal of its file: radmat.par with error 12, statevar.dmp with error 8, the selection table
-// refused at the element menu, which comes again, and the calibration goes on to its normal end.
+// inside a read and those taken by the test for an empty input too, so radmat.par and the state
+// file end at the capacity with the refusal of their file: radmat.par with error 12, statevar.dmp
+// with error 8. A selection table that is no regular file ends before, at the lines such a table
+// holds, blank lines included; it is refused at the element menu, which comes again, and the
+// calibration goes on to its normal end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/wait.h>
 
+#include "calibration/selection_table.hpp"
 #include "control/free_reader.hpp"
 #include "e2e/calibration_runs.hpp"
 #include "e2e/child_program.hpp"
@@ -91,8 +94,8 @@ TEST(EndlessBlankLines, RadiationTableAndStateFileEndWithTheirErrors) {
 }
 
 // A blank first line sends the reader of the table to its test for an empty file, which reads the
-// blank lines after it up to the capacity of lines without a value: the table is refused there, selects nothing, and the
-// element menu comes again.
+// blank lines after it up to the lines a table that is no regular file holds: the table is refused
+// at the line after them, selects nothing, and the element menu comes again.
 TEST(EndlessBlankLines, SelectionTableIsRefusedAndTheMenuComesAgain) {
     const auto dir = basin_small_copy("endless-blank-table");
     FifoWriter pipe(dir / "input" / "sel.txt", "", BLANK_LINES);
@@ -103,8 +106,10 @@ TEST(EndlessBlankLines, SelectionTableIsRefusedAndTheMenuComesAgain) {
                                 "1\n1\n1\n0\ny\n" + "1\n0\n" + SAVE_NOTHING_AND_QUIT;
     const Ended r = run_with_pipe(dir, answers);
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string refusal =
-        "specify number of column of selector: \n " + refused_at("sel.txt", talven::LINES_WITHOUT_VALUE + 1) + "\n\nspecify subbasin:";
+    const long lines = talven::SELECTION_TABLE_LINES;
+    const std::string refusal = "specify number of column of selector: \n ERROR: line " + std::to_string(lines + 1) +
+                                " of \"input/sel.txt\": the input goes on beyond line " + std::to_string(lines) +
+                                ", more lines than a parameter selection table holds - check the file\n\nspecify subbasin:";
     EXPECT_NE(r.out.find(refusal), std::string::npos) << r.out.substr(0, 6000);
     EXPECT_EQ(r.out.find("read parameter selector from column"), std::string::npos);
     EXPECT_EQ(r.out.find("is empty - nothing selected"), std::string::npos);

@@ -1,9 +1,10 @@
 // The bounds of a parameter selection table in a calibration of the built program. A table that
-// never ends, given as a pipe: the table is refused at its first row beyond the rows a table may
-// hold, naming the line, the element menu comes again, and the pass goes on to its normal end; all
-// under an address-space limit that keeping the rows would break (the old reader held 20 million
-// rows in 770 MB and ended with std::bad_alloc), and well within the hang guard. A row whose
-// selector goes on beyond the 5000 characters of a line that are read: refused likewise.
+// never ends, given as a pipe: the table is refused at its first line beyond the lines a table
+// that is no regular file may hold, naming the line, the element menu comes again, and the pass
+// goes on to its normal end; all under an address-space limit that keeping the rows would break
+// (the old reader held 20 million rows in 770 MB and ended with std::bad_alloc), and well within
+// the hang guard. A row whose selector goes on beyond the 5000 characters of a line that are read:
+// refused likewise.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,11 +43,11 @@ TEST(SelectionTableLimits, EndlessTableIsRefusedNamingTheLineAndTheMenuComesAgai
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << child.err();
     EXPECT_EQ(WEXITSTATUS(status), 0) << child.err();
     EXPECT_EQ(child.err(), "");
-    // Line 1 is the header, lines 2 to ROWS + 1 the rows the table may hold.
-    const long rows = talven::SELECTION_TABLE_ROWS;
-    const std::string refusal = " read parameter selector from column named SEL\n\n ERROR: line " + std::to_string(rows + 2) +
-                                " of input/endless.txt: a parameter selection table holds at most " +
-                                std::to_string(rows) + " rows!\n\nspecify subbasin:\n";
+    // Line 1 is the header, lines 2 to ROWS + 1 the rows a table that is no regular file may hold.
+    const long lines = talven::SELECTION_TABLE_ROWS + 1;
+    const std::string refusal = " read parameter selector from column named SEL\n\n ERROR: line " + std::to_string(lines + 1) +
+                                " of \"input/endless.txt\": the input goes on beyond line " + std::to_string(lines) +
+                                ", more lines than a parameter selection table holds - check the file\n\nspecify subbasin:\n";
     EXPECT_NE(out.find(refusal), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("number of selected zones:"), std::string::npos);
     // The menu's "all" then chose the 5 zones of the basin.

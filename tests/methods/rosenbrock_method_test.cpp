@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "control/console.hpp"
 #include "methods/optimization_methods.hpp"
 #include "seam_function_fixture.hpp"
@@ -22,6 +24,7 @@ using seam_fixture::split_lines;
 
 const std::string END_MAX = "Rosenbrock optimization has reached the maximum number of iterations.";
 const std::string END_CONVERGED = " Rosenbrock optimization has converged to optimum.";
+constexpr unsigned HANG_GUARD_SECONDS = 120;
 
 struct Setup {
     std::vector<float> start, lower, upper, step;
@@ -68,6 +71,7 @@ float sphere(const ParameterVector& p) {
     for (int i = 1; i <= P_NUM; ++i) s = s + (p(i) - 0.3f) * (p(i) - 0.3f);
     return s;
 }
+float minus_first(const ParameterVector& p) { return -p(1); }
 float ellipsoid(const ParameterVector& p) {
     const float a = p(1) + p(2);
     const float d = p(1) - p(2);
@@ -202,6 +206,75 @@ TEST(RosenbrockMethod, StartOnOrOutsideABoundIsMovedInside) {
         const float from = std::min(std::max(c.start, c.lower), c.upper);
         EXPECT_NEAR(evaluated.front()[0], from + c.step, std::abs(c.step) * 0.01f + 1.0e-4f);
     }
+}
+
+// A start on a bound maps to X = (V + 1) - L and moves inside by the factor 1.00001 on the lower
+// bound, 0.99999 on the upper, from there: 0.3 on its lower bound 0.3 maps to 0.99999994 (below
+// the shifted bound 1), and 1.0000099 is inside; 0.2 on its upper bound 0.2 with the lower bound
+// -4.9 maps to 6.1000004 (above the shifted bound 6.0999999), and 6.0999394 is inside. Where that
+// point is not inside (a box of width 1e-6, where 1.00001 lies beyond the upper bound), the start
+// is the middle of the box. The first candidate is then the start moved by its step along the
+// first axis: scaled to 1, the step is AP = (step + X) / X - 1, the trial 1 + AP and the candidate
+// ((1 + AP) x X - 1) + L; the second parameter stays at its start.
+TEST(RosenbrockMethod, StartOnABoundMovesInsideByItsFactor) {
+    struct Case {
+        const char* what;
+        float start, lower, upper, step;
+        float X;  // start in the search box
+    };
+    const float on_lower = ((0.3f + 1.0f) - 0.3f) * 1.00001f;
+    const float on_upper = ((0.2f + 1.0f) - -4.9f) * 0.99999f;
+    const float narrow_top = (1.0e-6f - 0.0f) + 1.0f;
+    const Case cases[] = {
+        {"on the lower bound", 0.3f, 0.3f, 1.0f, 0.1f, on_lower},
+        {"on the upper bound", 0.2f, -4.9f, 0.2f, -0.1f, on_upper},
+        {"on the lower bound of a box too narrow for the factor", 0.0f, 0.0f, 1.0e-6f, 2.5e-7f,
+         1.0f + (narrow_top - 1.0f) * 0.5f},
+    };
+    ASSERT_EQ((0.3f + 1.0f) - 0.3f, 0.99999994f);
+    ASSERT_GT(on_lower, 1.0f);
+    ASSERT_GT((0.2f + 1.0f) - -4.9f, (0.2f - -4.9f) + 1.0f);
+    ASSERT_LT(on_upper, (0.2f - -4.9f) + 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeamCalibration cal("Rosenbrock", 2, sphere);
+        run_rosenbrock({{c.start, 0.5f}, {c.lower, 0.0f}, {c.upper, 1.0f}, {c.step, 0.1f}, -1.0f, 1, 1.0f}, "ros-bound");
+        ASSERT_EQ(evaluated.size(), 1u);
+        const float AP = (c.step + c.X) / c.X - 1.0f;
+        EXPECT_EQ(evaluated[0][0], ((1.0f + AP) * c.X - 1.0f) + c.lower);
+        EXPECT_EQ(evaluated[0][1], 0.5f);
+    }
+}
+
+// Over bounds about 3e38 apart a step can grow beyond the largest number: from 0 on its lower bound
+// (X = 1.00001) the step 2e38 of the first parameter is AP = (2e38 + X) / X - 1 in the scaled box,
+// the first candidate (1 + AP) x X - 1 lowers -x, and the step tripled is infinite. Halving never
+// brings such a step to 0, so no trial is made with it and it counts as a failure of its
+// direction; the second parameter, which does not change the value, moves by its step 0.1 and
+// fails. The search ends by itself, and every candidate lies within the bounds.
+TEST(RosenbrockMethod, StepBeyondTheLargestNumberEndsTheSearch) {
+    ::alarm(HANG_GUARD_SECONDS);
+    SeamCalibration cal("Rosenbrock", 2, minus_first);
+    const Result r =
+        run_rosenbrock({{0.0f, 0.5f}, {0.0f, 0.0f}, {3.0e38f, 1.0f}, {2.0e38f, 0.1f}, -1.0f, 1000, 0.0f}, "ros-overflow");
+    ::alarm(0);
+    const float X = 1.00001f;
+    const float AP = (2.0e38f + X) / X - 1.0f;
+    ASSERT_TRUE(std::isinf(3.0f * AP));
+    const float first = (1.0f + AP) * X - 1.0f;
+    const float AP2 = (0.1f + 1.5f) / 1.5f - 1.0f;
+    ASSERT_GE(evaluated.size(), 2u);
+    EXPECT_EQ(evaluated[0], (std::vector<float>{first, 0.5f}));
+    EXPECT_EQ(evaluated[1], (std::vector<float>{first, (1.0f + AP2) * 1.5f - 1.0f}));
+    for (const auto& x : evaluated) {
+        EXPECT_GE(x[0], 0.0f);
+        EXPECT_LE(x[0], 3.0e38f);
+        EXPECT_GE(x[1], 0.0f);
+        EXPECT_LE(x[1], 1.0f);
+    }
+    EXPECT_GE(r.P_OPT(1), first);
+    EXPECT_EQ(split_lines(r.console).back(), END_CONVERGED);
+    EXPECT_LT(evaluated.size(), 1000u);
 }
 
 }  // namespace

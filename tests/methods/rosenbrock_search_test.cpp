@@ -115,6 +115,26 @@ TEST(RosenbrockSearch, OneVariableNeverEndsAStage) {
     EXPECT_NEAR(run.best_x[0], 2.0f, 1.0e-3f);
 }
 
+// The core on one variable at 2 in [1, 4] (scaled: 1 in [0.5, 2]) with the relative step `step`;
+// call() hands it the value of the last trial (at the first call: of the start) and returns the
+// next trial point.
+struct OneVariable {
+    Array1<float> X{Bounds{1, 1}}, G{Bounds{1, 1}}, H{Bounds{1, 1}}, AP{Bounds{1, 1}}, SDX{Bounds{1, 1}};
+    bool first = true;
+    int stage_end = 0;
+    int converged = 0;
+    explicit OneVariable(float step) {
+        X(1) = 2.0f;
+        G(1) = 1.0f;
+        H(1) = 4.0f;
+        AP(1) = step;
+    }
+    float call(float F) {
+        rosenbrock_search_step(1, X, G, H, AP, F, first, SDX, stage_end, converged);
+        return SDX(1);
+    }
+};
+
 // One variable at 2 in [1, 4] with the relative step 0.25: scaled, the point is 1 in [0.5, 2] and
 // the first trial 1.25 (2.5 unscaled). The answer to it decides the second trial: an equal value
 // or NaN is a failure (step reversed and halved: 0.875, 1.75 unscaled); a lower value a success
@@ -128,20 +148,37 @@ TEST(RosenbrockSearch, SuccessFailureAndATrialOnTheBound) {
     const Case cases[] = {{"equal", 1.0f, 1.75f}, {"NaN", std::nanf(""), 1.75f}, {"lower", 0.5f, 3.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Array1<float> X(Bounds{1, 1}), G(Bounds{1, 1}), H(Bounds{1, 1}), AP(Bounds{1, 1}), SDX(Bounds{1, 1});
-        X(1) = 2.0f;
-        G(1) = 1.0f;
-        H(1) = 4.0f;
-        AP(1) = 0.25f;
-        bool first = true;
-        int stage_end = 0, converged = 0;
-        rosenbrock_search_step(1, X, G, H, AP, 1.0f, first, SDX, stage_end, converged);
-        EXPECT_FALSE(first);
-        EXPECT_EQ(SDX(1), 2.5f);
-        rosenbrock_search_step(1, X, G, H, AP, c.answer, first, SDX, stage_end, converged);
-        EXPECT_EQ(SDX(1), c.second);
-        EXPECT_EQ(stage_end, 0);
-        EXPECT_EQ(converged, 0);
+        OneVariable v(0.25f);
+        EXPECT_EQ(v.call(1.0f), 2.5f);
+        EXPECT_FALSE(v.first);
+        EXPECT_EQ(v.call(c.answer), c.second);
+        EXPECT_EQ(v.stage_end, 0);
+        EXPECT_EQ(v.converged, 0);
+    }
+}
+
+// A trial outside the bounds is made again along the same direction with half the step, however
+// often that takes, and counts as no failure. One variable at 2 in [1, 4]: scaled, the point is 1
+// in [0.5, 2]. The relative step 2^70 is halved 70 times to 1, whose trial 2 lies on the bound,
+// and once more to 0.5: the first trial is 1.5, 3 unscaled. A step that is no finite number never
+// halves to 0 and one of 0 moves nothing: no trial is made, the failure leaves the single
+// direction a step of 0 or none that is finite, and the search has converged at its start.
+TEST(RosenbrockSearch, TrialOutsideTheBoundsIsHalvedUntilItLiesInside) {
+    struct Case {
+        const char* what;
+        float step;
+        int converged;
+        float first;
+    };
+    const Case cases[] = {{"a step of 2^70", std::ldexp(1.0f, 70), 0, 3.0f},
+                          {"an infinite step", INFINITY, 2, 2.0f},
+                          {"a step that is not a number", std::nanf(""), 2, 2.0f},
+                          {"a step of 0", 0.0f, 2, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneVariable v(c.step);
+        EXPECT_EQ(v.call(1.0f), c.first);
+        EXPECT_EQ(v.converged, c.converged);
     }
 }
 
@@ -283,6 +320,29 @@ TEST(RosenbrockRotation, NewDirectionsOrthonormalFirstAlongTheProgress) {
         EXPECT_EQ(old_steps, new_steps);
     }
     EXPECT_EQ(rotations, 4);
+}
+
+// Every new direction is its progress vector divided by its length, however short the part of
+// it that the directions before leave. Axes with progress D = (1e-6, 1): vectors (1e-6, 1) and
+// (0, 1). The first has the length 1 in 32-bit arithmetic (1 + 1e-12 rounds to 1), so it is the
+// direction (1e-6, 1); the second less its projection 1 onto it leaves (-1e-6, 0), a millionth of
+// its length, which divided by its length is (-1, 0). Old axis 1 is best aligned with new
+// direction 2 (|-1| against 1e-6), so the steps change places.
+TEST(RosenbrockRotation, ShortRemainderOfAProgressVectorIsItsDirection) {
+    const int N = 2;
+    Array1<float> A = table_with_axes(N, {0.1f, 0.2f});
+    Array1<float> X(Bounds{1, N}), D(Bounds{1, N});
+    X.fill(1.0f);
+    D(1) = 1.0e-6f;
+    D(2) = 1.0f;
+    int rotations = 0;
+    rosenbrock_rotate_directions(N, X, A, rotations, D);
+    EXPECT_EQ(A(N * 1 + 1), 1.0e-6f);
+    EXPECT_EQ(A(N * 2 + 1), 1.0f);
+    EXPECT_NEAR(A(N * 1 + 2), -1.0f, 1.0e-6f);
+    EXPECT_EQ(A(N * 2 + 2), 0.0f);
+    EXPECT_EQ(A(1), 0.2f);
+    EXPECT_EQ(A(2), 0.1f);
 }
 
 // Progress of exactly 0 in some directions makes progress vectors coincide or vanish: the

@@ -26,6 +26,7 @@ struct Case {
     int evaluations_after;
     std::vector<float> new_worst;  // expected row 3 afterwards; empty: a Gaussian point
     float new_worst_value;
+    float worst_value = 2;  // value of the worst point (a run without value sorts there too)
 };
 
 }  // namespace
@@ -42,6 +43,11 @@ TEST(SceEvolveComplex, ReflectionContractionAndMutation) {
         {"maximum reached by the contraction", -2, 7, 9, {3, 2.5f}, 9, worst, 2},
         {"maximum reached by an accepted reflection", -2, 7, 8, {1}, 8, reflection, 1},
         {"reflection outside a bound: a Gaussian point in its place", -0.5f, 0, 100, {1}, 1, {}, 1},
+        // A worst point without value: no value is at most NaN, so neither the reflection nor the
+        // contraction takes its place, whatever their values; the Gaussian point does.
+        {"worst point without value: reflection and contraction refused", -2, 0, 100, {1, 0.5f, 5}, 3, {}, 5, NaN},
+        {"worst point without value: runs without value refused", -2, 0, 100, {NaN, NaN, 7}, 3, {}, 7, NaN},
+        {"worst point without value: the maximum reached by the reflection", -2, 7, 8, {1}, 8, worst, NaN, NaN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +65,7 @@ TEST(SceEvolveComplex, ReflectionContractionAndMutation) {
             S(r, 2) = rows[r - 1][1];
             SF(r) = static_cast<float>(r - 1);
         }
+        SF(3) = c.worst_value;
         Array1<float> BL = make_sce_point(), BU = make_sce_point(), XNSTD = make_sce_point();
         BL(1) = -2;
         BL(2) = c.lower2;

@@ -84,17 +84,6 @@ TEST(SceIndexSort, RunsWithoutValueSortLast) {
     }
 }
 
-// Whether a new point takes the worst point's place: no worse than it, a run without value never,
-// and any number where the worst point has no value.
-TEST(SceComplex, RunWithoutValueNeverReplacesTheWorstPointByReflection) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        float f, worst;
-        bool taken;
-    } const cases[] = {{1, 2, true}, {2, 2, true}, {3, 2, false}, {nan, 2, false}, {5, nan, true}, {nan, nan, false}};
-    for (const Case& c : cases) EXPECT_EQ(sce_no_worse(c.f, c.worst), c.taken) << c.f << " against " << c.worst;
-}
-
 TEST(SceSortPoints, RowsTravelWithTheirValues) {
     Array2<float> rb = make_sce_table();
     Array1<float> ra(Bounds{1, SCE_MAXPOINT});
