@@ -105,23 +105,18 @@ std::string step_and_date(int ND) {
     return s + ")";
 }
 
-// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"": the failed files that `pick` takes.
-template <class Pick>
-std::string quoted_names(const std::vector<FailedStepFile>& files, Pick pick) {
+// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"": the failed files written up to their failed
+// write (opened) or never opened.
+std::string quoted_names(const std::vector<FailedStepFile>& files, bool opened) {
     std::vector<const std::string*> paths;
     for (const FailedStepFile& f : files)
-        if (pick(f)) paths.push_back(&f.path);
+        if (f.opened == opened) paths.push_back(&f.path);
     std::string names;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         if (k > 0) names += k + 1 == paths.size() ? " and " : ", ";
         names += "\"" + *paths[k] + "\"";
     }
     return names;
-}
-
-// The failed files written up to their failed write (opened) or never opened.
-std::string quoted_names(const std::vector<FailedStepFile>& files, bool opened) {
-    return quoted_names(files, [opened](const FailedStepFile& f) { return f.opened == opened; });
 }
 
 // What the note says of the failed step files: those written up to their failed write first, then
@@ -155,15 +150,21 @@ std::string partial_results_note() {
     const std::vector<FailedStepFile> failed = failed_step_files().copy();
     const int at = step_being_written.load();
     if (!failed.empty() && at >= 1) {
-        // A file written after the last step: it was not made, or ends where its write failed;
-        // the files of the steps are whole, and the files that follow it are not written.
+        // A file written after the last step: it could not be made (a folder in its place), or its
+        // write failed; the files of the steps are whole, and the files that follow it are not
+        // written.
         const int complete = step_files_complete.load();
         if (complete >= 1) {
-            const std::string names = quoted_names(failed, [](const FailedStepFile&) { return true; });
-            return "NOTE: the result file " + names + ", written after the last time step, could not be written " +
-                   "whole; every other file that this run has written is whole, the step files with every time " +
-                   "step up to " + step_and_date(complete) + ", and the files that the run writes after that one " +
-                   "are not written.";
+            std::string what;
+            for (const bool opened : {true, false}) {
+                const std::string names = quoted_names(failed, opened);
+                if (names.empty()) continue;
+                what += (what.empty() ? "the result file " : "; the result file ") + names +
+                        ", written after the last time step, could not be " + (opened ? "written whole" : "made");
+            }
+            return "NOTE: " + what + "; every other file that this run has written is whole, the step files with " +
+                   "every time step up to " + step_and_date(complete) + ", and the files that the run writes after " +
+                   "that one are not written.";
         }
         // Each failed file that was opened ends where its write failed (nothing is written to it
         // after that); one that could not be opened holds nothing of this run; every other step
