@@ -93,18 +93,20 @@ TEST(OutputFolderLock, AFolderThatMayNotBeReadStopsTheProgramWithWordsTrueToItsM
     const std::string why_not = why_permission_bits_cannot_be_met();
     if (!why_not.empty()) GTEST_SKIP() << why_not;
     struct Case {
+        const char* what;
         fs::perms mode;
         const char* reason;
     };
     using fs::perms;
     const Case cases[] = {
-        {perms::owner_write | perms::owner_exec,
+        {"mode 300", perms::owner_write | perms::owner_exec,
          "Permission denied \\(the program must be allowed to read the folder, not only to write it\\)"},
-        {perms::none, "Permission denied"},
-        {perms::owner_write, "Permission denied"},  // no file can be made in it without the search right
+        {"mode 000", perms::none, "Permission denied"},
+        // No file can be made in it without the search right.
+        {"mode 200", perms::owner_write, "Permission denied"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(c.what);
         testing::WorkingFolder folder("output-lock-mode");
         const std::string shown = (fs::current_path() / "output").string();
         fs::permissions("output", c.mode);
