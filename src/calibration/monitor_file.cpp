@@ -1,5 +1,6 @@
 #include "calibration/monitor_file.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "control/console.hpp"
@@ -15,22 +16,34 @@ namespace talven {
 namespace {
 OutputFile monitor;
 std::string monitor_path;
+// The system's reason of the failed write that the close found (0: none).
+int close_failure = 0;
+
+// A failed write found at the close: recorded as a file not written, the program goes on.
+void note_close_failure(const std::string& path) {
+    close_failure = errno;
+    record_write_failure(path);
+}
 }  // namespace
 
 bool open_monitor_file() {
     close_monitor_file();
     monitor_path = output_path(OPTFILE.str());
-    return monitor.open(monitor_path, false, record_write_failure);
+    return monitor.open(monitor_path, false, note_close_failure);
 }
 
 void close_monitor_file() {
     if (!monitor.is_open()) return;
     // The rows are in the file already; the closing lines and the report are on the console too,
     // and the calibration goes on to the save menu. The program ends with status 1 naming the file,
-    // which ends with the last lines written whole.
+    // which ends with the last lines written whole. The reason is that of the failed write of the
+    // closing lines, or else that of the close.
     const bool whole = monitor.flush_whole_lines();
+    const int why = whole ? 0 : monitor.write_error();
+    close_failure = 0;
     if (monitor.close() && whole) return;
-    free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"; its last lines are on the console only.");
+    free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"", refusal_reason(why != 0 ? why : close_failure, monitor_path),
+              "; its last lines are on the console only.");
     record_file_not_written(monitor_path);
 }
 

@@ -76,11 +76,14 @@ void lock_output_folder() {
         if (errno == ENOENT || errno == ENOTDIR) return;
         // A folder that may be written but not read (mode 300) is refused too: the lock is taken
         // on the folder opened for reading, and a descriptor opened without read permission
-        // (O_PATH) takes no lock.
+        // (O_PATH) takes no lock. Only there does the refusal say that reading is what is missing;
+        // a folder that cannot be written either (mode 000) gets the system's reason alone.
         const int why = errno;
+        const bool writable_only =
+            why == EACCES && ::faccessat(AT_FDCWD, FOLDER.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
         stop_with_message("ERROR: the folder output/ of this working folder (" + folder_shown() +
                           ") cannot be opened to take its lock: " + std::strerror(why) +
-                          (why == EACCES ? " (the program must be allowed to read the folder, not only to write it)"
+                          (writable_only ? " (the program must be allowed to read the folder, not only to write it)"
                                          : "") +
                           std::string(WITHOUT_LOCK));
     }

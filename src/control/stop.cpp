@@ -171,15 +171,21 @@ std::string partial_results_note() {
     const std::vector<FailedStepFile> failed = failed_step_files().copy();
     const int at = step_being_written.load();
     if (!failed.empty() && at >= 1) {
-        // A file written after the last step: it was not made, or ends where its write failed;
-        // the files of the steps are whole, and the files that follow it are not written.
+        // A file written after the last step: it could not be made (a folder in its place), or its
+        // write failed; the files of the steps are whole, and the files that follow it are not
+        // written.
         const int complete = step_files_complete.load();
         if (complete >= 1) {
-            const std::string names = quoted_names(failed, [](const FailedStepFile&) { return true; });
-            return "NOTE: the result file " + names + ", written after the last time step, could not be written " +
-                   "whole; every other file that this run has written is whole, the step files with every time " +
-                   "step up to " + step_and_date(complete) + ", and the files that the run writes after that one " +
-                   "are not written.";
+            std::string what;
+            for (const bool opened : {true, false}) {
+                const std::string names = quoted_names(failed, opened);
+                if (names.empty()) continue;
+                what += (what.empty() ? "the result file " : "; the result file ") + names +
+                        ", written after the last time step, could not be " + (opened ? "written whole" : "made");
+            }
+            return "NOTE: " + what + "; every other file that this run has written is whole, the step files with " +
+                   "every time step up to " + step_and_date(complete) + ", and the files that the run writes after " +
+                   "that one are not written.";
         }
         // Each failed file that was opened ends where its write failed (nothing is written to it
         // after that); one that could not be opened holds nothing of this run; every other step

@@ -42,7 +42,12 @@ bool read_one(FreeReader& in, RecordDate& date, float* values, SeriesFailureHand
     const ReadStatus st = in.read_record(date.f, 5, values, NB_COUNT);
     if (st == ReadStatus::EndOfInput && in.items_read() == 0) return false;
     const std::string record = step > 0 ? step_record_words(step) : "";
-    if (st == ReadStatus::BadItem) fail_and_stop(fail, SeriesFailure::BadValue, bad_value_text(in, record));
+    if (st == ReadStatus::BadItem) {
+        // A value after the date fields of the start record is one of the record of step 1, as
+        // every value of that record is named (a value above the largest inflow too).
+        const bool start_record = step == 0 && in.items_read() >= 5 && is_period_start(date);
+        fail_and_stop(fail, SeriesFailure::BadValue, bad_value_text(in, start_record ? step_record_words(1) : record));
+    }
     const int items = 5 + NB_COUNT;
     if (in.items_read() < items) {
         const RecordSpan at = lines_of_record(in);

@@ -31,7 +31,7 @@ struct Refused {
 [[noreturn]] void refuse(long line, std::string what) { throw Refused{{line, std::move(what)}}; }
 
 // A line as the key scan sees it: its first 50 characters without the leading characters that give
-// no value (blanks, tabs, commas, carriage returns).
+// no value (blanks, tabs, commas, carriage returns: is_key_line says why).
 std::string left_adjusted(const std::string& raw) {
     const std::string cut = raw.substr(0, KEY_WIDTH);
     const std::size_t first = first_with_value(cut);
@@ -59,9 +59,9 @@ std::string count_of(long long n, const std::string& thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-// The one rule of the key lines: the key word, after the characters that give no value, and after it
-// nothing but such characters and NUL bytes (a line padded with NUL bytes by a fixed-width writer);
-// only "write_output:" needs no more than its first 13 characters, whatever follows it.
+// The rule of is_key_line for a line as the key scan sees it (left_adjusted): the key word, and after
+// it nothing but characters that give no value and NUL bytes; only "write_output:" needs no more
+// than its first 13 characters, whatever follows it.
 bool is_key(const std::string& line, std::string_view key) {
     if (key == "write_output:") return line.starts_with(key);
     std::string_view s = line;
@@ -410,6 +410,10 @@ private:
 };
 
 }  // namespace
+
+bool is_key_line(std::string_view line, std::string_view key) {
+    return is_key(left_adjusted(std::string(line)), key);
+}
 
 ZonesForCells zones_for_cells_from_settings() {
     ZonesForCells z;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "control/fixed_text.hpp"
 #include "control/own_output_files.hpp"
@@ -72,6 +73,17 @@ struct ZonesFileFault {
 // The settings as the run starts them: the grid switch, the folder prefix and the step window
 // of the program-wide data, for the file to change.
 ZonesForCells zones_for_cells_from_settings();
+
+// The one rule of the key lines, for every line the scan reads: true when `line`, a line of the
+// file as read (without its line end), is the key `key` ("file_end", "---", "write_output:" and
+// the others). The scan looks at the first 50 characters of a line and passes over the blanks
+// before and after the key. It passes over tabs, commas and carriage returns there as well, as
+// every reader of the program passes over what gives no value (a key indented with a tab, or one
+// that a spreadsheet wrote with a comma after it, is still the key; a carriage return is left of
+// a CR CR LF line end), and over NUL bytes after the key (a line padded with NUL bytes by a writer
+// of fixed-width lines). Only "write_output:" needs to be no more than the first 13 characters of
+// the line, whatever follows it.
+bool is_key_line(std::string_view line, std::string_view key);
 
 // Reads the file from `in` (opened by the caller; `path` names it in the messages) up to
 // "file_end" or its end into `z`, and, where it writes grid files, checks its table against the

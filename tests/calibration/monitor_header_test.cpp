@@ -2,14 +2,19 @@
 // families on the console and in the file, each as wide as the rows below it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "calibration/calibration_pass.hpp"
 #include "calibration/monitor_file.hpp"
 #include "calibration/monitor_header.hpp"
 #include "calibration/pass_dialogue.hpp"
+#include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_fixture.hpp"
 #include "statistics/evaluation_fixture.hpp"
@@ -230,4 +235,41 @@ TEST(MonitorHeader, ASecondPassWithTheSameNameReplacesTheFile) {
     EXPECT_EQ(second.find("a row of the first pass"), std::string::npos);
     EXPECT_EQ(second.substr(0, 37), "TALVENreg optimization monitor file, ");
     EXPECT_EQ(test::split_lines(second).size(), test::split_lines(first).size() - 1);
+}
+
+// Closing lines that the file cannot take (here the file-size limit, as a full disk at the last
+// write): the line that says so gives the system's reason, as every other failed write does, the
+// calibration goes on, and the file ends with the last lines written whole. In a child process:
+// the file is recorded as not written for the end of the program.
+TEST(MonitorHeader, ClosingLinesThatCannotBeWrittenGiveTheReason) {
+    test::ScratchFolder folder("monitor-closing-lines");
+    set_up("DDS");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        CalibrationPass pass;
+        write_monitor_header(pass);
+        write_monitor_through();
+        const std::string before = test::read_text("output/mon.txt");
+        monitor_line("a closing line");
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        rlimit full = limit;
+        full.rlim_cur = before.size();
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(3);
+        console_capture_begin();
+        close_monitor_file();
+        const std::string out = console_capture_end();
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(4);
+        test::write_text("./console.txt", out);
+        std::_Exit(test::read_text("output/mon.txt") == before ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::read_text("console.txt"),
+              " ERROR: cannot write the monitor file \"output/mon.txt\": File too large; its last lines are on the "
+              "console only.\n");
 }

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <linux/capability.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "basin/basin_test_support.hpp"
@@ -21,43 +25,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The user id that a root test takes to meet the permission bits of output/.
-constexpr uid_t NOBODY = 65534;
-
 // Every descriptor of the process in use: the next open fails for want of one.
 void use_every_descriptor() {
     while (::dup(0) >= 0) {
     }
 }
 
-// A folder output/ that may be written but not read (mode 300), as a user other than root meets
-// it: root, whom permission bits do not stop, gives output/ and the working folder's search right
-// to another user and becomes that user.
-void meet_folder_without_read_permission() {
-    if (::chmod("output", 0300) != 0) std::_Exit(3);
-    if (::geteuid() != 0) return;
-    if (::chown("output", NOBODY, NOBODY) != 0 || ::chmod(".", 0711) != 0) std::_Exit(4);
-    if (::setresgid(NOBODY, NOBODY, NOBODY) != 0 || ::setresuid(NOBODY, NOBODY, NOBODY) != 0) std::_Exit(5);
+TEST(OutputFolderLock, AFolderThatCannotBeOpenedForWantOfADescriptorStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    testing::WorkingFolder folder("output-lock-descriptors");
+    const std::string shown = (fs::current_path() / "output").string();
+    EXPECT_EXIT(
+        {
+            use_every_descriptor();
+            lock_output_folder();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1),
+        "^ERROR: the folder output/ of this working folder \\(" + shown +
+            "\\) cannot be opened to take its lock: Too many open files\\. This program ends before it writes "
+            "anything: without the lock, another program could write its result files there at the same time\\.\n$");
+    EXPECT_TRUE(fs::is_empty("output"));
 }
 
-TEST(OutputFolderLock, AFolderThatCannotBeOpenedForTheLockStopsTheProgram) {
+// Drops from the effective set of this process the capabilities that pass over permission bits:
+// a process of root then meets the bits of the folders it owns as every owner does (an ordinary
+// user holds none of them). False where the system refuses.
+bool meet_permission_bits() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Why this process cannot meet a folder that it may write but not read (mode 300) as the program
+// would, tried in a child process of its own in a scratch folder; empty when it can.
+std::string why_permission_bits_cannot_be_met() {
+    testing::WorkingFolder folder("output-lock-probe");
+    fs::permissions("output", fs::perms::owner_write | fs::perms::owner_exec);
+    const pid_t child = ::fork();
+    if (child < 0) return "no child process can be started";
+    if (child == 0) {
+        if (!meet_permission_bits()) std::_Exit(3);
+        const int fd = ::open("output", O_RDONLY | O_DIRECTORY);
+        if (fd >= 0 || errno != EACCES) std::_Exit(4);
+        std::_Exit(::faccessat(AT_FDCWD, "output", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : 5);
+    }
+    int status = 0;
+    const bool waited = ::waitpid(child, &status, 0) == child;
+    fs::permissions("output", fs::perms::owner_all);
+    if (!waited || !WIFEXITED(status)) return "the child process that tries it did not end normally";
+    switch (WEXITSTATUS(status)) {
+        case 0: return "";
+        case 3: return "this process cannot drop CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH";
+        case 4: return "this process reads a folder of mode 300 all the same (the file system or a capability lets it)";
+        default: return "the system does not say that this process may write a folder of mode 300";
+    }
+}
+
+// A folder output/ that the program may not read: where it may write the folder (mode 300), the
+// refusal says that reading is what is missing; where it may not write it either, the system's
+// reason stands alone. The permission bits are met as the folder's owner (a process of root drops
+// the capabilities that pass over them), in a child process.
+TEST(OutputFolderLock, AFolderThatMayNotBeReadStopsTheProgramWithWordsTrueToItsMode) {
     GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string why_not = why_permission_bits_cannot_be_met();
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     struct Case {
         const char* what;
-        void (*prepare)();
+        fs::perms mode;
         const char* reason;
     };
+    using fs::perms;
     const Case cases[] = {
-        {"no descriptor left", use_every_descriptor, "Too many open files"},
-        {"mode 300", meet_folder_without_read_permission,
+        {"mode 300", perms::owner_write | perms::owner_exec,
          "Permission denied \\(the program must be allowed to read the folder, not only to write it\\)"},
+        {"mode 000", perms::none, "Permission denied"},
+        // No file can be made in it without the search right.
+        {"mode 200", perms::owner_write, "Permission denied"},
     };
     for (const Case& c : cases) {
-        testing::WorkingFolder folder("output-lock-open");
+        SCOPED_TRACE(c.what);
+        testing::WorkingFolder folder("output-lock-mode");
         const std::string shown = (fs::current_path() / "output").string();
+        fs::permissions("output", c.mode);
         EXPECT_EXIT(
             {
-                c.prepare();
+                if (!meet_permission_bits()) std::_Exit(3);
                 lock_output_folder();
                 std::_Exit(2);
             },
@@ -65,10 +120,9 @@ TEST(OutputFolderLock, AFolderThatCannotBeOpenedForTheLockStopsTheProgram) {
             "^ERROR: the folder output/ of this working folder \\(" + shown +
                 "\\) cannot be opened to take its lock: " + c.reason +
                 "\\. This program ends before it writes anything: without the lock, another program could write "
-                "its result files there at the same time\\.\n$")
-            << c.what;
-        fs::permissions("output", fs::perms::owner_all);
-        EXPECT_TRUE(fs::is_empty("output")) << c.what;
+                "its result files there at the same time\\.\n$");
+        fs::permissions("output", perms::owner_all);
+        EXPECT_TRUE(fs::is_empty("output"));
     }
 }
 

@@ -323,7 +323,7 @@ TEST(StepFilesNote, AFileOfTheRunsEndThatCannotBeMadeStopsAfterTheLastStep) {
                   std::string::npos)
             << r.err;
         EXPECT_NE(r.out.find(" NOTE: the result file \"" + c.file +
-                             "\", written after the last time step, could not be written whole; every other file "
+                             "\", written after the last time step, could not be made; every other file "
                              "that this run has written is whole, the step files with every time step up to step 49 "
                              "(2000-10-03 00:00), and the files that the run writes after that one are not written.\n"),
                   std::string::npos)

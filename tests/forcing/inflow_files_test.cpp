@@ -251,9 +251,16 @@ TEST(InflowFiles, RefusedFiles) {
         // A value that is not a number: a record that cannot be read, named by its value, its step
         // where it has one (a record of the period), its line and its file; a value of a head line
         // likewise.
-        {"add-letter", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n",
+        {"add-letter-before-the-start", false, ADD_HEAD + "2000 9 30 23 0 1 b 2\n" + RECORDS,
          "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: value 7 of a record in line 8 of \"input/addflux.txt\":"
          " 'b' cannot be read as a number\n"},
+        // The start record is the record of step 1, as for a value above the largest inflow.
+        {"add-letter-in-the-start-record", false, ADD_HEAD + "2000 10 1 0 0 1 b 2\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: value 7 of the record of step 1 (2000-10-01 00:00) in"
+         " line 8 of \"input/addflux.txt\": 'b' cannot be read as a number\n"},
+        {"add-nan-in-the-start-record", false, ADD_HEAD + "2000 10 1 0 0 nan 2 3\n",
+         "\n ERROR reading addflux.txt" + pad_add + "\n ERROR: value 6 of the record of step 1 (2000-10-01 00:00) in"
+         " line 8 of \"input/addflux.txt\": 'nan' is not a finite number"},
         {"qsim-letter-in-the-period", true, QSIM_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 abc 2\n",
          " ERROR: cannot read a record of QSim_test.txt" + pad_qsim + "\n ERROR: value 7 of the record of step 2"
          " (2000-10-01 01:00) in line 8 of \"input/QSim_test.txt\": 'abc' cannot be read as a number\n"},
@@ -283,7 +290,8 @@ TEST(InflowFiles, RefusedFiles) {
          "names subbasin -2000000 and zone 1; the subbasin must be a subbasin of the basin (1..3)\n"},
         {"qsim-nan", true, QSIM_HEAD + "2000 10 1 0 0 1 nan 2\n", "'nan' is not a finite number"},
         {"qsim-beyond-32-bits", true, QSIM_HEAD + "2000 10 1 0 0 1 2 -1e39\n",
-         "value 8 of a record in line 7 of \"input/QSim_test.txt\": '-1e39' is not a finite number within the range of"
+         "value 8 of the record of step 1 (2000-10-01 00:00) in line 7 of \"input/QSim_test.txt\": '-1e39' is not a"
+         " finite number within the range of"
          " its value"},
         {"add-infinity", false, ADD_HEAD + "2000 10 1 0 0 1 2 3\n2000 10 1 1 0 1 inf 2\n",
          "'inf' is not a finite number"},

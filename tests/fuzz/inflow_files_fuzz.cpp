@@ -7,14 +7,13 @@
 // LARGEST_INFLOW in magnitude (a negative QSim value is kept as read), additional inflows of 0 or
 // more, and receiving zones of the basin (or 0) whose zone index the receiving subbasin has.
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "forcing/addflux_file.hpp"
 #include "forcing/inflow_series.hpp"
 #include "forcing/qsim_file.hpp"
-#include "fuzz/fuzz_support.hpp"
+#include "fuzz/choice_target.hpp"
 #include "fuzz/named_places.hpp"
 
 using namespace talven;
@@ -29,19 +28,8 @@ void check_inflows(const Array2<float>& table, float lowest) {
         }
 }
 
-}  // namespace
-
-// Inputs reach each bound of the reader (one byte more for the choice of file).
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::Choice input;
-    if (!fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
-    const bool additional = input.second;
-    const std::string& file = input.file;
+// One inflow file: the QSim file, or the additional-inflow file where `additional`.
+void read_inflow_file(bool additional, const std::string& file) {
     DATAFILE = "QOBS_fuzz.txt";  // the QSim file is QSim_fuzz.txt
     ADDFLUXFILE = "addflux_fuzz.txt";
     fuzz::write_text_file(additional ? "input/addflux_fuzz.txt" : "input/QSim_fuzz.txt", file);
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         &console);
     fuzz::check_named_lines(console, file);
-    if (stopped) return 0;
+    if (stopped) return;
     if (additional) {
         check_inflows(QADDINFLOW, 0.0f);
         for (int j = 1; j <= NB_COUNT; ++j) {
@@ -66,5 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check_inflows(QSIMINFLOW, -LARGEST_INFLOW);  // a negative value kept as read
     }
-    return 0;
 }
+
+}  // namespace
+
+const fuzz::ChoiceTarget fuzz::CHOICE_TARGET{true, read_inflow_file};

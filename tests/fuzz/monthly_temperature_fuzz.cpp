@@ -7,27 +7,19 @@
 // numbers: a record holds finite temperatures only, so a sum of them may go beyond the largest
 // 32-bit real (to infinity) only where the temperatures come near it, but never becomes NaN.
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "forcing/monthly_temperature.hpp"
-#include "fuzz/fuzz_support.hpp"
+#include "fuzz/choice_target.hpp"
 #include "fuzz/named_places.hpp"
 
 using namespace talven;
 
-// Inputs reach each bound of the text reader (one byte more for the form).
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::Choice input;
-    if (!fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
-    const bool binary = input.second;
-    const std::string& file = input.file;
+// One temperature file, as binary records where `binary`.
+void compute_monthly_means(bool binary, const std::string& file) {
     fuzz::write_text_file("input/temperature_fuzz.txt", file);
     fuzz::write_text_file("input/MetDefaults.txt", std::string("ASCIIorBIN\n") + (binary ? "1" : "0") +
                                                        "\nPRECFILE\ntemperature_fuzz.txt\nTEMPFILE\n"
@@ -37,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool stopped = fuzz::run_reader([] { compute_tmmon(); }, &console);
     if (binary) fuzz::check_named_records(console, file, 4LL * (5 + ZONE_COUNT));
     else fuzz::check_named_lines(console, file);
-    if (stopped) return 0;
+    if (stopped) return;
     for (int NB = 1; NB <= NB_COUNT; ++NB)
         for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ)
             for (int m = 1; m <= 12; ++m)
                 if (std::isnan(TMMON_B(NB, IZ, m))) std::abort();
-    return 0;
 }
+
+}  // namespace
+
+const fuzz::ChoiceTarget fuzz::CHOICE_TARGET{true, compute_monthly_means};

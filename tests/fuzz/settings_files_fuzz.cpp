@@ -5,14 +5,13 @@
 // end, so a file taken is within the reader's bounds. A refusal names only lines the file has; the
 // input file names taken lie inside the working folder (numbers are taken as written: their users
 // say what a value means).
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "control/defaults_file.hpp"
 #include "control/file_names.hpp"
 #include "forcing/zone_value_files.hpp"
-#include "fuzz/fuzz_support.hpp"
+#include "fuzz/choice_target.hpp"
 #include "fuzz/named_places.hpp"
 
 using namespace talven;
@@ -30,19 +29,8 @@ void check_defaults_taken() {
     if (ADDFLUXCONT == 1 && input_name_fault(ADDFLUXFILE.str(), Text50::length()) != NameFault::None) std::abort();
 }
 
-}  // namespace
-
-// Inputs reach each bound of the reader, one byte more for the choice of file.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::Choice input;
-    if (!fuzz::begin_input(false, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
-    const bool met = input.second;
-    const std::string& text = input.file;
+// One key file: defaults.txt, or MetDefaults.txt where `met`.
+void read_key_file(bool met, const std::string& text) {
     fuzz::write_text_file(met ? "input/MetDefaults.txt" : "input/defaults.txt", text);
     int ascii_or_bin = 0;
     ETPCONTROL = 0;  // as at the start of the program: a key not given keeps it
@@ -54,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         &console);
     fuzz::check_named_lines(console, text);
-    if (stopped) return 0;
+    if (stopped) return;
     if (!fuzz::within_capacities(text, fuzz::SMALL_CAPACITIES)) std::abort();
     if (!met) check_defaults_taken();
-    return 0;
 }
+
+}  // namespace
+
+const fuzz::ChoiceTarget fuzz::CHOICE_TARGET{false, read_key_file};

@@ -6,14 +6,13 @@
 // (fuzz::SMALL_CAPACITIES). A refusal names only lines (records, of a binary file) the file has;
 // the zones of every step read take finite values.
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "forcing/zone_meteo_step.hpp"
 #include "forcing/zone_value_files.hpp"
-#include "fuzz/fuzz_support.hpp"
+#include "fuzz/choice_target.hpp"
 #include "fuzz/named_places.hpp"
 
 using namespace talven;
@@ -26,19 +25,8 @@ void check_zone_values() {
             if (!std::isfinite(DATAPZON_B(NB, IZ)) || !std::isfinite(DATATZON_B(NB, IZ))) std::abort();
 }
 
-}  // namespace
-
-// Inputs reach each bound of the text reader (one byte more for the form).
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::initialize_target(argc, argv, 1 + fuzz::SMALL_CAPACITIES_REACHED, fuzz::reader_bounds());
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::Choice input;
-    if (!fuzz::begin_input(true, fuzz::SMALL_CAPACITIES, data, size, input)) return 0;
-    const bool binary = input.second;
-    const std::string& file = input.file;
+// One zone-value file, as binary records where `binary`.
+void read_zone_values(bool binary, const std::string& file) {
     // A new name for every input: a file is searched for its start record again only when its
     // name, size or time of change differ from the run before.
     static long inputs = 0;
@@ -61,5 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove("input/" + name);
     if (binary) fuzz::check_named_records(console, file, 4LL * (5 + ZONE_COUNT));
     else fuzz::check_named_lines(console, file);
-    return 0;
 }
+
+}  // namespace
+
+const fuzz::ChoiceTarget fuzz::CHOICE_TARGET{true, read_zone_values};

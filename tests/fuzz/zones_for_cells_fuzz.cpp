@@ -49,18 +49,9 @@ void check_cell_index() {
     }
 }
 
-// The line as the file's key scan sees it: "file_end" within its first 50 characters, with only
-// characters that give no value before and after it.
-bool is_file_end(std::string_view line) {
-    line = line.substr(0, 50);
-    while (!line.empty() && gives_no_value(line.front())) line.remove_prefix(1);
-    while (!line.empty() && gives_no_value(line.back())) line.remove_suffix(1);
-    return line == "file_end";
-}
-
 // True when the lines of a file taken are within the reader's bounds up to a line "file_end" (the
-// first that ends the read; a line "file_end" that is the value line of a key does not) or, without
-// one, to the end of the file. The bounds count from the first line, so the lines up to the end of
+// first that ends the read, by the reader's own rule of the key lines, is_key_line; a line
+// "file_end" that is the value line of a key does not) or, without one, to the end of the file. The bounds count from the first line, so the lines up to the end of
 // the read are within them when the lines up to some line "file_end" are: the file is within them
 // unless a line that breaks them comes before every line "file_end".
 bool read_part_within_capacities(std::string_view text) {
@@ -75,7 +66,7 @@ bool read_part_within_capacities(std::string_view text) {
             characters += fuzz::characters_without_value(lines[k], k == 0);
             if (lines_without > c.lines_without_value || characters > c.characters_without_value) return false;
         }
-        if (is_file_end(lines[k])) return true;
+        if (is_key_line(lines[k], "file_end")) return true;
     }
     return true;
 }

@@ -3,8 +3,13 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "calibration/calibration_data.hpp"
 #include "control/console.hpp"
@@ -134,6 +139,46 @@ TEST_F(ParetoChoice, KillWhileTheListingIsWrittenLeavesTheEarlierFileWhole) {
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(test::read_text("output/Pareto.txt"), "earlier listing\n");
+}
+
+// A listing that cannot be put in output/Pareto.txt stands on the console alone, and the line
+// that says so gives the system's reason where the refusal has not named what stands there on a
+// line of its own (a link, a named pipe). The listing runs in a child process: the file is
+// recorded as not written for the end of the program.
+TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
+    struct Case {
+        const char* what;
+        void (*put)();  // what stands in the place of output/Pareto.txt
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [] { std::filesystem::create_directory("output/Pareto.txt"); }, ": Is a directory"},
+        {"a link", [] { std::filesystem::create_symlink("elsewhere.txt", "output/Pareto.txt"); }, ""},
+        {"a named pipe", [] { ::mkfifo("output/Pareto.txt", 0600); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchFolder folder("pareto-not-written");
+        ParetoArchive archive;
+        fill(archive);
+        std::vector<FrontRow> rows;
+        for (int j = 1; j <= 3; ++j) rows.push_back({j, archive.statistics(j), archive.parameters(j)});
+        c.put();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            console_capture_begin();
+            list_pareto_front(rows);
+            test::write_text("./console.txt", console_capture_end());
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(test::read_text("console.txt"), "\n" + TITLE + "\n" + HEADER + "\n" + ROWS +
+                                                      " ERROR: cannot write the file \"output/Pareto.txt\"" +
+                                                      c.reason + "; the front is listed above only.\n");
+    }
 }
 
 TEST_F(ParetoChoice, ACallerMayRefuseNumbersInsideTheRange) {

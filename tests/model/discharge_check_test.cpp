@@ -17,6 +17,7 @@
 #include "model/discharge_check.hpp"
 #include "model/run_fixture.hpp"
 #include "model/run_model.hpp"
+#include "model/state_file.hpp"
 #include "statistics/objective_settings.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
@@ -47,14 +48,14 @@ void set_up_with_inflow(float value) {
 
 TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
     const std::string error =
-        " ERROR: the simulated discharge of subbasin 1 is not a finite number at step 20 (2000-09-30 19:00)\n"
-        " The program is terminated.\n";
+        " ERROR: the simulated discharge of subbasin 1 is not a finite number at step 20 (2000-09-30 19:00)\n";
     struct Case {
         const char* name;
         float value;
         int run_mode;
         const char* note;  // what a single run says of the steps its result files hold
         int output_level;
+        bool states_from_file = false;  // the run starts from input/statevar.dmp
     };
     const Case cases[] = {
         // Output level 0 writes no file step by step: output/ holds no step of the run.
@@ -65,6 +66,9 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
          "18:00).\n",
          1},
         {"nan-run-mode-2", NaN, 2, "", 0},
+        // A run that starts from the states of the state file says so.
+        {"infinity-states-from-the-file", INF, 0, " NOTE: the result files in output/ hold no time step of this run.\n",
+         0, true},
     };
     ScratchFolder folder("discharge-single-run");
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -76,6 +80,17 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
         set_up_with_inflow(c.value);
         RUN_MODE = c.run_mode;
         OUTPUTTYPE = c.output_level;
+        // The states of the parameters, written to the state file by a run before this one.
+        STATE_SOURCE = 0;
+        if (c.states_from_file) {
+            console_capture_begin();
+            initialize_run_states();
+            save_state_variables();
+            place_state_file();
+            console_capture_end();
+            std::filesystem::rename("output/statevar.dmp", "input/statevar.dmp");
+            STATE_SOURCE = 1;
+        }
         EXPECT_EXIT(
             {
                 std::freopen("console.txt", "w", stdout);
@@ -84,7 +99,9 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
             },
             ::testing::ExitedWithCode(1), "");
         const std::string out = read_text("console.txt");
-        const std::string end = error + c.note;
+        const std::string states =
+            c.states_from_file ? " The states at the start of this run were read from \"input/statevar.dmp\".\n" : "";
+        const std::string end = error + states + " The program is terminated.\n" + c.note;
         // No fatal check here: the child of a later case runs this loop again up to its own case.
         EXPECT_TRUE(out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0) << out;
         // Stopped at step 20 of 48: the progress of a single run got to 40 percent.
@@ -102,6 +119,7 @@ TEST(DischargeCheck, ASingleRunStopsAtTheStepNamingSubbasinAndDate) {
     GTEST_FLAG_SET(death_test_style, style);
     RUN_MODE = 2;
     OUTPUTTYPE = 0;
+    STATE_SOURCE = 0;
 }
 
 // A calibration run goes on to its end; its evaluation is undefined in every objective, also in
