@@ -445,3 +445,38 @@ TEST(InitialModelRun, EvaluatesExactlyTheStartVectorWithAnyNumberOfThreads) {
         EXPECT_EQ(file.substr(file.size() - row.size()), row);
     }
 }
+
+// A start set the model cannot run (here a field capacity of 1.5, within the bounds typed) is no
+// result any method may hand back: the initial run is not made, row 0 holds NaN, and the pass is
+// asked again, for the weighted and for the multi-objective methods alike.
+TEST(InitialModelRun, StartValuesTheModelCannotRunEndThePass) {
+    test::ScratchFolder folder("initial-run-not-made");
+    std::filesystem::create_directories("output/res");  // the run files of moMC
+    const std::string why = " ERROR: the start values cannot be run: the value 1.5 of FK in subbasin 1, zone 1 must "
+                            "lie between 0 and 1!\n The optimization is not started.\n";
+    for (const char* method : {"DDS", "moMC", "moPSO"}) {
+        SCOPED_TRACE(method);
+        CalibrationPass pass;
+        set_up_model_pass(pass);
+        OPTMETHOD = method;
+        pass.P_VAL(1) = 1.5f;
+        pass.P_UCSTR(1) = 2.0f;
+        pass.OPT_MAXITER = 3;
+        ASSERT_TRUE(open_monitor_file());
+        bool started = true;
+        const std::string console = transcript("1\n", [&] { started = run_initial_and_method(pass); });
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(monitor_file_is_open());
+        EXPECT_NE(console.find(" run not made: the value 1.5 of FK in subbasin 1, zone 1 must lie between 0 and 1\n"),
+                  std::string::npos)
+            << console;
+        EXPECT_EQ(console.find("Time elapsed"), std::string::npos) << console;
+        ASSERT_GE(console.size(), why.size());
+        EXPECT_EQ(console.substr(console.size() - why.size()), why);
+        const std::string file = test::read_text("output/mon.txt");
+        ASSERT_GE(file.size(), why.size());
+        EXPECT_EQ(file.substr(file.size() - why.size()), why);
+        EXPECT_NE(file.find("    0 "), std::string::npos);
+        EXPECT_NE(file.find("NaN"), std::string::npos) << file;
+    }
+}
