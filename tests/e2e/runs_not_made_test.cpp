@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/format.hpp"
+#include "control/format_text.hpp"
 #include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 

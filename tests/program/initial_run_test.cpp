@@ -480,3 +480,38 @@ TEST(InitialModelRun, StartValuesTheModelCannotRunEndThePass) {
         EXPECT_NE(file.find("NaN"), std::string::npos) << file;
     }
 }
+
+// A set that was not run never enters a Pareto archive, also where every set the archive holds has
+// no value at all: here the discharge of every run that is made is no finite number (an inflow of
+// NaN), so the start set has NaN in every objective, as has every field capacity drawn above 1,
+// which is not run. Taken in, such a set would be equal to the start set in every objective and
+// replace it; the front keeps the start set, the one set the model can run.
+TEST(InitialModelRun, ASetNotRunNeverEntersTheArchive) {
+    test::ScratchFolder folder("archive-not-run");
+    std::filesystem::create_directories("output/res");
+    CalibrationPass pass;
+    set_up_model_pass(pass);
+    ADDFLUXCONT = 1;
+    TONB_QADD.fill(0);
+    TONZ_QADD.fill(0);
+    TONB_QADD(1) = 1;
+    TONZ_QADD(1) = 2;
+    QADDINFLOW.fill(0.0f);
+    QADDINFLOW(1, 20) = NaN;
+    OPTMETHOD = "moMC";
+    OPT_SEED = 1976.0f;
+    pass.P_UCSTR(1) = 1000.0f;
+    pass.OPT_MAXITER = 3;
+    ASSERT_TRUE(open_monitor_file());
+    bool started = false;
+    const std::string console = transcript("1\n", [&] { started = run_initial_and_method(pass); });
+    ADDFLUXCONT = 0;
+    EXPECT_TRUE(started);
+    EXPECT_NE(console.find(" run not made: the value "), std::string::npos) << console;
+    for (int k = 1; k <= OF_NUM; ++k) EXPECT_TRUE(std::isnan(OF_INI(k))) << k;
+    const std::vector<std::string> rows = front_rows();
+    ASSERT_EQ(rows.size(), 1u) << test::read_text("output/Pareto.txt");
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 11), "     0.5000");
+    EXPECT_EQ(pass.P_OPT(1), 0.5f);
+    close_monitor_file();
+}
