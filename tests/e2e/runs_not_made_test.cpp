@@ -26,16 +26,6 @@ namespace {
 const int STEPS = 8808;  // time steps of the fixture's period
 const std::string PROMPT = "select \"best\" parameter set of Pareto front [#]: ";
 
-// The monitor rows after row 0, up to the closing lines.
-std::vector<std::string> method_rows(const std::string& monitor) {
-    const auto lines = lines_of(monitor);
-    std::vector<std::string> rows;
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i] != "run of optimization...") ++i;
-    for (i += 3; i < lines.size() && lines[i] != "...end of optimization"; ++i) rows.push_back(lines[i]);
-    return rows;
-}
-
 // The line of the report that follows `label` (" optimized:") after the end of the method.
 std::string report_line(const std::string& monitor, const std::string& label) {
     const auto at = monitor.find(label, monitor.find("parameter values:", monitor.find("...end of optimization")));

@@ -491,13 +491,7 @@ TEST(InitialModelRun, ASetNotRunNeverEntersTheArchive) {
     std::filesystem::create_directories("output/res");
     CalibrationPass pass;
     set_up_model_pass(pass);
-    ADDFLUXCONT = 1;
-    TONB_QADD.fill(0);
-    TONZ_QADD.fill(0);
-    TONB_QADD(1) = 1;
-    TONZ_QADD(1) = 2;
-    QADDINFLOW.fill(0.0f);
-    QADDINFLOW(1, 20) = NaN;
+    test::add_fixture_inflow(NaN);
     OPTMETHOD = "moMC";
     OPT_SEED = 1976.0f;
     pass.P_UCSTR(1) = 1000.0f;
