@@ -218,14 +218,13 @@ const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table() {
     return table;
 }
 
-ValueRange column_value_range(const Array1<float>* zone_vector, const Array3<float>* monthly) {
-    if (!zone_vector && !monthly) return ValueRange::Any;
+const ParameterColumn* column_of_model_array(const Array1<float>* zone_vector, const Array3<float>* monthly) {
+    if (!zone_vector && !monthly) return nullptr;
     for (const ParameterColumn& c : parameter_column_table()) {
-        // The twelve columns of a monthly family share one range.
         const bool stores_there = monthly ? c.monthly == monthly : c.monthly == nullptr && c.zone_float == zone_vector;
-        if (stores_there) return c.range;
+        if (stores_there) return &c;
     }
-    return ValueRange::Any;
+    return nullptr;
 }
 
 int match_parameter_column(const FixedText<16>& column_name) {

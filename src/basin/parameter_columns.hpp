@@ -28,6 +28,7 @@ enum class ValueRange { Any, Positive, NotNegative, Share };
 // Which rows the model reads the column in: every zone, the rows whose NZ_ names a subbasin (the
 // per-subbasin parameters) or glacier zones (NC_ 8).
 enum class RangeScope { EveryZone, SubbasinRows, GlacierZones };
+inline constexpr int GLACIER_CLASS = 8;  // the land class NC_ of a glacier zone
 
 // One known column. Exactly one target is set (none for the key columns). A monthly column
 // stores into its staging vector `zone_float` at NZ; the model reads `monthly`(NB, IZ, month).
@@ -52,10 +53,10 @@ const char* value_range_text(ValueRange range);
 
 inline constexpr int KNOWN_COLUMNS = 169;
 
-// The value range of the column whose values the model holds in `monthly` (a monthly family), or
-// else in the zone-parameter vector `zone_vector`; Any when no column stores there. The
-// calibration holds the bounds of a parameter to it.
-ValueRange column_value_range(const Array1<float>* zone_vector, const Array3<float>* monthly);
+// The column whose values the model holds in `monthly` (the first of a monthly family, whose twelve
+// columns share one range and scope), or else in the zone-parameter vector `zone_vector`; nullptr
+// when no column stores there. A calibration candidate is held to its range before the model runs.
+const ParameterColumn* column_of_model_array(const Array1<float>* zone_vector, const Array3<float>* monthly);
 
 // The known columns in the order in which a column name is tested against them.
 const std::array<ParameterColumn, KNOWN_COLUMNS>& parameter_column_table();

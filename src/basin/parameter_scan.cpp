@@ -240,7 +240,7 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
                                            " is not a finite number within the range of a 32-bit real"});
         }
         const bool glacier = class_column >= 0 && fits_whole_number(ColumnRule::Round, value(class_column + 1)) &&
-                             whole_number(ColumnRule::Round, value(class_column + 1)) == 8;
+                             whole_number(ColumnRule::Round, value(class_column + 1)) == GLACIER_CLASS;
         for (int k = 1; k <= PARAM_COLUMNS; ++k) {
             const int entry = scan.column_entry[static_cast<std::size_t>(k - 1)];
             if (entry < 0) continue;

@@ -5,13 +5,13 @@
 
 namespace talven {
 
-bool every_soil_has_room() {
-    for (int NB = 1; NB <= NB_COUNT; ++NB)
-        for (int IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
+bool find_soil_without_room(int& NB, int& IZ) {
+    for (NB = 1; NB <= NB_COUNT; ++NB)
+        for (IZ = 1; IZ <= IZONE_B(NB); ++IZ) {
             const int NZ = NZ_B(NB, IZ);
-            if (soil_without_room(FK_B(NZ), PWP_B(NZ), WATERBODY_B(NB, IZ))) return false;
+            if (soil_without_room(FK_B(NZ), PWP_B(NZ), WATERBODY_B(NB, IZ))) return true;
         }
-    return true;
+    return false;
 }
 
 }  // namespace talven

@@ -11,8 +11,9 @@ namespace talven {
 // them) has no room in its soil; never for a water body (WATERBODY_ 1).
 inline bool soil_without_room(float FK, float PWP, int WATERBODY) { return WATERBODY != 1 && FK < PWP; }
 
-// True when every zone of the basin has room in its soil (FK_B, PWP_B and WATERBODY_B as they
-// stand, a calibration candidate's included).
-bool every_soil_has_room();
+// The first zone of the basin (in subbasin and zone order) whose soil has no room, with FK_B,
+// PWP_B and WATERBODY_B as they stand, a calibration candidate's included: true with its NB and
+// IZ, false when every zone has room.
+bool find_soil_without_room(int& NB, int& IZ);
 
 }  // namespace talven

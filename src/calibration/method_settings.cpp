@@ -4,7 +4,6 @@
 // starts from the defaults.
 #include "calibration/method_settings.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -26,8 +25,6 @@ namespace talven {
 
 namespace {
 
-// The seed is truncated to a 32-bit integer by the random numbers; beyond this it has no value.
-constexpr float SEED_LIMIT = 2147483648.0f;  // 2^31
 constexpr std::int32_t MAX_COMPLEXES = 20;
 
 // The row of OPTMETHOD; a name that is no method (only a test sets one) has no settings but the
@@ -199,9 +196,8 @@ bool specify_settings(CalibrationPass& pass) {
                          {" HELP: initial seed for random numbers",
                           "  The initial seed affects the sequence of all",
                           "  random numbers. Any (large) integer is fine."}))
-        OPT_SEED = ask_value<float>("   specify initial seed: ",
-                                    [](float v) { return std::fabs(v) < SEED_LIMIT; },
-                                    "ERROR: the seed must be smaller than 2147483648 in magnitude!");
+        // Any value: the random numbers hold it to the states a 32-bit integer takes.
+        OPT_SEED = ask_real("   specify initial seed: ");
     if (wants_to_specify("* Specify file for monitoring optimization?",
                          {" HELP: file for monitoring optimization",
                           "  Here you can specify a filename different from the",

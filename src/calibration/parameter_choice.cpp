@@ -12,8 +12,6 @@
 #include "calibration/element_selection.hpp"
 #include "calibration/optimization_method.hpp"
 #include "calibration/parameter_catalogue.hpp"
-#include "calibration/parameter_targets.hpp"
-#include "basin/parameter_columns.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
 #include "control/table_checks.hpp"
@@ -21,10 +19,6 @@
 namespace talven {
 
 namespace {
-
-// The grid methods count the discrete steps of a parameter in a 32-bit integer, the whole part of
-// the typed value: from 2^31 on the count has no such value.
-constexpr float DISCRETE_STEPS_LIMIT = 2147483648.0f;  // 2^31
 
 // What the chosen method asks beside the bounds of a parameter.
 ParameterStep method_step() {
@@ -150,42 +144,32 @@ std::string value_text(float v) {
 }
 
 // One bound, "lower" or "upper", with the catalogue's default shown as F7.1 (shown only, never
-// taken). The bound must be a 32-bit value within the range of values that the parameter file
-// takes for the parameter's column (the model's formulas are defined only there); false, with a
-// message, when it is not.
-bool ask_bound(const char* which, float shown_default, std::string_view name, ValueRange range, float& bound) {
+// taken). The bound is taken as typed, also outside the values the model's formulas take for the
+// parameter: a candidate that puts an element there is not run (parameter_set_fault). It must be
+// a 32-bit value; false, with a message, when it is not.
+bool ask_bound(const char* which, float shown_default, std::string_view name, float& bound) {
     std::string prompt = "specify " + std::string(which) + " constraint (def=";
     fmt::put_f(prompt, shown_default, 7, 1);
     prompt += "): ";
     console_prompt(prompt);
     std::string beyond;
-    if (!read_real_answer(bound, beyond)) {
-        console_answer_refused();
-        console_line("ERROR: " + std::string(which) + " constraint " + beyond + " of " + std::string(name) +
-                     " must be a finite number within the range of a 32-bit real!");
-        return false;
-    }
-    if (!in_value_range(range, bound)) {
-        console_answer_refused();
-        console_line("ERROR: " + std::string(which) + " constraint " + value_text(bound) + " of " + std::string(name) +
-                     " " + value_range_text(range) + "!");
-        return false;
-    }
-    return true;
+    if (read_real_answer(bound, beyond)) return true;
+    console_answer_refused();
+    console_line("ERROR: " + std::string(which) + " constraint " + beyond + " of " + std::string(name) +
+                 " must be a finite number within the range of a 32-bit real!");
+    return false;
 }
 
-// The bounds of parameter I. A bound outside the parameter's value range, or bounds whose
-// difference is no finite 32-bit value (the methods scale by it), ask for both bounds again.
+// The bounds of parameter I. A bound that is no 32-bit value, or bounds whose difference is no
+// finite 32-bit value (the methods scale by it), ask for both bounds again.
 void ask_bounds(int I, int ID, CalibrationPass& pass) {
     const float value = pass.P_VAL(I);
     const std::string_view name = P_NAME(I).trimmed();
-    const ParameterTarget target = find_parameter_target(P_NAME(I), P_DIMS(I));
-    const ValueRange range = column_value_range(target.zone_vector, target.monthly);
     for (;;) {
         float lower = 0.0f, upper = 0.0f;
         bool lower_ok = false;
         for (;;) {
-            lower_ok = ask_bound("lower", PARA_LCSTR(ID), name, range, lower);
+            lower_ok = ask_bound("lower", PARA_LCSTR(ID), name, lower);
             if (!lower_ok || lower <= value) break;
             console_answer_refused();
             console_line("ERROR: lower constraint must not be greater than initial parameter value!");
@@ -193,7 +177,7 @@ void ask_bounds(int I, int ID, CalibrationPass& pass) {
         if (!lower_ok) continue;
         bool upper_ok = false;
         for (;;) {
-            upper_ok = ask_bound("upper", PARA_UCSTR(ID), name, range, upper);
+            upper_ok = ask_bound("upper", PARA_UCSTR(ID), name, upper);
             if (!upper_ok || value <= upper) break;
             console_answer_refused();
             console_line("ERROR: upper constraint must not be smaller than initial parameter value!");
@@ -221,20 +205,9 @@ bool step_within_bounds(float value, float step, float lower, float upper) {
     return lower <= moved && moved <= upper;
 }
 
-// The step as the Rosenbrock search sees it: relative to the parameter's start value in the
-// search space whose lower bound is 1. A step too small for that value in 32-bit arithmetic
-// moves nothing, and the search would never leave its start point along that direction.
-bool relative_step_is_zero(float value, float step, float lower, float upper) {
-    float x = (value + 1.0f) - lower;
-    if (value == lower) {
-        x = x * 1.00001f;
-    } else if (value == upper) {
-        x = x * 0.99999f;
-    }
-    const float relative = (step + x) / x - 1.0f;
-    return relative == 0.0f;
-}
-
+// The initial step: any step but 0 that keeps the value within the bounds, in one direction or
+// the other. A step too small to move the value in 32-bit arithmetic is taken as well: the
+// search ends by its own stop at a step of 0.
 void ask_rosenbrock_step(int I, CalibrationPass& pass) {
     const float value = pass.P_VAL(I);
     const float lower = pass.P_LCSTR(I);
@@ -254,11 +227,6 @@ void ask_rosenbrock_step(int I, CalibrationPass& pass) {
                 continue;
             }
         }
-        if (relative_step_is_zero(value, step, lower, upper)) {
-            console_answer_refused();
-            console_line("ERROR: initial stepsize is too small for the parameter value");
-            continue;
-        }
         pass.P_STEP(I) = step;
         return;
     }
@@ -270,11 +238,6 @@ void ask_discrete_steps(int I, CalibrationPass& pass) {
         if (!(steps >= 2.0f)) {
             console_answer_refused();
             console_line("ERROR: number of steps must be greater than 1!");
-            continue;
-        }
-        if (!(steps < DISCRETE_STEPS_LIMIT)) {
-            console_answer_refused();
-            console_line("ERROR: number of steps must be less than 2147483648!");
             continue;
         }
         pass.P_STEP(I) = steps;

@@ -73,7 +73,35 @@ void write_to_target(int I, const std::vector<SelectedElement>& elements, Method
         write_elements(I, elements, method, ZoneEntry{*target.zone_vector}, L, U);
 }
 
+// The first element whose value lies outside the column's range, where the model reads it.
+template <class Entry>
+bool find_outside(const std::vector<SelectedElement>& elements, Entry entry, const ParameterColumn& column,
+                  ValueOutsideRange& found) {
+    for (const SelectedElement& e : elements) {
+        if (column.scope == RangeScope::GlacierZones && NC_B(e.NB, e.IZ) != GLACIER_CLASS) continue;
+        const float v = entry(e);
+        if (in_value_range(column.range, v)) continue;
+        found.element = e;
+        found.value = v;
+        found.range = column.range;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool find_value_outside_range(int I, ValueOutsideRange& found) {
+    const std::vector<SelectedElement>& elements = P_ELEMENTS[static_cast<std::size_t>(I)];
+    if (elements.empty()) return false;
+    const ParameterTarget target = find_parameter_target(P_NAME(I), P_DIMS(I));
+    const ParameterColumn* column = column_of_model_array(target.zone_vector, target.monthly);
+    if (column == nullptr || column->range == ValueRange::Any) return false;
+    found.per_subbasin = target.per_subbasin;
+    if (target.monthly) return find_outside(elements, MonthlyEntry{*target.monthly}, *column, found);
+    if (target.per_subbasin) return find_outside(elements, SubbasinEntry{*target.zone_vector}, *column, found);
+    return find_outside(elements, ZoneEntry{*target.zone_vector}, *column, found);
+}
 
 void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                            const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART) {

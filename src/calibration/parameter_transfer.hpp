@@ -1,6 +1,7 @@
 #pragma once
 // Writes an optimizer's value of one optimized parameter into the model elements it drives, by
 // the absolute, relative, mixed or lumped modification method, clamped to the parameter's bounds.
+#include "basin/parameter_columns.hpp"
 #include "calibration/calibration_data.hpp"
 
 namespace talven {
@@ -11,5 +12,20 @@ namespace talven {
 // message, waits for the Enter key and stops with status 1.
 void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                            const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART);
+
+// An element of an optimized parameter whose value lies outside the valid range of its column.
+struct ValueOutsideRange {
+    SelectedElement element;  // NM 0 for a per-zone parameter
+    bool per_subbasin = false;  // the value is that of subbasin element.NB
+    float value = 0.0f;
+    ValueRange range = ValueRange::Any;
+};
+
+// The first element of parameter I, in the order of its list, whose value as it stands lies
+// outside the valid range of the parameter-file column of its model array, there where the model
+// reads that column (the glacier columns in glacier zones only); false when there is none. The
+// bounds are taken as typed and every element moves from its own start value, so a value within
+// the bounds may still lie outside the range.
+bool find_value_outside_range(int I, ValueOutsideRange& found);
 
 }  // namespace talven

@@ -1,9 +1,10 @@
 #include "methods/evaluation_chain.hpp"
 
 #include <limits>
+#include <string>
 
-#include "basin/soil_room.hpp"
 #include "calibration/monitor_file.hpp"
+#include "calibration/parameter_set_fault.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
 #include "model/discharge_check.hpp"
@@ -19,27 +20,35 @@ EvaluationSeam evaluation_seam = nullptr;
 
 void set_evaluation_seam(EvaluationSeam seam) { evaluation_seam = seam; }
 
-void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+bool evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                         const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART,
-                        void (*after_model_run)()) {
+                        void (*after_model_run)(bool run_made)) {
+    bool run_made = true;
     if (evaluation_seam != nullptr) {
         evaluation_seam(P_VAL);
-        if (after_model_run != nullptr) after_model_run();
+        if (after_model_run != nullptr) after_model_run(true);
     } else {
         for (int I = 1; I <= P_NUM; ++I) apply_parameter_value(I, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
-        // A candidate that puts a zone's field capacity below its wilting point leaves its soil no
-        // room: the run is made, but has no value.
-        const bool soil_room = every_soil_has_room();
-        run_model();
-        if (after_model_run != nullptr) after_model_run();
-        compute_statistics();
-        // A run whose discharge was not a finite number, or whose soil had no room, has no
-        // statistics: its objectives are undefined, which no method ever takes for an improvement.
-        if (!discharge_of_last_run_finite() || !soil_room) {
+        // Values where the model's formulas are not defined are never run: the line says why, in
+        // place of the lines of a model run.
+        const std::string fault = parameter_set_fault();
+        run_made = fault.empty();
+        if (run_made) {
+            run_model();
+            if (after_model_run != nullptr) after_model_run(true);
+            compute_statistics();
+        } else {
+            free_line("run not made: " + fault);
+            if (after_model_run != nullptr) after_model_run(false);
+        }
+        // A run not made, or one whose discharge was not a finite number, has no statistics: its
+        // objectives are undefined, which no method ever takes for an improvement.
+        if (!run_made || !discharge_of_last_run_finite()) {
             for (int k = 1; k <= OF_NUM; ++k) OF_VAL(k) = std::numeric_limits<float>::quiet_NaN();
         }
     }
     transform_statistics();
+    return run_made;
 }
 
 bool evaluate_weighted_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,

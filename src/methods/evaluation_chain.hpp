@@ -14,12 +14,14 @@ using EvaluationSeam = void (*)(const ParameterVector& P_VAL);
 void set_evaluation_seam(EvaluationSeam seam);
 
 // Every parameter I = 1..P_NUM into the model (in increasing order), run_model,
-// compute_statistics (OF_VAL) and transform_statistics (OF_TRA). `after_model_run`, when given,
-// is called right after the model run (after the stand-in, when one is installed), before the
-// statistics: Monte Carlo writes its run file there.
-void evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+// compute_statistics (OF_VAL) and transform_statistics (OF_TRA). Values the model cannot run
+// (parameter_set_fault) are not run: the console says why ("run not made: ..."), and every OF_VAL
+// is NaN. `after_model_run`, when given, is called right after the model run, or where it would
+// have been, with whether it was made (after the stand-in, when one is installed, with true),
+// before the statistics: Monte Carlo writes its run file there. True when the model was run.
+bool evaluate_candidate(const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                         const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART,
-                        void (*after_model_run)() = nullptr);
+                        void (*after_model_run)(bool run_made) = nullptr);
 
 // The evaluation of the single-objective methods (Rosenbrock, DDS, SCE, PSO, DStep): the
 // candidate evaluated, combine_objectives (OFC_NEW), the monitor row (with `particle` as its

@@ -43,8 +43,7 @@ void optimize_modds(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART
             for (int I = 1; I <= N; ++I) X(I) = archive.x(centre, I);
             step.perturb(OPT_ITER, X);
             for (int I = 1; I <= N; ++I) P_VAL(I) = step.XNEW(I);
-            evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
-            pareto_insert(archive, P_VAL, OF_VAL, OF_TRA);
+            evaluate_into_archive(archive, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
             write_monitor_row(archive.NSETS, P_VAL);
             if (archive.NSETS == MAXSETS || OPT_ITER >= m) break;
             ++OPT_ITER;

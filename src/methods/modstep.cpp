@@ -28,8 +28,7 @@ void optimize_modstep(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_STEP, PV& P_OPT
         OPT_ITER = OPT_ITER + 1;
         if (before >= OPT_MAXITER) break;
         grid_point_values(grid, P_VAL);
-        evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
-        pareto_insert(archive, P_VAL, OF_VAL, OF_TRA);
+        evaluate_into_archive(archive, P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
         write_monitor_row(archive.NSETS, P_VAL);
         if (archive.NSETS == MAXSETS) {
             front_full = true;

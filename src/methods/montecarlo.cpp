@@ -43,8 +43,7 @@ void optimize_montecarlo(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_M
             XNEW(i) = (XUC(i) - XLC(i)) * u + XLC(i);
         }
         for (int i = 1; i <= N; ++i) P_VAL(i) = XNEW(i);
-        evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART, write_montecarlo_run_file);
-        pareto_insert(archive, P_VAL, OF_VAL, OF_TRA);
+        evaluate_into_archive(archive, P_VAL, P_LCSTR, P_UCSTR, P_MSTART, write_montecarlo_run_file);
         write_monitor_row(archive.NSETS, P_VAL);
         if (archive.NSETS == MAXSETS) break;
         ++OPT_ITER;

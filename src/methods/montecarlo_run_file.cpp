@@ -40,7 +40,7 @@ std::string montecarlo_run_file_name(int run) {
     return name;
 }
 
-void write_montecarlo_run_file() {
+void write_montecarlo_run_file(bool run_made) {
     const std::string name = montecarlo_run_file_name(OPT_ITER);
     OutputFile file;
     if (!file.open(name, false, stop_writing_run_file))
@@ -56,10 +56,11 @@ void write_montecarlo_run_file() {
         line.clear();
         fmt::put_i(line, ND, 6);
         for (int k = 1; k <= OF_NUM; ++k) {
-            // The snow depth of the objective's subbasin; a subbasin outside the basin has none.
+            // The snow depth of the objective's subbasin; a subbasin outside the basin has none,
+            // nor has a run not made.
             const int NB = OF_ISPEC(k, OF_SUBBASIN);
-            const float depth =
-                NB >= 1 && NB <= NB_COUNT ? SHGEB_STORE(NB, ND) : std::numeric_limits<float>::quiet_NaN();
+            const float depth = run_made && NB >= 1 && NB <= NB_COUNT ? SHGEB_STORE(NB, ND)
+                                                                      : std::numeric_limits<float>::quiet_NaN();
             fmt::put_x(line, 1);
             fmt::put_f(line, depth, 10, 1);
         }

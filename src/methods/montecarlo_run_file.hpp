@@ -16,8 +16,9 @@ std::string montecarlo_run_file_name(int run);
 
 // The run file of run OPT_ITER, created or replaced: the line "ND" with one " SHGEB_" and the
 // subbasin number (four digits) per objective, then per step ND = 1..IDAY the step (I6) and per
-// objective SHGEB_STORE of its subbasin (1X,F10.1). A file that cannot be written stops the
-// program with a message naming it.
-void write_montecarlo_run_file();
+// objective SHGEB_STORE of its subbasin (1X,F10.1). A run not made (its candidate was not run)
+// has a file of the same lines with every value NaN, so that no file under its number holds the
+// snow of another run. A file that cannot be written stops the program with a message naming it.
+void write_montecarlo_run_file(bool run_made);
 
 }  // namespace talven

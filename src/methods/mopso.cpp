@@ -5,6 +5,7 @@
 // personal best instead of a global best. At the end the front is listed and the user chooses
 // the set that becomes the result.
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "calibration/monitor_file.hpp"
@@ -30,7 +31,8 @@ void take_personal_best_values(SwarmFront& front, int j) {
 
 // The listed front: every particle on the front, in particle order, with the statistic values
 // and the position of its personal best; then the user's choice: any particle of the swarm, also
-// one not listed, except a particle never evaluated, which has no personal best.
+// one not listed, except a particle never evaluated, which has no personal best, and one whose
+// personal best is a set the model was not run with, which the calibration could not run either.
 int list_and_choose(const ParticleSwarm& swarm, const SwarmFront& front) {
     std::vector<FrontRow> rows;
     for (int i = 1; i <= front.M; ++i) {
@@ -39,9 +41,11 @@ int list_and_choose(const ParticleSwarm& swarm, const SwarmFront& front) {
                         std::span<const float>(&swarm.P(i, 1), static_cast<std::size_t>(swarm.N))});
     }
     list_pareto_front(rows);
-    return ask_front_choice(
-        "IB", front.M, [&front](int ib) { return front.EVALUATED(ib) == 1; },
-        "Error: this particle was never evaluated and has no personal best");
+    return ask_front_choice("IB", front.M, [&front](int ib) -> std::string_view {
+        if (front.EVALUATED(ib) != 1) return "Error: this particle was never evaluated and has no personal best";
+        if (front.NOT_RUN(ib) == 1) return "Error: the personal best of this particle is a run that was not made";
+        return {};
+    });
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void optimize_mopso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART
         const int j = next_particle(previous, M);
         if (OPT_ITER >= M) move_particle(swarm, j, front.PB(j), w);
         position_to_candidate(swarm, j, P_VAL);
-        evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
+        const bool run_made = evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART);
         write_monitor_row(j, P_VAL);
 
         for (int k = 1; k <= front.K; ++k) {
@@ -82,8 +86,10 @@ void optimize_mopso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART
         }
         if (OPT_ITER < M) {
             take_personal_best_values(front, j);
+            front.NOT_RUN(j) = run_made ? 0 : 1;
         } else if (improves_personal_best(front, j)) {
             take_personal_best_values(front, j);
+            front.NOT_RUN(j) = run_made ? 0 : 1;
             for (int i = 1; i <= swarm.N; ++i) swarm.P(j, i) = swarm.X(j, i);
         }
         front.EVALUATED(j) = 1;

@@ -6,6 +6,7 @@
 
 #include "control/console.hpp"
 #include "control/stop.hpp"
+#include "methods/evaluation_chain.hpp"
 #include "methods/pareto_front_listing.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -103,6 +104,12 @@ void pareto_insert(ParetoArchive& archive, const ParameterVector& P_VAL, const A
         archive.free_slots.push_back(c);
     }
     archive.NSETS = u;
+}
+
+void evaluate_into_archive(ParetoArchive& archive, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+                           const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART,
+                           void (*after_model_run)(bool run_made)) {
+    if (evaluate_candidate(P_VAL, P_LCSTR, P_UCSTR, P_MSTART, after_model_run)) pareto_insert(archive, P_VAL, OF_VAL, OF_TRA);
 }
 
 int pareto_choose(const ParetoArchive& archive, ParameterVector& P_OPT) {

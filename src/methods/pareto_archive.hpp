@@ -58,6 +58,13 @@ void pareto_start(ParetoArchive& archive, const ParameterVector& P_VAL, const Ar
 void pareto_insert(ParetoArchive& archive, const ParameterVector& P_VAL, const Array1<float>& OF_VAL,
                    const Array1<float>& OF_TRA);
 
+// One candidate of a method with an archive: evaluate_candidate (with `after_model_run`), then
+// pareto_insert when the model was run. A candidate the model was not run with never enters the
+// archive, so it is never handed back; its row shows the archive as it stands.
+void evaluate_into_archive(ParetoArchive& archive, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
+                           const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART,
+                           void (*after_model_run)(bool run_made) = nullptr);
+
 // True when a covers b over n objective values under the archive's comparison (NaN worst).
 bool objectives_cover(const float* a, const float* b, int n);
 

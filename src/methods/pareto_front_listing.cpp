@@ -77,8 +77,7 @@ void list_pareto_front(std::span<const FrontRow> rows) {
                   refusal_reason(file_open ? close_failure : open_failure, path), "; the front is listed above only.");
 }
 
-int ask_front_choice(std::string_view name, int upper, const std::function<bool(int)>& accept,
-                     std::string_view refusal) {
+int ask_front_choice(std::string_view name, int upper, const std::function<std::string_view(int)>& refusal) {
     const std::string range_error = "Error: " + std::string(name) + " must be between 1 and";
     for (;;) {
         console_line("");
@@ -87,8 +86,8 @@ int ask_front_choice(std::string_view name, int upper, const std::function<bool(
         read_answer({item(choice)});
         if (choice < 1 || choice > upper) {
             free_line(range_error, static_cast<std::int32_t>(upper));
-        } else if (accept && !accept(choice)) {
-            free_line(refusal);
+        } else if (const std::string_view why = refusal ? refusal(choice) : std::string_view{}; !why.empty()) {
+            free_line(why);
         } else {
             return choice;
         }

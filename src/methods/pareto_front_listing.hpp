@@ -35,9 +35,8 @@ void list_pareto_front(std::span<const FrontRow> rows);
 // The choice, asked until accepted: an empty line, the prompt
 // 'select "best" parameter set of Pareto front [#]: ' and one whole number read from the console.
 // A number outside 1..upper gives the free-form line "Error: <name> must be between 1 and" with
-// upper; a number inside for which `accept` says false gives the free-form line `refusal`; both
-// ask again. An unreadable answer or the end of input stops the program with an input error.
-int ask_front_choice(std::string_view name, int upper, const std::function<bool(int)>& accept = {},
-                     std::string_view refusal = {});
+// upper; a number inside for which `refusal` gives a text gives that text as a free-form line;
+// both ask again. An unreadable answer or the end of input stops the program with an input error.
+int ask_front_choice(std::string_view name, int upper, const std::function<std::string_view(int)>& refusal = {});
 
 }  // namespace talven

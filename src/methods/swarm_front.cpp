@@ -12,6 +12,7 @@ void start_swarm_front(SwarmFront& front, int M, int K) {
     front.OF_P_M.allocate(Bounds{1, M}, Bounds{1, K});
     front.OF_PV_M.allocate(Bounds{1, M}, Bounds{1, K});
     front.EVALUATED.allocate(Bounds{1, M});
+    front.NOT_RUN.allocate(Bounds{1, M});
     front.PARETO.allocate(Bounds{1, M});
     front.PB.allocate(Bounds{1, M});
     front.OFMIN.allocate(Bounds{1, K});

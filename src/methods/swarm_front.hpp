@@ -15,13 +15,14 @@ struct SwarmFront {
     Array2<float> OF_P_M;       // (1:M, 1:K) transformed values of the personal best
     Array2<float> OF_PV_M;      // (1:M, 1:K) statistic values of the personal best
     Array1<int> EVALUATED;      // (1:M) 1 once the particle has values
+    Array1<int> NOT_RUN;        // (1:M) 1 while the personal best is a set the model was not run with
     Array1<int> PARETO;         // (1:M) 1 when the personal best is on the front
     Array1<int> PB;             // (1:M) leader: the particle whose personal best guides it
     Array1<float> OFMIN, OFMAX; // (1:K) range of every objective over the personal bests
 };
 
 // Sizes every table to M particles and K objectives; every particle its own leader, none on the
-// front, none evaluated.
+// front, none evaluated, none with a personal best not run.
 void start_swarm_front(SwarmFront& front, int M, int K);
 
 // Front filter: particle i is on the front when it has values and no other particle with values

@@ -8,6 +8,7 @@
 
 #include "calibration/monitor_file.hpp"
 #include "calibration/monitor_header.hpp"
+#include "calibration/parameter_set_fault.hpp"
 #include "calibration/optimization_method.hpp"
 #include "control/console.hpp"
 #include "control/format.hpp"
@@ -90,7 +91,7 @@ bool run_initial_and_method(CalibrationPass& pass) {
 
     // The start vector goes into the model before the initial run, as for every later candidate,
     // so that row 0 and the initial values belong to exactly the set P_INI and P_OPT hold.
-    evaluate_candidate(pass.P_VAL, pass.P_LCSTR, pass.P_UCSTR, pass.P_MSTART);
+    const bool run_made = evaluate_candidate(pass.P_VAL, pass.P_LCSTR, pass.P_UCSTR, pass.P_MSTART);
     for (int k = 1; k <= OF_NUM; ++k) {
         OF_INI(k) = OF_VAL(k);
         OF_OPT(k) = OF_VAL(k);
@@ -103,6 +104,15 @@ bool run_initial_and_method(CalibrationPass& pass) {
     OPT_ITER = 0;
     write_monitor_row(1, pass.P_VAL);
 
+    // Every method hands back its start set when it finds nothing better: a start set the model
+    // cannot run is no result of any method.
+    if (!run_made) {
+        console_and_monitor_line(" ERROR: the start values cannot be run: " + parameter_set_fault() + "!");
+        console_and_monitor_line(" The optimization is not started.");
+        close_monitor_file();
+        console_answer_refused();  // the pass is asked again
+        return false;
+    }
     // The multi-objective methods take any initial run: their fronts count a NaN objective as
     // worse than any number, so a start set with one stays on the front only while it is best in
     // another objective.

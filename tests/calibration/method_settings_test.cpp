@@ -146,8 +146,9 @@ TEST(MethodSettings, RangesOfComplexesParticlesAndSeed) {
          0.9f},
         {"moPSO", "3\ny\n1001\nn\nn\ny\n0\n", "ERROR", 0, 1001, 1976.0f, 0.9f},
         {"PSO", "3\ny\n1\nn\nn\ny\n0\n", "ERROR", 0, 1, 1976.0f, 0.9f},
-        {"moPSO", "3\nn\ny\n3e9\n-2147483648\n-12345\nn\ny\n0\n",
-         "ERROR: the seed must be smaller than 2147483648 in magnitude!", 2, 20, -12345.0f, 0.9f},
+        // Any seed is taken: the random numbers hold it to the 32-bit range.
+        {"moPSO", "3\nn\ny\n3e9\nn\ny\n0\n", "ERROR", 0, 20, 3e9f, 0.9f},
+        {"DDS", "3\nn\ny\n-2147483648\nn\ny\n0\n", "ERROR", 0, 20, -2147483648.0f, 0.2f},
         {"moMC", "3\ny\n2147483520\nn\ny\n0\n", "ERROR", 0, 20, 2147483520.0f, 0.0001f},
     };
     for (const Case& c : cases) {

@@ -176,8 +176,8 @@ TEST(ParameterCatalogue, NamesMatchExactlyIgnoringTrailingBlanks) {
     EXPECT_EQ(PARA_NAME(49).trimmed(), "GLAC_ICECOV");
 }
 
-// The bounds of a calibration parameter are held to the value range of the parameter-file column
-// that fills its model array: every entry has such a column, and the range is that column's own
+// The values a calibration candidate writes are held to the value range of the parameter-file
+// column that fills their model array: every entry has such a column, and the range is that column's own
 // (a change of the column table changes both). The ranges looked up by hand: time constants and
 // densities above 0, lags, stores and sizes not negative, shares between 0 and 1, the others
 // without a range.
@@ -203,7 +203,9 @@ TEST(ParameterCatalogue, EveryEntryHasTheValueRangeOfItsColumn) {
         ValueRange want = ValueRange::Any;
         for (const auto& [name, range] : ranged)
             if (std::string(name) == e.name) want = range;
-        EXPECT_EQ(column_value_range(t.zone_vector, t.monthly), want);
+        const ParameterColumn* column = column_of_model_array(t.zone_vector, t.monthly);
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->range, want);
     }
 }
 

@@ -181,7 +181,7 @@ TEST(ParameterChoice, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
         "3\n-1\n0\n10\n3\n"               // CTMAX 5.0: step 3 stays 3
         "18\n-1\n0\n10\n0\n8\n-3\n"       // KBF 5.0: 0 refused, 8 leaves the bounds both ways, -3 stays
         "2\n-1\n0\n10\n7\n"               // BETA 9.0: 7 becomes -7 without a message
-        "16\n-1\n1000\n10000\n0.0001\n1\n"  // H1 5000: a step too small to move it is refused
+        "16\n-1\n1000\n10000\n0.0001\n"  // H1 5000: a step too small to move it is taken
         "Y\n";
     EXPECT_FALSE(specify(pass, answers, out));
     const std::string step = "specify initial stepsize: ";
@@ -190,20 +190,20 @@ TEST(ParameterChoice, RosenbrockStepSignRuleAndSummaryWithStepColumn) {
               step + "ERROR: initial stepsize must not be equal to 0\n" + step +
                   "ERROR: initial stepsize must stay within constraints\n" + step + "\n",
               "current value:    9.000\n", "specify upper constraint (def=   10.0): " + step + "\n",
-              "current value: 5000.000\n",
-              step + "ERROR: initial stepsize is too small for the parameter value\n" + step + "\n",
+              "current value: 5000.000\n", step + "\n",
               "\n You selected following parameters for optimization:\n"
               "parameter      number     c.value   l.constr.   u.constr.    step\n" +
                   summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "       3.000"}) +
                   summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", "      -3.000"}) +
                   summary_line("BETA", 9, {"       9.000", "       0.000", "      10.000", "      -7.000"}) +
-                  summary_line("H1", 9, {"    5000.000", "    1000.000", "   10000.000", "       1.000"}) + CONFIRM +
+                  summary_line("H1", 9, {"    5000.000", "    1000.000", "   10000.000", "       0.000"}) + CONFIRM +
                   "\n"}));
     EXPECT_EQ(out.substr(out.size() - (CONFIRM.size() + 1)), CONFIRM + "\n");
     EXPECT_EQ(pass.P_STEP(1), 3.0f);
     EXPECT_EQ(pass.P_STEP(2), -3.0f);
     EXPECT_EQ(pass.P_STEP(3), -7.0f);
-    EXPECT_EQ(pass.P_STEP(4), 1.0f);
+    EXPECT_EQ(pass.P_STEP(4), 0.0001f);
+    EXPECT_EQ(out.find("ERROR: initial stepsize is too small"), std::string::npos);
 }
 
 TEST(ParameterChoice, DiscreteStepsOfTheGridMethods) {
@@ -212,22 +212,19 @@ TEST(ParameterChoice, DiscreteStepsOfTheGridMethods) {
         set_up(method, 10, 1);
         CalibrationPass pass;
         std::string out;
-        // Every count whose whole part a 32-bit integer holds is taken: 2147483520 is the largest
-        // 32-bit real below 2^31; 2147483583 is held as it, 2147483584 as 2^31 itself, refused with
-        // it. A step count too wide for its summary column shows as asterisks.
-        const std::string answers =
-            "2\n3\n-1\n0\n10\n1.9\n2147483648\n2147483584\n2147483583\n18\n-1\n0\n10\n2000000.5\nn\n";
+        // Every count of 2 or more is taken, also one beyond what a 32-bit integer holds (the grid
+        // walk caps it). A step count too wide for its summary column shows as asterisks.
+        const std::string answers = "2\n3\n-1\n0\n10\n1.9\n2147483648\n18\n-1\n0\n10\n2000000.5\nn\n";
         EXPECT_FALSE(specify(pass, answers, out));
         const std::string prompt = "number of discrete steps: ";
-        const std::string too_many = "ERROR: number of steps must be less than 2147483648!\n";
-        EXPECT_TRUE(in_order(out, {prompt + "ERROR: number of steps must be greater than 1!\n" + prompt + too_many + prompt +
-                                       too_many + prompt + "\n",
+        EXPECT_TRUE(in_order(out, {prompt + "ERROR: number of steps must be greater than 1!\n" + prompt + "\n",
                                    prompt + "\n",
                                    "parameter      number     c.value   l.constr.   u.constr.    step\n" +
                                        summary_line("CTMAX", 9, {"       5.000", "       0.000", "      10.000", "************"}) +
                                        summary_line("KBF", 9, {"       5.000", "       0.000", "      10.000", " 2000000.500"})}));
         EXPECT_EQ(out.find("initial stepsize"), std::string::npos);
-        EXPECT_EQ(pass.P_STEP(1), 2147483520.0f);
+        EXPECT_EQ(out.find("less than"), std::string::npos);
+        EXPECT_EQ(pass.P_STEP(1), 2147483648.0f);
         EXPECT_EQ(pass.P_STEP(2), 2000000.5f);
     }
 }
@@ -245,11 +242,11 @@ TEST(ParameterChoice, NoStepQuestionForTheOtherMethods) {
     }
 }
 
-// The bounds of a parameter are held to the values that the parameter file takes for its column
-// and to the 32-bit range: a bound outside them, or bounds further apart than the largest 32-bit
-// real, are refused naming the parameter, the range and the value, and both bounds are asked
-// again; the edges of each range are accepted.
-TEST(ParameterChoice, BoundsWithinTheColumnsRangeAndThe32BitRange) {
+// The bounds of a parameter are taken as typed, also outside the values the parameter file takes
+// for its column (the default 0 of TAB1, a negative interception storage): a candidate that puts an
+// element there is not run. Refused, naming the parameter and the value, and both bounds asked
+// again: a bound that is no 32-bit value, and bounds further apart than the largest 32-bit real.
+TEST(ParameterChoice, BoundsAsTypedWithinThe32BitRange) {
     const std::string again = "\nspecify lower constraint (def=";
     struct Case {
         const char* name;
@@ -260,18 +257,13 @@ TEST(ParameterChoice, BoundsWithinTheColumnsRangeAndThe32BitRange) {
     };
     const float largest = std::numeric_limits<float>::max();
     const Case cases[] = {
-        {"time constant: above 0, the smallest normal 32-bit real accepted", 34, "0\n1.17549435e-38\n10\n",
-         {"ERROR: lower constraint 0 of TAB1 must be above 0!"}, 1.17549435e-38f, 10.0f},
-        {"lag: not negative, 0 accepted", 37, "-20\n0\n1e39\n0\n20\n",
-         {"ERROR: lower constraint -20 of TAB4 must not be negative!",
-          "ERROR: upper constraint 1e39 of TAB4 must be a finite number within the range of a 32-bit real!"},
-         0.0f, 20.0f},
-        {"share: 0 to 1, both edges accepted", 14, "0\n1.5\n0\n1\n",
-         {"ERROR: upper constraint 1.5 of FK must lie between 0 and 1!"}, 0.0f, 1.0f},
-        {"monthly interception capacity: not negative", 55, "-1\n0.5\n5\n",
-         {"ERROR: lower constraint -1 of INTMAX must not be negative!"}, 0.5f, 5.0f},
-        {"new-snow density of a subbasin: above 0", 20, "-0.1\n0.01\n0.5\n",
-         {"ERROR: lower constraint -0.1 of NSRHOMAX must be above 0!"}, 0.01f, 0.5f},
+        {"time constant: the shown default 0", 34, "0\n10\n", {}, 0.0f, 10.0f},
+        {"lag below 0, a bound beyond 32 bits refused", 37, "-20\n1e39\n-20\n20\n",
+         {"ERROR: upper constraint 1e39 of TAB4 must be a finite number within the range of a 32-bit real!"}, -20.0f,
+         20.0f},
+        {"share above 1", 14, "0\n1.5\n", {}, 0.0f, 1.5f},
+        {"monthly interception capacity below 0", 55, "-1\n5\n", {}, -1.0f, 5.0f},
+        {"new-snow density of a subbasin below 0", 20, "-0.1\n0.5\n", {}, -0.1f, 0.5f},
         {"no range: the 32-bit range and the span", 2, "-1e39\n-3.4028234e38\n3.4028234e38\n0\n3.4028234e38\n",
          {"ERROR: lower constraint -1e39 of BETA must be a finite number within the range of a 32-bit real!",
           "ERROR: the constraints -3.4028235e+38 and 3.4028235e+38 of BETA must not lie further apart than the range "

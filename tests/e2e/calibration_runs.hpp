@@ -28,6 +28,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The monitor rows of a method after row 0, up to the closing lines.
+inline std::vector<std::string> method_rows(const std::string& monitor) {
+    const auto lines = lines_of(monitor);
+    std::vector<std::string> rows;
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != "run of optimization...") ++i;
+    for (i += 3; i < lines.size() && lines[i] != "...end of optimization"; ++i) rows.push_back(lines[i]);
+    return rows;
+}
+
 // Index of the row of step 0 (the initial run) in the lines of a monitor file; lines.size() when
 // there is none.
 inline std::size_t first_row(const std::vector<std::string>& lines) {

@@ -24,16 +24,6 @@ const std::string PSO_PASS = CALIBRATION_SETUP + "5\n" + FK_EVERY_ZONE_0_TO_1 + 
 // moPSO: the same two objectives (no weights); the choice from the front follows.
 const std::string MOPSO_PASS = CALIBRATION_SETUP + "8\n" + FK_EVERY_ZONE_0_TO_1 + "2\n1\n1\n0\n8\n2\n0\ny\n" + FOUR_PARTICLES_TEN_ITERATIONS;
 
-// The monitor rows after row 0, up to the closing lines.
-std::vector<std::string> method_rows(const std::string& monitor) {
-    const auto lines = lines_of(monitor);
-    std::vector<std::string> rows;
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i] != "run of optimization...") ++i;
-    for (i += 3; i < lines.size() && lines[i] != "...end of optimization"; ++i) rows.push_back(lines[i]);
-    return rows;
-}
-
 int field(const std::string& row, std::size_t at, std::size_t width) {
     return std::atoi(row.substr(at, width).c_str());
 }

@@ -103,6 +103,22 @@ TEST(DStep, EqualValuesKeepTheEarliestSet) {
     }
 }
 
+TEST(DStep, CountsBeyondTheIntegerRangeWalkTheLargestGrid) {
+    // 3e9 and 2^31 values have no 32-bit count: the walk takes 2147483520 values (the largest
+    // 32-bit real below 2^31), so the second point of [0, 1] lies 1 / 2147483519 above the first
+    // (to within the rounding of 32-bit reals).
+    for (const float steps : {3.0e9f, 2147483648.0f}) {
+        SCOPED_TRACE(steps);
+        SeamCalibration cal("DStep", 1, level);
+        const Result r = run_dstep({{0.5f}, {0.0f}, {1.0f}, {steps}, 3}, "dstep-huge-count");
+        ASSERT_EQ(evaluated.size(), 3u);
+        EXPECT_EQ(evaluated[0][0], 0.0f);
+        EXPECT_NEAR(evaluated[1][0], 1.0 / 2147483519.0, 1.0e-15);
+        EXPECT_NEAR(evaluated[2][0], 2.0 / 2147483519.0, 2.0e-15);
+        EXPECT_NE(r.console.find("DStep optimization has reached maximum number of iterations."), std::string::npos);
+    }
+}
+
 TEST(DStep, MessagesAgainstTheMaximum) {
     const std::string finished_console = "DStep optimization has finished all loops.";
     const std::string finished_monitor = "DStep optimization has finished all loops";

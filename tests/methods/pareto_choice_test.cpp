@@ -184,7 +184,7 @@ TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
 TEST_F(ParetoChoice, ACallerMayRefuseNumbersInsideTheRange) {
     console_use_input_text("6 9\n2\n5\n");
     console_capture_begin();
-    const int chosen = ask_front_choice("IB", 5, [](int n) { return n % 2 == 1; }, "ERROR: particle not listed");
+    const int chosen = ask_front_choice("IB", 5, [](int n) { return std::string_view(n % 2 == 1 ? "" : "ERROR: particle not listed"); });
     const std::string out = console_capture_end();
     EXPECT_EQ(chosen, 5);
     EXPECT_EQ(out, "\n" + PROMPT + " Error: IB must be between 1 and           5\n" + "\n" + PROMPT +

@@ -35,13 +35,7 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 void set_up_with_inflow(float value) {
     set_up_fixture_basin();
     write_fixture_input_files();
-    ADDFLUXCONT = 1;
-    TONB_QADD.fill(0);
-    TONZ_QADD.fill(0);
-    TONB_QADD(1) = 1;
-    TONZ_QADD(1) = 2;
-    QADDINFLOW.fill(0.0f);
-    QADDINFLOW(1, 20) = value;
+    add_fixture_inflow(value);
 }
 
 }  // namespace

@@ -159,6 +159,19 @@ inline void write_fixture_input_files() {
     write_text("input/radmat.par", rad);
 }
 
+// One additional-inflow series into zone 2 of subbasin 1 of the fixture basin that holds `value`
+// at step 20 (2000-09-30 19:00) and 0 at every other step: a value that is not a finite number
+// puts it straight into the model run (the inflow reader refuses such values).
+inline void add_fixture_inflow(float value) {
+    ADDFLUXCONT = 1;
+    TONB_QADD.fill(0);
+    TONZ_QADD.fill(0);
+    TONB_QADD(1) = 1;
+    TONZ_QADD(1) = 2;
+    QADDINFLOW.fill(0.0f);
+    QADDINFLOW(1, 20) = value;
+}
+
 // Sets the basin, its parameters, the time axis and the run settings in the model data.
 inline void set_up_fixture_basin() {
     allocate_model_arrays();

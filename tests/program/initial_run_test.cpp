@@ -445,3 +445,67 @@ TEST(InitialModelRun, EvaluatesExactlyTheStartVectorWithAnyNumberOfThreads) {
         EXPECT_EQ(file.substr(file.size() - row.size()), row);
     }
 }
+
+// A start set the model cannot run (here a field capacity of 1.5, within the bounds typed) is no
+// result any method may hand back: the initial run is not made, row 0 holds NaN, and the pass is
+// asked again, for the weighted and for the multi-objective methods alike.
+TEST(InitialModelRun, StartValuesTheModelCannotRunEndThePass) {
+    test::ScratchFolder folder("initial-run-not-made");
+    std::filesystem::create_directories("output/res");  // the run files of moMC
+    const std::string why = " ERROR: the start values cannot be run: the value 1.5 of FK in subbasin 1, zone 1 must "
+                            "lie between 0 and 1!\n The optimization is not started.\n";
+    for (const char* method : {"DDS", "moMC", "moPSO"}) {
+        SCOPED_TRACE(method);
+        CalibrationPass pass;
+        set_up_model_pass(pass);
+        OPTMETHOD = method;
+        pass.P_VAL(1) = 1.5f;
+        pass.P_UCSTR(1) = 2.0f;
+        pass.OPT_MAXITER = 3;
+        ASSERT_TRUE(open_monitor_file());
+        bool started = true;
+        const std::string console = transcript("1\n", [&] { started = run_initial_and_method(pass); });
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(monitor_file_is_open());
+        EXPECT_NE(console.find(" run not made: the value 1.5 of FK in subbasin 1, zone 1 must lie between 0 and 1\n"),
+                  std::string::npos)
+            << console;
+        EXPECT_EQ(console.find("Time elapsed"), std::string::npos) << console;
+        ASSERT_GE(console.size(), why.size());
+        EXPECT_EQ(console.substr(console.size() - why.size()), why);
+        const std::string file = test::read_text("output/mon.txt");
+        ASSERT_GE(file.size(), why.size());
+        EXPECT_EQ(file.substr(file.size() - why.size()), why);
+        EXPECT_NE(file.find("    0 "), std::string::npos);
+        EXPECT_NE(file.find("NaN"), std::string::npos) << file;
+    }
+}
+
+// A set that was not run never enters a Pareto archive, also where every set the archive holds has
+// no value at all: here the discharge of every run that is made is no finite number (an inflow of
+// NaN), so the start set has NaN in every objective, as has every field capacity drawn above 1,
+// which is not run. Taken in, such a set would be equal to the start set in every objective and
+// replace it; the front keeps the start set, the one set the model can run.
+TEST(InitialModelRun, ASetNotRunNeverEntersTheArchive) {
+    test::ScratchFolder folder("archive-not-run");
+    std::filesystem::create_directories("output/res");
+    CalibrationPass pass;
+    set_up_model_pass(pass);
+    test::add_fixture_inflow(NaN);
+    OPTMETHOD = "moMC";
+    OPT_SEED = 1976.0f;
+    pass.P_UCSTR(1) = 1000.0f;
+    pass.OPT_MAXITER = 3;
+    ASSERT_TRUE(open_monitor_file());
+    bool started = false;
+    const std::string console = transcript("1\n", [&] { started = run_initial_and_method(pass); });
+    ADDFLUXCONT = 0;
+    EXPECT_TRUE(started);
+    EXPECT_NE(console.find(" run not made: the value "), std::string::npos) << console;
+    for (int k = 1; k <= OF_NUM; ++k) EXPECT_TRUE(std::isnan(OF_INI(k))) << k;
+    const std::vector<std::string> rows = front_rows();
+    ASSERT_EQ(rows.size(), 1u) << test::read_text("output/Pareto.txt");
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 11), "     0.5000");
+    EXPECT_EQ(pass.P_OPT(1), 0.5f);
+    close_monitor_file();
+}
