@@ -63,7 +63,7 @@ void expect_refused(const Refusal& c) {
 TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
     const std::vector<Refusal> cases = {
         {"empty defaults file", [](const auto& d) { write_file(input_file(d, "defaults.txt"), ""); },
-         " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+         " Error in defaults file\n Press key to terminate\n ERROR: \"input/defaults.txt\" is empty\n", 2},
         {"defaults file without a key", [](const auto& d) { write_file(input_file(d, "defaults.txt"), "\n notes\n"); },
          " ERROR: \"defaults.txt\" gives no value of the key PROJECTINFO\n", 2},
         {"defaults file ending at a key", [](const auto& d) {
@@ -73,7 +73,8 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
          " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
         // The console names the cause; the log holds the one message of the number.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
-         " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1, SINGLE_RUN,
+         " Defaults file does not exist\n Press key to terminate\n ERROR: \"input/defaults.txt\" is a folder, not a file\n",
+         1, SINGLE_RUN,
          " \"defaults.txt\" does not exist - check input folder"},
         {"defaults file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "defaults.txt")); },
          " Defaults file does not exist\n Press key to terminate\n", 1, SINGLE_RUN,
@@ -99,8 +100,8 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
         {"precipitation file a folder", [](const auto& d) { make_folder(d, "prec.txt"); },
          " ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is a folder, not a file\n", 14},
         {"zones-for-cells file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "zones_for_cells.txt")); },
-         " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
-         "does not exist\n Press key to terminate\n",
+         " Press key to terminate\n ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS"
+         " in \"defaults.txt\" does not exist\n",
          20},
         {"zones-for-cells file a folder", [](const auto& d) { make_folder(d, "zones_for_cells.txt"); },
          " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
@@ -124,7 +125,7 @@ TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
     // Subbasin 2 alone, with the QSim discharge of subbasin 1.
     const std::string with_qsim = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
     const std::vector<EmptyInput> inputs = {
-        {"defaults.txt", " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+        {"defaults.txt", " Error in defaults file\n Press key to terminate\n ERROR: \"input/defaults.txt\" is empty\n", 2},
         {"MetDefaults.txt", "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
         {"params.txt", "\n ERROR in parameter file \"params.txt\":\n the file is empty\n program terminated\n", 3},
         {"QOBS_test.txt",
