@@ -141,6 +141,17 @@ TEST(StopLines, TheLinesOfTheStopComeFirstAndTheProgramsLineAfterThem) {
          "problems while reading monitor-states information\nERROR: zones-for-cells file input/zones_for_cells.txt,"
          " line 1: " + LINE_TOO_LONG,
          0},
+        // A read that the system refuses: the memory of the program itself at address 0, which no
+        // process maps, reads as an input/output error.
+        {"zones-for-cells file whose read the system refuses",
+         [](const auto& d) {
+             e2e_fs::remove(input_file(d, "zones_for_cells.txt"));
+             e2e_fs::create_symlink("/proc/self/mem", input_file(d, "zones_for_cells.txt"));
+         },
+         SINGLE_RUN,
+         "problems while reading monitor-states information\nERROR: cannot read \"input/zones_for_cells.txt\" after line"
+         " 0: Input/output error\n",
+         0},
     };
     for (const StopCase& c : cases) expect_stop(c);
 }
