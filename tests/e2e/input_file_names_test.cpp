@@ -117,7 +117,9 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
             EXPECT_EQ(read_file(dir / "errorfile.log").find('\0'), std::string::npos);
             // A name of MetDefaults.txt that opens nothing stands after "Error opening " as written
             // (an empty one as nothing), before the line that says what is wrong with it.
-            if (met) EXPECT_NE(r.out.find(" Error opening " + f.logged + "\n" + f.message), std::string::npos) << r.out;
+            if (met) {
+                EXPECT_NE(r.out.find(" Error opening " + f.logged + "\n" + f.message), std::string::npos) << r.out;
+            }
             EXPECT_FALSE(e2e_fs::exists(dir / "output" / "stats.txt"));
             e2e_fs::remove_all(dir);
         }
