@@ -196,8 +196,8 @@ void scan_parameter_rows(FreeReader& file, ParameterScan& scan) {
         rows = row;
         if (rows == MAXZONE) {
             free_line("more zones than MAXZONE");
-            free_line(parameter_row_text(scan, row), " the program takes at most ", int_text(MAX_ZONE_COUNT), " zone rows");
             free_line("program terminated");
+            free_line(parameter_row_text(scan, row), " the program takes at most ", int_text(MAX_ZONE_COUNT), " zone rows");
             wait_for_enter();
             stop_program(1);
         }

@@ -172,9 +172,10 @@ bool file_used(std::size_t key) {
 // The line that refuses a name whose line opens a quote and does not close it.
 std::string open_quote_text(std::size_t key) { return free_text("ERROR: ", open_quote_words(KEYS[key])); }
 
+// Error 2: its two lines, then the line that says what is wrong.
 [[noreturn]] void refuse_defaults(const std::string& line) {
     stop_with_error(ErrorNumber::DefaultsFault,
-                    {line, free_text("Error in defaults file"), free_text("Press key to terminate")});
+                    {free_text("Error in defaults file"), free_text("Press key to terminate"), line});
 }
 
 // File names as written, by key, without the blanks around a quoted name: a setting holds 50
@@ -250,12 +251,14 @@ void read_defaults_file() {
         if (DEFAULTS_KEYS[key].value != Value::Settings) names[key] = DEFAULTS_KEYS[key].name.get();
     FreeReader in;
     if (!in.open(input_path(DEFAULTS_NAME))) {
-        // A file that exists but is a folder or cannot be opened is named as such on the console.
+        // Error 1's two lines; a file that exists but is a folder or cannot be opened is then
+        // named as such.
         const OpenFailure& why = in.open_failure();
+        const std::string first = free_text("Defaults file does not exist");
+        const std::string second = free_text("Press key to terminate");
+        if (why.missing()) stop_with_error(ErrorNumber::DefaultsNotOpened, {first, second});
         stop_with_error(ErrorNumber::DefaultsNotOpened,
-                        {why.missing() ? free_text("Defaults file does not exist")
-                                       : free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" ", why),
-                         free_text("Press key to terminate")});
+                        {first, second, free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" ", why)});
     }
     static const std::string shown_name = "\"" + std::string(DEFAULTS_NAME) + "\"";
     const KeyFile file{shown_name, KEYS, match_key, read_value,
@@ -279,8 +282,7 @@ void read_defaults_file() {
         // The first key not read is named; a file of nothing but blanks is called empty.
         const std::string what = empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
                                        : free_text("ERROR: \"", DEFAULTS_NAME, "\" gives no value of the key ", KEYS[key]);
-        stop_with_error(ErrorNumber::DefaultsFault,
-                        {what, free_text("Error in defaults file"), free_text("Press key to terminate")});
+        refuse_defaults(what);
     }
     check_input_file_names(names, quote_open);
     check_result_file_names(names);

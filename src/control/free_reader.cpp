@@ -328,7 +328,8 @@ std::size_t FreeReader::fill_buffer() {
         if (n >= 0) return static_cast<std::size_t>(n);
         const int error = errno;
         if (error == EINTR) continue;
-        stop_with_message("ERROR: cannot read \"" + name_ + "\" after line " + std::to_string(line_no_) + ": " +
+        const std::string first = read_failure_line_.empty() ? "" : read_failure_line_ + "\n";
+        stop_with_message(first + "ERROR: cannot read \"" + name_ + "\" after line " + std::to_string(line_no_) + ": " +
                           std::strerror(error));
     }
 }

@@ -256,6 +256,10 @@ public:
     // carriage return with a value after it) is refused (LineFault::CarriageReturnLineEnds), never
     // read as one line. Kept over open/close.
     void refuse_carriage_return_line_ends() { refuse_lone_returns_ = true; }
+    // A line said first when the system refuses a read of this input (an input/output error), in
+    // the words of the file's own failure; the reader's line that names the input and the system's
+    // reason follows it. None until set. Kept over open/close.
+    void set_read_failure_line(std::string line) { read_failure_line_ = std::move(line); }
     // The fault that ended the reads of this input (None while none did); reset by open.
     LineFault line_fault() const { return line_fault_; }
     // The one wording of a line not taken: the line it concerns and what is wrong, without the
@@ -381,6 +385,7 @@ private:
     LineFault line_fault_ = LineFault::None;
     LineRefusal refusal_;
     bool refuse_lone_returns_ = false;  // refuse_carriage_return_line_ends()
+    std::string read_failure_line_;     // set_read_failure_line()
     int items_read_ = 0;
     long first_item_line_ = 0;  // the line of the last read's first item, while items_read_ > 0
     std::string error_;

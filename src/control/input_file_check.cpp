@@ -29,9 +29,10 @@ OpenFailure input_file_failure(const Text50& filename, const InputFileWords& wor
         return {};
     }
     console_line("");
-    // A folder of that name, or a file the system refuses, is named as such; it is no file to read.
-    // A missing file is named when the caller asks, after the caller's own line.
-    if (why.missing() && !words.missing_line.empty()) free_line(words.missing_line);
+    // The caller's line stands first for every file that cannot be opened, whatever kept it from
+    // being opened; then a folder of that name, or a file the system refuses, is named as such (it
+    // is no file to read), and a missing file where the caller asks.
+    if (!words.failure_line.empty()) free_line(words.failure_line);
     if (name.empty() && words.name_missing) {
         free_line("ERROR: the ", words.what, " has an empty name");
     } else if (!why.missing() || words.name_missing) {

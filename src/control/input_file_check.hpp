@@ -8,14 +8,14 @@
 
 namespace talven {
 
-// What check_input_file_exists writes for a file that cannot be opened: the kind of file in the
-// line that names a folder or a file the system refuses ("ERROR: the data file \"input/q.txt\" is
-// a folder, not a file"), and the line for a missing file (none when empty). With `name_missing`,
-// a missing file is named in such a line too, after that one ("ERROR: the data file
-// \"input/q.txt\" does not exist").
+// What check_input_file_exists writes for a file that cannot be opened: the line for a file that
+// cannot be opened (none when empty), written first whatever the cause, and the kind of file in the
+// line after it that names a folder or a file the system refuses ("ERROR: the data file
+// \"input/q.txt\" is a folder, not a file"). With `name_missing`, a missing file is named in such
+// a line too ("ERROR: the data file \"input/q.txt\" does not exist").
 struct InputFileWords {
     std::string_view what = "file";
-    std::string_view missing_line = "ERROR: could not find file!";
+    std::string_view failure_line = "ERROR: could not find file!";
     bool name_missing = false;
 };
 // Opens input/<name> as an existing file and closes it again: file_ok = 1 when that succeeds;

@@ -149,25 +149,26 @@ void compute_tmmon() {
     read_met_defaults(ascii_or_bin);
     const bool binary = ascii_or_bin == 1;
 
-    // The name as written is checked before a line shows it (a NUL is never shown).
+    // The name as written in MetDefaults.txt, in the 50 characters of its setting (a longer name
+    // whole, never cut to another file's name).
     const std::string& name = met_file_name(TEMPFILE);
-    const NameFault fault = input_name_fault(name, Text50::length());
-    if (fault != NameFault::None) {
-        const std::string why = met_name_fault_line(TEMPFILE, "TEMPFILE", fault);
-        // An empty name opens nothing, and a NUL is never shown: no line names such a name.
-        if (fault == NameFault::Nul || fault == NameFault::Empty) stop_after_lines({why});
-        stop_after_lines({free_text("Error opening ", name), why});
-    }
-
+    std::string shown = name;
+    if (shown.size() < Text50::length()) shown.append(Text50::length() - shown.size(), ' ');
     if (binary) {
         free_line("open and read binary zone values from ");
-        free_line(TEMPFILE.padded());
+        free_line(shown);
         free_line("for TMMon Calculation");
     } else {
         free_line("open and read ASCII zone values from ");
-        free_line(TEMPFILE.str());
+        free_line(name);
     }
     console_line("");
+
+    // A name that is empty (its key not given), longer than its setting or outside input/ opens
+    // nothing: "Error opening " with the name, then what is wrong with it.
+    const NameFault fault = input_name_fault(name, Text50::length());
+    if (fault != NameFault::None)
+        stop_after_lines({free_text("Error opening ", shown), met_name_fault_line(TEMPFILE, "TEMPFILE", fault)});
 
     const int k = first_flat_index_without_zone();
     if (k != 0) {

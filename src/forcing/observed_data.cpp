@@ -166,19 +166,22 @@ void read_observed_data() {
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% read data %%%%%%%%%%%%%%%");
 
+    // Error 4 for a file that cannot be opened, whatever kept it from being opened: its line, then
+    // what is wrong with the name, or with the file that is not missing.
     const std::string name = DATAFILE.str();
+    const std::string not_found = free_text("ERROR: could not find file ", name);
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault != NameFault::None) {
         stop_with_error(ErrorNumber::DataFileNotOpened,
-                        {"", free_text("ERROR: the file name of DATAFILE in \"", DEFAULTS_NAME, "\" ",
-                                       name_fault_text(fault, name, Text50::length()))});
+                        {"", not_found, free_text("ERROR: the file name of DATAFILE in \"", DEFAULTS_NAME, "\" ",
+                                                  name_fault_text(fault, name, Text50::length()))});
     }
     FreeReader in;
     if (!in.open(input_path(name))) {
         const OpenFailure& why = in.open_failure();
+        if (why.missing()) stop_with_error(ErrorNumber::DataFileNotOpened, {"", not_found});
         stop_with_error(ErrorNumber::DataFileNotOpened,
-                        {"", why.missing() ? free_text("ERROR: could not find file ", name)
-                                           : free_text("ERROR: the data file \"", input_path(name), "\" ", why)});
+                        {"", not_found, free_text("ERROR: the data file \"", input_path(name), "\" ", why)});
     }
 
     // A line the reader does not take (blank lines without end, a line far too long, the lines of a

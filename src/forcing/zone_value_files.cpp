@@ -170,15 +170,15 @@ void reopen_zone_file(ZoneValueFile& f, bool binary) {
 }
 
 // The name as written in MetDefaults.txt must not be empty, must fit its setting and stay inside
-// input/; checked before any line shows it (a NUL is never shown on the console). The log names
-// the file as written.
+// input/; else the file is not opened: "Error opening " with the name as written (empty when the
+// key is not given; a longer name whole, never cut to another file's name), then what is wrong
+// with it. The log names the file as written.
 void check_zone_file_name(const ZoneValueFile& f) {
     const std::string& name = met_file_name(*f.name);
     const NameFault fault = input_name_fault(name, Text50::length());
     if (fault == NameFault::None) return;
-    const std::string why = met_name_fault_line(*f.name, f.setting, fault);
-    if (fault == NameFault::Nul || fault == NameFault::Empty) stop_with_error_naming(f.read_error, name, {why});
-    stop_with_error_naming(f.read_error, name, {free_text("Error opening ", name), why});
+    stop_with_error_naming(f.read_error, name,
+                           {free_text("Error opening ", name), met_name_fault_line(*f.name, f.setting, fault)});
 }
 
 // A file that will be read again from its start must be a regular file (see read_again.hpp):
@@ -356,6 +356,13 @@ void begin_run() {
     const bool binary = ASCIIorBIN == 1;
     z.in_use = ETPCONTROL == 1 ? 3 : 2;
 
+    // The names as written, before any file is opened (a control byte is shown by its name).
+    if (RUN_MODE == 0) {
+        free_line(binary ? "open and read binary zone values from " : "open and read ASCII zone values from ");
+        for (int i = 0; i < z.in_use; ++i) free_line(met_file_name(*z.file[static_cast<std::size_t>(i)].name));
+        console_line("");
+    }
+
     const int k = first_flat_index_without_zone();
     if (k != 0) {
         stop_after_lines({free_text("ERROR: zone-value files cannot be read: ", flat_zone_fault_text(k))});
@@ -366,17 +373,17 @@ void begin_run() {
         if (!z.keep_records || i >= z.in_use) z.file[static_cast<std::size_t>(i)].kept.drop();
     }
 
-    for (int i = 0; i < z.in_use; ++i) check_zone_file_name(z.file[static_cast<std::size_t>(i)]);
-    if (RUN_MODE == 0) {
-        free_line(binary ? "open and read binary zone values from " : "open and read ASCII zone values from ");
-        for (int i = 0; i < z.in_use; ++i) free_line(z.file[static_cast<std::size_t>(i)].name->str());
-        console_line("");
+    // Opened in order, precipitation first: the first that cannot be opened stops the run.
+    for (int i = 0; i < z.in_use; ++i) {
+        ZoneValueFile& f = z.file[static_cast<std::size_t>(i)];
+        check_zone_file_name(f);
+        open_zone_file(f, binary);
     }
-    for (int i = 0; i < z.in_use; ++i) open_zone_file(z.file[static_cast<std::size_t>(i)], binary);
 }
 
+// Error 13: its two lines, then what is wrong with the file.
 [[noreturn]] void refuse_met_defaults(const std::string& line) {
-    stop_with_error(ErrorNumber::MetDefaultsFault, {"", line});
+    stop_with_error(ErrorNumber::MetDefaultsFault, {"", free_text("Error opening ", MET_DEFAULTS_NAME), line});
 }
 
 }  // namespace
@@ -408,11 +415,8 @@ void read_met_defaults(int& ascii_or_bin) {
     MetNameKeys& name_keys = met_name_keys();
     name_keys = MetNameKeys{};
     FreeReader in;
-    if (!in.open(input_path(MET_DEFAULTS_NAME))) {
-        stop_with_error(ErrorNumber::MetDefaultsFault,
-                        {"", free_text("Error opening ", MET_DEFAULTS_NAME),
-                         free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ", in.open_failure())});
-    }
+    if (!in.open(input_path(MET_DEFAULTS_NAME)))
+        refuse_met_defaults(free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ", in.open_failure()));
     const auto read_value = [&](FreeReader& r, int key) {
         switch (static_cast<MetKey>(key)) {
             case KEY_ASCII_OR_BIN: return r.read({item(ascii_or_bin)});
@@ -447,11 +451,10 @@ void read_met_defaults(int& ascii_or_bin) {
     }
     // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
     if (!end.key_line) {
-        stop_with_error(ErrorNumber::MetDefaultsFault,
-                        {"", free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ",
-                                       in.ends_empty() ? "is empty"
-                                                       : "holds none of the keys ASCIIorBIN, PRECFILE, "
-                                                         "TEMPFILE, ETPCONTROL, ETPFILE")});
+        refuse_met_defaults(free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ",
+                                      in.ends_empty() ? "is empty"
+                                                      : "holds none of the keys ASCIIorBIN, PRECFILE, "
+                                                        "TEMPFILE, ETPCONTROL, ETPFILE"));
     }
 }
 

@@ -49,12 +49,17 @@ std::array<Array3<float>*, CLASS_STATE_COUNT> class_states() {
     refuse_state_file(ErrorNumber::StateFileNotWritten, "Error writing ", write_failure_line, why);
 }
 
-// Error 9 with the last subbasin and zone looked for and what was wrong: where in the file, and why.
-[[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail) {
+// Error 9 with the last subbasin and zone looked for, then the line that says what was wrong.
+[[noreturn]] void refuse_read_saying(int last_nb, int last_iz, const std::string& what_line) {
     const std::string file_line = free_text("Error reading ", STATE_FILE.padded());
     const std::string nb_line = free_text("Last NB ", static_cast<std::int32_t>(last_nb));
     const std::string iz_line = free_text("Last IZ ", static_cast<std::int32_t>(last_iz));
-    stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line, free_text("ERROR: ", detail)});
+    stop_with_error(ErrorNumber::StateFileFault, {file_line, nb_line, iz_line, what_line});
+}
+
+// The same, saying where in the file, and why.
+[[noreturn]] void refuse_read(int last_nb, int last_iz, const std::string& detail) {
+    refuse_read_saying(last_nb, last_iz, free_text("ERROR: ", detail));
 }
 
 // "input/statevar.dmp", as the messages name the file.
@@ -256,12 +261,6 @@ void place_state_file() { pending_state_file().close(); }
 void load_state_variables() {
     if (RUN_MODE == 0) free_line("load statevariables from ", STATE_FILE.padded());
     FreeReader in;
-    // A line the reader does not take (blank lines without end from a pipe or a device, a line
-    // far too long) holds no states: the file cannot be read, error 8.
-    in.set_line_refusal([](const FreeReader& r, LineFault fault) {
-        stop_with_error(ErrorNumber::StateFileNotOpened,
-                        {free_text("Error reading ", STATE_FILE.padded()), free_text(r.line_fault_text(fault))});
-    });
     if (!in.open(input_path(STATE_FILE.str()))) {
         stop_with_error(ErrorNumber::StateFileNotOpened,
                         {free_text("Error opening ", STATE_FILE.padded()),
@@ -269,6 +268,11 @@ void load_state_variables() {
     }
     int last_nb = 0;
     int last_iz = 0;
+    // A line the reader does not take (blank lines without end from a pipe or a device, a line
+    // far too long) is a read that fails: error 9, at the subbasin and zone looked for.
+    in.set_line_refusal([&last_nb, &last_iz](const FreeReader& r, LineFault fault) {
+        refuse_read_saying(last_nb, last_iz, free_text(r.line_fault_text(fault)));
+    });
     ReadPlace at;
     int zones = 0;         // zones of the basin
     int classes_seen = 0;  // the highest snow class named by a record read

@@ -36,7 +36,7 @@ void check_inputs_read_again() {
         const std::string state = read_again_refusal(input_path(STATE_FILE_NAME), words);
         if (!state.empty())
             stop_with_error(ErrorNumber::StateFileNotOpened,
-                            {free_text("Error opening ", STATE_FILE_NAME), free_text(state)});
+                            {free_text("Error opening ", Text50(STATE_FILE_NAME).padded()), free_text(state)});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "program/optimization_menu.hpp"
 
 #include <cstdint>
+#include <string>
 
 #include "control/spacing_lines.hpp"
 #include "control/time_stamp.hpp"
@@ -16,6 +17,7 @@
 #include "calibration/parameter_transfer.hpp"
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
+#include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
 #include "program/initial_run.hpp"
@@ -23,6 +25,24 @@
 namespace talven {
 
 namespace {
+
+// A calibration compares simulated with observed discharge of a subbasin that is simulated: when
+// no subbasin of the basin is, no objective can name one (the objective step would ask for ever),
+// and the calibration is not started.
+void refuse_calibration_without_subbasin() {
+    for (int NB = 1; NB <= NB_COUNT; ++NB)
+        if (BASIN_SIM(NB) == 1) return;
+    std::string text = "ERROR: no subbasin of the basin (";
+    if (NB_COUNT >= 1) {
+        text += "1 to ";
+        fmt::put_i_min(text, NB_COUNT);
+    } else {
+        text += "it has none";
+    }
+    text += ") is simulated - a calibration needs one to evaluate, it is not started!";
+    free_line(text);
+    stop_program(1);
+}
 
 // Once, on entry: the element tables are made for the basin read, the stored copy takes the
 // parameter set the program started with, the per-zone output tables are switched off and the
@@ -115,6 +135,7 @@ void run_pass(CalibrationPass& pass) {
 }  // namespace
 
 void run_optimization_menu() {
+    refuse_calibration_without_subbasin();
     start_calibration();
     // The vectors of a pass carry over to the next one; each pass overwrites the positions it uses.
     CalibrationPass pass;

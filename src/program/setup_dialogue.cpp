@@ -11,7 +11,6 @@
 #include "control/console.hpp"
 #include "control/defaults_file.hpp"
 #include "control/error_log.hpp"
-#include "control/format.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
 #include "control/input_file_check.hpp"
@@ -23,8 +22,8 @@ namespace talven {
 namespace {
 
 // Stops with the error number of the setting's file when that file cannot be read; the check has
-// written why (a missing file with the line the number has, a folder with a line that says so);
-// the log holds the message of the number.
+// written the line the number has, then why (a missing file, a folder, a file the system
+// refuses); the log holds the message of the number.
 void require_input_file(ErrorNumber number, const Text50& name, const InputFileWords& words) {
     const OpenFailure why = input_file_failure(name, words);
     if (why.cause != OpenFailure::Cause::None) stop_with_error(number, {});
@@ -93,23 +92,6 @@ bool confirm_subbasins() {
     return c == '1' || c == 'Y' || c == 'y';
 }
 
-// True when the chosen subbasins hold one of the basin: a run of none would simulate nothing and
-// still end as a success.
-bool basin_subbasin_chosen() {
-    for (int NB = 1; NB <= NB_COUNT; ++NB)
-        if (BASIN_SIM(NB) == 1) return true;
-    return false;
-}
-
-void refuse_choice_without_basin_subbasin() {
-    console_answer_refused();
-    std::string text = "ERROR: no subbasin of the basin (1 to ";
-    fmt::put_i_min(text, NB_COUNT);
-    text += ") is chosen - nothing would be simulated!";
-    console_line("");
-    free_line(text);
-}
-
 void ask_qsim_use() {
     write_separator_line();
     console_line("  Use QSim-file for upstream basins not simulated?");
@@ -154,13 +136,10 @@ void choose_subbasins() {
             continue;
         }
         ask_subbasin_ids();
-        // Subbasins chosen so far stay chosen; a further pass adds to them.
-        if (!confirm_subbasins()) {
-            console_line("");
-            continue;
-        }
-        if (basin_subbasin_chosen()) break;
-        refuse_choice_without_basin_subbasin();
+        // Subbasins chosen so far stay chosen; a further pass adds to them. A choice confirmed is
+        // taken, also one that holds no subbasin of the basin: a single run of it simulates nothing.
+        if (confirm_subbasins()) break;
+        console_line("");
     }
     ask_qsim_use();
 }

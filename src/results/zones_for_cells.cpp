@@ -5,12 +5,14 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "control/console.hpp"
 #include "control/error_log.hpp"
 #include "control/free_reader.hpp"
 #include "control/input_file_names.hpp"
 #include "control/model_data.hpp"
+#include "control/stop.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
 #include "results/zones_for_cells_file.hpp"
@@ -21,9 +23,15 @@ namespace {
 
 std::string zones_path;  // "input/" + the file name, for messages
 
+// The line of a read error of the file, on standard error before the reader's words.
+constexpr std::string_view READ_ERROR_LINE = "problems while reading monitor-states information";
+
+// A line that could not be read stops with the read error's line, then the line and what is wrong
+// with it; any other fault with error 20.
 [[noreturn]] void refuse(const ZonesFileFault& fault) {
-    stop_with_error(ErrorNumber::ZonesForCellsFault,
-                    {free_text("ERROR: " + zones_fault_text(zones_path, fault)), free_text("Press key to terminate")});
+    const std::string what = "ERROR: " + zones_fault_text(zones_path, fault);
+    if (fault.read_error) stop_with_message(std::string(READ_ERROR_LINE) + "\n" + what);
+    stop_with_error(ErrorNumber::ZonesForCellsFault, {free_text(what), free_text("Press key to terminate")});
 }
 
 // The table rows into CELLS_FOR_STATES and their work values, each row given back by the reader's
@@ -69,16 +77,14 @@ void read_zones_for_cells() {
     ZonesForCells z = zones_for_cells_from_settings();
     {
         FreeReader reader;
+        reader.set_read_failure_line(std::string(READ_ERROR_LINE));
         if (!reader.open(zones_path)) {
-            // The file is named with the setting that names it; a folder is called a folder.
-            const OpenFailure& why = reader.open_failure();
-            const std::string what = free_text("ERROR: the zones-for-cells file \"", zones_path,
-                                               "\" named by WRITERASTERS in \"", DEFAULTS_NAME, "\" ", why);
-            if (why.missing())
-                stop_with_error(ErrorNumber::ZonesForCellsFault,
-                                {free_text(ZONES_FILE.padded(), " file does not exist"), what,
-                                 free_text("Press key to terminate")});
-            stop_with_error(ErrorNumber::ZonesForCellsFault, {what, free_text("Press key to terminate")});
+            // The two lines of a file that cannot be opened, whatever kept it from being opened;
+            // then the file named with the setting that names it, a folder called a folder.
+            stop_with_error(ErrorNumber::ZonesForCellsFault,
+                            {free_text(ZONES_FILE.padded(), " file does not exist"), free_text("Press key to terminate"),
+                             free_text("ERROR: the zones-for-cells file \"", zones_path, "\" named by WRITERASTERS in \"",
+                                       DEFAULTS_NAME, "\" ", reader.open_failure())});
         }
         ZonesFileFault fault;
         if (!read_zones_for_cells_file(reader, z, fault)) refuse(fault);

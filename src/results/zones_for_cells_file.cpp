@@ -214,7 +214,7 @@ public:
     [[noreturn]] void refuse_line_not_taken(const FreeReader& r, LineFault fault) const {
         if (fault == LineFault::BeyondBound) refuse_beyond_bound(line_ + 1);
         FreeReader::FaultWords words = r.line_fault_words(fault);
-        refuse(words.line, std::move(words.what));
+        throw Refused{{words.line, std::move(words.what), true}};
     }
 
 private:

@@ -64,10 +64,12 @@ struct ZonesForCells {
     long rows() const { return static_cast<long>(table.size()); }
 };
 
-// Why a file is refused: the line (0: the file as a whole) and what is wrong.
+// Why a file is refused: the line (0: the file as a whole) and what is wrong; `read_error` for a
+// line that could not be read (longer than the line limit, or one blank line too many).
 struct ZonesFileFault {
     long line = 0;
     std::string what;
+    bool read_error = false;
 };
 
 // The settings as the run starts them: the grid switch, the folder prefix and the step window

@@ -338,9 +338,9 @@ TEST(ParameterFileRefusals, InvalidColumnNameAndRowLimit) {
         write_file(dir / "input" / "params.txt", parameter_file_text(zones));
         const ProgramRun r = run_program(dir, "\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.out.find(" read parameters %%%%%%%%%%%%%%%\n more zones than MAXZONE\n ERROR in parameter file"
-                             " \"params.txt\", zone row 5050 (line 5052): the program takes at most 5049 zone rows\n"
-                             " program terminated\n"),
+        EXPECT_NE(r.out.find(" read parameters %%%%%%%%%%%%%%%\n more zones than MAXZONE\n program terminated\n"
+                             " ERROR in parameter file \"params.txt\", zone row 5050 (line 5052): the program takes at"
+                             " most 5049 zone rows\n"),
                   std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt"));
         EXPECT_FALSE(fs::exists(dir / "errorfile.log"));

@@ -1,5 +1,5 @@
-// A folder where the parameter selection table is expected is named as a folder: the typed name
-// is asked again, and a table read from it is refused, never taken as an empty table.
+// A folder where the parameter selection table is expected is named as a folder, after the line of
+// a file that cannot be opened: the typed name is asked again, and a table read from it is refused, never taken as an empty table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,8 @@ TEST(SelectionTableFolder, AFolderIsNamedAndRefused) {
     std::int32_t file_ok = 1;
     console_capture_begin();
     check_input_file_exists(Text50("sel.txt"), file_ok);
-    EXPECT_EQ(console_capture_end(), "\n ERROR: the file \"input/sel.txt\" is a folder, not a file\n");
+    EXPECT_EQ(console_capture_end(),
+              "\n ERROR: could not find file!\n ERROR: the file \"input/sel.txt\" is a folder, not a file\n");
     EXPECT_EQ(file_ok, 0);
 
     SelectionTableReader table("sel.txt", 3);

@@ -124,10 +124,6 @@ TEST(ConsoleAnswerBounds, RoundsWithRefusalsAmongAnswersTakenEnd) {
         // refused and 1 taken, the upper bound 0 refused and 1 taken, the two bounds refused as
         // the same: three refusals a round, counted at the lower, upper and lower bound prompts,
         // so the refusal beyond the capacity (100001 = 3 * 33333 + 2) is an upper bound's.
-        // Only some subbasins, none of them (count 0), confirmed: the choice without a subbasin of
-        // the basin is refused at the confirmation, among the menu and count answers taken.
-        {"a confirmed choice without a subbasin of the basin", "", "2\n0\ny",
-         refused_beyond_capacity("type number to choose an option:")},
         {"bounds refused in turn", CALIBRATION_SETUP + "3\n1\n1\n4\n-1\n", "2\n1\n0\n1",
          refused_beyond_capacity("specify upper constraint (def=   10.0):")},
     });

@@ -3,7 +3,7 @@
 // blank line read counts toward the reader's capacity of lines without a value, those passed over
 // inside a read and those taken by the test for an empty input too, so radmat.par and the state
 // file end at the capacity with the refusal of their file: radmat.par with error 12, statevar.dmp
-// with error 8. A selection table that is no regular file ends before, at the lines such a table
+// with error 9. A selection table that is no regular file ends before, at the lines such a table
 // holds, blank lines included; it is refused at the element menu, which comes again, and the
 // calibration goes on to its normal end.
 #include <gtest/gtest.h>
@@ -76,8 +76,9 @@ TEST(EndlessBlankLines, RadiationTableAndStateFileEndWithTheirErrors) {
         // empty line is the first line without a value.
         {"statevar.dmp after its head", "statevar.dmp",
          " statevar-date: 1983 12 31 0 0\n\n NB IZ BWIZON BW0ZON BW1ZON\n", SINGLE_RUN_FROM_STATE,
-         " Error reading statevar.dmp" + std::string(38, ' ') + "\n " + refused_at("statevar.dmp", talven::LINES_WITHOUT_VALUE + 3) + "\n",
-         " 8"},
+         " Error reading statevar.dmp" + std::string(38, ' ') + "\n Last NB            1\n Last IZ            1\n " +
+             refused_at("statevar.dmp", talven::LINES_WITHOUT_VALUE + 3) + "\n",
+         " 9"},
     };
     for (const Case& c : cases) {
         const auto dir = basin_small_copy("endless-blank-lines");

@@ -115,8 +115,11 @@ TEST(InputFileNames, NamesLongerThanTheirSettingWithANulOrEmptyAreRefusedNamingT
             }
             // The log is text: a NUL of the name is shown, never written.
             EXPECT_EQ(read_file(dir / "errorfile.log").find('\0'), std::string::npos);
-            // An empty name opens nothing: no line names it.
-            EXPECT_EQ(r.out.find("Error opening \n"), std::string::npos);
+            // A name of MetDefaults.txt that opens nothing stands after "Error opening " as written
+            // (an empty one as nothing), before the line that says what is wrong with it.
+            if (met) {
+                EXPECT_NE(r.out.find(" Error opening " + f.logged + "\n" + f.message), std::string::npos) << r.out;
+            }
             EXPECT_FALSE(e2e_fs::exists(dir / "output" / "stats.txt"));
             e2e_fs::remove_all(dir);
         }
@@ -151,8 +154,8 @@ TEST(InputFileNames, AResultFileNameOfAFolderStopsBeforeAnyResultIsWritten) {
     e2e_fs::create_directories(dir / "output" / "runoff.txt");
     const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(" ERROR: RUNOFFFILE in \"defaults.txt\": output/runoff.txt is a folder\n"
-                         " Error in defaults file\n"),
+    EXPECT_NE(r.out.find(" Error in defaults file\n Press key to terminate\n"
+                         " ERROR: RUNOFFFILE in \"defaults.txt\": output/runoff.txt is a folder\n"),
               std::string::npos)
         << r.out << r.err;
     EXPECT_EQ(logged_number(dir), " 2");

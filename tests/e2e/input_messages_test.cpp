@@ -1,6 +1,7 @@
 // Inputs that are empty, folders, missing, marked as UTF-8 or far too long, met by the built
-// program in the fixture basin: each stop names the file and what is wrong with it, keeps the
-// error number of the file, and a byte-order mark changes no result.
+// program in the fixture basin: each stop writes the lines it has always written first and then
+// names the file and what is wrong with it, keeps the error number of the file, and a byte-order
+// mark changes no result.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "basin/fixture_basin.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -58,12 +60,113 @@ void expect_refused(const Refusal& c) {
     e2e_fs::remove_all(dir);
 }
 
+// input/MetDefaults.txt of the fixture basin without the key `left_out` (and its value line).
+std::string met_defaults_without(const std::string& left_out, const std::string& etpcontrol = "0") {
+    const std::string keys[][2] = {
+        {"ASCIIorBIN", "0"}, {"PRECFILE", "prec.txt"}, {"TEMPFILE", "temp.txt"}, {"ETPCONTROL", etpcontrol}, {"ETPFILE", "etp.txt"}};
+    std::string text;
+    for (const auto& [key, value] : keys)
+        if (key != left_out) text += key + "\n" + value + "\n";
+    return text;
+}
+
+// The head of statevar.dmp (date line, empty line, header of the zone records).
+const std::string STATE_HEAD = " statevar-date: 1983 12 31 0 0\n\n NB IZ BWIZON BW0ZON BW1ZON\n";
+
+// A line far longer than the reader's line limit.
+const std::string OVERLONG_LINE = std::string(3 << 20, 'x') + "\n";
+const std::string LINE_TOO_LONG = "the line is longer than 1048576 characters";
+
 }  // namespace
+
+// The lines of a stop come first, word for word, whatever kept the file from being taken, and the
+// program's own line that says what is wrong follows them (on the console, or on standard error).
+TEST(InputMessages, TheLinesOfTheStopComeFirstAndTheProgramsLineAfterThem) {
+    const std::string zones_field = "zones_for_cells.txt" + std::string(100 - 19, ' ');
+    const std::vector<Refusal> cases = {
+        {"defaults.txt a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
+         " Defaults file does not exist\n Press key to terminate\n"
+         " ERROR: \"input/defaults.txt\" is a folder, not a file\n",
+         1},
+        {"defaults.txt without a key",
+         [](const auto& d) {
+             const std::string text = read_file(input_file(d, "defaults.txt"));
+             write_file(input_file(d, "defaults.txt"), text.substr(text.find("DATAFILE")));
+         },
+         " Error in defaults file\n Press key to terminate\n ERROR: \"defaults.txt\" gives no value of the key PROJECTINFO\n",
+         2},
+        {"defaults.txt with an absolute data file name", [](const auto& d) { set_default(d, "DATAFILE", "'/q.txt'"); },
+         " Error in defaults file\n Press key to terminate\n ERROR: the file name of DATAFILE in \"defaults.txt\" ", 2},
+        {"data file a folder", [](const auto& d) { make_folder(d, "QOBS_test.txt"); },
+         "\n ERROR: could not find data file!\n ERROR: the data file \"input/QOBS_test.txt\" is a folder, not a file\n", 4},
+        {"parameter file of 5050 zone rows",
+         [](const auto& d) {
+             std::vector<FixtureZone> zones;
+             for (int i = 1; i <= 5050; ++i) zones.push_back({(i - 1) / 1000 + 1, (i - 1) % 1000 + 1, i, 0, 1.0, 900, {}});
+             write_file(input_file(d, "params.txt"), parameter_file_text(zones));
+         },
+         " more zones than MAXZONE\n program terminated\n ERROR in parameter file \"params.txt\", zone row 5050 (line"
+         " 5052): the program takes at most 5049 zone rows\n",
+         0},
+        {"empty MetDefaults.txt", [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), ""); },
+         "\n Error opening MetDefaults.txt\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
+        // A name not given is empty: the list of the files shows it so, and it opens nothing.
+        {"MetDefaults.txt without PRECFILE",
+         [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), met_defaults_without("PRECFILE")); },
+         " open and read ASCII zone values from \n \n temp.txt\n\n Error opening \n"
+         " ERROR: MetDefaults.txt gives no value of the key PRECFILE\n",
+         14},
+        {"MetDefaults.txt without TEMPFILE",
+         [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), met_defaults_without("TEMPFILE")); },
+         " open and read ASCII zone values from \n prec.txt\n \n\n Error opening \n"
+         " ERROR: MetDefaults.txt gives no value of the key TEMPFILE\n",
+         15},
+        {"MetDefaults.txt without ETPFILE, ETPCONTROL 1",
+         [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), met_defaults_without("ETPFILE", "1")); },
+         " open and read ASCII zone values from \n prec.txt\n temp.txt\n \n\n Error opening \n"
+         " ERROR: MetDefaults.txt gives no value of the key ETPFILE\n",
+         16},
+        // The monthly temperatures name the temperature file in its 50 characters.
+        {"MetDefaults.txt without TEMPFILE, monthly temperatures computed",
+         [](const auto& d) { write_file(input_file(d, "MetDefaults.txt"), met_defaults_without("TEMPFILE")); },
+         " open and read ASCII zone values from \n \n\n Error opening " + std::string(50, ' ') +
+             "\n ERROR: MetDefaults.txt gives no value of the key TEMPFILE\n",
+         0, SINGLE_RUN_TMMON_CALCULATED},
+        {"statevar.dmp with a line too long",
+         [](const auto& d) { write_file(input_file(d, "statevar.dmp"), STATE_HEAD + OVERLONG_LINE); },
+         " Error reading statevar.dmp" + std::string(38, ' ') + "\n Last NB            1\n Last IZ            1\n"
+             " ERROR: line 4 of \"input/statevar.dmp\": " + LINE_TOO_LONG,
+         9, SINGLE_RUN_FROM_STATE},
+        {"zones-for-cells file a folder", [](const auto& d) { make_folder(d, "zones_for_cells.txt"); },
+         " " + zones_field + " file does not exist\n Press key to terminate\n ERROR: the zones-for-cells file"
+             " \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" is a folder, not a file\n",
+         20},
+        // A line that cannot be read: the read error's line on standard error, then the line.
+        {"zones-for-cells file with a line too long",
+         [](const auto& d) {
+             write_file(input_file(d, "zones_for_cells.txt"), OVERLONG_LINE + fixture_zones_for_cells());
+         },
+         "problems while reading monitor-states information\nERROR: zones-for-cells file input/zones_for_cells.txt,"
+         " line 1: " + LINE_TOO_LONG,
+         0},
+        // A read that the system refuses: the memory of the program itself at address 0, which no
+        // process maps, reads as an input/output error.
+        {"zones-for-cells file whose read the system refuses",
+         [](const auto& d) {
+             e2e_fs::remove(input_file(d, "zones_for_cells.txt"));
+             e2e_fs::create_symlink("/proc/self/mem", input_file(d, "zones_for_cells.txt"));
+         },
+         "problems while reading monitor-states information\nERROR: cannot read \"input/zones_for_cells.txt\" after line"
+         " 0: Input/output error\n",
+         0},
+    };
+    for (const Refusal& c : cases) expect_refused(c);
+}
 
 TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
     const std::vector<Refusal> cases = {
         {"empty defaults file", [](const auto& d) { write_file(input_file(d, "defaults.txt"), ""); },
-         " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+         " Error in defaults file\n Press key to terminate\n ERROR: \"input/defaults.txt\" is empty\n", 2},
         {"defaults file without a key", [](const auto& d) { write_file(input_file(d, "defaults.txt"), "\n notes\n"); },
          " ERROR: \"defaults.txt\" gives no value of the key PROJECTINFO\n", 2},
         {"defaults file ending at a key", [](const auto& d) {
@@ -73,7 +176,8 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
          " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
         // The console names the cause; the log holds the one message of the number.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
-         " ERROR: \"input/defaults.txt\" is a folder, not a file\n Press key to terminate\n", 1, SINGLE_RUN,
+         " Defaults file does not exist\n Press key to terminate\n ERROR: \"input/defaults.txt\" is a folder, not a file\n",
+         1, SINGLE_RUN,
          " \"defaults.txt\" does not exist - check input folder"},
         {"defaults file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "defaults.txt")); },
          " Defaults file does not exist\n Press key to terminate\n", 1, SINGLE_RUN,
@@ -99,8 +203,8 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
         {"precipitation file a folder", [](const auto& d) { make_folder(d, "prec.txt"); },
          " ERROR: \"input/prec.txt\" (PRECFILE in MetDefaults.txt) is a folder, not a file\n", 14},
         {"zones-for-cells file missing", [](const auto& d) { e2e_fs::remove(input_file(d, "zones_for_cells.txt")); },
-         " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
-         "does not exist\n Press key to terminate\n",
+         " Press key to terminate\n ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS"
+         " in \"defaults.txt\" does not exist\n",
          20},
         {"zones-for-cells file a folder", [](const auto& d) { make_folder(d, "zones_for_cells.txt"); },
          " ERROR: the zones-for-cells file \"input/zones_for_cells.txt\" named by WRITERASTERS in \"defaults.txt\" "
@@ -124,7 +228,7 @@ TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
     // Subbasin 2 alone, with the QSim discharge of subbasin 1.
     const std::string with_qsim = "2\n1\n2\ny\n1\ny\n1\n1\n1\n0\n\n";
     const std::vector<EmptyInput> inputs = {
-        {"defaults.txt", " ERROR: \"input/defaults.txt\" is empty\n Error in defaults file\n", 2},
+        {"defaults.txt", " Error in defaults file\n Press key to terminate\n ERROR: \"input/defaults.txt\" is empty\n", 2},
         {"MetDefaults.txt", "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
         {"params.txt", "\n ERROR in parameter file \"params.txt\":\n the file is empty\n program terminated\n", 3},
         {"QOBS_test.txt",

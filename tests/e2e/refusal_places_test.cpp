@@ -206,8 +206,8 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
              write_file(d / "input" / "params.txt", parameter_file_text(zones));
          },
          SINGLE_RUN,
-         " more zones than MAXZONE\n ERROR in parameter file \"params.txt\", zone row 5050 (line 5052): the program"
-         " takes at most 5049 zone rows\n program terminated\n",
+         " more zones than MAXZONE\n program terminated\n ERROR in parameter file \"params.txt\", zone row 5050 (line"
+         " 5052): the program takes at most 5049 zone rows\n",
          0},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST(Startup, MissingDefaultsFileAndMissingKey) {
         const ProgramRun r = run_program(dir, "");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, std::string(BANNER) +
-                             " ERROR: \"defaults.txt\" gives no value of the key PARAFILE\n"
-                             " Error in defaults file\n Press key to terminate\n");
+                             " Error in defaults file\n Press key to terminate\n"
+                             " ERROR: \"defaults.txt\" gives no value of the key PARAFILE\n");
         const std::string log = read_file(dir / "errorfile.log");
         EXPECT_EQ(log.substr(0, 12), "Test basin, ");
         EXPECT_EQ(log_line(log, 3), " Error #:  2");

@@ -57,8 +57,11 @@ TEST(ZonesFileLimits, EndlessZonesFileIsRefusedQuickly) {
         // 3 x 2 grid allow 30 table rows, 10 030 lines in all.
         {"pipe of table rows", nullptr, zones_head("3", "2", "1"), "1 1 1 1\n",
          file + "line 10031: the file goes on beyond line 10030", 20},
+        // A line that cannot be read is a read error of the file, on standard error, without a number.
         {"NUL bytes", "/dev/zero", "", "",
-         file + "line 1: the line is longer than 1048576 characters, far longer than any line of this input", 20},
+         "problems while reading monitor-states information\nERROR: zones-for-cells file input/zones_for_cells.txt, "
+         "line 1: the line is longer than 1048576 characters, far longer than any line of this input",
+         0},
         // 46340 x 46340 cells would allow about 2^31 rows of 5 zones: refused at the header's
         // line, beyond the grid's capacity of 10 000 000 cells.
         {"grid beyond its capacity", nullptr, zones_head("46340", "46340", "1"), "1 1 1 1\n",

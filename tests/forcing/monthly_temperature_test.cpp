@@ -274,12 +274,15 @@ TEST(Tmmon, TemperatureFileNameAsWritten) {
         EXPECT_EQ(logged_error_number(), -1) << c.name;
     }
 
-    // A TEMPFILE key mistyped gives no name: said as such, in the only line, and no file named.
+    // A TEMPFILE key mistyped gives no name: the file is listed with its name as it stands, empty,
+    // "Error opening " follows with the name in its 50 characters, and then what is wrong.
     prepare("tmmon-name-not-given", false);
     set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 23, 0));
     write_file("input/MetDefaults.txt", "ASCIIorBIN\n0\nTEMPFLE\ntemp.dat\nETPCONTROL\n0\n");
     TEMPFILE = "";
-    EXPECT_STOPS(compute_tmmon(), "^" + literal(" ERROR: MetDefaults.txt gives no value of the key TEMPFILE\n"));
+    EXPECT_STOPS(compute_tmmon(), "^" + literal(" open and read ASCII zone values from \n \n\n Error opening " +
+                                                std::string(50, ' ') +
+                                                "\n ERROR: MetDefaults.txt gives no value of the key TEMPFILE\n"));
 
     prepare("tmmon-name-quoted", false);
     set_period(date_of(2000, 1, 1, 0, 0), date_of(2000, 1, 1, 0, 0));

@@ -647,11 +647,12 @@ TEST(ZoneValues, SettingsThatCannotBeUsed) {
 // A file-name key that MetDefaults.txt does not give is said as such, never as an empty name: a
 // key mistyped or left out, one on the last line without its value line, and one beyond the key
 // lines looked at (after 196 comment lines: ASCIIorBIN, the comments, PRECFILE, TEMPFILE and
-// ETPCONTROL make the 200), which may stand there. A name given empty is still called empty.
+// ETPCONTROL make the 200), which may stand there. A name given empty is still called empty. The
+// file is not opened: "Error opening " with its name as it stands, empty, comes first.
 TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
     std::string comments;
     for (int i = 0; i < 196; ++i) comments += "! note\n";
-    const std::string no_value = " ERROR: MetDefaults.txt gives no value of the key ";
+    const std::string no_value = " Error opening \n ERROR: MetDefaults.txt gives no value of the key ";
     struct Case {
         const char* name;
         std::string text;
@@ -671,7 +672,7 @@ TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
          "lines only (blank lines and value lines not counted)\n" +
              no_value + "ETPFILE on the first 200 lines, where keys are looked for; it may stand beyond them\n"},
         {"TEMPFILE given empty", "PRECFILE\nprec.txt\nTEMPFILE\n\"\"\n", 15,
-         " ERROR: the file name of TEMPFILE in MetDefaults.txt is empty\n"},
+         " Error opening \n ERROR: the file name of TEMPFILE in MetDefaults.txt is empty\n"},
     };
     for (const Case& c : cases) {
         prepare("met-key-not-given");

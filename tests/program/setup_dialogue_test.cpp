@@ -27,10 +27,6 @@ std::string step(int k, int n) {
     return "\n step" + i12(k) + " of" + i12(n) + "\nspecify subbasin to simulate (ID-number): ";
 }
 const std::string ID_ERROR = "\n ERROR: not a valid subbasin-ID!\n";
-std::string nothing_simulated(int nb_count) {
-    return "\n ERROR: no subbasin of the basin (1 to " + std::to_string(nb_count) +
-           ") is chosen - nothing would be simulated!\n";
-}
 std::string listing(std::initializer_list<int> subbasins) {
     std::string s = "\n You specified that only the following subbasins shall be simulated:\n";
     for (int nb : subbasins) s += " subbasin:" + i12(nb) + "\n";
@@ -121,9 +117,9 @@ TEST(SubbasinChoice, RejectedListKeepsEarlierChoicesAndOnlyOneIsYesForQSim) {
     EXPECT_EQ(chosen_subbasins(), "0000000100000000");
 }
 
-// A confirmed choice is taken when it holds a subbasin of the basin (1..NB_COUNT); one that holds
-// none would run without simulating anything, so it is refused and the menu shown again.
-TEST(SubbasinChoice, ConfirmedChoiceWithoutASubbasinOfTheBasinIsRefused) {
+// A confirmed choice is taken whatever it holds: one without a subbasin of the basin (1..NB_COUNT)
+// goes on to the QSim question as any other, and a single run of it simulates nothing.
+TEST(SubbasinChoice, ConfirmedChoiceIsTakenAlsoWithoutASubbasinOfTheBasin) {
     NB_COUNT = 3;
     const struct {
         const char* name;
@@ -132,17 +128,13 @@ TEST(SubbasinChoice, ConfirmedChoiceWithoutASubbasinOfTheBasinIsRefused) {
         const char* chosen;
     } cases[] = {
         {"count 0 on the first pass", "2\n0\ny\n1\n",
-         SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + nothing_simulated(3) + SUBBASIN_MENU + "\n",
-         "1111111111111111"},
-        {"a negative count", "2\n-5\n1\n2\n1\n2\ny\n0\n",
-         SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + nothing_simulated(3) + SUBBASIN_MENU + "\n" + COUNT_PROMPT +
-             step(1, 1) + listing({2}) + QSIM_QUESTION,
-         "0100000000000000"},
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + QSIM_QUESTION + QSIM_USED, "0000000000000000"},
+        {"a negative count", "2\n-5\ny\n0\n", SUBBASIN_MENU + "\n" + COUNT_PROMPT + listing({}) + QSIM_QUESTION,
+         "0000000000000000"},
         // IDs 4 to 16 are taken and listed but lie beyond the basin's three subbasins.
-        {"only IDs beyond the basin", "2\n2\n16\n4\ny\n2\n1\n3\ny\n0\n",
-         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + listing({4, 16}) + nothing_simulated(3) +
-             SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({3, 4, 16}) + QSIM_QUESTION,
-         "0011000000000001"},
+        {"only IDs beyond the basin", "2\n2\n16\n4\ny\n0\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + listing({4, 16}) + QSIM_QUESTION,
+         "0001000000000001"},
         // With one of the basin among them, IDs beyond it are taken and confirmed at once.
         {"one of the basin with one beyond", "2\n2\n9\n1\n1\n1\n",
          SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 2) + step(2, 2) + listing({1, 9}) + QSIM_QUESTION + QSIM_USED,
@@ -247,12 +239,11 @@ TEST(SetUpRun, DialogueTranscripts) {
              QSIM_QUESTION + QSIM_USED + period + RUN_MODE_MENU + STATE_MENU + TMMON_MENU},
         {"period", "1\nn\n2000\n10\n2\n0\n0\n2000\n10\n3\n12\n0\n2\n1\n2\n",
          SUBBASIN_MENU + "\n" + period + NEW_PERIOD + RUN_MODE_MENU + STATE_MENU + TMMON_MENU},
-        // The fixture basin has two subbasins: 9 is listed, and refused at the confirmation as
-        // the only one; with subbasin 2 added the run goes on.
-        {"beyond", "2\n1\n9\ny\n2\n1\n2\ny\n0\ny\n1\n1\n1\n",
-         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({9}) + nothing_simulated(2) + SUBBASIN_MENU + "\n" +
-             COUNT_PROMPT + step(1, 1) + listing({2, 9}) + QSIM_QUESTION + period + RUN_MODE_MENU + STATE_MENU +
-             TMMON_MENU},
+        // The fixture basin has two subbasins: 9 is listed and taken as the only one, and the
+        // dialogue goes on.
+        {"beyond", "2\n1\n9\ny\n0\ny\n1\n1\n1\n",
+         SUBBASIN_MENU + "\n" + COUNT_PROMPT + step(1, 1) + listing({9}) + QSIM_QUESTION + period + RUN_MODE_MENU +
+             STATE_MENU + TMMON_MENU},
         {"mode3", "1\ny\n3\n", SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU},
         {"badmode", "1\ny\n7\n3\n3\n1\n",
          SUBBASIN_MENU + "\n" + period + RUN_MODE_MENU + SELECTION_ERROR + STATE_MENU + SELECTION_ERROR + TMMON_MENU +
