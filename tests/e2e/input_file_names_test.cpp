@@ -203,8 +203,11 @@ TEST(InputFileNames, AnUnquotedNameEndsAtItsSlashAQuotedOneKeepsIt) {
         set_value(refused, "defaults.txt", "PARAFILE", name);
         const ProgramRun r = run_program(refused, RUN_MODE_2, ONE_THREAD);
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.out.find("must be a relative name inside the working folder, without a \"..\" folder part\n"
-                             " Error in defaults file\n"),
+        // The lines of error 2 first, then the line that says what is wrong with the name.
+        EXPECT_NE(r.out.find(" Error in defaults file\n Press key to terminate\n ERROR: the file name of PARAFILE"),
+                  std::string::npos)
+            << name << "\n" << r.out;
+        EXPECT_NE(r.out.find("must be a relative name inside the working folder, without a \"..\" folder part\n"),
                   std::string::npos)
             << name << "\n" << r.out;
         EXPECT_EQ(logged_number(refused), " 2") << name;
