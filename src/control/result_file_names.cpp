@@ -72,7 +72,9 @@ std::string folder_fault(std::string_view name, std::string_view shown, int leve
     const std::string folder = output_path(folder_part(name));
     if (spot.error == ENOENT) return "the folder " + folder + " does not exist (read: " + std::string(shown) + ")";
     if (spot.error == ENOTDIR) return folder + " is no folder (read: " + std::string(shown) + ")";
-    if (spot.error == EXDEV) return "the folder " + folder + " leads out of output/ through a link";
+    // A link that leads out, or a loop of links, is named with its target.
+    if (spot.error == EXDEV || spot.error == WAY_LINKS_WITHOUT_END)
+        return "the folder " + folder + " cannot be used: " + way_fault_clause(folder, spot.error, true);
     if (spot.error != 0 || !spot.folder)
         return "the folder " + folder + " cannot be opened (" + std::strerror(spot.error != 0 ? spot.error : ENOTDIR) + ")";
     if (spot.name.starts_with(TEMPORARY_PREFIX))

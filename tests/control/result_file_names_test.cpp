@@ -20,6 +20,8 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     std::filesystem::create_directories(dir / "elsewhere");
     std::filesystem::create_directory_symlink("../elsewhere", dir / "output" / "out");
     std::filesystem::create_directory_symlink(".", dir / "output" / "self");
+    std::filesystem::create_directory_symlink("loop_b", dir / "output" / "loop_a");
+    std::filesystem::create_directory_symlink("loop_a", dir / "output" / "loop_b");
     std::filesystem::create_directory_symlink("runs", dir / "output" / "also_runs");
     talven::testing::write_file(dir / "output" / "my runs.txt", "");
     const auto outside_folder = talven::testing::scratch_folder("result-names-outside");
@@ -70,7 +72,12 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
         {"./runs//x.txt", NamedResult::Saved, ""},
         {"sub/x.txt", NamedResult::Monitor, "the folder output/sub does not exist (read: sub/x.txt)"},
         {"my runs.txt/x.txt", NamedResult::Saved, "output/my runs.txt is no folder (read: my runs.txt/x.txt)"},
-        {"out/x.txt", NamedResult::Saved, "the folder output/out leads out of output/ through a link"},
+        // A link that leads out, or a loop of links, is named with its target.
+        {"out/x.txt", NamedResult::Saved,
+         "the folder output/out cannot be used: the link \"output/out\" (to \"../elsewhere\") leads out of output/"},
+        {"loop_a/x.txt", NamedResult::Saved,
+         "the folder output/loop_a cannot be used: its way holds a loop of links, or more than 40 links: the walk "
+         "met the link after the 40th, \"output/loop_a\" (to \"loop_b\"), in the folder \"output/\""},
         // A file that lands where the program writes its own, however the name leads there.
         {"./statevar.dmp", NamedResult::Saved, "output/./statevar.dmp is the state file"},
         {"self/parameters.txt", NamedResult::Setting, "output/self/parameters.txt is the copy of the parameter file"},
