@@ -126,18 +126,12 @@ std::string quoted_names(const std::vector<const std::string*>& paths) {
     return names;
 }
 
-// The failed files that `pick` takes, so named.
-template <class Pick>
-std::string quoted_names(const std::vector<FailedStepFile>& files, Pick pick) {
-    std::vector<const std::string*> paths;
-    for (const FailedStepFile& f : files)
-        if (pick(f)) paths.push_back(&f.path);
-    return quoted_names(paths);
-}
-
 // The failed files written up to their failed write (opened) or never opened.
 std::string quoted_names(const std::vector<FailedStepFile>& files, bool opened) {
-    return quoted_names(files, [opened](const FailedStepFile& f) { return f.opened == opened; });
+    std::vector<const std::string*> paths;
+    for (const FailedStepFile& f : files)
+        if (f.opened == opened) paths.push_back(&f.path);
+    return quoted_names(paths);
 }
 
 // What the note says of the failed step files: those written up to their failed write first, then

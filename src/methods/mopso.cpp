@@ -21,12 +21,13 @@ namespace talven {
 
 namespace {
 
-// The current values of particle j become its personal-best values.
-void take_personal_best_values(SwarmFront& front, int j) {
+// The current values of particle j become its personal-best values, with whether its run was made.
+void take_personal_best_values(SwarmFront& front, int j, bool run_made) {
     for (int k = 1; k <= front.K; ++k) {
         front.OF_P_M(j, k) = front.OF_X_M(j, k);
         front.OF_PV_M(j, k) = front.OF_XV_M(j, k);
     }
+    front.NOT_RUN(j) = run_made ? 0 : 1;
 }
 
 // The listed front: every particle on the front, in particle order, with the statistic values
@@ -85,11 +86,9 @@ void optimize_mopso(PV& P_VAL, PV& P_LCSTR, PV& P_UCSTR, PV& P_OPT, PV& P_MSTART
             front.OF_XV_M(j, k) = OF_VAL(k);
         }
         if (OPT_ITER < M) {
-            take_personal_best_values(front, j);
-            front.NOT_RUN(j) = run_made ? 0 : 1;
+            take_personal_best_values(front, j, run_made);
         } else if (improves_personal_best(front, j)) {
-            take_personal_best_values(front, j);
-            front.NOT_RUN(j) = run_made ? 0 : 1;
+            take_personal_best_values(front, j, run_made);
             for (int i = 1; i <= swarm.N; ++i) swarm.P(j, i) = swarm.X(j, i);
         }
         front.EVALUATED(j) = 1;
