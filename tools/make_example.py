@@ -848,7 +848,9 @@ def readme(ex):
         "console, where a quoted `'runs/runoff_calibrated.txt'` writes into the folder "
         "`output/runs`, which must exist. A colon is an ordinary character of a name.\n")
     add("All series run from %s to %s, one record per day stamped 00:00; the run reads the "
-        "records of the simulation period. The observed discharge of the %d days after "
+        "records of the simulation period. A date is the start of its step, so a record holds the "
+        "day that begins at its date: its precipitation is that day's, and its observed discharge "
+        "is compared with the simulated mean discharge of that day. The observed discharge of the %d days after "
         "2014-09-30 is missing in the source and written as %s (any negative value marks a "
         "missing observation); no day of the simulation period is missing.\n"
         % (SERIES_START, SERIES_END, ex.missing_q, fixed(MISSING_Q, 1)))
