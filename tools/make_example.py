@@ -897,7 +897,8 @@ def readme(ex):
         "angle ωs = arccos(−tan φ tan δ). The model reads the table at the start of every run but "
         "uses it only in glacier zones (land class 8), which this catchment does not have; it "
         "takes the value of the step's hour for a step of one hour, else the mean of the month's "
-        "24 values for each hour of the step (for a daily step, their sum), so the table holds a "
+        "24 values, and the melt takes it times the step's hours (the rule, with the figures of a "
+        "3-hour July step of this table, under `GLAC_CT` in docs/inputs.md), so the table holds a "
         "mean flux per hour in W/m².\n"
         % (LATITUDE, ", ".join("%d" % j for j in MID_MONTH_DAY), SOLAR_CONSTANT))
 
