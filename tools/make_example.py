@@ -130,7 +130,8 @@ PARAMETERS = [
     ("DWHCAP_", 0.1, "light, settling snow holds a little more liquid water than dense ripe snow"),
     ("ELEV_", "computed", "representative band elevations of the zone table (m; at most 9999, no deep-pack split)"),
     ("ETSLPCOR_", 1.0, "no slope or aspect correction: elevation bands, not hillslopes"),
-    ("EVPNS_", 1.0, "1 mm/h stops evapotranspiration during rain; inactive, since no wet days are set (DAYSWET 0)"),
+    ("EVPNS_", 1.0, "1 mm/h of precipitation stops evapotranspiration on the wet share of a step; no effect, "
+                     "since DAYSWET 0 makes that share 0"),
     ("EVPSNO_", 0.5, "snow and frozen soil evaporate at half the remaining potential rate"),
     ("FK_", 0.28, "field capacity 28 % of the soil depth (sandy loam on glacial till): 168 mm"),
     ("FKFAK_", 0.7, "soil evaporation is unrestricted above 70 % of field capacity"),
@@ -179,7 +180,9 @@ PARAMETERS = [
     ("INTMAX", [1.0, 1.0, 1.0, 1.2, 1.6, 2.0, 2.0, 2.0, 2.0, 1.6, 1.2, 1.0],
      "canopy storage (mm) of a mixed forest: conifers all year, broadleaves with leaves from May to October"),
     ("ETVEGCOR", [1.0] * 12, "the reference potential evapotranspiration is the forest's demand"),
-    ("DAYSDRY", [30.0] * 12, "all days count as dry (with DAYSWET 0): no extra wet-day reduction"),
+    ("DAYSDRY", [30.0] * 12, "all days count as dry (with DAYSWET 0): wet share 0, so precipitation never lowers "
+                             "the potential evapotranspiration; with 30 days the canopy holds at most one INTMAX "
+                             "of a daily step's rain"),
     ("DAYSWET", [0.0] * 12, "the Priestley-Taylor potential evapotranspiration is already low on rainy, cloudy days"),
     ("ETSYSCOR", [1.0] * 12, "potential evapotranspiration of the data used without correction"),
     ("TONZ", "computed", "zone 1 (gauge) drains out of the basin (0); zones 2 to 5 drain into zone 1"),
