@@ -130,7 +130,8 @@ PARAMETERS = [
     ("DWHCAP_", 0.1, "light, settling snow holds a little more liquid water than dense ripe snow"),
     ("ELEV_", "computed", "representative band elevations of the zone table (m; at most 9999, no deep-pack split)"),
     ("ETSLPCOR_", 1.0, "no slope or aspect correction: elevation bands, not hillslopes"),
-    ("EVPNS_", 1.0, "1 mm/h stops evapotranspiration during rain; inactive, since no wet days are set (DAYSWET 0)"),
+    ("EVPNS_", 1.0, "1 mm/h of precipitation stops evapotranspiration on the wet share of a step; no effect, "
+                     "since DAYSWET 0 makes that share 0"),
     ("EVPSNO_", 0.5, "snow and frozen soil evaporate at half the remaining potential rate"),
     ("FK_", 0.28, "field capacity 28 % of the soil depth (sandy loam on glacial till): 168 mm"),
     ("FKFAK_", 0.7, "soil evaporation is unrestricted above 70 % of field capacity"),
@@ -179,7 +180,9 @@ PARAMETERS = [
     ("INTMAX", [1.0, 1.0, 1.0, 1.2, 1.6, 2.0, 2.0, 2.0, 2.0, 1.6, 1.2, 1.0],
      "canopy storage (mm) of a mixed forest: conifers all year, broadleaves with leaves from May to October"),
     ("ETVEGCOR", [1.0] * 12, "the reference potential evapotranspiration is the forest's demand"),
-    ("DAYSDRY", [30.0] * 12, "all days count as dry (with DAYSWET 0): no extra wet-day reduction"),
+    ("DAYSDRY", [30.0] * 12, "all days count as dry (with DAYSWET 0): wet share 0, so precipitation never lowers "
+                             "the potential evapotranspiration; with 30 days the canopy holds at most one INTMAX "
+                             "of a daily step's rain"),
     ("DAYSWET", [0.0] * 12, "the Priestley-Taylor potential evapotranspiration is already low on rainy, cloudy days"),
     ("ETSYSCOR", [1.0] * 12, "potential evapotranspiration of the data used without correction"),
     ("TONZ", "computed", "zone 1 (gauge) drains out of the basin (0); zones 2 to 5 drain into zone 1"),
@@ -848,7 +851,9 @@ def readme(ex):
         "console, where a quoted `'runs/runoff_calibrated.txt'` writes into the folder "
         "`output/runs`, which must exist. A colon is an ordinary character of a name.\n")
     add("All series run from %s to %s, one record per day stamped 00:00; the run reads the "
-        "records of the simulation period. The observed discharge of the %d days after "
+        "records of the simulation period. A date is the start of its step, so a record holds the "
+        "day that begins at its date: its precipitation is that day's, and its observed discharge "
+        "is compared with the simulated mean discharge of that day. The observed discharge of the %d days after "
         "2014-09-30 is missing in the source and written as %s (any negative value marks a "
         "missing observation); no day of the simulation period is missing.\n"
         % (SERIES_START, SERIES_END, ex.missing_q, fixed(MISSING_Q, 1)))
@@ -895,7 +900,8 @@ def readme(ex):
         "angle ωs = arccos(−tan φ tan δ). The model reads the table at the start of every run but "
         "uses it only in glacier zones (land class 8), which this catchment does not have; it "
         "takes the value of the step's hour for a step of one hour, else the mean of the month's "
-        "24 values for each hour of the step (for a daily step, their sum), so the table holds a "
+        "24 values, and the melt takes it times the step's hours (the rule, with the figures of a "
+        "3-hour July step of this table, under `GLAC_CT` in docs/inputs.md), so the table holds a "
         "mean flux per hour in W/m².\n"
         % (LATITUDE, ", ".join("%d" % j for j in MID_MONTH_DAY), SOLAR_CONSTANT))
 
