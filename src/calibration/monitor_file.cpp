@@ -16,20 +16,12 @@ namespace talven {
 namespace {
 OutputFile monitor;
 std::string monitor_path;
-// The system's reason of the failed write that the close found (0: none).
-int close_failure = 0;
-
-// A failed write found at the close: recorded as a file not written, the program goes on.
-void note_close_failure(const std::string& path) {
-    close_failure = errno;
-    record_write_failure(path);
-}
 }  // namespace
 
 bool open_monitor_file() {
     close_monitor_file();
     monitor_path = output_path(OPTFILE.str());
-    return monitor.open(monitor_path, false, note_close_failure);
+    return monitor.open(monitor_path, false, record_write_failure);
 }
 
 void close_monitor_file() {
@@ -40,9 +32,10 @@ void close_monitor_file() {
     // closing lines, or else that of the close.
     const bool whole = monitor.flush_whole_lines();
     const int why = whole ? 0 : monitor.write_error();
-    close_failure = 0;
-    if (monitor.close() && whole) return;
-    free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"", refusal_reason(why != 0 ? why : close_failure, monitor_path),
+    const bool closed = monitor.close();
+    const int close_why = closed ? 0 : errno;
+    if (closed && whole) return;
+    free_line("ERROR: cannot write the monitor file \"", monitor_path, "\"", refusal_reason(why != 0 ? why : close_why, monitor_path),
               "; its last lines are on the console only.");
     record_file_not_written(monitor_path);
 }

@@ -478,6 +478,8 @@ bool OutputFile::close() {
     if (why == 0) return true;
     errno = why;
     on_failure_(path_);
+    // The failure action may have used errno; the caller reads the reason there.
+    errno = why;
     return false;
 }
 

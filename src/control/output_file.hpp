@@ -140,7 +140,7 @@ public:
     // Writes what is buffered and closes the file; a Whole file is then renamed into place. When a
     // write, that flush, the close or the rename failed, the failure action of open() runs (a
     // Whole file's temporary file is removed first, the earlier file left as it was); false when
-    // it returns (true when all was written or no file was open).
+    // it returns, with errno the system's reason (true when all was written or no file was open).
     bool close();
     // Closes the file without a check and without a report; a Whole file is not put in place (its
     // temporary file is removed, the earlier file left as it was).

@@ -43,20 +43,10 @@ std::string pareto_front_row_text(const FrontRow& row) {
     return line;
 }
 
-namespace {
-// The system's reason of the failed write that the close of Pareto.txt found (0: none).
-int close_failure = 0;
-
-void note_close_failure(const std::string& path) {
-    close_failure = errno;
-    record_write_failure(path);
-}
-}  // namespace
-
 void list_pareto_front(std::span<const FrontRow> rows) {
     const std::string path = output_path(PARETO_NAME);
     OutputFile file;
-    const bool file_open = file.open(path, false, note_close_failure, Placement::Whole);
+    const bool file_open = file.open(path, false, record_write_failure, Placement::Whole);
     // Why the file cannot be made (a folder in its place); a link, named pipe, device or socket
     // has been named on a line of its own, and refusal_reason adds nothing for it.
     const int open_failure = file_open ? 0 : errno;
@@ -71,10 +61,10 @@ void list_pareto_front(std::span<const FrontRow> rows) {
     // The choice goes on from the console listing, so the calibration's result is not lost; the
     // program ends with status 1 naming the file.
     if (!file_open) record_file_not_written(path);
-    close_failure = 0;
-    if (!file_open || !file.close())
-        free_line("ERROR: cannot write the file \"", path, "\"",
-                  refusal_reason(file_open ? close_failure : open_failure, path), "; the front is listed above only.");
+    if (!file_open || !file.close()) {
+        const int why = file_open ? errno : open_failure;
+        free_line("ERROR: cannot write the file \"", path, "\"", refusal_reason(why, path), "; the front is listed above only.");
+    }
 }
 
 int ask_front_choice(std::string_view name, int upper, const std::function<std::string_view(int)>& refusal) {

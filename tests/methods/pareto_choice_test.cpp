@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,11 +151,14 @@ TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
         const char* what;
         void (*put)();  // what stands in the place of output/Pareto.txt
         const char* reason;
+        bool size_limit = false;  // the listing is written under a file-size limit of 64 bytes
     };
     const Case cases[] = {
         {"a folder", [] { std::filesystem::create_directory("output/Pareto.txt"); }, ": Is a directory"},
         {"a link", [] { std::filesystem::create_symlink("elsewhere.txt", "output/Pareto.txt"); }, ""},
         {"a named pipe", [] { ::mkfifo("output/Pareto.txt", 0600); }, ""},
+        // The file is opened, but its lines fail when the close writes them.
+        {"a file-size limit", [] {}, ": File too large", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,9 +171,18 @@ TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            rlimit before{};
+            if (::getrlimit(RLIMIT_FSIZE, &before) != 0) std::_Exit(3);
+            if (c.size_limit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{64, before.rlim_max};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+            }
             console_capture_begin();
             list_pareto_front(rows);
-            test::write_text("./console.txt", console_capture_end());
+            const std::string console = console_capture_end();
+            if (::setrlimit(RLIMIT_FSIZE, &before) != 0) std::_Exit(3);
+            test::write_text("./console.txt", console);
             std::_Exit(0);
         }
         int status = 0;
