@@ -58,6 +58,7 @@ if [ "$mode" != record ] && [ "$mode" != check ]; then
   exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/clock_stamp.sh"
 build_given="${2:-$root/build}"
 base="${REGRESSION_DIR:-$(dirname "$root")/perf-baseline}"
 threads_list="${REGRESSION_THREADS:-1 2 8}"
@@ -178,14 +179,14 @@ run() {
   (cd "$dir/output" && find . -type f | LC_ALL=C sort | while read -r f; do
     local n="${f#./}"
     if [[ "$stamped" == *" $n "* ]]; then
-      sum=$(grep -Ev '[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$f" | sha256sum | cut -c1-64)
+      sum=$(grep -Ev "$CLOCK_STAMP" "$f" | sha256sum | cut -c1-64)
     else
       sum=$(sha256sum < "$f" | cut -c1-64)
     fi
     echo "$name threads=$threads $n $sum"
   done) >> "$sums"
   local console
-  console=$({ grep -hEv 'Time elapsed|[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]' "$dir/console.txt" "$dir/errors.txt" ||
+  console=$({ grep -hEv "Time elapsed|$CLOCK_STAMP" "$dir/console.txt" "$dir/errors.txt" ||
               true; } | sha256sum | cut -c1-64)
   echo "$name threads=$threads console $console" >> "$sums"
   rm -rf "$dir"

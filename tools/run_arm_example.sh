@@ -16,32 +16,41 @@
 # Usage: tools/run_arm_example.sh ARM_BUILD_FOLDER path/to/talven
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+usage="tools/run_arm_example.sh ARM_BUILD_FOLDER"
 if [ $# -ne 2 ]; then
-  echo "usage: tools/run_arm_example.sh ARM_BUILD_FOLDER path/to/talven" >&2
+  echo "usage: $usage path/to/talven" >&2
   exit 2
 fi
+# The program of this machine, checked as make example checks it (talven is its absolute path).
+source "$root/tools/program_argument.sh"
+program_argument "$usage" "$2"
+native=$talven
+# A relative name that begins with a dash, as a path from the current folder.
 arm_build=$1
-native=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-for program in "$arm_build/talven" "$arm_build/fp_mode_check" "$native"; do
-  if [ ! -x "$program" ]; then
-    echo "$program is missing or cannot be run: build it first (make arm-build, make build)" >&2
+case $arm_build in -*) arm_build="./$arm_build" ;; esac
+for program in "$arm_build/talven" "$arm_build/fp_mode_check"; do
+  if [ ! -f "$program" ] || [ ! -x "$program" ]; then
+    echo "$program is missing or cannot be run: build it first (make arm-build)" >&2
     exit 2
   fi
 done
-arm_build=$(cd "$arm_build" && pwd)
+arm_build=$(cd -- "$arm_build" && pwd)
+source "$root/tools/example_folder.sh"
+source "$root/tools/clock_stamp.sh"
 emulate=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 "${emulate[@]}" "$arm_build/fp_mode_check"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talven-arm.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# A relative TMPDIR is taken from the folder the script starts in, which the runs leave.
+case $work in /*) ;; *) work="$PWD/$work" ;; esac
 # Waiting threads sleep instead of spinning, as in make example; results do not depend on it.
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 run() {
   local name=$1
   shift
-  mkdir -p "$work/$name/output"
-  cp -r "$root/example/input" "$work/$name/"
+  make_example_folder "$root" "$work/$name"
   local status=0
   (cd "$work/$name" && "$@" < "$root/example/answers.txt" > "$work/$name.console" 2>&1) || status=$?
   if [ "$status" -ne 0 ]; then
@@ -101,7 +110,6 @@ else
 fi
 # The result files, the lines that carry the clock time of the run (the runoff and statistics
 # files) left out.
-stamp='[0-9]{2}:[0-9]{2} [0-9]{2}\.[0-9]{2}\.[ 0-9]{3}[0-9]'
 same=0
 total=0
 differing=()
@@ -111,7 +119,7 @@ for file in "$work/x86-64/output"/*; do
   if [ ! -f "$work/aarch64/output/$name" ]; then
     differing+=("$name (missing)")
   elif cmp -s "$file" "$work/aarch64/output/$name" ||
-     cmp -s <(grep -aEv "$stamp" "$file") <(grep -aEv "$stamp" "$work/aarch64/output/$name"); then
+     cmp -s <(grep -aEv "$CLOCK_STAMP" "$file") <(grep -aEv "$CLOCK_STAMP" "$work/aarch64/output/$name"); then
     same=$((same + 1))
   else
     differing+=("$name")

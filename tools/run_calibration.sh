@@ -27,8 +27,8 @@ fi
 source "$root/tools/scratch_lock.sh"
 lock_scratch_folder talven-calibrate calibration
 rm -rf "$work"
-mkdir -p "$work/output"
-cp -r "$root/example/input" "$work/"
+source "$root/tools/example_folder.sh"
+make_example_folder "$root" "$work"
 cd "$work"
 # One thread by default: the five zones of the example give the threads of a run nothing to share,
 # and every time step would end at a barrier of all threads (a thousand runs then take many times

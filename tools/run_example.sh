@@ -14,8 +14,8 @@ fi
 source "$root/tools/scratch_lock.sh"
 lock_scratch_folder talven-example "run of the example"
 rm -rf "$work"
-mkdir -p "$work/output"
-cp -r "$root/example/input" "$work/"
+source "$root/tools/example_folder.sh"
+make_example_folder "$root" "$work"
 cd "$work"
 # Waiting threads sleep instead of spinning: the example has only five zones, and spinning
 # threads make a run on a busy machine take minutes instead of a second. Results do not depend on it.

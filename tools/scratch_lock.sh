@@ -11,6 +11,8 @@
 # another run holds the lock (a second run would empty the folder under the running one).
 lock_scratch_folder() {
   local name=$1 what=$2 tmp="${TMPDIR:-/tmp}"
+  # A relative TMPDIR is taken from the folder the script starts in, which the run leaves.
+  case $tmp in /*) ;; *) tmp="$PWD/$tmp" ;; esac
   work="$tmp/$name"
   if ! command -v flock > /dev/null 2>&1; then
     echo "flock is not on the PATH (it comes with util-linux): the $what needs it to make sure that no" \

@@ -38,7 +38,7 @@ struct ScriptProject {
         dir = scratch_folder("calibration-script");
         const fs::path project = dir / "project";
         fs::create_directories(project / "tools");
-        for (const char* tool : {"run_calibration.sh", "scratch_lock.sh", "program_argument.sh"})
+        for (const char* tool : {"run_calibration.sh", "scratch_lock.sh", "program_argument.sh", "example_folder.sh"})
             fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / tool, project / "tools" / tool);
         write_file(project / "example" / "input" / "defaults.txt", "OPTFILE\n'optim 01031500.txt'\n");
         write_file(project / "example" / "answers_calibrate.txt", "1\n");

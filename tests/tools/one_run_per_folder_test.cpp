@@ -50,7 +50,7 @@ struct Project {
         dir = scratch_folder("one-run-per-folder");
         const fs::path project = dir / "project";
         fs::create_directories(project / "tools");
-        for (const char* tool : {c.script, "scratch_lock.sh", "program_argument.sh"})
+        for (const char* tool : {c.script, "scratch_lock.sh", "program_argument.sh", "example_folder.sh"})
             fs::copy_file(fs::path(TALVEN_SOURCE_DIR) / "tools" / tool, project / "tools" / tool);
         write_file(project / "example" / "input" / "defaults.txt", "OPTFILE\n'optim.txt'\n");
         write_file(project / "example" / c.answers, "1\n");
@@ -298,6 +298,24 @@ TEST(OneRunPerFolder, AProgramWhoseNameBeginsWithADashIsTheFileItNames) {
             EXPECT_EQ(read_file(p.work() / "output" / "result.txt"), "kept\n") << r.output;
         }
     }
+}
+
+TEST(OneRunPerFolder, ARelativeTemporaryFolderIsTakenFromTheFolderTheScriptStartsIn) {
+    // TMPDIR=tmp, started in the scratch folder: the run works in tmp/talven-example there and
+    // lists its results after the program has ended, though the run has left that folder.
+    const ScriptCase& script = SCRIPTS[1];
+    const Project p(script);
+    write_file(p.dir / "talven", "#!/usr/bin/env bash\necho kept > output/result.txt\n");
+    fs::permissions(p.dir / "talven", fs::perms::owner_all);
+    const CommandResult r = run_command({"bash", "-c", "cd \"$0\" && exec bash \"$1\" \"$2\"", p.dir.string(),
+                                         (p.dir / "project" / "tools" / script.script).string(),
+                                         (p.dir / "talven").string()},
+                                        {"TMPDIR=tmp"}, 120);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Results are in " + (p.work() / "output").string() + ":\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("result.txt"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(p.work() / "output" / "result.txt"), "kept\n") << r.output;
 }
 
 }  // namespace

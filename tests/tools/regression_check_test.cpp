@@ -97,7 +97,7 @@ TEST(RegressionCheck, ThreadCountsWithoutAnyOfTheBaselinesAreRefusedBeforeAnythi
         const fs::path project = dir / "project";
         fs::create_directories(project / "tools");
         fs::create_directories(project / "build");
-        for (const char* script : {"record_regression.sh", "compare_regression.sh"})
+        for (const char* script : {"record_regression.sh", "compare_regression.sh", "clock_stamp.sh"})
             fs::copy_file(tool(script), project / "tools" / script);
         const fs::path base = dir / "regression";
         write_file(base / "baseline.txt", checksums({1, 2}));
