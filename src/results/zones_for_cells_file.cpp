@@ -360,9 +360,11 @@ private:
             const bool finite = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && !std::isinf(v[3]);
             const float zone = v[0];
             if (!finite) {
-                // In the words of a plain read, which takes no such number.
+                // In the words of a plain read, which takes no such number; the row keeps its
+                // values as stored.
+                std::array<float, 4> plain{0.0f, 0.0f, 0.0f, 0.0f};
                 row_reader_.open_text(raw, "zones-for-cells line");
-                row_reader_.read_floats(v.data(), 4);
+                row_reader_.read_floats(plain.data(), 4);
                 grid_fault_ = {L, "a table row needs four numbers: zone, grid row, grid column and weight" +
                                       item_error_text(row_reader_)};
             } else if (!(zone >= 1.0f && zone < static_cast<float>(ZONE_COUNT) + 1.0f &&
