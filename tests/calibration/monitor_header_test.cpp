@@ -14,6 +14,7 @@
 #include "calibration/monitor_file.hpp"
 #include "calibration/monitor_header.hpp"
 #include "calibration/pass_dialogue.hpp"
+#include "control/child_process.hpp"
 #include "control/console.hpp"
 #include "control/model_data.hpp"
 #include "model/run_fixture.hpp"
@@ -244,10 +245,7 @@ TEST(MonitorHeader, ASecondPassWithTheSameNameReplacesTheFile) {
 TEST(MonitorHeader, ClosingLinesThatCannotBeWrittenGiveTheReason) {
     test::ScratchFolder folder("monitor-closing-lines");
     set_up("DDS");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+    const int status = test::in_child([] {
         CalibrationPass pass;
         write_monitor_header(pass);
         write_monitor_through();
@@ -264,11 +262,8 @@ TEST(MonitorHeader, ClosingLinesThatCannotBeWrittenGiveTheReason) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(4);
         test::write_text("./console.txt", out);
         std::_Exit(test::read_text("output/mon.txt") == before ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(test::read_text("console.txt"),
               " ERROR: cannot write the monitor file \"output/mon.txt\": File too large; its last lines are on the "
               "console only.\n");

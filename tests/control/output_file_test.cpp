@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "basin/basin_test_support.hpp"
+#include "control/child_process.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
 #include "e2e/run_program.hpp"
@@ -112,24 +113,7 @@ TEST(OutputFile, FlushOfWholeLinesBeyondTheFileSizeLimitLeavesWholeLines) {
     EXPECT_EQ(talven::testing::read_file(path), "123456789\n123456789\n123456789\n123456789\n");
 }
 
-namespace {
-
-// Runs `body` in a child process of its own (limits set there stay there); its exit status.
-template <typename Body>
-int in_child(Body body) {
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        body();
-        std::_Exit(0);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-}  // namespace
+using talven::test::in_child;
 
 // A write fails (the file-size limit of 1000 bytes reached inside a line of 70 000 bytes, more
 // than the buffer holds, so it is handed over at once) and the limit is lifted again, as space

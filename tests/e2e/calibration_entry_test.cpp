@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "e2e/calibration_runs.hpp"
 #include "e2e/e2e_basins.hpp"
 
 using namespace talven::testing;
@@ -49,11 +50,6 @@ const std::string MODIFICATION_MENU =
     "                lumped [4]\n"
     "                  help [5]: ";
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 }  // namespace
 

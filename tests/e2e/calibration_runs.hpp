@@ -46,6 +46,21 @@ inline std::size_t first_row(const std::vector<std::string>& lines) {
     return lines.size();
 }
 
+// The line of the monitor file's closing report that begins with `label` (" optimized:") in the
+// block after the line `block` ("parameter values:"); empty when there is none.
+inline std::string report_line(const std::string& monitor, const std::string& block, const std::string& label) {
+    const auto at = monitor.find(label, monitor.find(block, monitor.find("...end of optimization")));
+    return at == std::string::npos ? "" : monitor.substr(at, monitor.find('\n', at) - at);
+}
+
+// How often `part` stands in `text`, each place apart (a part that overlaps itself counted at every
+// place it begins).
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // The numbers of a row or report line after its first `skip` characters, in 11-character fields
 // (1X,F10.4).
 inline std::vector<double> row_fields(const std::string& line, std::size_t skip) {

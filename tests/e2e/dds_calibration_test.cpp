@@ -38,12 +38,6 @@ std::size_t index_of(const std::vector<std::string>& lines, const std::string& l
     return lines.size();
 }
 
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST(DdsCalibration, AnswerFileRunsRowsReportSavedFilesAndReadBack) {
@@ -55,7 +49,7 @@ TEST(DdsCalibration, AnswerFileRunsRowsReportSavedFilesAndReadBack) {
         const auto dir = basin_small_copy(t == 0 ? "dds-one" : "dds-all");
         const ProgramRun r = run_program(dir, CALIBRATION, threads[t]);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(count_of(r.out, "run model with best parameter values..."), 1);
+        EXPECT_EQ(count_of(r.out, "run model with best parameter values..."), 1u);
         monitor[t] = read_file(dir / "output" / "opt.txt");
         if (t == 0) kept = dir; else fs::remove_all(dir);
     }

@@ -26,18 +26,6 @@ namespace {
 const int STEPS = 8808;  // time steps of the fixture's period
 const std::string PROMPT = "select \"best\" parameter set of Pareto front [#]: ";
 
-// The line of the report that follows `label` (" optimized:") after the end of the method.
-std::string report_line(const std::string& monitor, const std::string& label) {
-    const auto at = monitor.find(label, monitor.find("parameter values:", monitor.find("...end of optimization")));
-    return at == std::string::npos ? "" : monitor.substr(at, monitor.find('\n', at) - at);
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // The grid search over the largest interception storage of every zone and month (absolute, bounds
@@ -84,7 +72,7 @@ TEST(RunsNotMade, GridSearchSkipsThePointsTheModelCannotRun) {
         EXPECT_EQ(count_of(r.out, " run not made: the value "), not_run);
         EXPECT_EQ(count_of(r.out, std::string(c.fault) + "\n"), not_run) << r.out;
         EXPECT_NE(monitor.find("DStep optimization has finished all loops\n"), std::string::npos);
-        const std::string optimized = report_line(monitor, " optimized:");
+        const std::string optimized = report_line(monitor, "parameter values:", " optimized:");
         bool one_of = false;
         for (const char* o : c.optimized) one_of = one_of || optimized == o;
         EXPECT_TRUE(one_of) << optimized;
@@ -121,7 +109,7 @@ TEST(RunsNotMade, MopsoRefusesAParticleWhosePersonalBestWasNotRun) {
                          " Error: IB must be between 1 and           3\n\n" + PROMPT + "\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(report_line(monitor, " optimized:"), " optimized:     0.5000");
+    EXPECT_EQ(report_line(monitor, "parameter values:", " optimized:"), " optimized:     0.5000");
     fs::remove_all(dir);
 }
 
@@ -154,6 +142,6 @@ TEST(RunsNotMade, MonteCarloRunFileOfARunNotMadeHoldsNaN) {
     const auto rows = method_rows(monitor);
     ASSERT_EQ(rows.size(), 3u) << monitor;
     for (const std::string& row : rows) EXPECT_EQ(row.substr(5, 6), "     1") << row;  // the archive: the start set
-    EXPECT_EQ(report_line(monitor, " optimized:"), " optimized:     0.5000");
+    EXPECT_EQ(report_line(monitor, "parameter values:", " optimized:"), " optimized:     0.5000");
     fs::remove_all(dir);
 }

@@ -39,11 +39,6 @@ std::string without_times(const std::string& monitor) {
     return without_time_stamp(monitor.substr(0, monitor.find("time of optimization:")));
 }
 
-// The line of the report that follows `label` (" optimized:") after `block`.
-std::string report_line(const std::string& monitor, const std::string& block, const std::string& label) {
-    const auto at = monitor.find(label, monitor.find(block, monitor.find("...end of optimization")));
-    return at == std::string::npos ? "" : monitor.substr(at, monitor.find('\n', at) - at);
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calibration/calibration_data.hpp"
+#include "control/child_process.hpp"
 #include "control/console.hpp"
 #include "control/output_file.hpp"
 #include "methods/pareto_archive.hpp"
@@ -168,13 +169,10 @@ TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
         std::vector<FrontRow> rows;
         for (int j = 1; j <= 3; ++j) rows.push_back({j, archive.statistics(j), archive.parameters(j)});
         c.put();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int status = test::in_child([&] {
             rlimit before{};
             if (::getrlimit(RLIMIT_FSIZE, &before) != 0) std::_Exit(3);
             if (c.size_limit) {
-                std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{64, before.rlim_max};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
             }
@@ -183,11 +181,8 @@ TEST_F(ParetoChoice, AListingThatCannotBeWrittenSaysWhy) {
             const std::string console = console_capture_end();
             if (::setrlimit(RLIMIT_FSIZE, &before) != 0) std::_Exit(3);
             test::write_text("./console.txt", console);
-            std::_Exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        });
+        ASSERT_EQ(status, 0);
         EXPECT_EQ(test::read_text("console.txt"), "\n" + TITLE + "\n" + HEADER + "\n" + ROWS +
                                                       " ERROR: cannot write the file \"output/Pareto.txt\"" +
                                                       c.reason + "; the front is listed above only.\n");
