@@ -24,8 +24,9 @@ namespace {
 Text50 ask_file_name() {
     for (;;) {
         console_prompt("         name of new parameter file: ");
-        const std::string name = read_name_answer();
-        const NameAnswer answer = ask_result_file_use(name);
+        bool cut_at_slash = false;
+        const std::string name = read_name_answer(cut_at_slash);
+        const NameAnswer answer = ask_result_file_use(name, NamedResult::Saved, cut_at_slash);
         if (answer == NameAnswer::Write) return Text50(name);
         // A name that cannot be used has had its own message from the name check.
         if (answer == NameAnswer::AnotherName) free_line("parameter file already exists, please change name");

@@ -105,8 +105,9 @@ T ask_value(std::string_view prompt, Test valid, std::string_view error) {
 void ask_monitor_file_name() {
     for (;;) {
         console_prompt("   name of file: ");
-        const std::string name = read_name_answer();
-        if (ask_result_file_use(name, NamedResult::Monitor) != NameAnswer::Write) continue;
+        bool cut_at_slash = false;
+        const std::string name = read_name_answer(cut_at_slash);
+        if (ask_result_file_use(name, NamedResult::Monitor, cut_at_slash) != NameAnswer::Write) continue;
         OPTFILE = name;
         monitor_name_typed = true;
         return;

@@ -44,8 +44,9 @@ void ask_result_file_name(Text50& name) {
     std::int32_t again = 1;
     while (again == 1) {
         console_prompt("                name of output file: ");
-        const std::string typed = read_name_answer();
-        check_output_file_name(typed, again);
+        bool cut_at_slash = false;
+        const std::string typed = read_name_answer(cut_at_slash);
+        check_output_file_name(typed, again, cut_at_slash);
         if (again == 0) name = typed;
     }
 }

@@ -299,6 +299,11 @@ void start_line_answer() {
 }  // namespace
 
 std::string read_name_answer() {
+    bool cut_at_slash = false;
+    return read_name_answer(cut_at_slash);
+}
+
+std::string read_name_answer(bool& cut_at_slash) {
     start_line_answer();
     for (;;) {
         const std::string line = read_line_of_answer();
@@ -311,6 +316,7 @@ std::string read_name_answer() {
         }
         // Blanks around a quoted name are no part of it: the checks, the existence question and
         // the write all see the name without them.
+        cut_at_slash = first_item_cut_at_slash(line);
         return file_name_as_written(line);
     }
 }

@@ -139,6 +139,9 @@ bool read_real_answer(float& v, std::string& typed);
 // "keep.txt"); empty for an answer that begins with an unquoted slash, which gives no value. The
 // end of console input stops the program with an input error.
 std::string read_name_answer();
+// The same; `cut_at_slash` tells whether the name is unquoted and a slash ended it ("./x.txt" is
+// "."), so that a refusal can say what was read.
+std::string read_name_answer(bool& cut_at_slash);
 // Waits for the Enter key: reads and ignores one console line; the end of input counts as Enter.
 void wait_for_enter();
 

@@ -656,23 +656,37 @@ bool FreeReader::seek(long position, long line_number) {
     return true;
 }
 
+namespace {
+// Where the unquoted first item of `line`, which begins at `start`, ends.
+std::size_t unquoted_item_end(std::string_view line, std::size_t start) {
+    std::size_t end = start;
+    while (end < line.size() && !ends_item(line[end])) ++end;
+    return end;
+}
+bool opens_quote(char c) { return c == '\'' || c == '"'; }
+}  // namespace
+
 std::string first_item_as_written(std::string_view line) {
     const std::size_t start = first_with_value(line);
     if (start == std::string_view::npos) return {};
-    if (line[start] == '\'' || line[start] == '"') {
+    if (opens_quote(line[start])) {
         std::string text;
         take_quoted(line, start, text);
         return text;
     }
-    line.remove_prefix(start);
-    std::size_t end = 0;
-    while (end < line.size() && !ends_item(line[end])) ++end;
-    return std::string(line.substr(0, end));
+    return std::string(line.substr(start, unquoted_item_end(line, start) - start));
+}
+
+bool first_item_cut_at_slash(std::string_view line) {
+    const std::size_t start = first_with_value(line);
+    if (start == std::string_view::npos || opens_quote(line[start])) return false;
+    const std::size_t end = unquoted_item_end(line, start);
+    return end > start && end < line.size() && line[end] == '/';
 }
 
 bool first_item_quote_left_open(std::string_view line) {
     const std::size_t start = first_with_value(line);
-    if (start == std::string_view::npos || (line[start] != '\'' && line[start] != '"')) return false;
+    if (start == std::string_view::npos || !opens_quote(line[start])) return false;
     std::string text;
     bool closed = false;
     take_quoted(line, start, text, &closed);

@@ -62,6 +62,8 @@ enum class ReadStatus {
 // line end ("a/b.txt" is "a"). Empty for an empty line and for a line whose first item is an
 // unquoted slash, which ends the read before any item.
 std::string first_item_as_written(std::string_view line);
+// True when that first item is unquoted and a slash ends it ("./x.txt" is "." cut at a slash).
+bool first_item_cut_at_slash(std::string_view line);
 // True when that first item begins with a quote that the line does not close.
 bool first_item_quote_left_open(std::string_view line);
 

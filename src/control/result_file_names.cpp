@@ -100,7 +100,7 @@ bool same_result_file(std::string_view a, std::string_view b) {
     return spot_a.folder && spot_b.folder && *spot_a.folder == *spot_b.folder && spot_a.name == spot_b.name;
 }
 
-std::string result_name_fault(std::string_view name, NamedResult whose) {
+std::string result_name_fault(std::string_view name, NamedResult whose, bool cut_at_slash) {
     const std::string shown(name);
     if (name.empty()) return "a result file name cannot be empty";
     // A NUL first: the system would end the name there, at another file's name.
@@ -113,7 +113,9 @@ std::string result_name_fault(std::string_view name, NamedResult whose) {
                "(read: " + shown + ")";
     // "runs/" and "runs/." name the folder, not a file in it.
     const std::string_view last = name.substr(name.rfind('/') + 1);
-    if (last.empty() || last == ".") return "a result file name must end in the name of a file (read: " + shown + ")";
+    if (last.empty() || last == ".")
+        return "a result file name must end in the name of a file (read: " + shown +
+               (cut_at_slash ? ", up to a slash, which ends a name not in quotes)" : ")");
     if (!is_plain_file_name(name)) {
         const std::string fault = folder_fault(name, shown, OUTPUTTYPE);
         if (!fault.empty()) return fault;

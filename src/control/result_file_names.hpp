@@ -28,8 +28,9 @@ enum class NamedResult { Saved, Monitor, Setting };
 // writes one of its own (in output/ itself, in the folder of the Monte Carlo run files, under a
 // temporary name); the monitor file of the calibration under way (a saved result only), a file
 // that the program writes by itself at the output level in use, an existing folder, a named pipe,
-// device or socket. A colon is an ordinary character of a name.
-std::string result_name_fault(std::string_view name, NamedResult whose);
+// device or socket. A colon is an ordinary character of a name. `cut_at_slash`: the name was read
+// up to a slash that ended it, which the words of a name that ends in no file say.
+std::string result_name_fault(std::string_view name, NamedResult whose, bool cut_at_slash = false);
 
 // True when two result names lead to one file of output/: the same name, or two spellings of one
 // place ("runs/q.txt" and "./runs//q.txt", or a folder reached through a link).

@@ -33,8 +33,8 @@ NameAnswer cannot_open(const std::string& path, std::string_view what) {
 }
 NameAnswer cannot_create(const std::string& path) { return cannot_open(path, "cannot create file "); }
 
-NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
-    const std::string fault = result_name_fault(name, whose);
+NameAnswer answer_file_use(std::string_view name, NamedResult whose, bool cut_at_slash) {
+    const std::string fault = result_name_fault(name, whose, cut_at_slash);
     if (!fault.empty()) return refuse(fault);
     const std::string path = output_path(name);
     // A saved result is written whole under its temporary name first: a folder standing there
@@ -68,15 +68,15 @@ NameAnswer answer_file_use(std::string_view name, NamedResult whose) {
 
 }  // namespace
 
-NameAnswer ask_result_file_use(std::string_view name, NamedResult whose) {
-    const NameAnswer answer = answer_file_use(name, whose);
+NameAnswer ask_result_file_use(std::string_view name, NamedResult whose, bool cut_at_slash) {
+    const NameAnswer answer = answer_file_use(name, whose, cut_at_slash);
     // The prompt asks for another name: a typed name refused (not the user's choice of another).
     if (answer == NameAnswer::Refused) console_answer_refused();
     return answer;
 }
 
-void check_output_file_name(std::string_view name, std::int32_t& again) {
-    again = ask_result_file_use(name) == NameAnswer::Write ? 0 : 1;
+void check_output_file_name(std::string_view name, std::int32_t& again, bool cut_at_slash) {
+    again = ask_result_file_use(name, NamedResult::Saved, cut_at_slash) == NameAnswer::Write ? 0 : 1;
 }
 
 bool result_name_can_be_used(std::string_view name, NamedResult whose, std::string_view line_fault) {

@@ -16,10 +16,11 @@ enum class NameAnswer { Write, Refused, AnotherName };
 // created or written), and the console counts it as a refused answer of the prompt that asks
 // again; AnotherName: the file exists and the user wants another name. `whose` is
 // Saved or Monitor (the lines of the monitor-file question are indented by three blanks).
-NameAnswer ask_result_file_use(std::string_view name, NamedResult whose = NamedResult::Saved);
+// `cut_at_slash`: the name was read up to a slash that ended it (read_name_answer).
+NameAnswer ask_result_file_use(std::string_view name, NamedResult whose = NamedResult::Saved, bool cut_at_slash = false);
 // The same for a saved result as again = 0 to go on and write output/<name>, 1 to ask for another
 // name.
-void check_output_file_name(std::string_view name, std::int32_t& again);
+void check_output_file_name(std::string_view name, std::int32_t& again, bool cut_at_slash = false);
 // A result name taken without a question (the monitor file named in defaults.txt): true when it
 // can be used and output/<name> can be written (made as an empty file when missing, an existing
 // file kept as it is); otherwise false, after the refusal that a typed name would get.

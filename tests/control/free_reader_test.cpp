@@ -337,18 +337,26 @@ TEST(FixedText, PadCutAndCompare) {
 
 // A file name as the free-form read takes it, uncut: unquoted it ends at a separator or a slash,
 // quoted it keeps its slashes; a line whose first item is an unquoted slash gives none. A quote
-// that the line does not close is told (a doubled quote is a quote of the text, not its end).
+// that the line does not close is told (a doubled quote is a quote of the text, not its end), and
+// so is an unquoted item that a slash cut short.
 TEST(FreeReader, FirstItemAsWritten) {
     struct Case {
         std::string line;
         std::string item;
         bool quote_left_open = false;
+        bool cut_at_slash = false;
     };
     const Case cases[] = {
         {"", ""},
         {" \t, ", ""},
-        {"a/b.txt", "a"},
-        {"  a/b.txt rest of the line", "a"},
+        {"a/b.txt", "a", false, true},
+        {"  a/b.txt rest of the line", "a", false, true},
+        {"./x.txt", ".", false, true},
+        {"../x.txt", "..", false, true},
+        {". /x.txt", "."},
+        {".", "."},
+        {"'./x.txt'", "./x.txt"},
+        {"a,/b.txt", "a"},
         {"'a/b.txt' rest", "a/b.txt"},
         {"Q:obs.txt", "Q:obs.txt"},
         {"/x.txt", ""},
@@ -374,5 +382,6 @@ TEST(FreeReader, FirstItemAsWritten) {
     for (const Case& c : cases) {
         EXPECT_EQ(talven::first_item_as_written(c.line), c.item) << c.line;
         EXPECT_EQ(talven::first_item_quote_left_open(c.line), c.quote_left_open) << c.line;
+        EXPECT_EQ(talven::first_item_cut_at_slash(c.line), c.cut_at_slash) << c.line;
     }
 }

@@ -106,6 +106,10 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     };
 
     for (const Case& c : cases) EXPECT_EQ(result_name_fault(c.name, c.whose), c.fault) << c.name;
+    // "./x.txt" not in quotes is read up to its slash: the words say so.
+    EXPECT_EQ(result_name_fault(".", NamedResult::Saved, true),
+              "a result file name must end in the name of a file (read: ., up to a slash, which ends a name not in "
+              "quotes)");
     // Two spellings of one file, and a folder reached through a link inside output/.
     EXPECT_TRUE(same_result_file("runs/q.txt", "./runs//q.txt"));
     EXPECT_TRUE(same_result_file("also_runs/q.txt", "runs/q.txt"));

@@ -100,3 +100,38 @@ TEST(ResultNameQuestion, NewExistingRefusedAndMonitorNames) {
     OPTFILE = monitor;
     console_use_standard_input();
 }
+
+// A name not in quotes ends at a slash: "./x.txt" typed is read as ".", and the refusal says that
+// the name was read up to a slash; "." typed alone is refused in the plain words, and the name in
+// quotes is taken whole.
+TEST(ResultNameQuestion, ANameCutAtASlashIsSaidToBeReadUpToIt) {
+    const auto dir = scratch_folder("cut-name");
+    std::filesystem::create_directories(dir / "output");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const std::string no_file = "\n ERROR: a result file name must end in the name of a file (read: .";
+    struct Case {
+        const char* typed;
+        std::string said;
+        int again;
+    };
+    const Case cases[] = {
+        {"./x.txt\n", no_file + ", up to a slash, which ends a name not in quotes) - give another name\n", 1},
+        {"  ./x.txt  note\n", no_file + ", up to a slash, which ends a name not in quotes) - give another name\n", 1},
+        {".\n", no_file + ") - give another name\n", 1},
+        {"'./x.txt'\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        console_use_input_text(c.typed);
+        bool cut_at_slash = false;
+        const std::string name = read_name_answer(cut_at_slash);
+        std::int32_t again = -1;
+        console_capture_begin();
+        check_output_file_name(name, again, cut_at_slash);
+        EXPECT_EQ(console_capture_end(), c.said) << c.typed;
+        EXPECT_EQ(again, c.again) << c.typed;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "output" / "x.txt"));
+    console_use_standard_input();
+    std::filesystem::current_path(before);
+}
