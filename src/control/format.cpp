@@ -146,16 +146,27 @@ void put_i_min(std::string& out, long long v) {
     out.append(buf, static_cast<std::size_t>(n));
 }
 
+namespace {
+
+// A field of a date: two digits at least, more written whole ("05", "100", "-05").
+void put_date_field(std::string& out, long long v) {
+    char buf[32];
+    const int n = v < 0 ? std::snprintf(buf, sizeof buf, "-%02lld", -v) : std::snprintf(buf, sizeof buf, "%02lld", v);
+    out.append(buf, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 void put_date(std::string& out, long long year, long long month, long long day, long long hour, long long minute) {
     put_i_min(out, year);
     out += '-';
-    put_im(out, month, 2, 2);
+    put_date_field(out, month);
     out += '-';
-    put_im(out, day, 2, 2);
+    put_date_field(out, day);
     out += ' ';
-    put_im(out, hour, 2, 2);
+    put_date_field(out, hour);
     out += ':';
-    put_im(out, minute, 2, 2);
+    put_date_field(out, minute);
 }
 
 void put_a(std::string& out, std::string_view s, int w) {

@@ -107,14 +107,13 @@ void note_earlier_files_emptied(const std::vector<std::string>& paths) {
     emptied_earlier_files().with([&](std::vector<std::string>& files) { files = paths; });
 }
 
-namespace {
-
-// "step 3999 (1991-09-12 00:00)": a step of the time axis and its date.
 std::string step_and_date(int ND) {
     std::string s = "step " + std::to_string(ND) + " (";
     fmt::put_date(s, NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND));
     return s + ")";
 }
+
+namespace {
 
 // "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"".
 std::string quoted_names(const std::vector<const std::string*>& paths) {

@@ -11,6 +11,9 @@ namespace talven {
 
 class FreeReader;
 
+// "step 3999 (1991-09-12 00:00)": a step of the time axis and its date, for messages.
+std::string step_and_date(int ND);
+
 [[noreturn]] void stop_program(int status);
 // Fuzz targets run the readers in one process over many inputs: a hook installed here is called
 // by every stop (after the console is flushed) in place of ending the process, and must not

@@ -142,11 +142,6 @@ void read_period_series(FreeReader& in, Array2<float>& table, bool negative_to_z
                           ends_before_text(in.name(), {in.line_number(), 0}, t, at, subbasin_layout(),
                                            step_record_words(t + 1)));
         }
-        if (!is_calendar_date(date)) {
-            fail_and_stop(fail, SeriesFailure::WrongDate,
-                          record_without_calendar_date(date, step_record_words(t + 1), in.name(), lines_of_record(in),
-                                                       subbasin_layout()));
-        }
         if (!is_step_date(date, t + 1)) {
             fail_and_stop(fail, SeriesFailure::WrongDate,
                           step_record_with_other_date(date, t + 1, in.name(), lines_of_record(in), subbasin_layout()));

@@ -97,12 +97,13 @@ void sum_period_records(ZoneRecordReader& reader, Array3<float>& sum, int (&mont
             stop_reading("ERROR: \"" + input_path(met_file_name(TEMPFILE)) + "\" holds more than " + std::to_string(MAXND) +
                          " records from its start record on without the end date, more than the steps of a period");
         }
-        // The month of every record of the period indexes the sums: each carries a calendar date.
+        // The month of every record of the period indexes the sums; the day, hour and minute are
+        // not looked at.
         ++period_record;
-        if (!is_calendar_date(date)) {
-            stop_reading(record_without_calendar_date(date, record_after_words(period_record, before),
-                                                      input_path(met_file_name(TEMPFILE)), reader.last_whole_record(),
-                                                      reader.layout()));
+        const std::string month_fault = month_fault_text(date.f[1]);
+        if (!month_fault.empty()) {
+            stop_reading(record_date_fault(record_after_words(period_record, before), input_path(met_file_name(TEMPFILE)),
+                                           reader.last_whole_record(), month_fault, reader.layout()));
         }
         before = date;
         in_period = true;

@@ -75,36 +75,17 @@ RecordSpan lines_of_record(const FreeReader& in) {
     return text_record_lines(in.first_item_line(), in.line_number());
 }
 
-// The file ended before the start record: a start date that is no calendar date is never found; a
-// last record cut by the end of the file is named as such, with the start date not found; else the
-// file holds no record of it.
+// The file ended before the start record: a last record cut by the end of the file is named as
+// such, with the start date not found; else the file holds no record of it.
 [[noreturn]] void refuse_without_start(const FreeReader& in, const StartRecordSearch& search, int columns) {
-    const RecordDate start = period_start_date();
     std::string why;
-    if (!is_calendar_date(start)) {
-        why = "ERROR: the start date of the simulation period, " + date_fields_text(start) + ", is no calendar date";
-    } else if (in.items_read() > 0) {
+    if (in.items_read() > 0) {
         why = cut_before_start_text(in.name(), lines_of_record(in), in.items_read(), 5 + columns,
                                     column_layout(columns));
     } else {
         why = search.why_missing(in.name(), in.line_number());
     }
     refuse_in_part(ErrorNumber::DataStartMissing, why);
-}
-
-// Every step carries a calendar date after the start, so an end date that is no calendar date or
-// lies before the start date is never reached.
-void check_end_date() {
-    const RecordDate start = period_start_date(), end = period_end_date();
-    std::string why;
-    if (!is_calendar_date(end)) {
-        why = "ERROR: the end date of the simulation period, " + date_fields_text(end) + ", is no calendar date";
-    } else if (is_calendar_date(start) && is_before(end, start)) {
-        why = "ERROR: the end date of the simulation period, " + date_text(end) + ", lies before its start date, " +
-              date_text(start);
-    }
-    if (!why.empty())
-        refuse_in_part(ErrorNumber::DataEndMissing, why);
 }
 
 // The file ended inside the period after the record `last`: the record of the next step (`cut`,
@@ -150,13 +131,15 @@ void check_record(const FreeReader& in, ReadStatus st, int columns, int after = 
     }
 }
 
-// The record of step ND (at `at`) must carry a later date than that of step ND - 1 (at `before`):
-// a date that goes back or repeats is refused with both records, before the time axis is built.
-void check_date_follows(const FreeReader& in, int ND, const RecordSpan& at, const RecordSpan& before, int columns) {
-    if (is_before(step_date(ND - 1), step_date(ND))) return;
-    stop_after_lines({free_text("ERROR: the dates must increase from step to step: ", step_record_words(ND, at),
-                                    " of \"", in.name(), "\" does not follow ", step_record_words(ND - 1, before),
-                                    at.spread() || before.spread() ? layout_clause(column_layout(columns)) : ""),
+// The record of step ND (at `at`; that of step ND - 1 at `before`) as the time axis takes it: a
+// month or hour that indexes no table, or a step length from step ND - 1 that is not above 0, is
+// refused with the record (both records) and their lines, before the time axis is built.
+void check_step(const FreeReader& in, int ND, const RecordSpan& at, const RecordSpan& before, int columns) {
+    const std::string fault =
+        step_fault(ND, step_record_words(ND, at) + " of \"" + in.name() + "\"", ND > 1 ? step_record_words(ND - 1, before) : "");
+    if (fault.empty()) return;
+    const bool spread = at.spread() || (ND > 1 && before.spread());
+    stop_after_lines({free_text("ERROR: ", fault, spread ? layout_clause(column_layout(columns)) : ""),
                       free_text("program terminated")});
 }
 
@@ -259,24 +242,17 @@ void read_observed_data() {
     // One step per record up to and including the record with the end date.
     free_line("read data...");
     part_error = ErrorNumber::DataEndMissing;
-    check_end_date();
     int ND = 1;
     PeriodRecord record, passed;  // the record of step ND; the first record after the end date
     const RecordDate end = period_end_date();
     for (;;) {
-        // Every step carries a calendar date (the start record too: the period's start is taken as
-        // typed).
         const RecordSpan at = lines_of_record(in);
-        if (!is_calendar_date(date)) {
-            refuse_in_part(ErrorNumber::DataEndMissing, record_without_calendar_date(date, next_step_record_words(ND - 1),
-                                                                                     in.name(), at, column_layout(columns)));
-        }
         NYEAR(ND) = date.f[0];
         NMONTH(ND) = date.f[1];
         NDAY(ND) = date.f[2];
         NHOUR(ND) = date.f[3];
         NMINUTE(ND) = date.f[4];
-        if (ND > 1) check_date_follows(in, ND, at, record.at, columns);
+        check_step(in, ND, at, record.at, columns);
         for (int NB = 1; NB <= NB_COUNT; ++NB) {
             QOBS_T(NB, ND) = check_data_q[NB] == 1 ? input[pos_qobs[NB] - 1] : NO_OBSERVATION;
         }

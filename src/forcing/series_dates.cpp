@@ -77,14 +77,6 @@ std::string held_of(long held, long size, bool bytes) {
     return std::to_string(held) + " of its " + std::to_string(size) + (bytes ? " bytes" : " values");
 }
 
-// "ERROR: <the record and its place> of <file>[,] <what>[; layout]": the one shape of a message on
-// a record's date.
-std::string record_fault(std::string_view record, std::string_view file, const RecordSpan& at, std::string_view what,
-                         const RecordLayout& layout) {
-    return "ERROR: " + placed_record_words(record, at) + " of " + quoted(file) + (at.record > 0 ? "," : "") + " " +
-           std::string(what) + layout_if_spread(at, layout);
-}
-
 // The one sentence of a record cut short by the end of its file, `tail` added after what it holds.
 std::string cut_by_end(std::string_view file, const RecordSpan& at, std::string_view record, long held, long size,
                        std::string_view tail, const RecordLayout& layout) {
@@ -124,12 +116,13 @@ std::string layout_clause(const RecordLayout& layout) {
 
 std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
                                         const RecordLayout& layout) {
-    return record_fault(step_record_words(ND), file, at, "carries the date " + date_text(d), layout);
+    return record_date_fault(step_record_words(ND), file, at, "carries the date " + date_text(d), layout);
 }
 
-std::string record_without_calendar_date(const RecordDate& d, std::string_view record, std::string_view file,
-                                         const RecordSpan& at, const RecordLayout& layout) {
-    return record_fault(record, file, at, no_calendar_date_text(d).substr(1), layout);
+std::string record_date_fault(std::string_view record, std::string_view file, const RecordSpan& at,
+                              std::string_view what, const RecordLayout& layout) {
+    return "ERROR: " + placed_record_words(record, at) + " of " + quoted(file) + (at.record > 0 ? "," : "") + " " +
+           std::string(what) + layout_if_spread(at, layout);
 }
 
 std::string bad_value_text(std::string_view file, std::string_view record, const RecordSpan& at, int value,
@@ -169,14 +162,6 @@ std::string ends_before_text(std::string_view file, SeriesPlace end, int last, c
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-bool is_calendar_date(const RecordDate& d) {
-    static constexpr int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int month = d.f[1];
-    if (month < 1 || month > 12) return false;
-    const int days = DAYS[month - 1] + (month == 2 && is_leap_year(d.f[0]) ? 1 : 0);
-    return d.f[2] >= 1 && d.f[2] <= days && d.f[3] >= 0 && d.f[3] <= 23 && d.f[4] >= 0 && d.f[4] <= 59;
-}
-
 std::string date_fields_text(const RecordDate& d) {
     std::string s;
     for (const std::int32_t v : d.f) {
@@ -186,8 +171,9 @@ std::string date_fields_text(const RecordDate& d) {
     return s;
 }
 
-std::string no_calendar_date_text(const RecordDate& d) {
-    return " carries the date fields " + date_fields_text(d) + ", which are no calendar date";
+std::string month_fault_text(int month) {
+    if (month >= 1 && month <= 12) return {};
+    return "carries the month " + std::to_string(month) + ", outside the months 1 to 12 of the monthly tables";
 }
 
 StartRecordSearch::Verdict StartRecordSearch::take(const RecordDate& d) {

@@ -27,22 +27,19 @@ RecordDate step_date(int ND);
 // at the console; either may be no calendar date).
 RecordDate period_start_date();
 RecordDate period_end_date();
-// A date as "2000-10-01 00:00" for messages.
+// A date as "2000-10-01 00:00" for messages ("1980-11-100 00:00": a field beyond two digits whole).
 std::string date_text(const RecordDate& d);
 // Earlier dates first: year, month, day, hour, minute.
 bool is_before(const RecordDate& a, const RecordDate& b);
 
 // Gregorian leap year: divisible by 4 and not by 100, or divisible by 400.
 bool is_leap_year(int year);
-// The five fields form a date of the Gregorian calendar: month 1..12, a day of that month
-// (29 February in leap years only), hour 0..23, minute 0..59; any year.
-bool is_calendar_date(const RecordDate& d);
-// "1980 11 31 0 0": the five fields as read, for a message on a date that may be no calendar date
-// (a field far outside its range would not fit the layout of date_text).
+// "1980 11 31 0 0": the five fields as read, for a message on a date whose month, day, hour or
+// minute would not fit the two digits of date_text.
 std::string date_fields_text(const RecordDate& d);
-// " carries the date fields 1980 11 31 0 0, which are no calendar date": the fields as read, for
-// the message on a record whose date is no calendar date.
-std::string no_calendar_date_text(const RecordDate& d);
+// "carries the month 13, outside the months 1 to 12 of the monthly tables": what is wrong with a
+// record of the period whose month indexes no monthly table; empty for a month 1..12.
+std::string month_fault_text(int month);
 
 // Where a record of a series file ends, for a message: the line of a text file, or the number of a
 // record of a binary file counted from the file's first record (which is the step only where the
@@ -112,11 +109,12 @@ std::string layout_clause(const RecordLayout& layout);
 // clause when the record stands on more than one line.
 std::string step_record_with_other_date(const RecordDate& d, int ND, std::string_view file, const RecordSpan& at,
                                         const RecordLayout& layout);
-// The record `record` (at `at` in `file`) carries a date that is no calendar date: "ERROR: the
-// record of step 62 (1980-11-30 00:00) in lines 64 to 65 of \"input/q.txt\" carries the date fields
-// 1980 11 31 0 0, which are no calendar date; its records were read as ...".
-std::string record_without_calendar_date(const RecordDate& d, std::string_view record, std::string_view file,
-                                         const RecordSpan& at, const RecordLayout& layout);
+// The record `record` (at `at` in `file`) carries a date the program cannot take (`what`, such as
+// the words of month_fault_text): "ERROR: the record of step 62 (the step after 1980-11-30 00:00)
+// in lines 64 to 65 of \"input/t.txt\" carries the month 13, outside ...; its records were read as
+// ...".
+std::string record_date_fault(std::string_view record, std::string_view file, const RecordSpan& at,
+                              std::string_view what, const RecordLayout& layout);
 
 // A value of a record that is no finite number, said alike for every series file: its place in
 // the record (the 5 date fields counted), the record (`record` as above, empty before the start

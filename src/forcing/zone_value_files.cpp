@@ -332,11 +332,6 @@ void read_step_record(ZoneValueFile& f, int ND) {
         case ZoneRecordStatus::BadValue:
             refuse_step_record(f, ND, f.reader.bad_value_text(f.path, step_record_words(ND)));
     }
-    // A date that is no calendar date is named as such, with the line (or record) that holds it.
-    if (!is_calendar_date(date)) {
-        refuse_step_record(f, ND, record_without_calendar_date(date, step_record_words(ND), f.path,
-                                                               f.reader.last_whole_record(), f.reader.layout()));
-    }
     check_step_date(f, date, ND, f.reader.last_whole_record());
     keep_record(f, date, ND);
 }

@@ -27,6 +27,7 @@
 #include "model/zone_forcing.hpp"
 #include "model/zone_totals.hpp"
 #include "results/full/full_step_output.hpp"
+#include "results/full/zone_snapshots.hpp"
 #include "results/step_files_check.hpp"
 #include "results/step_output.hpp"
 #include "results/zone_rasters.hpp"
@@ -90,12 +91,15 @@ void write_step_outputs(int ND) {
     bool written = false;
     // No step file is emptied before every one of them is open.
     if (ND == 1 && OUTPUTTYPE >= 1 && OUTPUTTYPE <= 3) open_step_files_of_run();
-    if (RASTER_FLAG == 1) {
-        if (ND == 1) read_zones_for_cells();
-        if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) {
-            write_zone_rasters(ND);
-            written = true;
-        }
+    if (ND == 1) {
+        if (RASTER_FLAG == 1) read_zones_for_cells();
+        // Before the first file named by a step's date: no two such files of the run share a name.
+        check_grid_file_stamps();
+        check_zone_table_names();
+    }
+    if (RASTER_FLAG == 1 && ND_START <= ND && ND <= ND_END) {
+        write_zone_rasters(ND);
+        written = true;
     }
     switch (OUTPUTTYPE) {
         case 0:

@@ -13,6 +13,7 @@
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/stop.hpp"
+#include "results/dated_step_files.hpp"
 #include "results/grid_settings.hpp"
 #include "results/result_files.hpp"
 
@@ -132,6 +133,19 @@ std::string first_missing_grid_folder(std::string_view output_path) {
     return {};
 }
 
+std::string grid_date_stamp(int ND) {
+    std::string stamp;
+    fmt::put_im(stamp, NYEAR(ND), 4, 4);
+    for (int v : {NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) fmt::put_im(stamp, v, 2, 2);
+    return stamp;
+}
+
+void check_grid_file_stamps() {
+    if (RASTER_FLAG != 1) return;
+    refuse_repeated_names("grid files", "those", "carry the date stamp",
+                          [](int ND) { return ND_START <= ND && ND <= ND_END; }, grid_date_stamp);
+}
+
 void write_zone_rasters(int ND) {
     if (!RASTER_HEADER_READ) stop_with_message("ERROR: grid files requested before the zones-for-cells file was read");
 
@@ -145,11 +159,7 @@ void write_zone_rasters(int ND) {
             for (std::size_t v = 0; v < GRID_VARIABLES.size(); ++v) in_states[v](NZ) = (*GRID_VARIABLES[v].zone)(NB, IZ);
         }
 
-    // Date stamp YYYYMMDDhhmm of the step.
-    std::string stamp;
-    fmt::put_im(stamp, NYEAR(ND), 4, 4);
-    for (int v : {NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND)}) fmt::put_im(stamp, v, 2, 2);
-
+    const std::string stamp = grid_date_stamp(ND);
     for (std::size_t v = 0; v < GRID_VARIABLES.size(); ++v) {
         const Text100 FILE_NAME{std::string(GRID_VARIABLES[v].prefix) + stamp + ".asc"};
         write_raster_file(in_states[v], FILE_NAME);

@@ -12,6 +12,12 @@ namespace talven {
 
 // Writes the twelve grid files of step ND (one per zone variable) under OUTPUT_PATH + "grid/".
 void write_zone_rasters(int ND);
+// The date stamp YYYYMMDDhhmm of the grid files of step ND (a field beyond its digits as asterisks).
+std::string grid_date_stamp(int ND);
+// With grid files in this run (RASTER_FLAG 1, after the zones-for-cells file is read): two steps of
+// the window ND_START..ND_END with one date stamp stop the run before the first grid file
+// (dated_step_files.hpp).
+void check_grid_file_stamps();
 
 // The twelve grid folders below `output_path` (a prefix ending in "/"), each ending in "/", in the
 // order their files are written ("output/grid/snowfall/" first).

@@ -18,7 +18,10 @@ constexpr float kSeasonRadiansPerDay = 0.017202465f;
 float seasonal_cosine(int jday, float rdt) {
     // Day of the middle of the step (half the step in days after its start) relative to 14 days
     // after 22 December, in radians of a year.
-    const float phi = (static_cast<float>(jday - 14) + rdt * HALF_DAYS_PER_HOUR) * kSeasonRadiansPerDay;
+    // The day number may lie anywhere in 32 bits (a day field far outside its month): the
+    // difference is taken in 64 bits.
+    const float phi =
+        (static_cast<float>(static_cast<long long>(jday) - 14) + rdt * HALF_DAYS_PER_HOUR) * kSeasonRadiansPerDay;
     return std::cos(phi);
 }
 

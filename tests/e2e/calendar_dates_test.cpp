@@ -1,5 +1,5 @@
-// Dates of whole runs: a record of the period whose date is no calendar date stops the run, naming
-// the file and the line; periods at both ends of the 32-bit years run to their normal end (in the
+// Dates of whole runs: records of the period whose dates are no calendar dates or repeat, and
+// periods at both ends of the 32-bit years run to their normal end (in the
 // checked build the sanitizers end the program at any overflow of the year arithmetic).
 #include <gtest/gtest.h>
 
@@ -83,36 +83,91 @@ constexpr int DAYS = 430;  // over 1 September, 1 October and 1 January
 
 }  // namespace
 
-// 1980-11-31 in place of 1980-12-01 (step 62 of the example) stops the run at its record, before
-// any result file is written, under the error of the file for the records of the period.
-TEST(CalendarDates, RecordOfThePeriodWithoutACalendarDateStopsTheRun) {
+// 1980-11-31 in place of 1980-12-01 (step 62 of the example) in every series file of the run is a
+// step like any other, with the day its formula gives (that of 1 December) and its written month
+// and stamp; in the data file alone, the zone-value files' records of 1 December no longer carry the
+// step's date and the run stops at the first of them, under its error.
+TEST(CalendarDates, NovemberThe31st) {
+    const char* files[] = {"Qobs_01031500.txt", "prec_zones.txt", "temp_zones.txt", "etp_zones.txt"};
+    for (const bool everywhere : {true, false}) {
+        const auto dir = example_copy(std::string("november-31-") + (everywhere ? "everywhere" : "in-the-data-file"));
+        set_default(dir, "ENDDATE", "1981 9 30 0 0");
+        for (const char* file : files) {
+            const fs::path path = dir / "input" / file;
+            if (everywhere || file == files[0])
+                write_file(path, replaced(read_file(path), "1980 12  1  0  0", "1980 11 31  0  0"));
+        }
+        if (!everywhere) {
+            const std::string all = run_to_its_stop(dir, SINGLE_RUN, "in the data file");
+            EXPECT_NE(all.find(" ERROR: the record of step 62 (1980-11-31 00:00) in line 62 of \"input/prec_zones.txt\""
+                               " carries the date 1980-12-01 00:00\n"),
+                      std::string::npos)
+                << all;
+            EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #: 14\n"), std::string::npos);
+            fs::remove_all(dir);
+            continue;
+        }
+        const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(r.status, 0) << r.err << r.out;
+        const std::string runoff = read_file(dir / "output" / "runoff_01031500.txt");
+        EXPECT_NE(runoff.find(" 1980 11 31  0  0"), std::string::npos);
+        EXPECT_EQ(runoff.find(" 1980 12  1  0  0"), std::string::npos);
+        fs::remove_all(dir);
+    }
+}
+
+// Daily records 2000-01-01, 2000-12-31, 1999-12-31, 2000-01-01, 2000-01-02: every step is 24 hours
+// or more (1999 counts as the year after 2000), and steps 1 and 4 carry one date. A run that writes
+// files named by the date for both steps (the zone tables at every step, the grid files of a
+// window over both) stops before the first of them, naming both steps; any other run takes them.
+TEST(CalendarDates, RepeatedDateStamps) {
+    using talven::test::date_of;
+    const std::vector<talven::RecordDate> days = {date_of(2000, 1, 1, 0, 0), date_of(2000, 12, 31, 0, 0),
+                                                  date_of(1999, 12, 31, 0, 0), date_of(2000, 1, 1, 0, 0),
+                                                  date_of(2000, 1, 2, 0, 0)};
+    const std::string tables = " ERROR: the zone table of step 4 (2000-01-01 00:00) would replace that of step 1"
+                               " (2000-01-01 00:00): both are named output_20000001000100000000.txt\n program terminated\n";
+    const std::string grids = " ERROR: the grid files of step 4 (2000-01-01 00:00) would replace those of step 1"
+                              " (2000-01-01 00:00): both carry the date stamp 200001010000\n program terminated\n";
     struct Case {
         const char* name;
-        const char* file;
-        int line;
-        int error;
-        const char* when;  // the date of step 62: the data file lays out the time axis as it is read
+        const char* outcontrol;
+        int grid_end;  // last step of the grid window; 0: no grid files
+        std::string refusal;  // empty: the run ends normally
     };
     const Case cases[] = {
-        {"data-file", "Qobs_01031500.txt", 65, 7, "the step after 1980-11-30 00:00"},
-        {"precipitation-file", "prec_zones.txt", 62, 14, "1980-12-01 00:00"},
-        {"evapotranspiration-file", "etp_zones.txt", 62, 16, "1980-12-01 00:00"},
+        {"zone-tables-at-every-step", "1", 0, tables},
+        {"grid-files-of-steps-1-to-4", "0", 4, grids},
+        // The tables of OUTCONTROL 2 are those of steps max(SPINUP, 1) = 2 and 5; the grid files
+        // of steps 1 to 3 carry dates of their own.
+        {"zone-tables-at-two-steps", "2", 3, ""},
     };
     for (const Case& c : cases) {
-        const auto dir = example_copy(std::string("calendar-") + c.name);
-        const fs::path path = dir / "input" / c.file;
-        write_file(path, replaced(read_file(path), "1980 12  1  0  0", "1980 11 31  0  0"));
-        const std::string all = run_to_its_stop(dir, SINGLE_RUN, c.name);
-        EXPECT_NE(all.find(" ERROR: the record of step 62 (" + std::string(c.when) + ") in line " + std::to_string(c.line) +
-                           " of \"input/" + c.file + "\" carries the date fields 1980 11 31 0 0, which are no calendar"
-                           " date\n"),
-                  std::string::npos)
-            << c.name << "\n" << all;
-        const std::string log = read_file(dir / "errorfile.log");
-        EXPECT_NE(log.find(" Error #: " + std::string(c.error < 10 ? " " : "") + std::to_string(c.error) + "\n"),
-                  std::string::npos)
-            << c.name << "\n" << log;
-        EXPECT_FALSE(fs::exists(dir / "output" / "runoff_01031500.txt")) << c.name;
+        const auto dir = example_copy(std::string("stamps-") + c.name);
+        run_example_over(dir, days);
+        set_default(dir, "SPINUP", "2");
+        set_default(dir, "OUTPUTTYPE", "3");
+        set_default(dir, "OUTCONTROL", c.outcontrol);
+        fs::create_directories(dir / "pln" / "output");
+        if (c.grid_end > 0) {
+            std::string zones = fixture_zones_for_cells();
+            const std::string three = "nd_end:\n3\n";
+            zones.replace(zones.find(three), three.size(), "nd_end:\n" + std::to_string(c.grid_end) + "\n");
+            write_file(dir / "input" / "zones_for_cells.txt", zones);
+            for (const char* f : GRID_FOLDERS) fs::create_directories(dir / "output" / "grid" / f);
+        }
+        if (!c.refusal.empty()) {
+            const std::string all = run_to_its_stop(dir, SINGLE_RUN, c.name);
+            EXPECT_NE(all.find(c.refusal), std::string::npos) << c.name << "\n" << all;
+            EXPECT_FALSE(fs::exists(dir / "pln" / "output" / "output_20000001000100000000.txt")) << c.name;
+            EXPECT_FALSE(fs::exists(dir / "output" / "grid" / "SWE" / "SWE_200001010000.asc")) << c.name;
+            fs::remove_all(dir);
+            continue;
+        }
+        const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err << r.out;
+        EXPECT_TRUE(fs::exists(dir / "output" / "output_20000012003100000000.txt")) << c.name;
+        EXPECT_TRUE(fs::exists(dir / "output" / "output_20000001000200000000.txt")) << c.name;
         fs::remove_all(dir);
     }
 }

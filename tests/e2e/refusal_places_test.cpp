@@ -105,23 +105,30 @@ TEST(RefusalPlaces, EachRefusalNamesItsFileAndWhatIsWrong) {
          end_missing + data + " ends in line 30 after the record of step 2 (2000-10-01 01:00) in line 30, before the"
                               " record of the end date 2001-10-02 23:00 - check the file\n",
          7},
+        // A typed date that is no calendar date is looked for as any other: the fixture's hourly
+        // records from 2000-10-01 00:00 (line 29) hold none, and none after the start carries
+        // month 13 or an end before the start (the first record after it is named).
         {"typed start date 30 February",
          [](const e2e_fs::path&) {}, typed_period("1981 2 30 0 0", "1981 3 2 0 0"),
-         " ERROR: cannot find start date!\n ERROR: the start date of the simulation period, 1981 2 30 0 0, is no"
-         " calendar date\n",
+         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 8839 without a record of the start date 1981-02-30"
+                                                      " 00:00 - check the file\n",
          6},
         {"typed end date in month 13",
          [](const e2e_fs::path&) {}, typed_period("2000 10 1 0 0", "2000 13 1 0 0"),
-         end_missing + "the end date of the simulation period, 2000 13 1 0 0, is no calendar date\n", 7},
+         end_missing + data + " holds no record of the end date 2000-13-01 00:00 among its records from the start on:"
+                              " the reading passed that date at the record of step 2209 (2001-01-01 00:00) in line 2237"
+                              " and went on to the end of the file in line 8839 - check the end date\n",
+         7},
         {"STARTDATE 1980 2 30 in defaults.txt",
          [](const e2e_fs::path& d) { set_default(d, "STARTDATE", "1980 2 30 0 0"); }, SINGLE_RUN,
-         " ERROR: cannot find start date!\n ERROR: the start date of the simulation period, 1980 2 30 0 0, is no"
-         " calendar date\n",
+         " ERROR: cannot find start date!\n ERROR: " + data + " ends in line 8839 without a record of the start date 1980-02-30"
+                                                      " 00:00 - check the file\n",
          6},
         {"end before the start",
          [](const e2e_fs::path&) {}, typed_period("2000 10 1 5 0", "2000 10 1 4 0"),
-         end_missing + "the end date of the simulation period, 2000-10-01 04:00, lies before its start date,"
-                       " 2000-10-01 05:00\n",
+         end_missing + data + " holds no record of the end date 2000-10-01 04:00 among its records from the start on:"
+                              " the reading passed that date at the record of step 1 (2000-10-01 05:00) in line 34 and"
+                              " went on to the end of the file in line 8839 - check the end date\n",
          7},
         // Head of 5 lines: title, one line per subbasin, two lines.
         {"QSim file of its head lines alone",

@@ -158,10 +158,11 @@ TEST(InflowFiles, RefusedFiles) {
     std::string ends_early = RECORDS.substr(0, RECORDS.find("2000 10 1 3 0"));
     std::string wrong_date = RECORDS;
     wrong_date.replace(wrong_date.find("2000 10 1 2 0"), 13, "2000 10 1 2 5");
-    // A record of the period whose date is no calendar date: named with its file and line.
+    // A record of the period dated 02:60 (no calendar date) in place of the step's 02:00: named
+    // with its file and line, as any other date.
     std::string minute_60 = RECORDS;
     minute_60.replace(minute_60.find("2000 10 1 2 0"), 13, "2000 10 1 2 60");
-    const std::string minute_60_fields = " carries the date fields 2000 10 1 2 60, which are no calendar date\n";
+    const std::string minute_60_fields = " carries the date 2000-10-01 02:60\n";
     std::string wrong_date_on_two_lines = RECORDS;
     wrong_date_on_two_lines.replace(wrong_date_on_two_lines.find("2000 10 1 1 0"), 13, "2000 10 1 1 5");
     std::string after_start_only = "2000 10 1 1 0 1 2 3\n2000 10 1 2 0 1 2 3\n";

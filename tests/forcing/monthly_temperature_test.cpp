@@ -163,14 +163,14 @@ TEST(Tmmon, Refusals) {
          " without a record of the start date 2000-01-01 00:00 - check the file\n"},
         {"missing-file", "", " Error opening temp.dat" + std::string(42, ' ') + "\n"},
         {"letter", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 b 3\n", " Error reading temp.dat\n"},
-        // Every record of the period carries a calendar date; its month indexes the sums.
+        // The month of every record of the period indexes the sums.
         {"month-13", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 13, 1, 0, 0), {1, 2, 3}),
          " Error reading temp.dat\n ERROR: the record of step 2 (the step after 2000-01-01 00:00) in line 2 of"
-         " \"input/temp.dat\" carries the date fields 2000 13 1 0 0, which are no calendar date\n"},
-        {"november-31", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) +
-             text_record(date_of(2000, 11, 30, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 11, 31, 0, 0), {1, 2, 3}),
+         " \"input/temp.dat\" carries the month 13, outside the months 1 to 12 of the monthly tables\n"},
+        {"month-0", text_record(date_of(1999, 12, 31, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) +
+             text_record(date_of(2000, 11, 30, 0, 0), {1, 2, 3}) + text_record(date_of(2000, 0, 31, 0, 0), {1, 2, 3}),
          " Error reading temp.dat\n ERROR: the record of step 3 (the step after 2000-11-30 00:00) in line 4 of"
-         " \"input/temp.dat\" carries the date fields 2000 11 31 0 0, which are no calendar date\n"},
+         " \"input/temp.dat\" carries the month 0, outside the months 1 to 12 of the monthly tables\n"},
         {"short-record", text_record(date_of(2000, 1, 1, 0, 0), {1, 2, 3}) + "2000 1 1 1 0 1 2\n",
          " Error reading temp.dat\n ERROR: \"input/temp.dat\" ends inside the record of step 2 (the step after 2000-01-01"
          " 00:00) in line 2, after 7 of its 8 values - check the file\n"},
@@ -245,6 +245,25 @@ TEST(Tmmon, RecordsBeforeTheStartInAnyOrder) {
         }
         EXPECT_FALSE(tables[0].empty()) << binary;
         EXPECT_EQ(tables[1], tables[0]) << binary;
+    }
+}
+
+// A record of the period whose day is no calendar day counts under the month written in it: 31
+// November is a November record, though its day is that of 1 December.
+TEST(Tmmon, DayThatIsNoCalendarDayKeepsItsMonth) {
+    for (const bool binary : {false, true}) {
+        prepare(std::string("tmmon-november-31-") + (binary ? "bin" : "txt"), binary);
+        set_period(date_of(2000, 11, 30, 0, 0), date_of(2000, 12, 1, 0, 0));
+        write_file("input/temp.dat", record(binary, date_of(2000, 11, 30, 0, 0), {1.0f, 2.0f, 3.0f}) +
+                                         record(binary, date_of(2000, 11, 31, 0, 0), {3.0f, 4.0f, 5.0f}) +
+                                         record(binary, date_of(2000, 12, 1, 0, 0), {9.0f, 10.0f, 11.0f}));
+        console_capture_begin();
+        console_use_input_text("");
+        compute_tmmon();
+        console_capture_end();
+        // Zone NZ 3 is (1, 1): November (3 + 5) / 2, December 11.
+        EXPECT_EQ(TMMON_B(1, 1, 11), 4.0f) << binary;
+        EXPECT_EQ(TMMON_B(1, 1, 12), 11.0f) << binary;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control/console.hpp"
+#include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "forcing/observed_data.hpp"
 #include "forcing_support.hpp"
@@ -14,6 +16,13 @@ using namespace talven;
 using namespace talven::test;
 
 namespace {
+
+// The shortest text of a 32-bit real, as the messages write a step length.
+std::string shortest(float v) {
+    std::string s;
+    fmt::put_shortest_float(s, v);
+    return s;
+}
 
 void write_data(const std::string& text) {
     DATAFILE = "QOBS_test.txt";
@@ -292,22 +301,30 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
     const RecordDate end = date_of(2000, 1, 1, 2, 0);
     const Case cases[] = {
         {"list-not-closed", "title\nQOBS_1\n", end, "####", -1},
-        // A date that repeats or goes back names both records, their lines and the file; records
-        // over two lines with the layout of the column list.
+        // A step length of 0 or less names both records, their lines and the file; records over
+        // two lines with the layout of the column list. 01:00 to 00:30 is -1 hour + 30 sixtieths.
         {"date-repeated", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1 0 1\n2000 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
-         " ERROR: the dates must increase from step to step: the record of step 3 (2000-01-01 01:00) in line 6 of"
-         " \"input/QOBS_test.txt\" does not follow the record of step 2 (2000-01-01 01:00) in line 5\n program terminated\n",
+         " ERROR: the step length from the record of step 2 (2000-01-01 01:00) in line 5 to the record of step 3"
+         " (2000-01-01 01:00) in line 6 of \"input/QOBS_test.txt\" is not above 0 (0 hours)\n program terminated\n",
          -1},
         {"date-going-back-on-two-lines",
          "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 1\n0 1\n2000 1 1 0\n30 1\n2000 1 1 2 0 1\n", end,
-         " ERROR: the dates must increase from step to step: the record of step 3 (2000-01-01 00:30) in lines 7 to 8 of"
-         " \"input/QOBS_test.txt\" does not follow the record of step 2 (2000-01-01 01:00) in lines 5 to 6; its records"
-         " were read as the column list lays them out, 6 values per record (the 5 date fields and 1 column)\n program"
-         " terminated\n",
+         " ERROR: the step length from the record of step 2 (2000-01-01 01:00) in lines 5 to 6 to the record of step 3"
+         " (2000-01-01 00:30) in lines 7 to 8 of \"input/QOBS_test.txt\" is not above 0 (" +
+             shortest(-1.0f + 30.0f * 0.016666668f) +
+             " hours); its records were read as the column list lays them out, 6 values per record (the 5 date fields"
+             " and 1 column)\n program terminated\n",
          -1},
-        {"year-going-back", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n1999 1 1 1 0 1\n2000 1 1 2 0 1\n", end,
-         " ERROR: the dates must increase from step to step: the record of step 2 (1999-01-01 01:00) in line 5 of"
-         " \"input/QOBS_test.txt\" does not follow the record of step 1 (2000-01-01 00:00) in line 4\n", -1},
+        // A month or an hour that indexes no table names the record.
+        {"month-13", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 13 1 0 0 1\n2000 1 1 2 0 1\n", end,
+         " ERROR: the record of step 2 (2000-13-01 00:00) in line 5 of \"input/QOBS_test.txt\" carries the month 13,"
+         " outside the months 1 to 12 of the monthly tables\n program terminated\n",
+         -1},
+        {"hour-24-over-two-lines", "title\nQOBS_1\n####\n2000 1 1 0 0 1\n2000 1 1 24\n0 1\n2000 1 1 2 0 1\n", end,
+         " ERROR: the record of step 2 (2000-01-01 24:00) in lines 5 to 6 of \"input/QOBS_test.txt\" carries the hour"
+         " 24, outside the hours 0 to 23 of the radiation table; its records were read as the column list lays them"
+         " out, 6 values per record (the 5 date fields and 1 column)\n program terminated\n",
+         -1},
         {"over-50000-steps", long_file, add_minutes(date_of(2000, 1, 1, 0, 0), 50000L * 60), "more than 50000", -1},
     };
     for (const Case& c : cases) {
@@ -320,59 +337,55 @@ TEST(ObservedData, RefusalsWithoutErrorNumber) {
     }
 }
 
-// Every record of the period carries a calendar date: one that does not (in place of a date of
-// the period, or as the period's start typed so) is refused under the error of the records of the
-// period (7), naming the file and the line in which the record ends; 29 February of a year
-// divisible by 400 is a date and is taken.
-TEST(ObservedData, RecordOfThePeriodWithoutACalendarDate) {
+// The time axis takes what its formulas compute: a year that goes back counts as the following
+// year, a day that is no calendar day is the day its formula gives, a minute 60 is an hour on. The
+// period ends at the first record of the end date (here one also carried by a later record), and a
+// period whose end date lies before its start date is read to its end record.
+TEST(ObservedData, DatesThatAreNoCalendarDates) {
     struct Case {
         const char* name;
         RecordDate start, end;
         std::string records;
-        std::string detail;  // "" = taken
+        std::vector<float> rdt;  // of every step, by the formulas of the time axis
     };
-    const std::string file = "\"input/QOBS_test.txt\" carries the date fields ";
     const Case cases[] = {
-        {"november-31-in-place-of-december-1", date_of(1980, 11, 29, 0, 0), date_of(1980, 12, 2, 0, 0),
-         "1980 11 29 0 0 1\n1980 11 30 0 0 2\n1980 11 31 0 0 3\n1980 12 2 0 0 4\n",
-         "ERROR: the record of step 3 (the step after 1980-11-30 00:00) in line 6 of " + file +
-             "1980 11 31 0 0, which are no calendar date"},
-        {"29-february-of-1900", date_of(1900, 2, 28, 0, 0), date_of(1900, 3, 1, 0, 0),
-         "1900 2 28 0 0 1\n1900 2 29 0 0 2\n1900 3 1 0 0 3\n",
-         "ERROR: the record of step 2 (the step after 1900-02-28 00:00) in line 5 of " + file +
-             "1900 2 29 0 0, which are no calendar date"},
-        {"hour-24", date_of(2001, 1, 1, 22, 0), date_of(2001, 1, 2, 1, 0),
-         "2001 1 1 22 0 1\n2001 1 1 23 0 2\n2001 1 1 24 0 3\n2001 1 2 1 0 4\n",
-         "ERROR: the record of step 3 (the step after 2001-01-01 23:00) in line 6 of " + file +
-             "2001 1 1 24 0, which are no calendar date"},
-        // The record spreads over two lines: its lines are named, and the layout it was read by.
+        // 31 November of the leap year 1980 is day (3055 x 13) / 100 - 2 + 1 + 31 - 91 = 336, the
+        // day after 30 November (335).
+        {"november-31", date_of(1980, 11, 29, 0, 0), date_of(1980, 12, 2, 0, 0),
+         "1980 11 29 0 0 1\n1980 11 30 0 0 2\n1980 11 31 0 0 3\n1980 12 2 0 0 4\n", {24.0f, 24.0f, 24.0f, 24.0f}},
+        // 29 February of the common year 1900 is day (3055 x 4) / 100 + 29 - 91 = 60, the day of
+        // 1 March; 2 March is (3055 x 5) / 100 - 2 + 2 - 91 = 61.
+        {"29-february-of-1900", date_of(1900, 2, 28, 0, 0), date_of(1900, 3, 2, 0, 0),
+         "1900 2 28 0 0 1\n1900 2 29 0 0 2\n1900 3 2 0 0 3\n", {24.0f, 24.0f, 24.0f}},
         {"minute-60-over-two-lines", date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 3, 0),
          "2001 1 1 0 0 1\n2001 1 1 0\n60 2\n2001 1 1 3 0 3\n",
-         "ERROR: the record of step 2 (the step after 2001-01-01 00:00) in lines 5 to 6 of " + file +
-             "2001 1 1 0 60, which are no calendar date; its records were read as the column list lays them out, 6 values"
-             " per record (the 5 date fields and 1 column)"},
-        {"start-typed-as-november-31", date_of(1980, 11, 31, 0, 0), date_of(1980, 12, 2, 0, 0),
-         "1980 11 30 0 0 1\n1980 11 31 0 0 2\n1980 12 2 0 0 3\n",
-         "ERROR: the record of step 1 (the start of the period) in line 5 of " + file +
-             "1980 11 31 0 0, which are no calendar date"},
-        {"29-february-of-2000", date_of(2000, 2, 28, 0, 0), date_of(2000, 3, 1, 0, 0),
-         "2000 2 28 0 0 1\n2000 2 29 0 0 2\n2000 3 1 0 0 3\n", ""},
+         {60.0f * 0.016666668f, 3.0f + -60.0f * 0.016666668f, 3.0f + -60.0f * 0.016666668f}},
+        {"start-typed-as-november-31", date_of(1980, 11, 31, 0, 0), date_of(1980, 12, 3, 0, 0),
+         "1980 11 30 0 0 9\n1980 11 31 0 0 1\n1980 12 2 0 0 2\n1980 12 3 0 0 3\n", {24.0f, 24.0f, 24.0f}},
+        // 2001-12-31 12:00 to 2000-01-01: day 1 + 365 after day 365, less 12 hours; then the 366 days
+        // of 2000 and the 365 of 2001.
+        {"end-before-the-start", date_of(2001, 12, 31, 12, 0), date_of(2000, 1, 1, 0, 0),
+         "2001 12 31 12 0 1\n2000 1 1 0 0 2\n", {12.0f, 12.0f}},
+        {"year-going-back", date_of(2001, 12, 31, 12, 0), date_of(2002, 1, 1, 0, 0),
+         "2001 12 31 12 0 1\n2000 1 1 0 0 2\n2001 1 1 0 0 3\n2002 1 1 0 0 4\n", {12.0f, 8784.0f, 8760.0f, 8760.0f}},
+        // Daily records 2000-01-01, 2000-12-31, 1999-12-31, 2000-01-01, 2000-01-02: the end date
+        // 2000-01-01 at step 4 ends a period that starts at 2000-12-31; 1999 counts as 2001.
+        {"end-date-repeated", date_of(2000, 12, 31, 0, 0), date_of(2000, 1, 1, 0, 0),
+         "2000 1 1 0 0 9\n2000 12 31 0 0 1\n1999 12 31 0 0 2\n2000 1 1 0 0 3\n2000 1 2 0 0 9\n2000 1 1 0 0 9\n",
+         {8760.0f, 24.0f, 24.0f}},
     };
     for (const Case& c : cases) {
         enter_scratch(std::string("qobs-calendar-") + c.name);
         set_basin({1});
         set_period(c.start, c.end);
         write_data("title\nQOBS_1\n####\n" + c.records);
-        if (c.detail.empty()) {
-            console_capture_begin();
-            read_observed_data();
-            console_capture_end();
-            EXPECT_EQ(IDAY, 3) << c.name;
-            EXPECT_EQ(NDAY(2), 29) << c.name;
-            EXPECT_EQ(QOBS_T(1, 2), 2.0f) << c.name;
-            continue;
+        console_capture_begin();
+        read_observed_data();
+        console_capture_end();
+        ASSERT_EQ(IDAY, static_cast<int>(c.rdt.size())) << c.name;
+        for (int ND = 1; ND <= IDAY; ++ND) {
+            EXPECT_EQ(RDT(ND), c.rdt[static_cast<std::size_t>(ND - 1)]) << c.name << " step " << ND;
+            EXPECT_EQ(QOBS_T(1, ND), static_cast<float>(ND)) << c.name << " step " << ND;
         }
-        EXPECT_STOPS(read_observed_data(), literal(" ERROR: cannot find end date!\n " + c.detail + "\n")) << c.name;
-        EXPECT_EQ(logged_error_number(), 7) << c.name;
     }
 }

@@ -1,4 +1,4 @@
-// The dates of series records: what a calendar date is, and the search for the start record
+// The dates of series records: their texts in messages, and the search for the start record
 // that every series file shares (records before the start in any order and with any date, the
 // search ended by the capacity of records before the start).
 #include <gtest/gtest.h>
@@ -12,29 +12,25 @@
 using namespace talven;
 using namespace talven::test;
 
-TEST(SeriesDates, CalendarDates) {
+// Dates in messages: every field in two digits at least, a field beyond them written whole (a day
+// that is no calendar day may be any number); a month outside 1 to 12 indexes no monthly table.
+TEST(SeriesDates, DateTextsAndMonths) {
     const struct {
         RecordDate date;
-        bool calendar;
+        const char* text;
+        const char* month_fault;
     } cases[] = {
-        {date_of(2000, 10, 1, 0, 0), true},
-        {date_of(2001, 12, 31, 23, 59), true},
-        {date_of(2000, 2, 29, 12, 0), true},   // divisible by 400: a leap year
-        {date_of(2004, 2, 29, 0, 0), true},
-        {date_of(1900, 2, 29, 0, 0), false},  // divisible by 100 only: a common year
-        {date_of(2001, 2, 29, 0, 0), false},
-        {date_of(2001, 4, 31, 0, 0), false},
-        {date_of(2001, 4, 30, 0, 0), true},
-        {date_of(2001, 1, 0, 0, 0), false},
-        {date_of(2001, 0, 1, 0, 0), false},
-        {date_of(2001, 13, 1, 0, 0), false},
-        {date_of(2001, 1, 1, 24, 0), false},
-        {date_of(2001, 1, 1, -1, 0), false},
-        {date_of(2001, 1, 1, 0, 60), false},
-        {date_of(2001, 1, 1, 0, -1), false},
-        {date_of(0, 0, 0, 0, 0), false},  // a record of NUL bytes
+        {date_of(2000, 10, 1, 0, 0), "2000-10-01 00:00", ""},
+        {date_of(1980, 11, 31, 23, 59), "1980-11-31 23:59", ""},
+        {date_of(2001, 1, 1000, 0, 0), "2001-01-1000 00:00", ""},
+        {date_of(-5, 12, 1, -1, 60), "-5-12-01 -01:60", ""},
+        {date_of(2001, 13, 1, 24, 0), "2001-13-01 24:00", "carries the month 13, outside the months 1 to 12 of the monthly tables"},
+        {date_of(0, 0, 0, 0, 0), "0-00-00 00:00", "carries the month 0, outside the months 1 to 12 of the monthly tables"},
     };
-    for (const auto& c : cases) EXPECT_EQ(is_calendar_date(c.date), c.calendar) << date_text(c.date);
+    for (const auto& c : cases) {
+        EXPECT_EQ(date_text(c.date), c.text);
+        EXPECT_EQ(month_fault_text(c.date.f[1]), c.month_fault) << c.text;
+    }
 }
 
 // Dates compare field by field from the year down: a later field never outweighs an earlier one.
@@ -185,7 +181,6 @@ TEST(SeriesDates, RecordWordings) {
         "; its records were read as the column list lays them out, 6 values per record (the 5 date fields and 1 "
         "column)";
     const RecordDate other = date_of(2000, 10, 1, 9, 0);
-    const RecordDate no_date = date_of(2000, 10, 1, 24, 0);
     const RecordSpan one_line{12, 12, 0}, two_lines{12, 13, 0}, binary{0, 0, 7};
     const std::string step3 = step_record_words(3);
     const struct {
@@ -201,18 +196,15 @@ TEST(SeriesDates, RecordWordings) {
          " 09:00" + zones_clause},
         {"other-date-binary", step_record_with_other_date(other, 3, "input/p.bin", binary, zones),
          "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the date 2000-10-01 09:00"},
-        // Its date is no calendar date: the same shape, with the step's date (or, while the data
-        // file lays out the time axis, the step it follows).
-        {"no-date-one-line", record_without_calendar_date(no_date, step3, "input/p.txt", one_line, zones),
-         "ERROR: the record of step 3 (2000-10-01 02:00) in line 12 of \"input/p.txt\" carries the date fields 2000 10 1"
-         " 24 0, which are no calendar date"},
-        {"no-date-two-lines",
-         record_without_calendar_date(no_date, next_step_record_words(2), "input/q.txt", two_lines, one_column),
+        // Its month indexes no monthly table: the same shape, with the step's date (or, before the
+        // time axis, the step it follows).
+        {"month-two-lines",
+         record_date_fault(next_step_record_words(2), "input/q.txt", two_lines, month_fault_text(13), one_column),
          "ERROR: the record of step 3 (the step after 2000-10-01 01:00) in lines 12 to 13 of \"input/q.txt\" carries the"
-         " date fields 2000 10 1 24 0, which are no calendar date" + column_clause},
-        {"no-date-binary", record_without_calendar_date(no_date, step3, "input/p.bin", binary, zones),
-         "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the date fields 2000 10 1"
-         " 24 0, which are no calendar date"},
+         " month 13, outside the months 1 to 12 of the monthly tables" + column_clause},
+        {"month-binary", record_date_fault(step3, "input/p.bin", binary, month_fault_text(0), zones),
+         "ERROR: the record of step 3 (2000-10-01 02:00), record 7 of \"input/p.bin\", carries the month 0, outside the"
+         " months 1 to 12 of the monthly tables"},
         // The file ends inside it.
         {"cut-one-line", cut_by_end_text("input/p.txt", one_line, step3, 7, 10, zones),
          "ERROR: \"input/p.txt\" ends inside the record of step 3 (2000-10-01 02:00) in line 12, after 7 of its 10 values"

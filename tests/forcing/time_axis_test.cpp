@@ -6,10 +6,22 @@
 
 #include "control/model_data.hpp"
 #include "forcing/time_axis.hpp"
+#include "control/format.hpp"
 #include "forcing_support.hpp"
 
 using namespace talven;
 using namespace talven::test;
+
+namespace {
+
+// The shortest text of a 32-bit real, as the messages write a step length.
+std::string shortest(float v) {
+    std::string s;
+    fmt::put_shortest_float(s, v);
+    return s;
+}
+
+}  // namespace
 
 TEST(TimeAxis, StepLengthsAndDayNumbers) {
     // One sixtieth of an hour in single precision, as the step length uses it.
@@ -56,6 +68,24 @@ TEST(TimeAxis, StepLengthsAndDayNumbers) {
         // day 152, shifted 162; 25 December 2000 is day 360 of the leap year, shifted 370 - 366 = 4.
         {"single-step", {date_of(2001, 6, 1, 10, 0)}, {24.0f}, {162}},
         {"single-step-after-the-shift", {date_of(2000, 12, 25, 6, 30)}, {24.0f}, {4}},
+        // A decrease of the year counts as a change to the following year: 31 December 2001 (day
+        // 365) to 1 January 2000 is day 1 + 365, one day less 12 hours; 2000 to 2001 adds the 366
+        // days of 2000, 2001 to 2002 the 365 of 2001. Day numbers: 365 + 10 - 365 = 10, then 11, 11,
+        // and the last step 11 + 365.
+        {"year-going-back",
+         {date_of(2001, 12, 31, 12, 0), date_of(2000, 1, 1, 0, 0), date_of(2001, 1, 1, 0, 0), date_of(2002, 1, 1, 0, 0)},
+         {12.0f, 8784.0f, 8760.0f, 8760.0f},
+         {10, 11, 11, 376}},
+        // 1 June 2001 (day 152) to 2 June 2000 (day 154 of the leap year) counted as 2 June 2001:
+        // 154 + 365 - 152 = 367 days.
+        {"june-year-back", {date_of(2001, 6, 1, 0, 0), date_of(2000, 6, 2, 0, 0)}, {8808.0f, 8808.0f}, {162, 529}},
+        // A day that is no calendar day is the day its formula gives: 31 November 2001 is
+        // (3055 x 13) / 100 - 2 x 1 + 31 - 91 = 335, the day after 30 November (334); 30 February
+        // of the leap year 2000 is (3055 x 4) / 100 + 30 - 91 = 61, the day after 29 February (60).
+        {"november-31", {date_of(2001, 11, 30, 0, 0), date_of(2001, 11, 31, 0, 0)}, {24.0f, 24.0f}, {344, 345}},
+        {"february-30", {date_of(2000, 2, 29, 0, 0), date_of(2000, 2, 30, 0, 0)}, {24.0f, 24.0f}, {70, 71}},
+        // A minute 60 is an hour on: 60 sixtieths.
+        {"minute-60", {date_of(2001, 3, 1, 0, 0), date_of(2001, 3, 1, 0, 60)}, {60.0f * minute, 60.0f * minute}, {70, 70}},
     };
     for (const Case& c : cases) {
         set_time_axis(c.dates);
@@ -76,14 +106,38 @@ TEST(TimeAxis, RefusedAxes) {
     const Case cases[] = {
         {"gap-over-a-year", {date_of(1999, 6, 1, 0, 0), date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 2, 0, 0)},
          " ERROR: Time step must not be greater than 1 year!\n program terminated\n"},
-        {"year-goes-back", {date_of(2001, 6, 1, 0, 0), date_of(2000, 6, 2, 0, 0)}, "year goes back"},
+        // A step length of 0 or less: the length divides the routing.
         {"same-date", {date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 1, 1, 0), date_of(2001, 6, 1, 1, 0)},
-         "must increase"},
-        {"earlier-in-the-day", {date_of(2001, 6, 1, 10, 0), date_of(2001, 6, 1, 9, 59)}, "must increase"},
+         " ERROR: the step length from step 2 (2001-06-01 01:00) to step 3 (2001-06-01 01:00) is not above 0 (0"
+         " hours)\n program terminated\n"},
+        // -1 hour + 59 sixtieths.
+        {"earlier-in-the-day", {date_of(2001, 6, 1, 10, 0), date_of(2001, 6, 1, 9, 59)},
+         " ERROR: the step length from step 1 (2001-06-01 10:00) to step 2 (2001-06-01 09:59) is not above 0 (" +
+             shortest(-1.0f + 59.0f * 0.016666668f) + " hours)\n"},
+        // 29 February of the common year 2001 is (3055 x 4) / 100 + 29 - 91 = 60, as 1 March is
+        // (3055 x 5) / 100 - 2 x 1 + 1 - 91 = 60: a step of 0 hours.
+        {"february-29-of-a-common-year", {date_of(2001, 2, 28, 0, 0), date_of(2001, 2, 29, 0, 0), date_of(2001, 3, 1, 0, 0)},
+         "step 2 (2001-02-29 00:00) to step 3 (2001-03-01 00:00) is not above 0 (0 hours)"},
+        {"earlier-day-in-the-year", {date_of(2001, 6, 2, 0, 0), date_of(2001, 6, 1, 0, 0)},
+         "step 1 (2001-06-02 00:00) to step 2 (2001-06-01 00:00) is not above 0 (-24 hours)"},
         {"no-step", {}, "from 1 to 50000"},
-        {"month-13", {date_of(2001, 12, 1, 0, 0), date_of(2001, 13, 1, 0, 0)}, "invalid date"},
-        {"hour-24", {date_of(2001, 12, 1, 23, 0), date_of(2001, 12, 1, 24, 0)}, "invalid date"},
-        {"november-31", {date_of(2001, 11, 30, 0, 0), date_of(2001, 11, 31, 0, 0)}, "invalid date"},
+        // The month and the hour index the monthly tables and the radiation table.
+        {"month-13", {date_of(2001, 12, 1, 0, 0), date_of(2001, 13, 1, 0, 0)},
+         " ERROR: step 2 (2001-13-01 00:00) carries the month 13, outside the months 1 to 12 of the monthly tables\n"
+         " program terminated\n"},
+        {"month-0", {date_of(2001, 0, 1, 0, 0)}, "step 1 (2001-00-01 00:00) carries the month 0, outside"},
+        {"hour-24", {date_of(2001, 12, 1, 23, 0), date_of(2001, 12, 1, 24, 0)},
+         " ERROR: step 2 (2001-12-01 24:00) carries the hour 24, outside the hours 0 to 23 of the radiation table\n"},
+        {"hour-minus-1", {date_of(2001, 12, 1, -1, 0)}, "step 1 (2001-12-01 -01:00) carries the hour -1, outside"},
+        // A step longer than any between calendar dates a year apart (731 days): day 1000 of
+        // January is 999 days after 1 January.
+        {"day-1000", {date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1000, 0, 0)},
+         " ERROR: the step length from step 1 (2001-01-01 00:00) to step 2 (2001-01-1000 00:00) is 23976 hours, longer"
+         " than the 17544 hours (731 days) of any step between calendar dates a year apart\n"},
+        // A change of more than a year comes first, in the order of the steps.
+        {"gap-before-a-step-back",
+         {date_of(1999, 6, 1, 0, 0), date_of(2001, 6, 1, 0, 0), date_of(2001, 6, 1, 0, 0)},
+         " ERROR: Time step must not be greater than 1 year!\n"},
     };
     for (const Case& c : cases) {
         set_time_axis(c.dates);
@@ -92,32 +146,49 @@ TEST(TimeAxis, RefusedAxes) {
 }
 
 // The years of two steps may be any 32-bit numbers: their difference is taken whole, so a year that
-// goes back is said to go back and a gap of more than a year is said to be one, however far apart
-// the years lie. Steps from 31 December 23:00 to 1 January 0:00 at both ends of the range are one
-// hour long (-2147483648 is a leap year: divisible by 4, not by 100; 2147483646 is not).
+// goes back is counted as the following year and a gap of more than a year is said to be one,
+// however far apart the years lie. Steps from 31 December 23:00 to 1 January 0:00 at both ends of
+// the range are one hour long (-2147483648 is a leap year: divisible by 4, not by 100; 2147483646
+// is not).
 TEST(TimeAxis, ExtremeYears) {
     constexpr int LOWEST = -2147483647 - 1;
     constexpr int HIGHEST = 2147483647;
-    const std::string back = "year goes back";
     const std::string gap = " ERROR: Time step must not be greater than 1 year!\n";
     struct Refused {
         const char* name;
         int from_year;
         int to_year;
-        std::string message;
     };
     const Refused refused[] = {
-        {"2000 to the lowest year", 2000, LOWEST, back},
-        {"highest to lowest year", HIGHEST, LOWEST, back},
-        {"-1 to the lowest year", -1, LOWEST, back},
-        {"-5 to the highest year", -5, HIGHEST, gap},
-        {"lowest to highest year", LOWEST, HIGHEST, gap},
-        {"0 to the highest year", 0, HIGHEST, gap},
-        {"lowest year to 2000", LOWEST, 2000, gap},
+        {"-5 to the highest year", -5, HIGHEST},
+        {"lowest to highest year", LOWEST, HIGHEST},
+        {"0 to the highest year", 0, HIGHEST},
+        {"lowest year to 2000", LOWEST, 2000},
     };
     for (const Refused& c : refused) {
         set_time_axis({date_of(c.from_year, 6, 1, 0, 0), date_of(c.to_year, 6, 2, 0, 0)});
-        EXPECT_STOPS(compute_calendar(), literal(c.message)) << c.name;
+        EXPECT_STOPS(compute_calendar(), literal(gap)) << c.name;
+    }
+
+    // A year that goes back, however far: 2 June of the lowest (leap) year is day 154, counted
+    // after the 366 days of 2000 or the 365 of a common year; 1 June is day 153 of 2000, 152 of a
+    // common year: 367 days either way.
+    struct Back {
+        const char* name;
+        int from_year;
+        int jday;  // of step 1: 1 June shifted by 10
+    };
+    const Back back[] = {
+        {"2000 to the lowest year", 2000, 163},
+        {"highest to lowest year", HIGHEST, 162},
+        {"-1 to the lowest year", -1, 162},
+    };
+    for (const Back& c : back) {
+        set_time_axis({date_of(c.from_year, 6, 1, 0, 0), date_of(LOWEST, 6, 2, 0, 0)});
+        compute_calendar();
+        EXPECT_EQ(RDT(1), 8808.0f) << c.name;
+        EXPECT_EQ(JDAY(1), c.jday) << c.name;
+        EXPECT_EQ(JDAY(2), c.jday + 367) << c.name;
     }
 
     struct Taken {

@@ -484,6 +484,10 @@ TEST(ZoneValues, FilesThatCannotBeUsed) {
         } else {
             write_file(std::string("input/") + c.file, c.content);
         }
+        if (c.console.empty()) {
+            for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
+            continue;
+        }
         EXPECT_STOPS(
             {
                 for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
@@ -687,24 +691,23 @@ TEST(ZoneValues, FileNameKeysNotGivenAreSaidAsSuch) {
     }
 }
 
-// A record of the period whose date is no calendar date is refused under the file's error of the
-// records of the period (14 to 16), naming the line (text) or the record (binary) that holds it:
-// in place of the step's date, and also where the time axis carries the same date (as a data
-// file read without a calendar check would have given it).
-TEST(ZoneValues, RecordOfThePeriodWithoutACalendarDate) {
+// A record of the period dated 2000-11-31 (no calendar date) in place of the step's 2000-12-01 is
+// refused under the file's error of the records of the period (14 to 16), naming the line (text) or
+// the record (binary) that holds it; where the time axis carries 2000-11-31 too, it is the step's
+// date and is taken.
+TEST(ZoneValues, RecordOfThePeriodDatedNovember31) {
     struct Case {
         const char* name;
         bool binary;
         int target;        // file (0 prec, 1 temp, 2 etp) whose record of step 3 is dated 2000-11-31
         bool axis_has_it;  // the time axis carries 2000-11-31 at step 3, else 2000-12-01
         int error;
-        std::string console;
+        std::string console;  // empty: taken
     };
-    const std::string fields = " carries the date fields 2000 11 31 0 0, which are no calendar date\n";
+    const std::string fields = " carries the date 2000-11-31 00:00\n";
     const Case cases[] = {
-        {"precipitation-text-as-the-axis", false, 0, true, 14,
-         " Error reading prec.txt\n ERROR: the record of step 3 (2000-11-31 00:00) in line 3 of \"input/prec.txt\"" +
-             fields},
+        {"precipitation-text-as-the-axis", false, 0, true, 0, ""},
+        {"temperature-binary-as-the-axis", true, 1, true, 0, ""},
         {"temperature-binary-in-place-of-december-1", true, 1, false, 15,
          " Error reading temp.bin\n ERROR: the record of step 3 (2000-12-01 00:00), record 5 of \"input/temp.bin\"," +
              fields},
@@ -736,6 +739,10 @@ TEST(ZoneValues, RecordOfThePeriodWithoutACalendarDate) {
                 s += c.binary ? binary_record(d, record_values(f + 1, ND)) : text_record(d, record_values(f + 1, ND));
             }
             write_file(std::string("input/") + names[f] + suffix, s);
+        }
+        if (c.console.empty()) {
+            for (int ND = 1; ND <= IDAY; ++ND) load_zone_meteo_step(ND);
+            continue;
         }
         EXPECT_STOPS(
             {

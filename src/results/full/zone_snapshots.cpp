@@ -10,6 +10,7 @@
 #include "control/stop.hpp"
 #include "results/full/zone_table_layout.hpp"
 #include "results/output_arrays.hpp"
+#include "results/dated_step_files.hpp"
 #include "results/output_quantities.hpp"
 #include "results/result_files.hpp"
 
@@ -35,6 +36,11 @@ std::string line;
 
 std::string zone_snapshot_name(int ND) {
     return zone_table_name(NYEAR(ND), NMONTH(ND), NDAY(ND), NHOUR(ND), NMINUTE(ND));
+}
+
+void check_zone_table_names() {
+    if (OUTPUTTYPE != 3) return;
+    refuse_repeated_names("zone table", "that", "are named", wanted, zone_snapshot_name);
 }
 
 void write_zone_snapshot(int ND) {

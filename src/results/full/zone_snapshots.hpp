@@ -11,6 +11,10 @@ namespace talven {
 // folder is checked; a missing folder stops the program with a message that names it.
 void write_zone_snapshot(int ND);
 
+// At output level 3: two steps with a table whose dates give one name stop the run before the first
+// table (dated_step_files.hpp).
+void check_zone_table_names();
+
 // Name of the snapshot table of step ND ("output_" and the five date fields, ".txt").
 std::string zone_snapshot_name(int ND);
 
