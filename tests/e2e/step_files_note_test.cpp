@@ -117,19 +117,19 @@ TEST(StepFilesNote, TheNoteNamesTheLastStepTheStepFilesHold) {
     }
 }
 
-// A grid folder that is missing: the grid file of the first step of the window cannot be made,
-// and the note says that the run wrote nothing to it, not that it ends where a write failed.
+// A folder in the place of the grid file of the first step of the window: that file cannot be
+// made, and the note says that the run wrote nothing to it, not that it ends where a write failed.
 TEST(StepFilesNote, AGridFileThatCannotBeMadeIsNamedAsHoldingNothingOfTheRun) {
     const auto dir = basin_small_copy("step-files-note-grid");
-    e2e_fs::remove(dir / "output" / "grid" / "snowfall");
-    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "grid folder missing");
     const std::string file = "output/grid/snowfall/PSNOW_200010010000.asc";
+    e2e_fs::create_directory(dir / file);
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "a folder in the place of a grid file");
     EXPECT_NE(all.find(" NOTE: the result file \"" + file + "\" could not be opened at step 1 (2000-10-01 00:00), so "
                        "this run wrote nothing to it; the other result files in output/ hold no time step, or step 1 "
                        "alone where it was written before the failure.\n"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find("ERROR: cannot write the result file \"" + file + "\": No such file or directory"),
+    EXPECT_NE(all.find("ERROR: cannot write the result file \"" + file + "\": Is a directory"),
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("ends where its write failed"), std::string::npos) << all;
