@@ -61,6 +61,12 @@ std::string hourly_step_date(int n) {
     return text;
 }
 
+// The step files of output level 2, in the order the run opens them.
+const char* const STEP_FILES[] = {"TALVEN.prec",  "TALVEN.plus",   "TALVEN.plus1",      "TALVEN.precB", "TALVEN.plusB",
+                                  "TALVEN.plus1B", "TalReg_mm.runoffB", "var_MET.txt", "var_glac.txt",
+                                  "monthly_variables.txt"};
+constexpr const char* EARLIER = "earlier run\n";
+
 }  // namespace
 
 // The note names the last step that the step files hold and its date, or says that they hold
@@ -216,15 +222,42 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
     e2e_fs::remove_all(dir);
 }
 
+// A run that has emptied its step files and stops before it writes its first step (here a grid
+// folder missing, found when the zones-for-cells file is read at step 1) names in the note the
+// step files that held something of an earlier run, in the order they were opened: not a file that
+// was empty (var_glac.txt), nor one the run made (monthly_variables.txt).
+TEST(StepFilesNote, AStopBeforeTheFirstStepNamesTheStepFilesItEmptied) {
+    const auto dir = basin_small_copy("step-files-emptied");
+    set_default(dir, "OUTPUTTYPE", "2");
+    std::string names;
+    for (const char* name : STEP_FILES) {
+        const std::string file(name);
+        if (file == "monthly_variables.txt") continue;
+        const bool held = file != "var_glac.txt";
+        write_file(dir / "output" / name, held ? EARLIER : "");
+        if (held) names += std::string(names.empty() ? "" : ", ") + "\"output/" + file + "\"";
+    }
+    // The last comma of the list is "and".
+    names.replace(names.rfind(", "), 2, " and ");
+    e2e_fs::remove(dir / "output" / "grid" / "LT");
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "a grid folder missing");
+    EXPECT_NE(all.find(" ERROR: zones-for-cells file input/zones_for_cells.txt: the grid folder \"output/grid/LT/\" "
+                       "cannot be used: it does not exist\n"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find(" NOTE: the result files in output/ hold no time step of this run; " + names +
+                       " were emptied before the failure and no longer hold what an earlier run wrote.\n"),
+              std::string::npos)
+        << all;
+    for (const char* name : STEP_FILES) EXPECT_EQ(read_file(dir / "output" / name), "") << name;
+    e2e_fs::remove_all(dir);
+}
+
 // Too few descriptors to open every step file (`ulimit -n`): whatever the limit, a run that stops
 // leaves the step files of the earlier run all as they were or has emptied them all, never some
 // of each; where it stops at the step files it names the file and the reason, and says that the
 // files hold no step of this run. The limits go up from 4 until a run ends normally.
 TEST(StepFilesNote, StepFilesThatCannotAllBeOpenedAreNoneEmptied) {
-    const char* const STEP_FILES[] = {"TALVEN.prec",       "TALVEN.plus",  "TALVEN.plus1", "TALVEN.precB",
-                                      "TALVEN.plusB",      "TALVEN.plus1B", "TalReg_mm.runoffB", "var_MET.txt",
-                                      "var_glac.txt",      "monthly_variables.txt"};
-    constexpr const char* EARLIER = "earlier run\n";
     int stopped_at_the_step_files = 0;
     bool ended = false;
     for (int limit = 4; limit <= 64 && !ended; ++limit) {
