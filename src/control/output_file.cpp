@@ -369,16 +369,19 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
             }
             opened.push_back({path, fd});
         }
-        // Then the system is asked whether each can be cut at all, by cutting it to the length it
-        // has, which changes nothing that it holds: a file that the system cannot cut (an
-        // input/output error) is named before any file is emptied.
+        // Then each is cut to the length it has, which changes nothing that it holds. Such a cut
+        // shows only that the system lets the file be cut at all: a file that it refuses to cut
+        // (an input/output error at the file as it stands) is named before any file is emptied.
+        // It does not show that the emptying will succeed: emptying gives up what the file holds,
+        // which the cut to its own length leaves alone, and can still fail.
         for (const OpenedStepFile& o : opened) {
             struct stat st {};
             if (::fstat(o.fd, &st) != 0 || truncate_call(o.fd, st.st_size) != 0) return give_up(o.path);
         }
         // Then each is emptied. Where the system still cannot empty one, the files before it are
-        // empty already: what they held cannot be given back, and the note of the stop names those
-        // that held something of an earlier run.
+        // empty already: what they held cannot be given back. The note of a stop before the first
+        // step is written names those that held something of an earlier run, whether the emptying
+        // failed halfway or the run stops later.
         std::vector<std::string> emptied;
         for (const OpenedStepFile& o : opened) {
             struct stat st {};
@@ -389,6 +392,7 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
             }
             if (held) emptied.push_back(o.path);
         }
+        note_earlier_files_emptied(emptied);
         return true;
     });
 }

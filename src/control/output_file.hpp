@@ -78,10 +78,12 @@ bool flush_result_files();
 // then empties them and keeps them for OutputFile::open of the same path. Else closes them,
 // removes the files made here, leaves every other file as it was and returns false with `failed`
 // the path that could not be opened (errno says why; a link, named pipe, device or socket is
-// refused with its line on standard error). A file that the system cannot cut (an input/output
-// error) is given up the same way, named in `failed`, before any file is emptied; where the
-// system cuts every file to its length and then cannot empty one, the files before it have been
-// emptied, and the stop's note names those that held something (note_earlier_files_emptied).
+// refused with its line on standard error). A file that the system will not cut at all (an
+// input/output error at the cut to its own length) is given up the same way, named in `failed`,
+// before any file is emptied; where the system cuts every file to its length and then cannot
+// empty one, the files before it have been emptied. The files emptied that held something are
+// handed to the stop's note (note_earlier_files_emptied), which names them where the run stops
+// before it has written its first step.
 bool open_step_files(const std::vector<std::string>& paths, std::string& failed);
 
 // Test support: the call that cuts a step file (::ftruncate, and again when given nullptr), so

@@ -39,7 +39,7 @@ LockedList<FailedStepFile>& failed_step_files() {
     static LockedList<FailedStepFile> files;
     return files;
 }
-// The step files of an earlier run emptied before the emptying of another one failed.
+// The step files of an earlier run emptied at the start of the run.
 LockedList<std::string>& emptied_earlier_files() {
     static LockedList<std::string> files;
     return files;
@@ -195,8 +195,8 @@ std::string partial_results_note() {
         const std::string none = "NOTE: the result files in output/ hold no time step of this run";
         const std::vector<std::string> emptied = emptied_earlier_files().copy();
         if (emptied.empty()) return none + ".";
-        // The emptying of the step files failed part of the way: those emptied before it lost
-        // what an earlier run had written to them.
+        // The step files emptied at the start of the run, all of them or those before an emptying
+        // that failed, lost what an earlier run had written to them.
         std::vector<const std::string*> paths;
         for (const std::string& path : emptied) paths.push_back(&path);
         return none + "; " + quoted_names(paths) + (emptied.size() == 1 ? " was" : " were") +

@@ -40,9 +40,10 @@ void note_step_file_not_written(std::string_view path);
 // The same for a step file that could not be opened (or made) at that step: the line names it as a
 // file to which the run wrote nothing.
 void note_step_file_not_opened(std::string_view path);
-// The step files of an earlier run that were emptied before the emptying of another step file
-// failed at the start of the run (open_step_files): the line names them, as files that no longer
-// hold what the earlier run wrote. Nothing while no step outputs are in progress.
+// The step files of an earlier run that the start of the run emptied (open_step_files): all of
+// them, or those emptied before the emptying of another step file failed. A stop before the
+// outputs of the first step are written names them, as files that no longer hold what the earlier
+// run wrote. Nothing while no step outputs are in progress.
 void note_earlier_files_emptied(const std::vector<std::string>& paths);
 // The step files are complete with step ND, the last of the run, and closed: what fails from here on
 // is a file written after the last step (the long-term means, the zone-mean tables), which the

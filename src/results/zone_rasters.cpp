@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
+#include "control/result_path.hpp"
 #include "control/stop.hpp"
 #include "results/dated_step_files.hpp"
 #include "results/grid_settings.hpp"
@@ -144,6 +149,20 @@ void check_grid_file_stamps() {
     if (RASTER_FLAG != 1) return;
     refuse_repeated_names("grid files", "those", "carry the date stamp",
                           [](int ND) { return ND_START <= ND && ND <= ND_END; }, grid_date_stamp);
+}
+
+std::string first_unusable_grid_folder(std::string_view output_path) {
+    for (const std::string& folder : grid_folders(output_path)) {
+        // The folder as the writer reaches it for a file of its own, then whether a file may be
+        // made in it.
+        const ResultPlace at(folder + "x");
+        int why = at.error;
+        if (why == 0 && ::faccessat(at.folder, ".", W_OK | X_OK, AT_EACCESS) != 0) why = errno;
+        if (why == 0) continue;
+        return "the grid folder \"" + folder + "\" cannot be used: " +
+               (why == ENOENT ? std::string("it does not exist") : std::string(std::strerror(why)));
+    }
+    return {};
 }
 
 void write_zone_rasters(int ND) {

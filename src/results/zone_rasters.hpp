@@ -27,6 +27,13 @@ std::vector<std::string> grid_folders(std::string_view output_path);
 // do. The grid writer creates none of them.
 std::string first_missing_grid_folder(std::string_view output_path);
 
+// The first of the twelve grid folders below `output_path` in which the grid writer could not make
+// its files, in the words that say why ('the grid folder "output/grid/snowfall/" cannot be used: it
+// does not exist'; else the system's reason: a file in its place, a folder that may not be
+// written); empty when every one of them can be used. The way to each folder is taken as the grid
+// writer takes it (result_path.hpp).
+std::string first_unusable_grid_folder(std::string_view output_path);
+
 // Maps one value per global zone number (IN_STATES, 1..ZONE_COUNT) onto the grid and writes the
 // grid file OUTPUT_PATH + FILE_NAME.
 void write_raster_file(const Array1<float>& IN_STATES, const Text100& FILE_NAME);

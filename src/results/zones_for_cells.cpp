@@ -3,6 +3,7 @@
 // program with error 20 and a message that names the file and the line.
 #include "results/zones_for_cells.hpp"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "control/stop.hpp"
 #include "results/cell_index.hpp"
 #include "results/grid_settings.hpp"
+#include "results/zone_rasters.hpp"
 #include "results/zones_for_cells_file.hpp"
 
 namespace talven {
@@ -97,6 +99,13 @@ void read_zones_for_cells() {
     // A run that writes no grid file keeps nothing of the grid or of its table; one that does has
     // a raster header (the reader refuses a file without).
     if (RASTER_FLAG != 1) return;
+    // Where the window holds a step of the period, a grid file is written: its folders are checked
+    // now, so that a run does not compute up to the window to stop at its first grid file. A
+    // window outside the period writes no grid, and needs no folder.
+    if (std::max(ND_START, 1) <= std::min(ND_END, IDAY)) {
+        const std::string unusable = first_unusable_grid_folder(z.output_path.trimmed());
+        if (!unusable.empty()) refuse({z.output_path_line, unusable});
+    }
     for (int h = 1; h <= 7; ++h) RASTER_HEADER(h) = z.header[static_cast<std::size_t>(h - 1)].trimmed();
     NODATA_VALUE = z.nodata;
     RASTER_NCOLS = z.ncols;

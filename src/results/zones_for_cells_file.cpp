@@ -136,7 +136,7 @@ public:
                 const std::string_view path = without_trailing_no_value(needed(L, 1, "output_path:"));
                 z_.output_path = path;
                 output_path_length_ = static_cast<long>(path.size());
-                output_path_line_ = L + 1;
+                z_.output_path_line = L + 1;
             } else if (is_key(key, "nd_start:")) {
                 z_.nd_start = int_value(L, "nd_start:");
             } else if (is_key(key, "nd_end:")) {
@@ -168,7 +168,7 @@ public:
             if (z_.ncols > GRID_CELL_CAPACITY) refuse(z_.header_line + 1, count_beyond_capacity(z_.ncols, "columns"));
             if (z_.nrows > GRID_CELL_CAPACITY) refuse(z_.header_line + 2, count_beyond_capacity(z_.nrows, "rows"));
             if (output_path_length_ > static_cast<long>(Text50::length()))
-                refuse(output_path_line_, "the output path has " + count_of(output_path_length_, "character") +
+                refuse(z_.output_path_line, "the output path has " + count_of(output_path_length_, "character") +
                                               ", more than the " + std::to_string(Text50::length()) +
                                               " that an output path may hold");
             // The folder "grid" under the prefix, where the grid folders lie, resolved as the grid
@@ -177,19 +177,19 @@ public:
             const std::string prefix(z_.output_path.trimmed());
             const int way = result_folder_way(prefix + "grid");
             if (way == EINVAL)
-                refuse(output_path_line_,
+                refuse(z_.output_path_line,
                        "the output path \"" + prefix +
                            "\" must be a relative folder inside the working folder, without a \"..\" part or a "
                            "link that leads out of it (out of output/ for a path into output/)");
             if (way != 0)
-                refuse(output_path_line_, "the output path \"" + prefix + "\" cannot be used: " +
+                refuse(z_.output_path_line, "the output path \"" + prefix + "\" cannot be used: " +
                                               way_fault_clause(prefix + "grid", way, true));
             // A grid folder below it that is a link out of that folder (output/grid/SWE -> /elsewhere),
             // or a loop of links, would stop the run at its first grid file.
             for (const std::string& folder : grid_folders(prefix)) {
                 const int folder_way = result_folder_way(folder);
                 if (folder_way != 0)
-                    refuse(output_path_line_, "the grid folder \"" + folder + "\" cannot be used: " +
+                    refuse(z_.output_path_line, "the grid folder \"" + folder + "\" cannot be used: " +
                                                   way_fault_clause(folder, folder_way, true));
             }
         }
@@ -403,7 +403,6 @@ private:
     long line_ = 0;           // number of the last line read
     long working_line_ = 0;   // number of the line being read or taken
     long dash_ = 0;           // line of the last "---" (0: none yet)
-    long output_path_line_ = 0;  // value line of the last "output_path:" (0: none)
     long output_path_length_ = 0;  // its characters, without what gives no value at its end
     ZonesFileFault row_fault_;  // first row of the current table that cannot be taken
     ZonesFileFault grid_fault_;  // first row of it that the grid writer cannot take
@@ -427,6 +426,7 @@ ZonesForCells zones_for_cells_from_settings() {
 }
 
 bool read_zones_for_cells_file(FreeReader& in, ZonesForCells& z, ZonesFileFault& fault) {
+    z.output_path_line = 0;
     z.header_read = false;
     z.table.clear();
     z.table_line = 0;

@@ -47,6 +47,7 @@ inline constexpr long ZONES_FILE_OTHER_LINES = 10000;
 struct ZonesForCells {
     std::int32_t write_output = 1;  // 1: grid files are written
     Text50 output_path{OUTPUT_FOLDER};  // folder prefix of the grid files
+    long output_path_line = 0;      // its value line (0: the file sets no prefix)
     std::int32_t nd_start = 1;      // window of the steps with grid files
     std::int32_t nd_end = 2147483647;
 

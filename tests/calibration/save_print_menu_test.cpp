@@ -18,6 +18,7 @@
 #include "e2e/fifo_writer.hpp"
 #include "model/run_fixture.hpp"
 #include "results/grid_settings.hpp"
+#include "results/zone_rasters.hpp"
 #include "results/zones_for_cells.hpp"
 #include "statistics/statistics_data.hpp"
 #include "statistics/statistics_table.hpp"
@@ -268,6 +269,8 @@ TEST_F(SavePrintMenu, OutputTablesCheckGivesBackTheLastGridBeforeItReads) {
     };
     const std::string header = "raster_header:\nncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
                                "NODATA_value -9999\nw\n";
+    // The run's reading takes the file only where its grid folders exist.
+    for (const std::string& folder : grid_folders("output/")) std::filesystem::create_directories(folder);
     for (const bool taken : {false, true}) {
         RASTER_FLAG = 1;
         write_text("input/zones_for_cells.txt", "write_output:\n1\n" + header + "---\ntitle\n1 1 1 1\n2 1 2 1\n");

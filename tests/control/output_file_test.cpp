@@ -272,6 +272,50 @@ int failing_truncate(int fd, off_t length) {
 
 }  // namespace
 
+// Where every step file is emptied, a stop before the first step is written names those that held
+// something of an earlier run (not a file the run made, nor one that was empty), as a stop does
+// where the emptying fails halfway; where none held anything, the note names none.
+TEST(OutputFile, StepFilesEmptiedAreNamedByAStopBeforeTheFirstStep) {
+    talven::testing::WorkingFolder working("output-file-step-files-emptied");
+    const std::string earlier1 = "output/TALVEN.prec";
+    const std::string empty = "output/TALVEN.plus";
+    const std::string earlier2 = "output/var_MET.txt";
+    const std::string fresh = "output/var_glac.txt";
+    const std::string none = "NOTE: the result files in output/ hold no time step of this run";
+    struct Case {
+        const char* what;
+        bool earlier_run;  // earlier1 and earlier2 hold what an earlier run wrote
+        std::string note;
+    };
+    const Case cases[] = {
+        {"files of an earlier run", true,
+         none + "; \"" + earlier1 + "\" and \"" + earlier2 +
+             "\" were emptied before the failure and no longer hold what an earlier run wrote."},
+        {"no file held anything", false, none + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        talven::testing::write_file(earlier1, c.earlier_run ? "earlier run\n" : "");
+        talven::testing::write_file(empty, "");
+        talven::testing::write_file(earlier2, c.earlier_run ? "earlier run\n" : "");
+        std::filesystem::remove(fresh);
+        const int status = in_child([&] {
+            set_step_outputs_in_progress(true);
+            std::string failed;
+            if (!open_step_files({earlier1, empty, fresh, earlier2}, failed)) std::_Exit(2);
+            const std::string note = partial_results_note();
+            if (note != c.note) {
+                std::fprintf(stderr, "note \"%s\"\n", note.c_str());
+                std::_Exit(11);
+            }
+            std::_Exit(10);
+        });
+        EXPECT_EQ(status, 10);
+        for (const std::string& path : {earlier1, empty, fresh, earlier2})
+            EXPECT_EQ(talven::testing::read_file(path), "") << path;
+    }
+}
+
 // A step file that the system cannot cut is named (the path is copied before the files opened are
 // given up), the files made are removed, and where the system cuts every file to its length first
 // (calls 1 to 3) no file of the earlier run is emptied; where it then fails to empty one (calls 4

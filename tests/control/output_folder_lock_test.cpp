@@ -7,23 +7,23 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <linux/capability.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "basin/basin_test_support.hpp"
 #include "control/output_file.hpp"
+#include "control/permission_bits.hpp"
 
 namespace talven {
 namespace {
 
 namespace fs = std::filesystem;
+using test::meet_permission_bits;
 
 // Every descriptor of the process in use: the next open fails for want of one.
 void use_every_descriptor() {
@@ -46,17 +46,6 @@ TEST(OutputFolderLock, AFolderThatCannotBeOpenedForWantOfADescriptorStopsTheProg
             "\\) cannot be opened to take its lock: Too many open files\\. This program ends before it writes "
             "anything: without the lock, another program could write its result files there at the same time\\.\n$");
     EXPECT_TRUE(fs::is_empty("output"));
-}
-
-// Drops from the effective set of this process the capabilities that pass over permission bits:
-// a process of root then meets the bits of the folders it owns as every owner does (an ordinary
-// user holds none of them). False where the system refuses.
-bool meet_permission_bits() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) return false;
-    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 // Why this process cannot meet a folder that it may write but not read (mode 300) as the program

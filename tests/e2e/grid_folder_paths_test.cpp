@@ -151,3 +151,38 @@ TEST(GridFolderPaths, AGridFolderThatLeadsOutIsRefusedAtThePrefixLine) {
     e2e_fs::remove_all(dir);
     e2e_fs::remove_all(elsewhere);
 }
+
+// A prefix without its closing slash ("output/mygrids" puts the grid files into
+// output/mygridsgrid/..., which does not exist) with a window that holds steps of the period: the
+// run stops at its first step, when it reads the zones-for-cells file, naming the first grid folder
+// and the line of the prefix, and computes no further; with a window after the period (the
+// fixture's hourly period has fewer than 9000 steps) the run writes no grid and ends as usual.
+TEST(GridFolderPaths, AMissingGridFolderStopsTheRunAtItsFirstStepWhereTheWindowHoldsAStep) {
+    struct Case {
+        const char* nd_start;
+        int status;
+    };
+    for (const Case c : {Case{"8000", 1}, Case{"20000", 0}}) {
+        SCOPED_TRACE(c.nd_start);
+        const auto dir = basin_small_copy("grid-folder-missing");
+        set_default(dir, "OUTPUTTYPE", "1");
+        // The fixture's file with its window of steps 1 to 3 replaced.
+        const std::string fixture = fixture_zones_for_cells();
+        write_file(dir / "input" / "zones_for_cells.txt", "output_path:\noutput/mygrids\nnd_start:\n" +
+                                                             std::string(c.nd_start) + "\nnd_end:\n99999\n" +
+                                                             fixture.substr(fixture.find("raster_header:")));
+        const ProgramRun run = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        const std::string refusal = " ERROR: zones-for-cells file input/zones_for_cells.txt, line 2: the grid folder "
+                                    "\"output/mygridsgrid/snowfall/\" cannot be used: it does not exist\n";
+        const std::string note = " NOTE: the result files in output/ hold no time step of this run.\n";
+        EXPECT_EQ(run.out.find(refusal) != std::string::npos, c.status == 1) << run.out;
+        EXPECT_EQ(run.out.find(note) != std::string::npos, c.status == 1) << run.out;
+        if (c.status == 1) {
+            EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #: 20"), std::string::npos);
+        }
+        EXPECT_TRUE(grid_files(dir / "output").empty());
+        EXPECT_FALSE(e2e_fs::exists(dir / "output" / "mygridsgrid"));
+        e2e_fs::remove_all(dir);
+    }
+}

@@ -61,6 +61,12 @@ std::string hourly_step_date(int n) {
     return text;
 }
 
+// The step files of output level 2, in the order the run opens them.
+const char* const STEP_FILES[] = {"TALVEN.prec",  "TALVEN.plus",   "TALVEN.plus1",      "TALVEN.precB", "TALVEN.plusB",
+                                  "TALVEN.plus1B", "TalReg_mm.runoffB", "var_MET.txt", "var_glac.txt",
+                                  "monthly_variables.txt"};
+constexpr const char* EARLIER = "earlier run\n";
+
 }  // namespace
 
 // The note names the last step that the step files hold and its date, or says that they hold
@@ -117,19 +123,19 @@ TEST(StepFilesNote, TheNoteNamesTheLastStepTheStepFilesHold) {
     }
 }
 
-// A grid folder that is missing: the grid file of the first step of the window cannot be made,
-// and the note says that the run wrote nothing to it, not that it ends where a write failed.
+// A folder in the place of the grid file of the first step of the window: that file cannot be
+// made, and the note says that the run wrote nothing to it, not that it ends where a write failed.
 TEST(StepFilesNote, AGridFileThatCannotBeMadeIsNamedAsHoldingNothingOfTheRun) {
     const auto dir = basin_small_copy("step-files-note-grid");
-    e2e_fs::remove(dir / "output" / "grid" / "snowfall");
-    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "grid folder missing");
     const std::string file = "output/grid/snowfall/PSNOW_200010010000.asc";
+    e2e_fs::create_directory(dir / file);
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "a folder in the place of a grid file");
     EXPECT_NE(all.find(" NOTE: the result file \"" + file + "\" could not be opened at step 1 (2000-10-01 00:00), so "
                        "this run wrote nothing to it; the other result files in output/ hold no time step, or step 1 "
                        "alone where it was written before the failure.\n"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find("ERROR: cannot write the result file \"" + file + "\": No such file or directory"),
+    EXPECT_NE(all.find("ERROR: cannot write the result file \"" + file + "\": Is a directory"),
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("ends where its write failed"), std::string::npos) << all;
@@ -216,15 +222,42 @@ TEST(StepFilesNote, AFailedWriteNamesTheFileAndWhereTheOthersEnd) {
     e2e_fs::remove_all(dir);
 }
 
+// A run that has emptied its step files and stops before it writes its first step (here a grid
+// folder missing, found when the zones-for-cells file is read at step 1) names in the note the
+// step files that held something of an earlier run, in the order they were opened: not a file that
+// was empty (var_glac.txt), nor one the run made (monthly_variables.txt).
+TEST(StepFilesNote, AStopBeforeTheFirstStepNamesTheStepFilesItEmptied) {
+    const auto dir = basin_small_copy("step-files-emptied");
+    set_default(dir, "OUTPUTTYPE", "2");
+    std::string names;
+    for (const char* name : STEP_FILES) {
+        const std::string file(name);
+        if (file == "monthly_variables.txt") continue;
+        const bool held = file != "var_glac.txt";
+        write_file(dir / "output" / name, held ? EARLIER : "");
+        if (held) names += std::string(names.empty() ? "" : ", ") + "\"output/" + file + "\"";
+    }
+    // The last comma of the list is "and".
+    names.replace(names.rfind(", "), 2, " and ");
+    e2e_fs::remove(dir / "output" / "grid" / "LT");
+    const std::string all = run_to_its_stop(dir, SINGLE_RUN, "a grid folder missing");
+    EXPECT_NE(all.find(" ERROR: zones-for-cells file input/zones_for_cells.txt: the grid folder \"output/grid/LT/\" "
+                       "cannot be used: it does not exist\n"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find(" NOTE: the result files in output/ hold no time step of this run; " + names +
+                       " were emptied before the failure and no longer hold what an earlier run wrote.\n"),
+              std::string::npos)
+        << all;
+    for (const char* name : STEP_FILES) EXPECT_EQ(read_file(dir / "output" / name), "") << name;
+    e2e_fs::remove_all(dir);
+}
+
 // Too few descriptors to open every step file (`ulimit -n`): whatever the limit, a run that stops
 // leaves the step files of the earlier run all as they were or has emptied them all, never some
 // of each; where it stops at the step files it names the file and the reason, and says that the
 // files hold no step of this run. The limits go up from 4 until a run ends normally.
 TEST(StepFilesNote, StepFilesThatCannotAllBeOpenedAreNoneEmptied) {
-    const char* const STEP_FILES[] = {"TALVEN.prec",       "TALVEN.plus",  "TALVEN.plus1", "TALVEN.precB",
-                                      "TALVEN.plusB",      "TALVEN.plus1B", "TalReg_mm.runoffB", "var_MET.txt",
-                                      "var_glac.txt",      "monthly_variables.txt"};
-    constexpr const char* EARLIER = "earlier run\n";
     int stopped_at_the_step_files = 0;
     bool ended = false;
     for (int limit = 4; limit <= 64 && !ended; ++limit) {

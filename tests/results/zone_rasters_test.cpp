@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "control/model_data.hpp"
+#include "control/permission_bits.hpp"
 #include "control/sanitizer_build.hpp"
 #include "control/stop.hpp"
 #include "results/grid_settings.hpp"
@@ -46,21 +49,24 @@ const std::string HEADER =
     "NODATA_value -9999\n"
     "   projection none\n";
 
-// Two subbasins with zones 1, 2 (subbasin 1) and 3 (subbasin 2).
-void set_grid_basin() {
-    test::set_three_zone_grid_basin();
-    IDAY = 3;
-}
-
-void write_zones_file(const std::string& text) { talven::testing::write_file("input/zones_for_cells.txt", text); }
-
 void make_grid_folders(const std::string& base) {
     for (const char* f : GRID_FOLDERS) fs::create_directories(fs::path(base) / "grid" / f);
 }
 
+// Two subbasins with zones 1, 2 (subbasin 1) and 3 (subbasin 2), a period of 3 steps, and the
+// grid folders below output/, which a file that writes grids in the period needs when it is read.
+void set_grid_basin() {
+    test::set_three_zone_grid_basin();
+    IDAY = 3;
+    make_grid_folders("output");
+}
+
+void write_zones_file(const std::string& text) { talven::testing::write_file("input/zones_for_cells.txt", text); }
+
 TEST(ZonesForCells, KeysWindowHeaderAndTable) {
     WorkingFolder folder("zones-keys");
     set_grid_basin();
+    make_grid_folders("results");
     write_zones_file("comment line\n"
                      "   write_output: 1 (ignored)\n"
                      "1\n"
@@ -440,10 +446,10 @@ TEST(ZonesForCells, OutputPathUpToItsFieldIsTakenWholeALongerOneIsRefused) {
             EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos);
             continue;
         }
+        if (c.write_output == "1") make_grid_folders(c.taken);
         read_zones_for_cells();
         EXPECT_EQ(OUTPUT_PATH.str(), c.taken);
         if (RASTER_FLAG != 1) continue;
-        make_grid_folders(c.taken);
         set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
         write_zone_rasters(1);
         EXPECT_TRUE(fs::exists(c.taken + "grid/SWE/SWE_200101010600.asc"));
@@ -508,6 +514,93 @@ TEST(ZonesForCells, OutputPathThroughLinksIsRefusedAtItsLineWhereTheWayLeadsOutO
               std::string::npos)
         << console;
     fs::remove_all(outside);
+}
+
+// The twelve grid folders are checked when the file is read, where the window of grid steps holds
+// a step of the period (1 to IDAY = 3): the first that does not exist, or is no folder, is named at
+// the line of the output path (at the file where the file sets no path), with error 20, before
+// any grid file is written. A window outside the period writes no grid, and needs no folder.
+TEST(ZonesForCells, GridFoldersAreCheckedWhenTheFileIsReadWhereTheWindowHoldsAStep) {
+    WorkingFolder folder("zones-grid-folders");
+    set_grid_basin();
+    make_grid_folders("output/some");
+    fs::remove("output/some/grid/Prec");
+    fs::remove("output/some/grid/SWE");
+    make_grid_folders("output/file");
+    fs::remove("output/file/grid/SWE");
+    talven::testing::write_file("output/file/grid/SWE", "a file in the place of a folder\n");
+    const std::string file = " ERROR: zones-for-cells file input/zones_for_cells.txt";
+    struct Case {
+        const char* what;
+        std::string keys;   // the keys before the raster header
+        std::string fault;  // after the file's name; empty: taken
+    };
+    const Case cases[] = {
+        {"a prefix without its closing slash", "output_path:\noutput/mygrids\n",
+         ", line 2: the grid folder \"output/mygridsgrid/snowfall/\" cannot be used: it does not exist"},
+        {"a window that holds the last step", "output_path:\noutput/mygrids\nnd_start:\n3\n",
+         ", line 2: the grid folder \"output/mygridsgrid/snowfall/\" cannot be used: it does not exist"},
+        {"a window that begins before the period", "nd_start:\n-5\nnd_end:\n1\noutput_path:\noutput/mygrids\n",
+         ", line 6: the grid folder \"output/mygridsgrid/snowfall/\" cannot be used: it does not exist"},
+        {"two folders missing: the first in the order of writing",
+         "output_path:\noutput/some/\n", ", line 2: the grid folder \"output/some/grid/SWE/\" cannot be used: it does not exist"},
+        {"a file in the place of a folder", "output_path:\noutput/file/\n",
+         ", line 2: the grid folder \"output/file/grid/SWE/\" cannot be used: Not a directory"},
+        {"no output path: output/", "", ": the grid folder \"output/grid/snowfall/\" cannot be used: it does not exist"},
+        {"a window after the period", "output_path:\noutput/mygrids\nnd_start:\n4\n", ""},
+        {"a window that ends before it begins", "output_path:\noutput/mygrids\nnd_start:\n5\nnd_end:\n3\n", ""},
+        {"a window before the period", "output_path:\noutput/mygrids\nnd_start:\n0\nnd_end:\n0\n", ""},
+        {"every folder there", "output_path:\noutput/\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool plain_missing = c.keys.empty();
+        if (plain_missing) fs::remove_all("output/grid");
+        write_zones_file(c.keys + HEADER + "---\ntitle\n1 1 1 1\nfile_end\n");
+        ND_START = 1;
+        ND_END = 2147483647;
+        RASTER_FLAG = 1;
+        fs::remove("errorfile.log");
+        if (c.fault.empty()) {
+            read_zones_for_cells();
+            EXPECT_EQ(RASTER_FLAG, 1);
+        } else {
+            const std::string console = console_of_failing_call([] { read_zones_for_cells(); });
+            EXPECT_NE(console.find(file + c.fault + "\n"), std::string::npos) << console;
+            EXPECT_NE(test::read_text("errorfile.log").find(" Error #: 20"), std::string::npos);
+        }
+        if (plain_missing) make_grid_folders("output");
+    }
+    EXPECT_FALSE(fs::exists("output/mygridsgrid"));
+}
+
+// A grid folder that may not be written is named with the system's reason, met as the folder's
+// owner meets it (a process of root drops the capabilities that pass over permission bits).
+TEST(ZonesForCells, AGridFolderThatMayNotBeWrittenIsNamedWhenTheFileIsRead) {
+    WorkingFolder folder("zones-grid-folder-mode");
+    set_grid_basin();
+    write_zones_file("output_path:\noutput/\n" + HEADER + "---\ntitle\n1 1 1 1\nfile_end\n");
+    fs::permissions("output/grid/SurFlow", fs::perms::owner_read | fs::perms::owner_exec);
+    const pid_t probe = ::fork();
+    if (probe == 0)
+        std::_Exit(test::meet_permission_bits() && ::faccessat(AT_FDCWD, "output/grid/SurFlow", W_OK, AT_EACCESS) != 0
+                       ? 0
+                       : 1);
+    int status = 1;
+    const bool met = probe > 0 && ::waitpid(probe, &status, 0) == probe && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!met) {
+        fs::permissions("output/grid/SurFlow", fs::perms::owner_all);
+        GTEST_SKIP() << "this process writes a folder of mode 500 all the same";
+    }
+    const std::string console = console_of_failing_call([] {
+        if (!test::meet_permission_bits()) std::_Exit(3);
+        read_zones_for_cells();
+    });
+    fs::permissions("output/grid/SurFlow", fs::perms::owner_all);
+    EXPECT_NE(console.find(" ERROR: zones-for-cells file input/zones_for_cells.txt, line 2: the grid folder "
+                           "\"output/grid/SurFlow/\" cannot be used: Permission denied\n"),
+              std::string::npos)
+        << console;
 }
 
 // Zone values of the snow water equivalent: zone 1 = 4, zone 2 = 8, zone 3 = 100.
@@ -798,11 +891,13 @@ TEST(ZoneRasters, KeyLinesWithWhatGivesNoValueAreTakenAsThePlainFile) {
     }
 }
 
+// A grid folder removed after the file was read: the grid writer stops at the file it cannot make.
 TEST(ZoneRasters, MissingGridFolderStopsNamingTheFile) {
     WorkingFolder folder("rasters-no-folder");
     set_grid_basin();
     write_zones_file(HEADER + "---\ntitle\n1 1 1 1\n");
     read_zones_for_cells();
+    fs::remove("output/grid/snowfall");
     set_step_date(1, 2001, 1, 1, 6, 0, 1.0f);
     EXPECT_EXIT(write_zone_rasters(1), ::testing::ExitedWithCode(1), "output/grid/snowfall/PSNOW_200101010600.asc");
 }
