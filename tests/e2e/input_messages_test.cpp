@@ -173,7 +173,7 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
              const std::string text = read_file(input_file(d, "defaults.txt"));
              write_file(input_file(d, "defaults.txt"), text.substr(0, text.find("ADDFLUXFILE") + 12));
          },
-         " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
+         " ERROR: \"defaults.txt\" ends before the value of the key ADDFLUXFILE on line 33\n", 2},
         // The console names the cause; the log holds the one message of the number.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
          " Defaults file does not exist\n Press key to terminate\n ERROR: \"input/defaults.txt\" is a folder, not a file\n",
