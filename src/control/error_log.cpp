@@ -31,8 +31,8 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     const auto quoted = [](std::string_view fixed) { return "\"" + std::string(fixed) + "\""; };
     using E = ErrorNumber;
     switch (static_cast<E>(number)) {
-        // A file of the set-up that could not be taken (missing, a folder, unreadable, empty) has
-        // one message; the console's own line names the cause.
+        // A file of the set-up that could not be opened (missing, a folder, unreadable) has one
+        // message; the console's own line names the cause.
         case E::DefaultsNotOpened: return " " + quoted(DEFAULTS_NAME) + " does not exist - check input folder";
         case E::DefaultsFault: return " Error in " + quoted(DEFAULTS_NAME) + " - check file";
         case E::ParameterFileNotTaken: return " Parameterfile does not exist - check input folder";

@@ -32,8 +32,8 @@ void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 // The message line that the log writes for a failure number (empty when the number has none). A
 // message that names a file names it by its setting (without its trailing blanks), or by
 // `file_name` when that is given. The messages of `defaults.txt` (1), the parameter file (3) and
-// the data file (4) say "does not exist" whatever kept the file from being taken (a folder, a
-// file that cannot be read, an empty parameter file): the console's line before the stop says which.
+// the data file (4) say "does not exist" whatever kept the file from being opened (a folder, a
+// file that cannot be read): the console's line before the stop says which.
 std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt);
 
 }  // namespace talven
