@@ -285,12 +285,13 @@ void read_defaults_file() {
         refuse_defaults(empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
                               : key_not_given_text(file, end, missing));
     }
-    if (!end.warning.empty()) console_line(end.warning);
     check_input_file_names(names, quote_open);
     check_result_file_names(names);
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (DEFAULTS_KEYS[key].use == Use::Calibration) monitor_name() = {names[key], quote_open[key]};
     }
+    // A key not taken is said once the file is taken: a stop of the file writes its own lines first.
+    if (!end.warning.empty()) console_line(end.warning);
 }
 
 }  // namespace talven

@@ -98,10 +98,10 @@ TEST(KeyFiles, KeysNotReadAreSaidAtTheRun) {
     expect_same_results(plain, changed);
 }
 
-// A key not given stops the program with the lines of its file's error first and then one line of
-// the program, which says what the warning would have said: the file ends before the value of a
-// key, or keys are looked for on the first 200 lines only. No warning stands before the stop.
-TEST(KeyFiles, AKeyNotGivenStopsWithTheErrorsLinesFirstAndNoWarning) {
+// A stop of a key file writes the lines of its file's error first and then one line of the program;
+// no warning stands before them. For a key not given that line says what the warning would have
+// said: the file ends before the value of a key, or keys are looked for on the first 200 lines only.
+TEST(KeyFiles, AStopWritesTheErrorsLinesFirstAndNoWarning) {
     struct Case {
         const char* name;
         const char* file;
@@ -126,6 +126,17 @@ TEST(KeyFiles, AKeyNotGivenStopsWithTheErrorsLinesFirstAndNoWarning) {
          },
          defaults_error + " ERROR: \"defaults.txt\" gives no value of the key SPINUP on the first 200 lines, where "
                           "keys are looked for; it may stand beyond them\n",
+         2},
+        // A key given twice, the second time beyond the lines looked at, is not taken, and a name
+        // is refused: the refusal comes first, and the warning not at all.
+        {"a name refused, a key given again beyond the lines looked at", "defaults.txt",
+         [](const std::string& text) {
+             std::string changed = text;
+             changed.replace(changed.find("runoff.txt"), 10, "'../r.txt'");
+             return changed + repeated("! note\n", 200) + "SPINUP\n5\n";
+         },
+         defaults_error + " ERROR: RUNOFFFILE in \"defaults.txt\": a result file name must be a relative name inside"
+                          " output/, without \"\\\" or a \"..\" folder part (read: ../r.txt)\n",
          2},
         {"every key of MetDefaults.txt beyond the lines looked at", "MetDefaults.txt",
          [](const std::string& text) { return repeated("! note\n", 200) + text; },
