@@ -4,7 +4,6 @@
 
 #include "basin/soil_room.hpp"
 #include "control/console.hpp"
-#include "control/error_log.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/stop.hpp"
@@ -98,12 +97,10 @@ std::string parameter_row_text(const ParameterScan& scan, int row) {
 
 namespace {
 
-// An empty parameter file (nothing but blanks): error 3, the error of the parameter file; the
-// console says that it is empty.
+// An empty parameter file (nothing but blanks) is a file whose lines cannot be read, as any other:
+// it exists, so the error of a parameter file not found is not set.
 [[noreturn]] void refuse_empty_parameter_file(const ParameterScan& scan) {
-    stop_with_error(
-        ErrorNumber::ParameterFileNotTaken,
-        {"", free_text(parameter_row_text(scan, 0)), free_text("the file is empty"), free_text("program terminated")});
+    refuse_parameter_file({parameter_row_text(scan, 0), "the file is empty"});
 }
 
 }  // namespace

@@ -223,10 +223,7 @@ private:
 
         SelectionTableReader table(name, K);
         if (table.has_header()) free_line("read parameter selector from column named ", table.column_name());
-        // An empty table selects nothing; it is said so, so that the count of 0 is not taken for
-        // a table without a 1 in its column. A header of fewer than K names selects nothing too,
-        // and its count of 0 says so.
-        if (table.empty()) free_line("Warning: ", input_path(name), " is empty - nothing selected");
+        // An empty table, and a header of fewer than K names, select nothing: the count of 0 says so.
         // The zones are marked as the rows come, in a set of the table's own that the selection
         // takes only when the whole table has been read: a table refused at a later row selects
         // nothing. The count grows per selecting row, so a repeated row counts each time, and so

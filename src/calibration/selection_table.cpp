@@ -66,7 +66,6 @@ SelectionTableReader::SelectionTableReader(const std::string& name, int K) : pat
     const bool empty = !file_.read_line(line) || file_.ends_empty();
     if (refused_) return;
     if (empty) {  // an empty file: nothing selected
-        empty_ = true;
         ended_ = true;
         return;
     }

@@ -47,8 +47,6 @@ public:
     const std::string& refusal() const { return refusal_; }
     // False for an empty file and for a header of fewer than K names.
     bool has_header() const { return has_header_; }
-    // True for a file that holds nothing but blanks.
-    bool empty() const { return empty_; }
     // The name of column K in the header (at most 50 characters).
     const std::string& column_name() const { return column_name_; }
 
@@ -63,7 +61,6 @@ private:
     FreeReader file_;
     bool refused_ = false;
     bool has_header_ = false;
-    bool empty_ = false;
     bool ended_ = false;
     std::string refusal_;
     std::string column_name_;

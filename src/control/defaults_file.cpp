@@ -275,20 +275,23 @@ void read_defaults_file() {
                        [](int key) { return is_name_key(key) && key_of(key).use == Use::EveryRun; }};
     const KeyFileEnd end = read_key_file(in, file);
     const bool empty = in.ends_empty();
-    if (!end.warning.empty()) console_line(end.warning);
     in.close();
-    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
-        if (found[key]) continue;
-        // The first key not read is named; a file of nothing but blanks is called empty.
-        const std::string what = empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
-                                       : free_text("ERROR: \"", DEFAULTS_NAME, "\" gives no value of the key ", KEYS[key]);
-        refuse_defaults(what);
+    // A key not given stops the program, its line in place of the warning: the key whose value the
+    // file ends before, else the first key not read; a file of nothing but blanks is called empty.
+    int missing = end.cut_key >= 0 && !found[static_cast<std::size_t>(end.cut_key)] ? end.cut_key : -1;
+    for (std::size_t key = 0; key < KEY_COUNT && missing < 0; ++key)
+        if (!found[key]) missing = static_cast<int>(key);
+    if (missing >= 0) {
+        refuse_defaults(empty ? free_text("ERROR: \"", input_path(DEFAULTS_NAME), "\" is empty")
+                              : key_not_given_text(file, end, missing));
     }
     check_input_file_names(names, quote_open);
     check_result_file_names(names);
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (DEFAULTS_KEYS[key].use == Use::Calibration) monitor_name() = {names[key], quote_open[key]};
     }
+    // A key not taken is said once the file is taken: a stop of the file writes its own lines first.
+    if (!end.warning.empty()) console_line(end.warning);
 }
 
 }  // namespace talven

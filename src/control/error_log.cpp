@@ -31,8 +31,8 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
     const auto quoted = [](std::string_view fixed) { return "\"" + std::string(fixed) + "\""; };
     using E = ErrorNumber;
     switch (static_cast<E>(number)) {
-        // A file of the set-up that could not be taken (missing, a folder, unreadable, empty) has
-        // one message; the console's own line names the cause.
+        // A file of the set-up that could not be opened (missing, a folder, unreadable) has one
+        // message; the console's own line names the cause.
         case E::DefaultsNotOpened: return " " + quoted(DEFAULTS_NAME) + " does not exist - check input folder";
         case E::DefaultsFault: return " Error in " + quoted(DEFAULTS_NAME) + " - check file";
         case E::ParameterFileNotTaken: return " Parameterfile does not exist - check input folder";
@@ -74,7 +74,9 @@ std::string error_message_line(int number, std::optional<std::string_view> file_
 void write_error_log(std::optional<std::string_view> file_name) {
     get_date_time_values(DATE_VALUES);
     std::string text;
-    text += PROJECTINFO.trimmed();
+    // What an input gives the log (the title, a file name as written) stands as written, save what
+    // would break the log's lines.
+    text += line_kept_text(PROJECTINFO.trimmed());
     text += ", ";
     put_time_stamp(text);
     text += "\n\n Error #: ";
@@ -88,13 +90,10 @@ void write_error_log(std::optional<std::string_view> file_name) {
     }
     const std::string message = error_message_line(ERROR_NUMBER, file_name);
     if (!message.empty()) {
-        text += message;
+        text += line_kept_text(message);
         text += '\n';
     }
     text += " program terminated - restart necessary\n";
-    // The log is text: a control byte of a name or setting (a NUL byte among them) is written by
-    // its name ("<NUL>"), never raw, so the log stays text and shows where the byte stands.
-    if (holds_control_byte(text)) text = showable_text(text);
 
     // Written as a result file is: through no link, and into a regular file only.
     const int fd = open_regular_file(std::string(ERROR_LOG_NAME), O_CREAT | O_TRUNC);
@@ -106,7 +105,9 @@ void write_error_log(std::optional<std::string_view> file_name) {
     if (!ok) {
         // The failure being reported must not be lost: it goes to standard error instead.
         console_flush();
-        const std::string note = std::string(ERROR_LOG_NAME) + " cannot be written; its content follows:\n" + text;
+        // On standard error it is shown as every message is (a tab, an escape by its name too).
+        const std::string note =
+            std::string(ERROR_LOG_NAME) + " cannot be written; its content follows:\n" + showable_text(text);
         std::fwrite(note.data(), 1, note.size(), stderr);
     }
 }

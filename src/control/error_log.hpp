@@ -16,8 +16,9 @@ namespace talven {
 // symbolic link, folder, named pipe, device or socket stands under the name (left as it is: the
 // log is written through no link and into a regular file only). `file_name`, when
 // given, is the name that the message shows in place of the setting's (see error_message_line).
-// A NUL byte of a name or setting is written as "<NUL>", any other control byte by its name too
-// (showable_text): the log holds text only.
+// A name or setting stands in the log as written, a tab too, save what would break the log's
+// lines: a NUL byte, a line end (line_kept_text), written by its name ("<NUL>", "<CR>"). On
+// standard error every control byte is written by its name (showable_text).
 void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 
 // A numbered failure: sets ERROR_NUMBER, writes the log, writes the console lines (formatted
@@ -32,8 +33,8 @@ void write_error_log(std::optional<std::string_view> file_name = std::nullopt);
 // The message line that the log writes for a failure number (empty when the number has none). A
 // message that names a file names it by its setting (without its trailing blanks), or by
 // `file_name` when that is given. The messages of `defaults.txt` (1), the parameter file (3) and
-// the data file (4) say "does not exist" whatever kept the file from being taken (a folder, a
-// file that cannot be read, an empty parameter file): the console's line before the stop says which.
+// the data file (4) say "does not exist" whatever kept the file from being opened (a folder, a
+// file that cannot be read): the console's line before the stop says which.
 std::string error_message_line(int number, std::optional<std::string_view> file_name = std::nullopt);
 
 }  // namespace talven

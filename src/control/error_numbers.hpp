@@ -6,7 +6,7 @@ namespace talven {
 enum class ErrorNumber : int {
     DefaultsNotOpened = 1,                // input/defaults.txt cannot be opened
     DefaultsFault = 2,                    // a key or value of defaults.txt is missing or refused
-    ParameterFileNotTaken = 3,            // the parameter file cannot be opened, or is empty
+    ParameterFileNotTaken = 3,            // the parameter file cannot be opened
     DataFileNotOpened = 4,                // the discharge data file cannot be opened (or its name is refused)
     DataFileFault = 5,                    // the column list of the data file, or a subbasin without its column
     DataStartMissing = 6,                 // the data file holds no record of the start date

@@ -56,7 +56,28 @@ std::string unread_key_warning(FreeReader& in, const KeyFile& file) {
     return warning;
 }
 
+// "... ends before the value of the key DATE on line 2": of a warning, or of the line of a stop.
+std::string ends_before_value_words(const KeyFile& file, int key, long key_line) {
+    return std::string(file.shown_name) + " ends before the value of the key " + std::string(key_name(file, key)) +
+           " on line " + std::to_string(key_line);
+}
+
 }  // namespace
+
+std::string beyond_lines_looked_at_words(std::string_view who) {
+    return " on the first " + std::to_string(KEY_LINES_LOOKED_AT) + " lines, where keys are looked for; " +
+           std::string(who) + " may stand beyond them";
+}
+
+std::string key_not_given_text(std::string_view shown_name, std::string_view key, bool keys_unread) {
+    return free_text("ERROR: ", shown_name, " gives no value of the key ", key,
+                     keys_unread ? beyond_lines_looked_at_words("it") : "");
+}
+
+std::string key_not_given_text(const KeyFile& file, const KeyFileEnd& end, int key) {
+    if (key == end.cut_key) return free_text("ERROR: ", ends_before_value_words(file, key, end.cut_key_line));
+    return key_not_given_text(file.shown_name, key_name(file, key), end.keys_unread);
+}
 
 int key_by_beginning(std::string_view key_text, std::span<const std::string_view> keys) {
     for (std::size_t n = 0; n < keys.size(); ++n) {
@@ -95,8 +116,9 @@ KeyFileEnd read_key_file(FreeReader& in, const KeyFile& file) {
         const ReadStatus st = file.read_value(in, key);
         if (st == ReadStatus::BadItem) stop_with_value_error(in, file, key, key_line);
         if (st == ReadStatus::EndOfInput) {
-            end.warning = free_text("Warning: ", file.shown_name, " ends before the value of the key ",
-                                    key_name(file, key), " on line ", std::to_string(key_line));
+            end.cut_key = key;
+            end.cut_key_line = key_line;
+            end.warning = free_text("Warning: ", ends_before_value_words(file, key, key_line));
             return end;
         }
         file.take(key, value_line);

@@ -51,8 +51,21 @@ struct KeyFile {
 struct KeyFileEnd {
     bool key_line = false;     // a key line was found, whether or not its value could be read
     bool keys_unread = false;  // a key line stands beyond the lines looked at (a key not given may be there)
+    int cut_key = -1;          // the key whose value the file ends before; -1 for none
+    long cut_key_line = 0;     // the line of that key
     std::string warning;       // a console line naming a key that was not taken; empty when none
 };
+
+// " on the first 200 lines, where keys are looked for; it may stand beyond them", `who` in place
+// of "it": said of a key not found where a key line stands beyond the lines looked at.
+std::string beyond_lines_looked_at_words(std::string_view who);
+// "ERROR: <file> gives no value of the key K", with those words when a key line stands beyond the
+// lines looked at (`keys_unread`).
+std::string key_not_given_text(std::string_view shown_name, std::string_view key, bool keys_unread);
+// The line that stops the program for a key the file does not give, in place of the warning (a
+// stop writes its own lines first and then at most one line of the program): the file ends before
+// the value of the key (the key of `end.cut_key`), or gives no value of it as above.
+std::string key_not_given_text(const KeyFile& file, const KeyFileEnd& end, int key);
 
 // Reads the open key file to its end (or to the first KEY_LINES_LOOKED_AT key lines and then to
 // its end). The value line of a key is the first line after the key line that is not blank (a key

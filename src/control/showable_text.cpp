@@ -77,14 +77,27 @@ std::string name_at(std::string_view text, std::size_t i, std::size_t length) {
 }
 
 // Calls show(i, length, name) for each character of the text from its start, a byte that begins
-// no valid character as a character of its own.
-template <class Show>
-void for_each_character(std::string_view text, Show show) {
+// no valid character as a character of its own; `name` is what name_of gives it.
+template <class NameOf, class Show>
+void for_each_character(std::string_view text, NameOf name_of, Show show) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = utf8_length(text, i);
-        show(i, length == 0 ? 1 : length, name_at(text, i, length));
+        show(i, length == 0 ? 1 : length, name_of(text, i, length));
         i += length == 0 ? 1 : length;
     }
+}
+
+// The name of the character of `length` bytes at text[i] when it ends a line of a text file, or
+// the text of that line for a reader that takes it as a C string; empty for any other.
+std::string line_break_name_at(std::string_view text, std::size_t i, std::size_t length) {
+    const unsigned b = byte_at(text, i);
+    if (length == 1 && (b == 0 || (b >= '\n' && b <= '\r'))) return std::string(CONTROL_NAMES[b]);
+    if (length == 2 && b == 0xC2u && byte_at(text, i + 1) == 0x85u) return std::string(C1_NAMES[0x05]);
+    if (length == 3 && b == 0xE2u && byte_at(text, i + 1) == 0x80u) {
+        if (byte_at(text, i + 2) == 0xA8u) return "LSEP";
+        if (byte_at(text, i + 2) == 0xA9u) return "PSEP";
+    }
+    return {};
 }
 
 }  // namespace
@@ -98,14 +111,19 @@ bool holds_control_byte(std::string_view text) {
     }
     if (plain) return false;
     bool held = false;
-    for_each_character(text, [&held](std::size_t, std::size_t, const std::string& name) { held = held || !name.empty(); });
+    for_each_character(text, name_at,
+                       [&held](std::size_t, std::size_t, const std::string& name) { held = held || !name.empty(); });
     return held;
 }
 
-std::string showable_text(std::string_view text) {
+namespace {
+
+// The text with each character for which `name_of` gives a name written by that name.
+template <class NameOf>
+std::string named_text(std::string_view text, NameOf name_of) {
     std::string shown;
     shown.reserve(text.size());
-    for_each_character(text, [&](std::size_t i, std::size_t length, const std::string& name) {
+    for_each_character(text, name_of, [&](std::size_t i, std::size_t length, const std::string& name) {
         if (name.empty()) {
             shown.append(text.substr(i, length));
         } else {
@@ -116,5 +134,11 @@ std::string showable_text(std::string_view text) {
     });
     return shown;
 }
+
+}  // namespace
+
+std::string showable_text(std::string_view text) { return named_text(text, name_at); }
+
+std::string line_kept_text(std::string_view text) { return named_text(text, line_break_name_at); }
 
 }  // namespace talven

@@ -24,6 +24,14 @@
 
 namespace talven {
 
+// Text of an input written into a text file by lines (errorfile.log) is taken as it stands, a tab
+// or an escape too, save what would end a line there or cut it short: a NUL byte (the end of the
+// text for a reader that takes a line as a C string), LF, VT, FF and CR, NEL (C2 85) and the line
+// and paragraph separators U+2028 and U+2029 (E2 80 A8, E2 80 A9), the line ends of Unicode. Each
+// is written by its name in angle brackets: "<NUL>", "<LF>", "<VT>", "<FF>", "<CR>", "<NEL>",
+// "<LSEP>", "<PSEP>".
+std::string line_kept_text(std::string_view text);
+
 // True when the text holds a byte that showable_text writes by its name.
 bool holds_control_byte(std::string_view text);
 // The text with each such byte (or C1 or bidirectional-text control) written by its name.

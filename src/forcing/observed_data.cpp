@@ -117,17 +117,19 @@ RecordSpan lines_of_record(const FreeReader& in) {
     refuse_in_part(ErrorNumber::DataEndMissing, why);
 }
 
-// A value that is no number, and a record cut short by a slash (as the end of the file inside it),
-// are refused under the error of the part being read: no start date (6) before the start record,
-// no end date (7) after it. `after` > 0: the record is that of the step after step `after` of the
-// period; 0: a record before the start record.
+// A value that is no number stops the program with one line that names the value, the record and
+// the line, without an error number: the start and the end date may well be in the file. A record
+// cut short by a slash is refused as the end of the file inside it, under the error of the part
+// being read: no start date (6) before the start record, no end date (7) after it. `after` > 0:
+// the record is that of the step after step `after` of the period; 0: a record before the start
+// record.
 void check_record(const FreeReader& in, ReadStatus st, int columns, int after = 0) {
-    const ErrorNumber part = after > 0 ? ErrorNumber::DataEndMissing : ErrorNumber::DataStartMissing;
     const std::string record = after > 0 ? next_step_record_words(after) : "";
-    if (st == ReadStatus::BadItem) refuse_in_part(part, bad_value_text(in, record));
+    if (st == ReadStatus::BadItem) stop_after_lines({free_text(bad_value_text(in, record))});
     if (st == ReadStatus::Ok && in.items_read() < 5 + columns) {
-        refuse_in_part(part, cut_by_slash_text(in.name(), lines_of_record(in), record, in.items_read(), 5 + columns,
-                                               column_layout(columns)));
+        refuse_in_part(after > 0 ? ErrorNumber::DataEndMissing : ErrorNumber::DataStartMissing,
+                       cut_by_slash_text(in.name(), lines_of_record(in), record, in.items_read(), 5 + columns,
+                                         column_layout(columns)));
     }
 }
 

@@ -396,10 +396,7 @@ std::string met_name_fault_line(const Text50& setting, std::string_view key, Nam
     const int i = met_name_index(setting);
     const MetNameKeys& keys = met_name_keys();
     if (fault == NameFault::Empty && i >= 0 && !keys.given[static_cast<std::size_t>(i)]) {
-        if (!keys.keys_unread) return free_text("ERROR: ", MET_DEFAULTS_NAME, " gives no value of the key ", key);
-        return free_text("ERROR: ", MET_DEFAULTS_NAME, " gives no value of the key ", key, " on the first ",
-                         std::to_string(KEY_LINES_LOOKED_AT),
-                         " lines, where keys are looked for; it may stand beyond them");
+        return key_not_given_text(MET_DEFAULTS_NAME, key, keys.keys_unread);
     }
     return free_text("ERROR: the file name of ", key, " in ", MET_DEFAULTS_NAME, " ",
                      name_fault_text(fault, met_file_name(setting), Text50::length()));
@@ -438,18 +435,20 @@ void read_met_defaults(int& ascii_or_bin) {
                        [](int key) { return key == KEY_PRECFILE || key == KEY_TEMPFILE || key == KEY_ETPFILE; }};
     const KeyFileEnd end = read_key_file(in, file);
     name_keys.keys_unread = end.keys_unread;
+    // Without a key line no zone-value file is named: say so, rather than refuse the empty names;
+    // the line says where keys are looked for, in place of the warning of a key beyond them.
+    if (!end.key_line) {
+        refuse_met_defaults(free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ",
+                                      in.ends_empty() ? "is empty"
+                                                      : "holds none of the keys ASCIIorBIN, PRECFILE, "
+                                                        "TEMPFILE, ETPCONTROL, ETPFILE",
+                                      end.keys_unread ? beyond_lines_looked_at_words("they") : ""));
+    }
     // Read again by every model run of a calibration: a warning is said once.
     static std::string warning_said;
     if (!end.warning.empty() && end.warning != warning_said) {
         console_line(end.warning);
         warning_said = end.warning;
-    }
-    // Without a key line no zone-value file is named: say so, rather than refuse the empty names.
-    if (!end.key_line) {
-        refuse_met_defaults(free_text("ERROR: \"", input_path(MET_DEFAULTS_NAME), "\" ",
-                                      in.ends_empty() ? "is empty"
-                                                      : "holds none of the keys ASCIIorBIN, PRECFILE, "
-                                                        "TEMPFILE, ETPCONTROL, ETPFILE"));
     }
 }
 

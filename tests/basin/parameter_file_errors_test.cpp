@@ -212,9 +212,9 @@ TEST(ParameterFileRefusals, EveryRefusedFileStopsBeforeAnythingIsWritten) {
             << c.name << "\n" << r.out;
         EXPECT_EQ(r.out.find("loading parameters"), std::string::npos) << c.name;
         EXPECT_FALSE(fs::exists(dir / "output" / "parameters.txt")) << c.name;
-        // Only an empty file stops with the error of the parameter file (3), which is logged.
-        const std::string log = fs::exists(dir / "errorfile.log") ? read_file(dir / "errorfile.log") : "";
-        EXPECT_EQ(log.find(" Error #:  3\n") != std::string::npos, c.name == std::string("empty-file")) << c.name << log;
+        // The file exists, whatever it holds (an empty file too): no error number is set, and no
+        // log says that it does not exist.
+        EXPECT_FALSE(fs::exists(dir / "errorfile.log")) << c.name << "\n" << read_file(dir / "errorfile.log");
         fs::remove_all(dir);
     }
 }

@@ -201,9 +201,10 @@ const std::vector<SelectionCase> kCases = {
      "-4\n" + std::string("s\0el.txt\n", 9) + "-1\n", {{"s", EXAMPLE_TABLE}}, ALL_ZONES, {0}, 2.0f / 5.0f,
      {"specify name of parameter selection table: ", " ERROR: a file name cannot hold a NUL character!", "",
       "specify subbasin:"}},
-    {"an empty table selects nothing and is said to be empty", "FK", 2, "-4\nnone.txt\n3\n-1\n", {{"none.txt", ""}},
-     ALL_ZONES, {0}, 2.0f / 5.0f,
-     {" Warning: input/none.txt is empty - nothing selected", " number of selected zones:           0"}},
+    // Its count of 0 follows the answer at once: no line of the program's own stands before it.
+    {"an empty table selects nothing and says so by its count alone", "FK", 2, "-4\nnone.txt\n3\n-1\n",
+     {{"none.txt", ""}}, ALL_ZONES, {0}, 2.0f / 5.0f,
+     {"specify number of column of selector:  number of selected zones:           0"}, {"none.txt is empty", "Warning"}},
     {"a table refused at a later row selects none of its earlier rows", "FK", 2, "-4\nlate.txt\n3\n-2\n8\n0\n",
      {{"late.txt", "NB IZ SEL\n1 2 1\n2 2 1\n1 3 x\n"}}, {{1, 1}}, {0}, 0.125f,
      {" ERROR: line 4 of input/late.txt: columns 1 to 3 must hold whole numbers!", "",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "control/error_log.hpp"
@@ -87,18 +88,58 @@ TEST(ErrorLog, NulBytesAreShownNeverWritten) {
     }
 }
 
-// Any other control byte of a name or of the project text is written by its name, as a NUL is.
-TEST(ErrorLog, OtherControlBytesAreShownByName) {
+// Every other byte of a name or of the project text stands in the log as written, a tab and an
+// escape too; only what would end a line or cut it short is written by its name. The log keeps its
+// five lines.
+TEST(ErrorLog, OnlyWhatBreaksALineIsWrittenByItsName) {
     std::filesystem::current_path(scratch_folder("error-log-control"));
-    PROJECTINFO = "Upper\x1b[2Jbasin";
-    DATAFILE = "q\x01\x7f.txt";
-    ERROR_NUMBER = 4;
+    const struct {
+        const char* what;
+        std::string in;   // placed between "Upper" and "basin"
+        std::string out;  // what stands there in the log
+    } cases[] = {
+        {"tab", "\t", "\t"},
+        {"escape sequence", "\x1b[2J", "\x1b[2J"},
+        {"SOH and DEL", "\x01\x7f", "\x01\x7f"},
+        {"C1 control CSI", "\xc2\x9b", "\xc2\x9b"},
+        {"byte of no UTF-8 character", "\x9b", "\x9b"},
+        {"letter outside ASCII", "\xc3\xa9", "\xc3\xa9"},
+        {"line feed", "\n", "<LF>"},
+        {"vertical tab", "\v", "<VT>"},
+        {"form feed", "\f", "<FF>"},
+        {"carriage return", "\r", "<CR>"},
+        {"next line", "\xc2\x85", "<NEL>"},
+        {"line separator", "\xe2\x80\xa8", "<LSEP>"},
+        {"paragraph separator", "\xe2\x80\xa9", "<PSEP>"},
+    };
+    for (const auto& c : cases) {
+        PROJECTINFO = "Upper" + c.in + "basin";
+        DATAFILE = "q" + c.in + ".txt";
+        ERROR_NUMBER = 4;
+        write_error_log();
+        const std::string log = read_file("errorfile.log");
+        EXPECT_EQ(log.rfind("Upper" + c.out + "basin, ", 0), 0u) << c.what << "\n" << log;
+        EXPECT_NE(log.find("\n\n Error #:  4\n Discharge Datafile \"q" + c.out +
+                           ".txt\" does not exist - check input folder\n program terminated - restart necessary\n"),
+                  std::string::npos)
+            << c.what << "\n" << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << c.what << "\n" << log;
+    }
+}
+
+// Where the log cannot be written, its text goes to standard error, where every control byte is
+// written by its name, as in any message: a tab as <HT>.
+TEST(ErrorLog, LogOnStandardErrorShowsControlBytesByName) {
+    std::filesystem::current_path(scratch_folder("error-log-stderr"));
+    std::filesystem::create_directory("errorfile.log");
+    PROJECTINFO = "Upper\tbasin";
+    ERROR_NUMBER = 42;
+    ::testing::internal::CaptureStderr();
     write_error_log();
-    const std::string log = read_file("errorfile.log");
-    EXPECT_EQ(log.rfind("Upper<ESC>[2Jbasin, ", 0), 0u) << log;
-    EXPECT_NE(log.find("\n Error #:  4\n Discharge Datafile \"q<SOH><DEL>.txt\" does not exist - check input folder\n"),
-              std::string::npos)
-        << log;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("errorfile.log cannot be written; its content follows:\nUpper<HT>basin, "), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find('\t'), std::string::npos) << err;
 }
 
 // Errors 1, 3 and 4 write one message each, whatever kept the file from being taken (the console

@@ -223,14 +223,16 @@ TEST(BadInputValues, AValueThatIsNoNumberInASeriesFileIsNamedWithItsRecord) {
         std::string console;
         int error_number;  // in errorfile.log; 0: no log written
     } cases[] = {
+        // The data file says it in that one line, right after the part being read, without the
+        // errors of a start or end date not found.
         {"QOBS_test.txt", 60, SINGLE_RUN,
-         " ERROR: cannot find end date!\n ERROR: value 6 of the record of step 32 (the step after 2000-10-02 06:00) in"
+         " read data...\n ERROR: value 6 of the record of step 32 (the step after 2000-10-02 06:00) in"
          " line 60 of \"input/QOBS_test.txt\": 'abc' cannot be read as a number\n",
-         7},
+         0},
         {"QOBS_test.txt", 10, SINGLE_RUN,
-         " ERROR: cannot find start date!\n ERROR: value 6 of a record in line 10 of \"input/QOBS_test.txt\": 'abc'"
+         " find start date...\n ERROR: value 6 of a record in line 10 of \"input/QOBS_test.txt\": 'abc'"
          " cannot be read as a number\n",
-         6},
+         0},
         {"addflux.txt", 60, SINGLE_RUN,
          "\n ERROR reading addflux.txt" + pad + "\n ERROR: value 6 of the record of step 30 (2000-10-02 05:00) in line 60"
          " of \"input/addflux.txt\": 'abc' cannot be read as a number\n",

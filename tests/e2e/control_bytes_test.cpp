@@ -1,9 +1,9 @@
 // Control bytes in the inputs of the built program (a NUL byte, an escape or a bidirectional-text
 // control in a data record, a control byte or a lone byte 0x9B in a column name, an escape in a
 // file name, a tab in a line of the zones-for-cells file, a control key or a C1 control in UTF-8 in
-// a console answer): every message that repeats the input text, on the console, on standard error
-// or in errorfile.log, shows each such byte by its name, as the log shows a NUL, and no raw control
-// byte reaches any of them.
+// a console answer): every message that repeats the input text, on the console or on standard
+// error, shows each such byte by its name, and no raw control byte reaches them. errorfile.log, a
+// file, holds the input text as written, save what would break its lines.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +54,7 @@ struct ControlBytes {
     // Changes the input of the working folder; what the messages must show of it.
     std::function<std::string(const e2e_fs::path&)> change;
     std::string answers = SINGLE_RUN;
+    std::string in_log = {};  // what errorfile.log must hold of it, as written
 };
 
 }  // namespace
@@ -97,8 +98,9 @@ TEST(ControlBytes, InputTextIsShownWithEveryControlByteByName) {
         {"escape in the name of the data file",
          [](const auto& d) {
              set_default(d, "DATAFILE", "'QOBS\x1b[31m.txt'");
-             return std::string(" Discharge Datafile \"QOBS<ESC>[31m.txt\" does not exist - check input folder\n");
-         }},
+             return std::string(" ERROR: the data file \"input/QOBS<ESC>[31m.txt\" does not exist\n");
+         },
+         SINGLE_RUN, " Discharge Datafile \"QOBS\x1b[31m.txt\" does not exist - check input folder\n"},
         {"tab in a row of the zones-for-cells file",
          [](const auto& d) {
              std::string text = fixture_zones_for_cells();
@@ -116,10 +118,10 @@ TEST(ControlBytes, InputTextIsShownWithEveryControlByteByName) {
         const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
         const std::string log = read_file(dir / "errorfile.log");
-        EXPECT_NE((r.out + r.err + log).find(shown), std::string::npos) << c.name << "\n" << r.out << r.err << log;
+        EXPECT_NE((r.out + r.err).find(shown), std::string::npos) << c.name << "\n" << r.out << r.err;
         EXPECT_EQ(raw_control_byte_in(r.out), "") << c.name;
         EXPECT_EQ(raw_control_byte_in(r.err), "") << c.name;
-        EXPECT_EQ(raw_control_byte_in(log), "") << c.name;
+        EXPECT_NE(log.find(c.in_log), std::string::npos) << c.name << "\n" << log;
         e2e_fs::remove_all(dir);
     }
 }

@@ -1,6 +1,6 @@
 // The error log as the built program writes it: after the line of the project and the time, every
 // line of errorfile.log for the faults of the parameter and data files: one message for a file that
-// cannot be taken, whatever the cause (the console names it), and the data file named without the
+// cannot be opened, whatever the cause (the console names it), and the data file named without the
 // blanks of its setting.
 #include <gtest/gtest.h>
 
@@ -38,8 +38,6 @@ TEST(ErrorLogLines, EachFaultOfTheParameterAndDataFilesIsLoggedAsItHappened) {
              e2e_fs::create_directory(data_file(d));
          },
          "\n Error #:  4\n Discharge Datafile \"QOBS_test.txt\" does not exist - check input folder\n" + CLOSING},
-        {"parameter-file-empty", [&](const e2e_fs::path& d) { write_file(params(d), "  \n\n \t\n"); },
-         "\n Error #:  3\n Parameterfile does not exist - check input folder\n" + CLOSING},
         {"parameter-file-a-folder",
          [&](const e2e_fs::path& d) {
              e2e_fs::remove(params(d));

@@ -173,7 +173,7 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
              const std::string text = read_file(input_file(d, "defaults.txt"));
              write_file(input_file(d, "defaults.txt"), text.substr(0, text.find("ADDFLUXFILE") + 12));
          },
-         " ERROR: \"defaults.txt\" gives no value of the key ADDFLUXFILE\n", 2},
+         " ERROR: \"defaults.txt\" ends before the value of the key ADDFLUXFILE on line 33\n", 2},
         // The console names the cause; the log holds the one message of the number.
         {"defaults file a folder", [](const auto& d) { make_folder(d, "defaults.txt"); },
          " Defaults file does not exist\n Press key to terminate\n ERROR: \"input/defaults.txt\" is a folder, not a file\n",
@@ -216,8 +216,9 @@ TEST(InputMessages, EmptyMissingAndMisplacedInputsAreNamed) {
 
 // Every input that holds nothing but a byte-order mark, blanks, tabs and line ends is said to be
 // empty, as one of zero bytes is, under the error number of its file (the data file's is that of
-// its column order; none for the inflow files, whose stops have none), next to the lines its
-// failure has always written.
+// its column order; none for the parameter file, which exists and whose lines cannot be read, and
+// none for the inflow files, whose stops have none), next to the lines its failure has always
+// written.
 TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
     struct EmptyInput {
         const char* file;
@@ -230,7 +231,7 @@ TEST(InputMessages, EmptyInputsAreNamedAsEmpty) {
     const std::vector<EmptyInput> inputs = {
         {"defaults.txt", " Error in defaults file\n Press key to terminate\n ERROR: \"input/defaults.txt\" is empty\n", 2},
         {"MetDefaults.txt", "\n ERROR: \"input/MetDefaults.txt\" is empty\n", 13},
-        {"params.txt", "\n ERROR in parameter file \"params.txt\":\n the file is empty\n program terminated\n", 3},
+        {"params.txt", "\n ERROR in parameter file \"params.txt\":\n the file is empty\n program terminated\n", 0},
         {"QOBS_test.txt",
          " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: the data file \"input/QOBS_test.txt\" is empty\n",
          5},

@@ -4,6 +4,7 @@
 // said at the run, which otherwise gives the results of the file without them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 
@@ -95,4 +96,66 @@ TEST(KeyFiles, KeysNotReadAreSaidAtTheRun) {
         EXPECT_EQ(a.out.find(" Warning: "), std::string::npos) << a.out;
     }
     expect_same_results(plain, changed);
+}
+
+// A stop of a key file writes the lines of its file's error first and then one line of the program;
+// no warning stands before them. For a key not given that line says what the warning would have
+// said: the file ends before the value of a key, or keys are looked for on the first 200 lines only.
+TEST(KeyFiles, AStopWritesTheErrorsLinesFirstAndNoWarning) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<std::string(const std::string&)> change;
+        std::string lines;  // the error's lines and the program's line, as they end the run
+        int error_number;
+    };
+    const std::string defaults_error = "\n Error in defaults file\n Press key to terminate\n";
+    const std::string met_error = "\n\n Error opening MetDefaults.txt\n";
+    const Case cases[] = {
+        {"defaults.txt without the value line of its last key", "defaults.txt",
+         [](const std::string& text) { return text.substr(0, text.rfind("addflux.txt")); },
+         defaults_error + " ERROR: \"defaults.txt\" ends before the value of the key ADDFLUXFILE on line 33\n", 2},
+        // SPINUP moved behind 200 comment lines, which the file's 32 other lines push beyond the
+        // lines looked at.
+        {"a key of defaults.txt beyond the lines looked at", "defaults.txt",
+         [](const std::string& text) {
+             const auto at = text.find("SPINUP");
+             const auto value_end = text.find('\n', text.find('\n', at) + 1) + 1;
+             return text.substr(0, at) + text.substr(value_end) + repeated("! note\n", 200) +
+                    text.substr(at, value_end - at);
+         },
+         defaults_error + " ERROR: \"defaults.txt\" gives no value of the key SPINUP on the first 200 lines, where "
+                          "keys are looked for; it may stand beyond them\n",
+         2},
+        // A key given twice, the second time beyond the lines looked at, is not taken, and a name
+        // is refused: the refusal comes first, and the warning not at all.
+        {"a name refused, a key given again beyond the lines looked at", "defaults.txt",
+         [](const std::string& text) {
+             std::string changed = text;
+             changed.replace(changed.find("runoff.txt"), 10, "'../r.txt'");
+             return changed + repeated("! note\n", 200) + "SPINUP\n5\n";
+         },
+         defaults_error + " ERROR: RUNOFFFILE in \"defaults.txt\": a result file name must be a relative name inside"
+                          " output/, without \"\\\" or a \"..\" folder part (read: ../r.txt)\n",
+         2},
+        {"every key of MetDefaults.txt beyond the lines looked at", "MetDefaults.txt",
+         [](const std::string& text) { return repeated("! note\n", 200) + text; },
+         met_error + " ERROR: \"input/MetDefaults.txt\" holds none of the keys ASCIIorBIN, PRECFILE, TEMPFILE, "
+                     "ETPCONTROL, ETPFILE on the first 200 lines, where keys are looked for; they may stand beyond them\n",
+         13},
+    };
+    for (const Case& c : cases) {
+        const auto dir = basin_small_copy("key-file-stop");
+        const auto file = dir / "input" / c.file;
+        write_file(file, c.change(read_file(file)));
+        const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(c.lines), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << c.name << "\n" << r.out;
+        const std::string number = std::to_string(c.error_number);
+        EXPECT_NE(read_file(dir / "errorfile.log").find(" Error #: " + std::string(2 - number.size(), ' ') + number),
+                  std::string::npos)
+            << c.name;
+        e2e_fs::remove_all(dir);
+    }
 }

@@ -237,14 +237,6 @@ TEST(ObservedData, NumberedFailures) {
          " ERROR: cannot find end date!\n ERROR: a slash in line 6 of \"input/QOBS_test.txt\" cuts the record of step 2"
          " (the step after 2001-01-01 00:00) in lines 5 to 6 short after 4 of its 6 values; its records were read as the"
          " column list lays them out, 6 values per record (the 5 date fields and 1 column) - check the file\n"},
-        // A value that is not a number, under the error of the part being read: the value, the
-        // record (in the period by its step), the line and the file.
-        {"letter-in-the-period", head + "2000 12 31 23 0 1\n2001 1 1 0 0 1\n2001 1 1 1 0 abc\n", 0, 7,
-         " ERROR: cannot find end date!\n ERROR: value 6 of the record of step 2 (the step after 2001-01-01 00:00) in"
-         " line 6 of \"input/QOBS_test.txt\": 'abc' cannot be read as a number\n"},
-        {"letter-before-the-start", head + "2000 12 31 23 x 1\n2001 1 1 0 0 1\n", 0, 6,
-         " ERROR: cannot find start date!\n ERROR: value 5 of a record in line 4 of \"input/QOBS_test.txt\": 'x' cannot"
-         " be read as a number\n"},
         // Lines that end in a carriage return alone make the file one line, which holds no column list.
         {"carriage-return-line-ends", lone_returns(head + "2001 1 1 0 0 1\n2001 1 1 1 0 1\n2001 1 1 2 0 1\n"), 0, 5,
          " ERROR: cannot read order of data in input file (Qobs)!\n ERROR: line 1 of \"input/QOBS_test.txt\": the lines"
@@ -269,6 +261,40 @@ TEST(ObservedData, NumberedFailures) {
         if (!c.text.empty()) write_data(c.text);
         EXPECT_STOPS(read_observed_data(), literal(c.console)) << c.name;
         EXPECT_EQ(logged_error_number(), c.error) << c.name;
+    }
+}
+
+// A value that is not a number stops the reading with one line of its own, right after the line of
+// the part being read, naming the value, the record (in the period by its step), the line and the
+// file; no error number is set, whether the start and end dates are in the file or not (the
+// errors 6 and 7 are those of a date not found).
+TEST(ObservedData, AValueThatIsNoNumberStopsWithoutAnErrorNumber) {
+    const std::string head = "title\nQOBS_1\n####\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string console;
+    } cases[] = {
+        {"letter-in-the-period", head + "2000 12 31 23 0 1\n2001 1 1 0 0 1\n2001 1 1 1 0 abc\n2001 1 1 2 30 1\n",
+         " read data...\n ERROR: value 6 of the record of step 2 (the step after 2001-01-01 00:00) in line 6 of"
+         " \"input/QOBS_test.txt\": 'abc' cannot be read as a number\n"},
+        {"letter-before-the-start", head + "2000 12 31 23 x 1\n2001 1 1 0 0 1\n2001 1 1 2 30 1\n",
+         " find start date...\n ERROR: value 5 of a record in line 4 of \"input/QOBS_test.txt\": 'x' cannot be read as"
+         " a number\n"},
+        {"letter-in-a-value-before-the-start", head + "2000 12 31 0 0 abc\n2001 1 1 0 0 1\n2001 1 1 2 30 1\n",
+         " find start date...\n ERROR: value 6 of a record in line 4 of \"input/QOBS_test.txt\": 'abc' cannot be read"
+         " as a number\n"},
+        {"letter-in-the-start-record", head + "2001 1 1 0 0 abc\n2001 1 1 2 30 1\n",
+         " find start date...\n ERROR: value 6 of a record in line 4 of \"input/QOBS_test.txt\": 'abc' cannot be read"
+         " as a number\n"},
+    };
+    for (const auto& c : cases) {
+        enter_scratch(std::string("qobs-no-number-") + c.name);
+        set_basin({1});
+        set_period(date_of(2001, 1, 1, 0, 0), date_of(2001, 1, 1, 2, 30));
+        write_data(c.text);
+        EXPECT_STOPS(read_observed_data(), literal(c.console)) << c.name;
+        EXPECT_EQ(logged_error_number(), -1) << c.name;
     }
 }
 
