@@ -3,10 +3,12 @@
 // that reads the saved file as its parameter file.
 //
 // The snow threshold temperatures of the five zones are 3e38, -3e38, -1e30, -1e30 and -1e30, and
-// the pass drives them by the mixed method between -1e30 and 3.4e38. In 32-bit arithmetic the
-// mixed change of the first zone is +infinity plus -infinity, NaN, for most candidates: the
-// clamp to the bounds lets NaN through, and a file holding NaN is refused by the reader. No such
-// candidate is run, so none is handed back.
+// the pass drives them by the mixed method between -1e30 and 3.4e38 about their mean, about -6e29.
+// In 32-bit arithmetic the mixed change of the first zone is +infinity plus -infinity, NaN, for
+// every candidate above about 4e37: the clamp to the bounds lets NaN through, and a file holding
+// NaN is refused by the reader. Such a run, were it made, would fit the discharge of subbasin 2
+// better than the start set does, and the grid search would hand it back. No such candidate is
+// run, so none is handed back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,9 +25,9 @@ namespace {
 
 // Mixed modification; the snow threshold (ID 29) of every zone between -1e30 and 3.4e38.
 const std::string SNOW_THRESHOLD = "3\n1\n29\n-1\n-1e30\n3.4e38\n";
-// NSE of subbasin 1; the multi-objective methods also MSE of subbasin 2.
-const std::string ONE_OBJECTIVE = "1\n1\n1\n0\ny\n";
-const std::string TWO_OBJECTIVES = "2\n1\n1\n0\n8\n2\n0\ny\n";
+// NSE of subbasin 2; the multi-objective methods also MSE of subbasin 1.
+const std::string ONE_OBJECTIVE = "1\n1\n2\n0\ny\n";
+const std::string TWO_OBJECTIVES = "2\n1\n2\n0\n8\n1\n0\ny\n";
 // The swarms: 4 particles, seed and monitor file kept, 3 iterations.
 const std::string FOUR_PARTICLES = "3\ny\n4\nn\nn\ny\n3\n";
 // Save the best set as output/p_out.txt, leave the save menu, quit.
@@ -61,7 +63,9 @@ TEST(SavedParameterFiles, EveryMethodSavesASetTheReaderTakes) {
 
         const ProgramRun pass = run_program(dir, CALIBRATION_SETUP + m.pass + m.choice + SAVE_AND_QUIT, ONE_THREAD);
         ASSERT_EQ(pass.status, 0) << pass.out << pass.err;
-        EXPECT_NE(pass.out.find(" is not a finite number\n"), std::string::npos) << pass.out;
+        EXPECT_NE(pass.out.find(" run not made: the value NaN of SNOWTRT in subbasin 1, zone 1 is not a finite number\n"),
+                  std::string::npos)
+            << pass.out;
         ASSERT_TRUE(fs::exists(dir / "output" / "p_out.txt")) << pass.out;
 
         fs::copy_file(dir / "output" / "p_out.txt", dir / "input" / "p_out.txt");
