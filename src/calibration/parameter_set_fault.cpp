@@ -4,6 +4,7 @@
 #include "basin/zone_parameters.hpp"
 #include "calibration/parameter_transfer.hpp"
 #include "control/format.hpp"
+#include "control/free_reader.hpp"
 #include "control/model_data.hpp"
 
 namespace talven {
@@ -11,8 +12,8 @@ namespace talven {
 std::string parameter_set_fault() {
     std::string text;
     for (int I = 1; I <= P_NUM; ++I) {
-        ValueOutsideRange found;
-        if (!find_value_outside_range(I, found)) continue;
+        UnusableValue found;
+        if (!find_unusable_value(I, found)) continue;
         text = "the value ";
         fmt::put_shortest_float(text, found.value);
         text += " of " + std::string(P_NAME(I).trimmed()) + " in subbasin ";
@@ -26,7 +27,7 @@ std::string parameter_set_fault() {
             fmt::put_i_min(text, found.element.NM);
         }
         text += " ";
-        text += value_range_text(found.range);
+        text += holds_as_float(found.value) ? value_range_text(found.range) : "is not a finite number";
         return text;
     }
     int NB = 0, IZ = 0;

@@ -5,6 +5,7 @@
 
 #include "calibration/parameter_targets.hpp"
 #include "control/console.hpp"
+#include "control/free_reader.hpp"
 #include "control/stop.hpp"
 
 namespace talven {
@@ -73,17 +74,22 @@ void write_to_target(int I, const std::vector<SelectedElement>& elements, Method
         write_elements(I, elements, method, ZoneEntry{*target.zone_vector}, L, U);
 }
 
-// The first element whose value lies outside the column's range, where the model reads it.
+// The first element whose value the model cannot run, where the model reads it: no finite 32-bit
+// number in any column (as the parameter file's reader refuses one in every row), or outside the
+// range of a column that has one, in the rows of its scope. `column` is nullptr for a model array
+// that no column stores into.
 template <class Entry>
-bool find_outside(const std::vector<SelectedElement>& elements, Entry entry, const ParameterColumn& column,
-                  ValueOutsideRange& found) {
+bool find_unusable(const std::vector<SelectedElement>& elements, Entry entry, const ParameterColumn* column,
+                   UnusableValue& found) {
+    const ValueRange range = column != nullptr ? column->range : ValueRange::Any;
     for (const SelectedElement& e : elements) {
-        if (column.scope == RangeScope::GlacierZones && NC_B(e.NB, e.IZ) != GLACIER_CLASS) continue;
         const float v = entry(e);
-        if (in_value_range(column.range, v)) continue;
+        const bool read_there = column == nullptr || column->scope != RangeScope::GlacierZones ||
+                                NC_B(e.NB, e.IZ) == GLACIER_CLASS;
+        if (holds_as_float(v) && (!read_there || in_value_range(range, v))) continue;
         found.element = e;
         found.value = v;
-        found.range = column.range;
+        found.range = range;
         return true;
     }
     return false;
@@ -91,16 +97,15 @@ bool find_outside(const std::vector<SelectedElement>& elements, Entry entry, con
 
 }  // namespace
 
-bool find_value_outside_range(int I, ValueOutsideRange& found) {
+bool find_unusable_value(int I, UnusableValue& found) {
     const std::vector<SelectedElement>& elements = P_ELEMENTS[static_cast<std::size_t>(I)];
     if (elements.empty()) return false;
     const ParameterTarget target = find_parameter_target(P_NAME(I), P_DIMS(I));
     const ParameterColumn* column = column_of_model_array(target.zone_vector, target.monthly);
-    if (column == nullptr || column->range == ValueRange::Any) return false;
     found.per_subbasin = target.per_subbasin;
-    if (target.monthly) return find_outside(elements, MonthlyEntry{*target.monthly}, *column, found);
-    if (target.per_subbasin) return find_outside(elements, SubbasinEntry{*target.zone_vector}, *column, found);
-    return find_outside(elements, ZoneEntry{*target.zone_vector}, *column, found);
+    if (target.monthly) return find_unusable(elements, MonthlyEntry{*target.monthly}, column, found);
+    if (target.per_subbasin) return find_unusable(elements, SubbasinEntry{*target.zone_vector}, column, found);
+    return find_unusable(elements, ZoneEntry{*target.zone_vector}, column, found);
 }
 
 void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,

@@ -13,19 +13,20 @@ namespace talven {
 void apply_parameter_value(int I, const ParameterVector& P_VAL, const ParameterVector& P_LCSTR,
                            const ParameterVector& P_UCSTR, const ParameterVector& P_MSTART);
 
-// An element of an optimized parameter whose value lies outside the valid range of its column.
-struct ValueOutsideRange {
+// An element of an optimized parameter whose value the model cannot run.
+struct UnusableValue {
     SelectedElement element;  // NM 0 for a per-zone parameter
     bool per_subbasin = false;  // the value is that of subbasin element.NB
-    float value = 0.0f;
+    float value = 0.0f;  // no finite number (holds_as_float false), or outside `range`
     ValueRange range = ValueRange::Any;
 };
 
-// The first element of parameter I, in the order of its list, whose value as it stands lies
-// outside the valid range of the parameter-file column of its model array, there where the model
-// reads that column (the glacier columns in glacier zones only); false when there is none. The
-// bounds are taken as typed and every element moves from its own start value, so a value within
-// the bounds may still lie outside the range.
-bool find_value_outside_range(int I, ValueOutsideRange& found);
+// The first element of parameter I, in the order of its list, whose value as it stands the
+// parameter file's reader would refuse in the column of its model array: a value that is no finite
+// 32-bit number (NaN, which the clamp to the bounds lets through), or one outside the column's
+// valid range there where the model reads that column (the glacier columns in glacier zones only);
+// false when there is none. The bounds are taken as typed and every element moves from its own
+// start value, so a value within the bounds may still lie outside the range.
+bool find_unusable_value(int I, UnusableValue& found);
 
 }  // namespace talven

@@ -84,6 +84,30 @@ TEST(CandidateNotRun, ValuesOutsideTheirRangeOrASoilWithoutRoomAreNotRun) {
         {"field capacity of a water body below it", "FK", 2, MOD_LUMPED, {{2, 1, 0, 0.5f}}, 0.5f, 0.1f, ""},
         {"field capacity of a land zone of subbasin 2 below it", "FK", 2, MOD_LUMPED, {{2, 2, 0, 0.5f}}, 0.5f, 0.05f,
          "the field capacity FK_ 0.05 of subbasin 2, zone 2 lies below its wilting point PWP_ 0.2"},
+        // The mixed method from a start value of 3e38 with the candidate 3e38 about the mean -1, in
+        // 32-bit arithmetic: (3e38 + 3e38 + 1) * 0.5 is +infinity, (1.5e38 * 3e38) / -1 is
+        // -infinity, and their sum NaN, which the clamp to the bounds (x > U, x < L) lets through
+        // (from a start value of 0 the sum is 1.5e38, clamped to 100). The parameter file's reader
+        // refuses NaN in every column and every row, so no such element is run, with a range or
+        // without one.
+        {"NaN in a column without a range", "SNOWTRT", 2, MOD_MIXED, {{1, 1, 0, 3.0e38f}}, -1.0f, 3.0e38f,
+         "the value NaN of SNOWTRT in subbasin 1, zone 1 is not a finite number"},
+        {"NaN in a column with a range, after an element that can run", "TAB1", 2, MOD_MIXED,
+         {{1, 1, 0, 0.0f}, {1, 2, 0, 3.0e38f}}, -1.0f, 3.0e38f,
+         "the value NaN of TAB1 in subbasin 1, zone 2 is not a finite number"},
+        {"NaN in a glacier column of a zone that is no glacier", "GLAC_TAB", 2, MOD_MIXED, {{1, 2, 0, 3.0e38f}}, -1.0f,
+         3.0e38f, "the value NaN of GLAC_TAB in subbasin 1, zone 2 is not a finite number"},
+        {"NaN of a subbasin", "NSRHOMAX", 2, MOD_MIXED, {{2, 1, 0, 3.0e38f}}, -1.0f, 3.0e38f,
+         "the value NaN of NSRHOMAX in subbasin 2 is not a finite number"},
+        {"NaN of a month", "INTMAX", 3, MOD_MIXED, {{1, 2, 1, 3.0e38f}}, -1.0f, 3.0e38f,
+         "the value NaN of INTMAX in subbasin 1, zone 2, month 1 is not a finite number"},
+        // The relative method from 3e38 with the candidate 3e38: 9e76 is +infinity in 32 bits,
+        // divided by the mean 1 or -1. An infinity is clamped to the bound it passes.
+        {"+infinity clamped to the upper bound", "SNOWTRT", 2, MOD_RELATIVE, {{1, 1, 0, 3.0e38f}}, 1.0f, 3.0e38f, ""},
+        {"-infinity clamped to the lower bound", "SNOWTRT", 2, MOD_RELATIVE, {{1, 1, 0, 3.0e38f}}, -1.0f, 3.0e38f,
+         ""},
+        {"-infinity clamped to the lower bound of a time constant", "TAB1", 2, MOD_RELATIVE, {{1, 1, 0, 3.0e38f}},
+         -1.0f, 3.0e38f, "the value -100 of TAB1 in subbasin 1, zone 1 must be above 0"},
     };
     ScratchFolder folder("candidate-not-run");
     write_fixture_input_files();
