@@ -5,13 +5,11 @@
 // once every one of them is known to be writable.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "e2e/e2e_basins.hpp"
 
@@ -141,17 +139,10 @@ TEST(ReplacedFiles, StateFileIsPutInPlaceLastOfTheRunsFiles) {
     const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.txt");
     write_file(outside, "outside the working folder\n");
     fs::remove(dir / "output" / "stats.txt");
-    // The answers up to the statistic options, then, once that question is asked (the guard of a
-    // minute only catches a hang), the link and the rest.
-    const std::string cmd = "cd '" + dir.string() + "' && { printf '1\\ny\\n1\\n1\\n1\\n'; i=0; "
-                            "while [ $i -lt 600 ] && ! grep -q 'select statistic option' .stdout 2>/dev/null; "
-                            "do sleep 0.1; i=$((i+1)); done; ln -s '" + outside.string() + "' output/stats.txt; "
-                            "printf '0\\n\\n'; } | " + ONE_THREAD + " '" + TALVEN_BINARY + "' > .stdout 2> .stderr";
-    const int rc = std::system(cmd.c_str());
-    ProgramRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file(dir / ".stdout");
-    r.err = read_file(dir / ".stderr");
+    // The answers up to the statistic options, then, once that question is asked, the link and the
+    // rest.
+    const ProgramRun r = run_program_acting_at(dir, "1\ny\n1\n1\n1\n", "select statistic option:",
+                                               "ln -s '" + outside.string() + "' output/stats.txt", "0\n\n", ONE_THREAD);
     ASSERT_TRUE(fs::is_symlink(dir / "output" / "stats.txt")) << r.out << r.err;
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("ERROR: the result file \"output/stats.txt\" is a symbolic link"), std::string::npos) << r.err;
