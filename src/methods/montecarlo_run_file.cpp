@@ -32,7 +32,7 @@ std::string montecarlo_run_folder_fault() {
     switch (at.error) {
         case 0: return {};
         case ENOENT: return "is missing";
-        case ENOTDIR: return "cannot be used: " + folder + " is no folder";
+        case ENOTDIR: return "cannot be used: " + way_stop_part(folder, true) + " is no folder";
         case EXDEV:
         case WAY_LINKS_WITHOUT_END: return "cannot be used: " + way_fault_clause(folder, at.error, true);
         default: return "cannot be opened (" + std::string(std::strerror(at.error)) + ")";
