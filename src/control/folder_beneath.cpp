@@ -211,7 +211,7 @@ int open_folder_beneath(int base, std::string_view rest, WayFault* fault) {
             return fail(why);
         }
         const std::string folder = walk.spelled();
-        followed.push_back({joined(folder, part), target, folder});
+        followed.push_back({joined(folder, part), target, folder, {}});
         if (static_cast<int>(followed.size()) > WAY_LINK_BOUND) {
             if (fault != nullptr) *fault = followed.back();
             errno = ELOOP;
