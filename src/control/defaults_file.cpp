@@ -16,6 +16,7 @@
 #include "control/stop.hpp"
 #include "control/own_output_files.hpp"
 #include "control/result_file_names.hpp"
+#include "control/result_name_question.hpp"
 #include "control/table_checks.hpp"
 
 namespace talven {
@@ -237,6 +238,15 @@ NameAsWritten& monitor_name() {
 std::span<const std::string_view> defaults_file_keys() { return KEYS; }
 
 const NameAsWritten& monitor_file_name_as_written() { return monitor_name(); }
+
+void check_monitor_file_name() {
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (DEFAULTS_KEYS[key].use != Use::Calibration) continue;
+        if (monitor_name().quote_left_open) refuse_defaults(open_quote_text(key));
+        const std::string fault = taken_name_fault(monitor_name().name, NamedResult::Monitor);
+        if (!fault.empty()) refuse_defaults(free_text("ERROR: ", KEYS[key], " in \"", DEFAULTS_NAME, "\": ", fault));
+    }
+}
 
 std::string open_quote_words(std::string_view key) {
     return "the file name of " + std::string(key) + " in \"" + std::string(DEFAULTS_NAME) + "\" " +

@@ -26,10 +26,17 @@ std::vector<std::string_view> path_parts(std::string_view path) {
 
 namespace {
 
-// Puts the parts of `path` before the parts still to walk.
-void put_in_front(std::deque<std::string>& parts, std::string_view path) {
+// A part still to walk, with the link whose target it comes from (-1: a part of the path itself),
+// so that a ".." that climbs out is laid to the link that holds it.
+struct WayPart {
+    std::string name;
+    int link = -1;  // index into the links followed
+};
+
+// Puts the parts of `path`, from link `link`, before the parts still to walk.
+void put_in_front(std::deque<WayPart>& parts, std::string_view path, int link) {
     const std::vector<std::string_view> split = path_parts(path);
-    parts.insert(parts.begin(), split.begin(), split.end());
+    for (auto part = split.rbegin(); part != split.rend(); ++part) parts.push_front({std::string(*part), link});
 }
 
 // The target of the link `name` in `folder`; false when `name` is no link.
@@ -164,11 +171,10 @@ private:
 
 int open_folder_beneath(int base, std::string_view rest, WayFault* fault) {
     Walk walk(base);
-    std::deque<std::string> parts;
-    put_in_front(parts, rest);
-    int links = 0;
-    WayFault followed;  // the last link followed
-    WayFault led_out;   // the link after which the walk left the base
+    std::deque<WayPart> parts;
+    put_in_front(parts, rest, -1);
+    std::vector<WayFault> followed;  // the links followed, in order
+    WayFault led_out;                // the link after which the walk left the base
     // Fails with errno, EXDEV where the walk is outside the base, wherever it would have gone on.
     const auto fail = [&](int why) {
         if (!walk.inside()) why = EXDEV;
@@ -177,13 +183,17 @@ int open_folder_beneath(int base, std::string_view rest, WayFault* fault) {
         return -1;
     };
     while (!parts.empty()) {
-        const std::string part = std::move(parts.front());
+        const WayPart way_part = std::move(parts.front());
         parts.pop_front();
+        const std::string& part = way_part.name;
         const bool was_inside = walk.inside();
         if (part == "..") {
             const bool up = walk.up();
             const int why = errno;
-            if (was_inside && !walk.inside()) led_out = followed;
+            // The link whose target holds this "..": it climbs out, whatever links its target
+            // passed through before.
+            if (was_inside && !walk.inside() && way_part.link >= 0)
+                led_out = followed[static_cast<std::size_t>(way_part.link)];
             if (!up) return fail(why);
             continue;
         }
@@ -195,19 +205,23 @@ int open_folder_beneath(int base, std::string_view rest, WayFault* fault) {
         const int why = errno;
         std::string target;
         // A link is no folder to an open that follows none (ENOTDIR, or ELOOP on some systems).
-        if ((why != ENOTDIR && why != ELOOP) || !read_link(walk.here(), part, target)) return fail(why);
+        if ((why != ENOTDIR && why != ELOOP) || !read_link(walk.here(), part, target)) {
+            // Where something that is no folder stands on the way, the walk stops at it.
+            if (why == ENOTDIR && walk.inside() && fault != nullptr) fault->stop = joined(walk.spelled(), part);
+            return fail(why);
+        }
         const std::string folder = walk.spelled();
-        followed = {joined(folder, part), target, folder};
-        if (++links > WAY_LINK_BOUND) {
-            if (fault != nullptr) *fault = followed;
+        followed.push_back({joined(folder, part), target, folder, {}});
+        if (static_cast<int>(followed.size()) > WAY_LINK_BOUND) {
+            if (fault != nullptr) *fault = followed.back();
             errno = ELOOP;
             return -1;
         }
-        put_in_front(parts, target);
+        put_in_front(parts, target, static_cast<int>(followed.size()) - 1);
         if (target.starts_with('/')) {
             const bool rooted = walk.from_root();
             const int from_root_why = errno;
-            if (was_inside && !walk.inside()) led_out = followed;
+            if (was_inside && !walk.inside()) led_out = followed.back();
             if (!rooted) return fail(from_root_why);
         }
     }

@@ -22,10 +22,12 @@ inline constexpr int WAY_LINK_BOUND = 40;
 // spelled as the walk went, relative to the folder it started from ("grid/above"; "../x" after a
 // link that climbed above it; an absolute path after a link with an absolute target).
 struct WayFault {
-    std::string link;    // EXDEV: the link that led out (empty when none did: a ".." of `rest`);
-                         // ELOOP: the link beyond WAY_LINK_BOUND
+    std::string link;    // EXDEV: the link whose target led out (the one that holds the ".." that
+                         // climbed out, or the absolute target; empty when none did: a ".." of
+                         // `rest`); ELOOP: the link beyond WAY_LINK_BOUND
     std::string target;  // its target, as the link holds it
     std::string folder;  // the folder that holds that link ("" for the folder the walk started from)
+    std::string stop;    // ENOTDIR: the part of the way that is no folder, where the walk stopped
 };
 
 // Opens the folder `rest` (parts joined by '/'; empty and "." parts are passed over) below the
@@ -37,7 +39,7 @@ struct WayFault {
 // -1 and errno when the folder cannot be opened: EXDEV where the way ends outside `base` (or meets
 // a folder that is missing there), ELOOP at the link beyond WAY_LINK_BOUND (a loop of links, or a
 // chain of more than WAY_LINK_BOUND), else the system's reason (ENOENT, ENOTDIR, EACCES); `fault`,
-// when given, then says where (EXDEV, ELOOP).
+// when given, then says where (EXDEV, ELOOP, ENOTDIR).
 int open_folder_beneath(int base, std::string_view rest, WayFault* fault = nullptr);
 
 }  // namespace talven

@@ -204,6 +204,16 @@ std::string temporary_name_taken_words(const std::string& path, bool folder) {
            "\" stands under the name that the result file \"" + path + "\" is written under until it is whole";
 }
 
+// The line on standard error that names what stands under the temporary name of `path` and is
+// left as it is (a folder, when `folder`), with errno EEXIST.
+void refuse_taken_temporary(const std::string& path, bool folder) {
+    console_flush();
+    const std::string text =
+        showable_text("ERROR: " + temporary_name_taken_words(path, folder) + "; it is left as it is: remove it") + '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    errno = EEXIST;
+}
+
 // Descriptor of the new temporary file of a Whole file; -1 when the file cannot be replaced: a
 // link, a folder, a named pipe, device or socket, an earlier file that may not be written (it is
 // not replaced either), or a folder under the temporary name.
@@ -224,12 +234,7 @@ int open_temporary(const std::string& path, const std::string& temporary) {
         struct stat st {};
         const bool folder = ::fstatat(new_file.folder, new_file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                             S_ISDIR(st.st_mode);
-        console_flush();
-        const std::string text =
-            showable_text("ERROR: " + temporary_name_taken_words(path, folder) + "; it is left as it is: remove it") +
-            '\n';
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        errno = EEXIST;
+        refuse_taken_temporary(path, folder);
     }
     return fd;
 }
@@ -291,6 +296,15 @@ std::string temporary_name_taken(const std::string& path) {
     if (at.error != 0 || ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
         return {};
     return temporary_name_taken_words(path, true);
+}
+
+bool whole_file_can_be_placed(const std::string& path) {
+    const ResultPlace at(path);
+    if (at.error != 0) return failed_place(at, false);
+    if (what_stands(at, path) == Standing::Refused) return false;
+    if (temporary_name_taken(path).empty()) return true;
+    refuse_taken_temporary(path, true);
+    return false;
 }
 
 std::string temporary_path(const std::string& path) {

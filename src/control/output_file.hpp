@@ -91,6 +91,14 @@ bool open_step_files(const std::vector<std::string>& paths, std::string& failed)
 using TruncateCall = int (*)(int fd, off_t length);
 void set_truncate_call(TruncateCall call);
 
+// Whether the Whole file `path` can be made and put in place as things stand, looked at without
+// making anything: the refusals of OutputFile::open for it (a link, folder, named pipe, device or
+// socket under its name, an earlier file that may not be written, a folder under its temporary
+// name, a folder on its way that cannot be opened), each with its line on standard error, and
+// false with errno as the open would set it. A run looks at the files it writes at its end before
+// it starts, so that it is refused, in the words of the open, before it has computed anything.
+bool whole_file_can_be_placed(const std::string& path);
+
 // The temporary name of a Whole file: TEMPORARY_PREFIX before its name, in its folder.
 std::string temporary_path(const std::string& path);
 // What keeps the Whole file `path` from being written before anything is made: a folder under its

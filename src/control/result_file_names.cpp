@@ -71,7 +71,7 @@ std::string folder_fault(std::string_view name, std::string_view shown, int leve
     const ResultSpot spot = result_spot(name);
     const std::string folder = output_path(folder_part(name));
     if (spot.error == ENOENT) return "the folder " + folder + " does not exist (read: " + std::string(shown) + ")";
-    if (spot.error == ENOTDIR) return folder + " is no folder (read: " + std::string(shown) + ")";
+    if (spot.error == ENOTDIR) return way_stop_part(output_path(name)) + " is no folder (read: " + std::string(shown) + ")";
     // A link that leads out, or a loop of links, is named with its target.
     if (spot.error == EXDEV || spot.error == WAY_LINKS_WITHOUT_END)
         return "the folder " + folder + " cannot be used: " + way_fault_clause(folder, spot.error, true);

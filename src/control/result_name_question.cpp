@@ -21,16 +21,18 @@ NameAnswer refuse(std::string_view why) {
     return NameAnswer::Refused;
 }
 
-// A file that cannot be opened (errno says why): a symbolic link, named pipe, device or socket in
-// its place is named as such, since result files are regular files written through no link; a way
-// to it that leads out of output/ or round a loop of links, in the words that name the link.
-NameAnswer cannot_open(const std::string& path, std::string_view what) {
-    if (errno == EXDEV || errno == WAY_LINKS_WITHOUT_END) return refuse(std::string(what) + path + refusal_reason(errno, path));
-    if (errno == ELOOP) return refuse(path + " is a symbolic link, which the program writes no result file through");
-    if (errno == ENXIO) return refuse(path + " " + not_regular_clause(path));
-    if (errno == EISDIR) return refuse(path + " is a folder");
-    return refuse(std::string(what) + path);
+// Why a file cannot be opened (errno `why`), as a clause: a symbolic link, named pipe, device or
+// socket in its place is named as such, since result files are regular files written through no
+// link; a way to it that leads out of output/ or round a loop of links, in the words that name the
+// link; else `what` and the path.
+std::string open_fault(const std::string& path, std::string_view what, int why) {
+    if (why == EXDEV || why == WAY_LINKS_WITHOUT_END) return std::string(what) + path + refusal_reason(why, path);
+    if (why == ELOOP) return path + " is a symbolic link, which the program writes no result file through";
+    if (why == ENXIO) return path + " " + not_regular_clause(path);
+    if (why == EISDIR) return path + " is a folder";
+    return std::string(what) + path;
 }
+NameAnswer cannot_open(const std::string& path, std::string_view what) { return refuse(open_fault(path, what, errno)); }
 NameAnswer cannot_create(const std::string& path) { return cannot_open(path, "cannot create file "); }
 
 NameAnswer answer_file_use(std::string_view name, NamedResult whose, bool cut_at_slash) {
@@ -93,6 +95,20 @@ bool result_name_can_be_used(std::string_view name, NamedResult whose, std::stri
     }
     ::close(fd);
     return true;
+}
+
+std::string taken_name_fault(std::string_view name, NamedResult whose) {
+    const std::string fault = result_name_fault(name, whose);
+    if (!fault.empty()) return fault;
+    // What stands under the name is looked at without making or changing anything: a missing file
+    // is made when it is written.
+    const std::string path = output_path(name);
+    const int fd = open_regular_file(path, 0);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return errno == ENOENT ? std::string() : open_fault(path, "cannot write file ", errno);
 }
 
 }  // namespace talven

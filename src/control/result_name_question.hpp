@@ -27,5 +27,10 @@ void check_output_file_name(std::string_view name, std::int32_t& again, bool cut
 // `line_fault`, when not empty, is what is wrong with the line the name was read from (a quote left
 // open): the name is then refused in those words.
 bool result_name_can_be_used(std::string_view name, NamedResult whose, std::string_view line_fault = {});
+// What keeps a result name taken without a question from being used, in the words of its refusal
+// at the console without "- give another name": the rule of result names, or what stands under the
+// name (a symbolic link, a named pipe, device or socket, a file that cannot be written); empty when
+// it can be used. Nothing is made or changed.
+std::string taken_name_fault(std::string_view name, NamedResult whose);
 
 }  // namespace talven

@@ -131,6 +131,22 @@ int result_folder_way(std::string_view path) {
     return fd < 0 && (why == EXDEV || why == WAY_LINKS_WITHOUT_END) ? why : 0;
 }
 
+std::string way_stop_part(std::string_view path, bool folder) {
+    const std::optional<ResultPath> resolved = resolve_result_path(path);
+    WayFault fault;
+    if (resolved) {
+        // The walk is made again to find where it stops; what it finds now is said.
+        const int fd = open_path_folder(*resolved, folder_part(resolved->rest, folder), ResultPlace::Check::None, &fault);
+        if (fd >= 0) ::close(fd);
+    }
+    if (!resolved || fault.stop.empty()) {
+        if (folder) return std::string(path);
+        const std::size_t slash = path.rfind('/');
+        return std::string(slash == std::string_view::npos ? path : path.substr(0, slash));
+    }
+    return shown_path(*resolved, fault.stop);
+}
+
 std::string way_fault_clause(std::string_view path, int why, bool folder) {
     const std::optional<ResultPath> resolved = resolve_result_path(path);
     WayFault fault;

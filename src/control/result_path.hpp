@@ -77,4 +77,10 @@ int result_folder_way(std::string_view path);
 // the folder "output/"'.
 std::string way_fault_clause(std::string_view path, int why, bool folder = false);
 
+// Where the way to `path` (`folder` as above) stops at something that is no folder (a refusal with
+// ENOTDIR), as the user knows it: "output/plain" for "output/plain/b/x.txt" where output/plain is
+// a file, the part a link's target names where the link leads to a file. The folder part of `path`
+// itself where the walk, made again, finds no such part now.
+std::string way_stop_part(std::string_view path, bool folder = false);
+
 }  // namespace talven

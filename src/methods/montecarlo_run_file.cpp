@@ -1,15 +1,15 @@
 #include "methods/montecarlo_run_file.hpp"
 
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "calibration/calibration_data.hpp"
 #include "control/format.hpp"
 #include "control/model_data.hpp"
 #include "control/output_file.hpp"
 #include "control/own_output_files.hpp"
+#include "control/result_path.hpp"
 #include "control/stop.hpp"
 #include "statistics/statistics_data.hpp"
 
@@ -18,16 +18,25 @@ namespace talven {
 namespace {
 
 [[noreturn]] void stop_writing_run_file(const std::string& path) {
-    stop_with_message("ERROR: cannot write the run file \"" + path + "\"" + refusal_reason(errno));
+    stop_with_message("ERROR: cannot write the run file \"" + path + "\"" + refusal_reason(errno, path));
 }
 
 }  // namespace
 
 std::string montecarlo_run_folder() { return output_path(MONTECARLO_FOLDER_NAME); }
 
-bool montecarlo_run_folder_ready() {
-    std::error_code ec;
-    return std::filesystem::is_directory(montecarlo_run_folder(), ec);
+std::string montecarlo_run_folder_fault() {
+    const std::string folder = montecarlo_run_folder();
+    // The place of a run file in it, reached as the file is made.
+    const ResultPlace at(montecarlo_run_file_name(1));
+    switch (at.error) {
+        case 0: return {};
+        case ENOENT: return "is missing";
+        case ENOTDIR: return "cannot be used: " + way_stop_part(folder, true) + " is no folder";
+        case EXDEV:
+        case WAY_LINKS_WITHOUT_END: return "cannot be used: " + way_fault_clause(folder, at.error, true);
+        default: return "cannot be opened (" + std::string(std::strerror(at.error)) + ")";
+    }
 }
 
 std::string montecarlo_run_file_name(int run) {
@@ -44,7 +53,7 @@ void write_montecarlo_run_file(bool run_made) {
     const std::string name = montecarlo_run_file_name(OPT_ITER);
     OutputFile file;
     if (!file.open(name, false, stop_writing_run_file))
-        stop_with_message("ERROR: cannot create the run file \"" + name + "\"" + refusal_reason(errno));
+        stop_with_message("ERROR: cannot create the run file \"" + name + "\"" + refusal_reason(errno, name));
 
     std::string line = "ND";
     for (int k = 1; k <= OF_NUM; ++k) {

@@ -7,8 +7,12 @@ namespace talven {
 
 // "output/res", the folder of the run files; the program does not create it.
 std::string montecarlo_run_folder();
-// True when output/res is a folder (or a link to one).
-bool montecarlo_run_folder_ready();
+// What keeps the run files from being made in output/res, looked at as they are made (its way
+// walked beneath output/, a link followed while it stays inside), as a clause after the folder's
+// name: "is missing"; "cannot be used: output/res is no folder"; "cannot be used: " and the words
+// that name a link on its way that leads out of output/, or the loop of links on it, with its
+// target. Empty when the folder can take the run files.
+std::string montecarlo_run_folder_fault();
 
 // "output/res/MC_var_" followed by the run number with at least five digits (leading zeros; a
 // number above 99999 takes as many digits as it has) and ".txt".

@@ -197,6 +197,11 @@ OutputFile& pending_state_file() {
 
 }  // namespace
 
+void check_state_file() {
+    if (!whole_file_can_be_placed(output_path(STATE_FILE_NAME)))
+        refuse_state_file(ErrorNumber::StateFileNotCreated, "Error opening ", create_failure_line, errno);
+}
+
 void save_state_variables() {
     free_line("save state-variables to ", STATE_FILE.padded());
     OutputFile& file = pending_state_file();

@@ -9,6 +9,9 @@ namespace talven {
 // step files marks a run that wrote every file of its end. Error 10 when the file cannot be
 // created, 11 when a write fails (here, or at the close of place_state_file).
 void save_state_variables();
+// Error 10, in the words of save_state_variables, when output/statevar.dmp could not be made and
+// put in place as things stand: looked at before the run that writes it.
+void check_state_file();
 // Puts the state file written by save_state_variables in place (nothing when none waits).
 void place_state_file();
 // Sets the states of every zone and snow class of the basin from input/statevar.dmp. Error 8 when

@@ -69,13 +69,16 @@ void dispatch_method(CalibrationPass& p) {
 bool run_initial_and_method(CalibrationPass& pass) {
     const bool weighted = is_weighted_method(OPTMETHOD);
     // Monte Carlo writes a run file for every model run into output/res, which the program does
-    // not create: without the folder no model run is made and no run file is written, the monitor
+    // not create: without the folder, or with one the run files cannot be made in (a link on its
+    // way that leads out of output/), no model run is made and no run file is written, the monitor
     // file holds the error, and the pass is asked again.
     const OptimizationMethod* method = find_optimization_method(OPTMETHOD);
-    if (method != nullptr && method->run_files && !montecarlo_run_folder_ready()) {
+    const std::string run_folder_fault =
+        method != nullptr && method->run_files ? montecarlo_run_folder_fault() : std::string();
+    if (!run_folder_fault.empty()) {
         console_line("");
-        console_and_monitor_line(" ERROR: the folder \"" + montecarlo_run_folder() +
-                                 "\" for the Monte Carlo run files is missing - the optimization is not started");
+        console_and_monitor_line(" ERROR: the folder \"" + montecarlo_run_folder() + "\" for the Monte Carlo run files " +
+                                 run_folder_fault + " - the optimization is not started");
         close_monitor_file();
         console_answer_refused();
         return false;

@@ -22,6 +22,7 @@
 #include "results/runoff_binary.hpp"
 #include "statistics/compute_statistics.hpp"
 #include "statistics/objective_settings.hpp"
+#include "statistics/report_header.hpp"
 #include "statistics/runoff_report.hpp"
 #include "statistics/statistics_report.hpp"
 #include "statistics/statistics_table.hpp"
@@ -58,6 +59,18 @@ void write_end_block(long long start_seconds) {
     wait_for_enter();
 }
 
+// A single run writes its state file, the runoff and the statistics file and TALVEN.runoffB
+// when the model has run through the period: what would keep one of them from being written (a
+// link in its place) stops the run before it starts, in the words of its writer. A calibration
+// writes none of them.
+void check_files_of_the_runs_end() {
+    if (RUN_MODE == 1) return;
+    if (RUN_MODE == 0) check_state_file();
+    check_report_file(RUNOFFFILE);
+    check_runoff_binary();
+    check_report_file(STATSFILE);
+}
+
 }  // namespace
 
 int main_program() {
@@ -73,6 +86,7 @@ int main_program() {
     ERROR_NUMBER = 0;
     init_statistics_table();
     set_up_run();
+    check_files_of_the_runs_end();
     check_inputs_read_again();
 
     const long long start_seconds = clock_seconds();

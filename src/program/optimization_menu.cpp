@@ -53,6 +53,9 @@ void start_calibration() {
     write_blank_lines(3);
     free_line("%%%%%%%%%%%%%%% optimization %%%%%%%%%%%%%%%");
     OPTFILE_DEFAULT = monitor_file_name_as_written();
+    // The monitor file of defaults.txt is taken without a question: one that cannot be used stops
+    // the calibration here, before any model run.
+    check_monitor_file_name();
     console_prompt(" original");
     STORE_FLAG = 1;
     store_restore_parameters();

@@ -19,15 +19,23 @@ void refuse_result_file(const std::string& path) {
     stop_on_write_failure(path);
 }
 
-}  // namespace
-
-void open_result_file(OutputFile& file, const std::string& path, bool text, Placement placement) {
-    if (file.open(path, text, refuse_result_file, placement)) return;
-    // Named in the line on the steps the result files hold as a file that holds nothing of them.
+// A result file that cannot be made: named in the line on the steps the result files hold as a
+// file that holds nothing of them; then the stop.
+[[noreturn]] void refuse_opening(const std::string& path) {
     const int why = errno;
     note_step_file_not_opened(path);
     errno = why;
     stop_on_write_failure(path);
+}
+
+}  // namespace
+
+void open_result_file(OutputFile& file, const std::string& path, bool text, Placement placement) {
+    if (!file.open(path, text, refuse_result_file, placement)) refuse_opening(path);
+}
+
+void check_whole_result_file(const std::string& path) {
+    if (!whole_file_can_be_placed(path)) refuse_opening(path);
 }
 
 void check_result_file(OutputFile& file, const std::string& path) {

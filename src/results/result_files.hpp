@@ -16,6 +16,10 @@ static_assert(std::endian::native == std::endian::little, "binary result files a
 // their lines with CR LF.
 void open_result_file(OutputFile& file, const std::string& path, bool text,
                       Placement placement = Placement::InPlace);
+// Stops the program, in the words of open_result_file, when the file written Whole at `path`
+// could not be made and put in place as things stand (whole_file_can_be_placed): looked at before
+// the run that writes it.
+void check_whole_result_file(const std::string& path);
 // Stops the program when a write to the open file has failed, naming the file and the reason (the
 // file is closed first: what it holds ends where its write failed).
 void check_result_file(OutputFile& file, const std::string& path);

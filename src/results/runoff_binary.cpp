@@ -9,6 +9,8 @@
 
 namespace talven {
 
+void check_runoff_binary() { check_whole_result_file(output_path(RUNOFF_BINARY_NAME)); }
+
 void write_runoff_binary() {
     const std::string path = output_path(RUNOFF_BINARY_NAME);
     OutputFile file;

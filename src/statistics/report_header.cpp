@@ -15,14 +15,22 @@ namespace {
 
 std::string report_path(const Text50& name) { return output_path(name.str()); }
 
+// A report file that cannot be made, named with the reason (errno).
+[[noreturn]] void refuse_report_file(const std::string& path) { stop_with_message(create_failure_line(path, errno)); }
+
 }  // namespace
+
+void check_report_file(const Text50& name) {
+    const std::string path = report_path(name);
+    if (!whole_file_can_be_placed(path)) refuse_report_file(path);
+}
 
 void open_report_file(OutputFile& file, const Text50& name) {
     const std::string path = report_path(name);
     if (!is_safe_relative_name(name.str())) {
         stop_with_message("ERROR: the result file \"" + path + "\" would lie outside the folder output/");
     }
-    if (!file.open(path, true, stop_on_write_failure, Placement::Whole)) stop_with_message(create_failure_line(path, errno));
+    if (!file.open(path, true, stop_on_write_failure, Placement::Whole)) refuse_report_file(path);
 }
 
 std::string report_title_line(std::string_view untitled) {

@@ -13,6 +13,9 @@ namespace talven {
 // file that cannot be created, ends the program with a message naming the file; so does a write
 // found failed when the file is closed.
 void open_report_file(OutputFile& file, const Text50& name);
+// Stops the program, in the words of open_report_file, when output/<name> could not be made and
+// put in place as things stand (whole_file_can_be_placed): looked at before the run that writes it.
+void check_report_file(const Text50& name);
 
 // The project title with all its 50 characters and ", ", or `untitled` when the title is
 // "[none]", then the current local time as hh:mm dd.mm.yyyy.

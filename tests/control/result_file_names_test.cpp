@@ -24,6 +24,11 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
     std::filesystem::create_directory_symlink("loop_a", dir / "output" / "loop_b");
     std::filesystem::create_directory_symlink("runs", dir / "output" / "also_runs");
     talven::testing::write_file(dir / "output" / "my runs.txt", "");
+    std::filesystem::create_symlink("my runs.txt", dir / "output" / "to-file");
+    // A link whose target climbs out of output/ after it has passed through a link that stays inside.
+    std::filesystem::create_directories(dir / "output" / "runs" / "sub");
+    std::filesystem::create_directory_symlink("runs", dir / "output" / "hop");
+    std::filesystem::create_directory_symlink("hop/sub/../../..", dir / "output" / "climbs");
     const auto outside_folder = talven::testing::scratch_folder("result-names-outside");
     std::filesystem::create_directory_symlink(outside_folder, dir / "output" / "linked-out");
     std::filesystem::create_directory_symlink("runs", dir / "output" / "linked-runs");
@@ -72,9 +77,17 @@ TEST(ResultFileNames, FaultsInTheirWordsAndNamesThatPass) {
         {"./runs//x.txt", NamedResult::Saved, ""},
         {"sub/x.txt", NamedResult::Monitor, "the folder output/sub does not exist (read: sub/x.txt)"},
         {"my runs.txt/x.txt", NamedResult::Saved, "output/my runs.txt is no folder (read: my runs.txt/x.txt)"},
+        // The part where the way stops at something that is no folder, not the whole folder part;
+        // through a link, the part its target names.
+        {"my runs.txt/b/x.txt", NamedResult::Saved, "output/my runs.txt is no folder (read: my runs.txt/b/x.txt)"},
+        {"to-file/b/x.txt", NamedResult::Setting, "output/my runs.txt is no folder (read: to-file/b/x.txt)"},
         // A link that leads out, or a loop of links, is named with its target.
         {"out/x.txt", NamedResult::Saved,
          "the folder output/out cannot be used: the link \"output/out\" (to \"../elsewhere\") leads out of output/"},
+        // The link whose target climbs out, not the last link followed on the way.
+        {"climbs/x.txt", NamedResult::Saved,
+         "the folder output/climbs cannot be used: the link \"output/climbs\" (to \"hop/sub/../../..\") leads out "
+         "of output/"},
         {"loop_a/x.txt", NamedResult::Saved,
          "the folder output/loop_a cannot be used: its way holds a loop of links, or more than 40 links: the walk "
          "met the link after the 40th, \"output/loop_a\" (to \"loop_b\"), in the folder \"output/\""},

@@ -233,6 +233,11 @@ TEST(ResultPath, ARefusedWayNamesTheLinkAndItsTarget) {
     const std::string chain_of_40 = chain(40);
     const std::string chain_of_41 = chain(41);
     fs::create_directory_symlink("../../climbs-out", "output/grid/up-and-out");
+    // output/grid/via-hop -> hop/../../.., output/grid/hop -> sub: the ".." that leaves output/ is
+    // via-hop's, read after hop was followed.
+    fs::create_directories("output/grid/sub");
+    fs::create_directory_symlink("sub", "output/grid/hop");
+    fs::create_directory_symlink("hop/../../..", "output/grid/via-hop");
     fs::create_directory_symlink(outside, "output/grid/absolute-out");
     fs::create_directory_symlink(outside / "missing", "output-of-the-working-folder");
     struct Case {
@@ -250,6 +255,8 @@ TEST(ResultPath, ARefusedWayNamesTheLinkAndItsTarget) {
          "\"output/chain/41-40\" (to \"../grid\"), in the folder \"output/chain\""},
         {"output/grid/up-and-out/x.asc", EXDEV,
          "the link \"output/grid/up-and-out\" (to \"../../climbs-out\") leads out of output/"},
+        {"output/grid/via-hop/x.asc", EXDEV,
+         "the link \"output/grid/via-hop\" (to \"hop/../../..\") leads out of output/"},
         {"output/grid/absolute-out/x.asc", EXDEV,
          "the link \"output/grid/absolute-out\" (to \"" + outside.string() + "\") leads out of output/"},
         {"output-of-the-working-folder/x.txt", EXDEV,

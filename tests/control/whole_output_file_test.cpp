@@ -5,8 +5,10 @@
 // made or written; so is a named pipe or a socket, which is never opened.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -223,3 +225,64 @@ TEST(WholeOutputFile, FolderUnderTheTemporaryNameIsNamedAndLeft) {
     EXPECT_EQ(read_file(path), EARLIER);
 }
 
+
+// What keeps a file written whole from being made is seen before anything is made, in the words
+// and with the errno of the open: a run looks at the files of its end before it starts. Nothing is
+// made by the look, and what stands under the name stays.
+TEST(WholeOutputFile, FileThatCannotBePlacedIsSeenBeforeAnythingIsMade) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    talven::testing::WorkingFolder working("whole-look-ahead");
+    const fs::path dir = "output";
+    write_file(dir / "earlier.txt", EARLIER);
+    fs::create_symlink("earlier.txt", dir / "link.txt");
+    fs::create_directories(dir / "folder.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
+    write_file(dir / "taken.txt", EARLIER);
+    fs::create_directories(temporary_path((dir / "taken.txt").string()));
+    struct Case {
+        const char* name;
+        int why;           // errno of the refusal; 0 where the file can be placed
+        std::string line;  // the line on standard error
+    };
+    const Case cases[] = {
+        {"new.txt", 0, ""},
+        {"earlier.txt", 0, ""},
+        {"link.txt", ELOOP,
+         "ERROR: the result file \"output/link.txt\" is a symbolic link: the program writes no result file through a "
+         "link; remove the link\n"},
+        {"folder.txt", EISDIR, ""},
+        {"pipe.txt", ENXIO,
+         "ERROR: the result file \"output/pipe.txt\" is a named pipe, not a regular file: the program writes its "
+         "result files as regular files only; remove it\n"},
+        {"taken.txt", EEXIST,
+         "ERROR: the folder \"output/.talven-new.taken.txt\" stands under the name that the result file "
+         "\"output/taken.txt\" is written under until it is whole; it is left as it is: remove it\n"},
+    };
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir)) found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        SCOPED_TRACE(path);
+        // The look, and then the open, each with its errno as the exit status.
+        EXPECT_EXIT(
+            {
+                ::alarm(120);
+                std::_Exit(whole_file_can_be_placed(path) ? 0 : errno);
+            },
+            ::testing::ExitedWithCode(c.why), "^" + c.line + "$");
+        if (c.why == 0) continue;
+        EXPECT_EXIT(
+            {
+                ::alarm(120);
+                OutputFile file;
+                std::_Exit(file.open(path, false, stop_on_write_failure, Placement::Whole) ? 0 : errno);
+            },
+            ::testing::ExitedWithCode(c.why), "^" + c.line + "$");
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(read_file(dir / "earlier.txt"), EARLIER);
+}

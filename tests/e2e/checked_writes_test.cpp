@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/child_program.hpp"
 #include "e2e/e2e_basins.hpp"
@@ -25,7 +26,8 @@ constexpr int GUARD_SECONDS = 300;
 // One writer of each family with a symbolic link in place of its file: to /dev/full, to a file
 // outside the working folder, and dangling (its target would be made outside). The run stops with
 // status 1 and a line naming the link; the link stays, and what it points to is neither written
-// nor made. (A write that fails on a full disk is reported in the same words as before the links
+// nor made. Every one stops the run before the model has computed a step: the files of the run's
+// end are looked at when the run starts, in the words of their writers. (A write that fails on a full disk is reported in the same words as before the links
 // were refused: tests/control/whole_output_file_test.cpp, the state file's and the monitor
 // file's tests under a file-size limit.)
 TEST(CheckedWrites, ResultFileThatIsALinkStopsNamingIt) {
@@ -42,6 +44,9 @@ TEST(CheckedWrites, ResultFileThatIsALinkStopsNamingIt) {
          " ERROR: cannot create output/TMMON_calc_200010-200110.txt\n"},
         {"state file", "statevar.dmp", SINGLE_RUN, " Error opening statevar.dmp"},
         {"runoff file", "runoff.txt", SINGLE_RUN, "ERROR: cannot create the result file \"output/runoff.txt\""},
+        {"statistics file", "stats.txt", SINGLE_RUN, "ERROR: cannot create the result file \"output/stats.txt\""},
+        {"statistics file of run mode 2", "stats.txt", RUN_MODE_2,
+         "ERROR: cannot create the result file \"output/stats.txt\""},
         {"binary file", "TALVEN.runoffB", SINGLE_RUN,
          "ERROR: cannot write the result file \"output/TALVEN.runoffB\""},
         {"step file", "TALVEN.plus1", SINGLE_RUN, "ERROR: cannot write the result file \"output/TALVEN.plus1\""},
@@ -64,6 +69,9 @@ TEST(CheckedWrites, ResultFileThatIsALinkStopsNamingIt) {
                 << r.err;
             EXPECT_NE((r.out + r.err).find(c.closing), std::string::npos) << r.out << r.err;
             EXPECT_TRUE(fs::is_symlink(dir / "output" / c.file));
+            // The model run's closing lines, in every run mode.
+            const bool model_ran = r.out.find(" Time elapsed: ") != std::string::npos;
+            EXPECT_FALSE(model_ran) << r.out;
             if (std::string(target) == "outside") {
                 EXPECT_EQ(read_file(outside), "outside the working folder\n");
             }
@@ -124,5 +132,52 @@ TEST(CheckedWrites, ConsoleReaderGoneEndsTheProgramBySigpipe) {
     const int status = child.finish(GUARD_SECONDS);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    fs::remove_all(dir);
+}
+
+// The files of a run's end are looked at only where the run writes them: run mode 2 writes no
+// state file, and a calibration none of the files of defaults.txt (it writes the names typed at
+// its save menu). A link in their place lets such a run end as it does without it, and stays.
+// Where a run does write the file, a folder under its temporary name stops it before the model
+// runs too, named as when the file is written.
+TEST(CheckedWrites, FilesOfTheRunsEndAreLookedAtWhereTheRunWritesThem) {
+    // A DDS pass without iterations on FK of every zone, NSE of subbasin 1; nothing saved, quit.
+    const std::string calibration = "1\ny\n2\n1\n1\n3\n" "1\n1\n14\n-1\n0\n1\ny\n" "1\n1\n1\n0\ny\n" "1\n0\n" "0\n4\n";
+    struct Case {
+        const char* label;
+        const std::string answers;
+        std::vector<const char*> links;
+    };
+    const Case cases[] = {
+        {"run mode 2", RUN_MODE_2, {"statevar.dmp"}},
+        {"calibration", calibration, {"runoff.txt", "stats.txt", "TALVEN.runoffB", "statevar.dmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto dir = basin_small_copy("end-files-not-written");
+        const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.txt");
+        write_file(outside, "outside the working folder\n");
+        for (const char* name : c.links) fs::create_symlink(outside, dir / "output" / name);
+        const ProgramRun r = run_program(dir, c.answers, ONE_THREAD);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("#### End of program ####"), std::string::npos) << r.out;
+        for (const char* name : c.links) EXPECT_TRUE(fs::is_symlink(dir / "output" / name)) << name;
+        EXPECT_EQ(read_file(outside), "outside the working folder\n");
+        fs::remove(outside);
+        fs::remove_all(dir);
+    }
+
+    const auto dir = basin_small_copy("end-file-temporary-folder");
+    fs::create_directories(dir / "output" / ".talven-new.runoff.txt");
+    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: the folder \"output/.talven-new.runoff.txt\" stands under the name that the result "
+                         "file \"output/runoff.txt\" is written under until it is whole; it is left as it is: remove "
+                         "it\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("ERROR: cannot create the result file \"output/runoff.txt\"\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(" Time elapsed: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_directory(dir / "output" / ".talven-new.runoff.txt"));
     fs::remove_all(dir);
 }

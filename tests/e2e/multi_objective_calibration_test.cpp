@@ -125,19 +125,29 @@ TEST(MultiObjectiveCalibration, MonteCarloAndMoMCWriteRunFilesAndLetTheUserChoos
     EXPECT_EQ(rows[0], rows[1]);
 }
 
-// Without output/res as a folder (missing, or a file of its name in the way) a Monte Carlo or
-// moMC pass makes no model run and creates nothing: a line names the folder, on the console and
-// in the monitor file, and the pass begins again at the method menu; here a DDS pass without
-// iterations follows, and the program ends normally.
+// Without output/res as a folder (missing, a file of its name in the way, or a link that leads
+// out of output/) a Monte Carlo or moMC pass makes no model run and creates nothing: a line names
+// the folder (and the link with its target), on the console and in the monitor file, and the pass
+// begins again at the method menu; here a DDS pass without iterations follows, and the program
+// ends normally.
 TEST(MultiObjectiveCalibration, MonteCarloWithoutItsRunFolderStartsThePassAgainBeforeAnyModelRun) {
-    const std::string refused = "\n ERROR: the folder \"output/res\" for the Monte Carlo run files is missing - the "
-                                "optimization is not started\n";
     const std::string dds_pass = "3\n" + FK_EVERY_ZONE_0_TO_1 + WEIGHTED_OBJECTIVES + "1\n0\n" + SAVE_NOTHING_AND_QUIT;
+    enum class Res { Missing, File, LinkOut };
     for (const char* method : {"2\n", "6\n"}) {
-        for (const bool blocked : {false, true}) {
-            SCOPED_TRACE(std::string(method) + (blocked ? " file in the way" : " missing"));
+        for (const Res res : {Res::Missing, Res::File, Res::LinkOut}) {
+            const bool blocked = res == Res::File;
+            SCOPED_TRACE(std::string(method) + (blocked ? " file in the way" : res == Res::LinkOut ? " link out" : " missing"));
             const auto dir = basin_small_copy("monte-carlo-no-res");
             if (blocked) write_file(dir / "output" / "res", "not a folder\n");
+            if (res == Res::LinkOut) {
+                fs::create_directories(dir / "outside");
+                fs::create_directory_symlink("../outside", dir / "output" / "res");
+            }
+            const std::string fault = res == Res::Missing ? "is missing"
+                                      : blocked           ? "cannot be used: output/res is no folder"
+                                                : "cannot be used: the link \"output/res\" (to \"../outside\") leads out of output/";
+            const std::string refused = "\n ERROR: the folder \"output/res\" for the Monte Carlo run files " + fault +
+                                        " - the optimization is not started\n";
             const std::string objectives = method[0] == '2' ? WEIGHTED_OBJECTIVES : OBJECTIVES;
             const ProgramRun r = run_program(
                 dir, CALIBRATION_SETUP + method + FK_EVERY_ZONE_0_TO_1 + objectives + FIVE_ITERATIONS + dds_pass, ONE_THREAD);
@@ -151,6 +161,8 @@ TEST(MultiObjectiveCalibration, MonteCarloWithoutItsRunFolderStartsThePassAgainB
             EXPECT_EQ(monitor_rows(dir).size(), 1u);
             if (blocked)
                 EXPECT_EQ(read_file(dir / "output" / "res"), "not a folder\n");
+            else if (res == Res::LinkOut)
+                EXPECT_TRUE(fs::is_empty(dir / "outside"));
             else
                 EXPECT_FALSE(fs::exists(dir / "output" / "res"));
             fs::remove_all(dir);

@@ -116,8 +116,9 @@ TEST(ReplacedFiles, RunThatCannotWriteAStepFileLeavesTheEarlierStepFilesWhole) {
 }
 
 // The state file is put in place last of the files of a run's end, so that a statevar.dmp newer
-// than the step files marks a run that ended: a run stopped at its last file (a link in place of
-// the statistics file) has put the runoff file and TALVEN.runoffB in place but left the earlier
+// than the step files marks a run that ended: a run stopped at its last file (a link put in place
+// of the statistics file after the run has looked at the files of its end, while it asks for the
+// statistic options) has put the runoff file and TALVEN.runoffB in place but left the earlier
 // statevar.dmp, and no temporary file; a run that ends puts no file of output/ in place after it.
 TEST(ReplacedFiles, StateFileIsPutInPlaceLastOfTheRunsFiles) {
     const auto dir = basin_small_copy("state-file-last");
@@ -138,8 +139,11 @@ TEST(ReplacedFiles, StateFileIsPutInPlaceLastOfTheRunsFiles) {
     const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.txt");
     write_file(outside, "outside the working folder\n");
     fs::remove(dir / "output" / "stats.txt");
-    fs::create_symlink(outside, dir / "output" / "stats.txt");
-    const ProgramRun r = run_program(dir, SINGLE_RUN, ONE_THREAD);
+    // The answers up to the statistic options, then, once that question is asked, the link and the
+    // rest.
+    const ProgramRun r = run_program_acting_at(dir, "1\ny\n1\n1\n1\n", "select statistic option:",
+                                               "ln -s '" + outside.string() + "' output/stats.txt", "0\n\n", ONE_THREAD);
+    ASSERT_TRUE(fs::is_symlink(dir / "output" / "stats.txt")) << r.out << r.err;
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("ERROR: the result file \"output/stats.txt\" is a symbolic link"), std::string::npos) << r.err;
     EXPECT_NE(read_file(dir / "output" / "runoff.txt"), "earlier run\n");

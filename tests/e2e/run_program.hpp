@@ -80,17 +80,39 @@ inline std::filesystem::path fixture_copy(const std::string& fixture, const std:
     return dir;
 }
 
-inline ProgramRun run_program(const std::filesystem::path& workdir, const std::string& answers,
-                              const std::string& env = "") {
-    write_file(workdir / ".answers", answers);
-    const std::string cmd = "cd '" + workdir.string() + "' && " + env + " '" + TALVEN_BINARY +
-                            "' < .answers > .stdout 2> .stderr";
+// Runs the shell command `cmd`, which starts the program in `workdir` with its console output in
+// .stdout and .stderr there, and collects them with its exit status.
+inline ProgramRun run_collected(const std::filesystem::path& workdir, const std::string& cmd) {
     const int rc = std::system(cmd.c_str());
     ProgramRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.out = read_file(workdir / ".stdout");
     r.err = read_file(workdir / ".stderr");
     return r;
+}
+
+inline ProgramRun run_program(const std::filesystem::path& workdir, const std::string& answers,
+                              const std::string& env = "") {
+    write_file(workdir / ".answers", answers);
+    return run_collected(workdir, "cd '" + workdir.string() + "' && " + env + " '" + TALVEN_BINARY +
+                                      "' < .answers > .stdout 2> .stderr");
+}
+
+// Runs the program with the answers `before`; once its console shows `prompt` (where it waits for
+// the next answer), runs the shell command `action` in the working folder, then gives the answers
+// `after`: a change made while the program runs, at a known point of it. The wait for the prompt
+// (a minute at most) only catches a program that never shows it.
+inline ProgramRun run_program_acting_at(const std::filesystem::path& workdir, const std::string& before,
+                                        const std::string& prompt, const std::string& action,
+                                        const std::string& after, const std::string& env = "") {
+    write_file(workdir / ".answers-before", before);
+    write_file(workdir / ".answers-after", after);
+    write_file(workdir / ".prompt", prompt + "\n");
+    return run_collected(workdir, "cd '" + workdir.string() +
+                                      "' && { cat .answers-before; i=0; while [ $i -lt 600 ] && "
+                                      "! grep -qF -f .prompt .stdout 2>/dev/null; do sleep 0.1; i=$((i+1)); done; " +
+                                      action + "; cat .answers-after; } | " + env + " '" + TALVEN_BINARY +
+                                      "' > .stdout 2> .stderr");
 }
 
 }  // namespace talven::testing

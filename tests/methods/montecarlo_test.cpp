@@ -194,6 +194,27 @@ TEST_F(MonteCarlo, MissingRunFolderIsNotMade) {
     }
 }
 
+// A run file whose way leads out of output/ through a link (one made after the calibration looked
+// at the folder) stops the program naming the file, the link and its target; nothing is made
+// where the link leads.
+TEST_F(MonteCarlo, RunFileBehindALinkLeadingOutNamesTheLink) {
+    fs::remove_all("output/res");
+    fs::create_directories("outside");
+    fs::create_directory_symlink("../outside", "output/res");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            seam_record().candidates.clear();
+            run(3, "1\n");
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: cannot create the run file \"output/res/MC_var_00001.txt\": the link \"output/res\" \\(to "
+        "\"../outside\"\\) leads out of output/\n");
+    EXPECT_TRUE(fs::is_empty("outside"));
+    fs::remove("output/res");
+}
+
 TEST_F(MonteCarlo, SameSeedDrawsTheSameCandidates) {
     run(20, "1\n");
     const auto first = seam_record().candidates;

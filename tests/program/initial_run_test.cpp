@@ -270,16 +270,37 @@ TEST_F(InitialRun, MultiObjectiveMethodsStartFromAnInitialRunWithoutValue) {
 }
 
 // Monte Carlo and moMC write a run file per model run into output/res, which the program does not
-// create: without that folder (or with a file in its place) no model run is made, nothing is
-// created, and a line on the console and in the monitor file names the folder.
+// create: without that folder (or with a file in its place, or with a link on its way that leads
+// out of output/ or round a loop) no model run is made, nothing is created, and a line on the
+// console and in the monitor file names the folder, and the link with its target.
 TEST_F(InitialRun, MonteCarloWithoutItsRunFolderMakesNoRun) {
-    const std::string line =
-        "\n ERROR: the folder \"output/res\" for the Monte Carlo run files is missing - the optimization is not started\n";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        void (*make)();  // what stands at output/res
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "is missing"},
+        {"a file in its place", [] { test::write_text("output/res", "a file\n"); },
+         "cannot be used: output/res is no folder"},
+        {"a link that leads out",
+         [] {
+             fs::create_directories("elsewhere");
+             fs::create_directory_symlink("../elsewhere", "output/res");
+         },
+         "cannot be used: the link \"output/res\" (to \"../elsewhere\") leads out of output/"},
+        {"a loop of links", [] { fs::create_symlink("res", "output/res"); },
+         "cannot be used: its way holds a loop of links, or more than 40 links: the walk met the link after the "
+         "40th, \"output/res\" (to \"res\"), in the folder \"output/\""},
+    };
     for (const char* method : {"Monte Carlo", "moMC"}) {
-        for (const bool blocked : {false, true}) {
-            SCOPED_TRACE(std::string(method) + (blocked ? ", a file in its place" : ", missing"));
-            std::filesystem::remove_all("output/res");
-            if (blocked) test::write_text("output/res", "a file\n");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(method) + ", " + c.label);
+            fs::remove_all("output/res");
+            c.make();
+            const std::string line = std::string("\n ERROR: the folder \"output/res\" for the Monte Carlo run files ") +
+                                     c.fault + " - the optimization is not started\n";
             ASSERT_TRUE(open_monitor_file());
             seam_seen.clear();
             std::string console;
@@ -290,12 +311,10 @@ TEST_F(InitialRun, MonteCarloWithoutItsRunFolderMakesNoRun) {
             const std::string monitor = test::read_text("output/mon.txt");
             EXPECT_NE(monitor.find(line.substr(1)), std::string::npos) << monitor;
             EXPECT_EQ(monitor.find("run of optimization"), std::string::npos) << monitor;
-            if (blocked)
-                EXPECT_EQ(test::read_text("output/res"), "a file\n");
-            else
-                EXPECT_FALSE(std::filesystem::exists("output/res"));
         }
+        EXPECT_TRUE(fs::is_empty("elsewhere"));
     }
+    fs::remove("output/res");
 }
 
 TEST_F(InitialRun, DispatchByMethodName) {
