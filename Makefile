@@ -189,8 +189,10 @@ arm-build:
 
 # In make test: the ARM build runs under qemu's user-mode emulator, first the check of the
 # floating-point mode, then the example beside the release build's program; both runs must end
-# with exit status 0, and their statistics rows are shown and compared (tools/run_arm_example.sh).
-# Skipped, with the reason, where the cross compiler or qemu-aarch64 is missing or cannot run.
+# with exit status 0, and their statistics rows are shown and compared (tools/run_arm_example.sh);
+# each run under the emulator has a time limit, which fails the step. Skipped, with the reason,
+# where the cross compiler or qemu-aarch64 is missing or cannot run, or qemu-aarch64 does not end a
+# small program within its limit.
 test-arm: build
 	@if reason=$$(bash tools/arm_toolchain.sh); then \
 	  $(MAKE) --no-print-directory arm-build && \

@@ -13,6 +13,10 @@
 #     function of the mathematical library (exp, log, pow) on one machine can make a value round
 #     the other way; a larger difference fails. Then how many of the result files are the same
 #     byte for byte (but for the lines with the clock time of the run), for information.
+# Each run under the emulator has a time limit far above what it takes (the check a tenth of a
+# second, the example 2 to 15 seconds on a machine of 8 processors at a load average of 20 to 30):
+# a run that has not ended by then is stopped and fails the step with a line naming the limit, so
+# that an emulator that hangs holds neither make test nor the CI.
 # Usage: tools/run_arm_example.sh ARM_BUILD_FOLDER path/to/talven
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,9 +41,19 @@ done
 arm_build=$(cd -- "$arm_build" && pwd)
 source "$root/tools/example_folder.sh"
 source "$root/tools/clock_stamp.sh"
-emulate=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+source "$root/tools/emulator.sh"
+check_limit=60
+example_limit=300
 
-"${emulate[@]}" "$arm_build/fp_mode_check"
+status=0
+emulate "$check_limit" "$arm_build/fp_mode_check" < /dev/null || status=$?
+if [ "$status" -eq 124 ]; then
+  echo "FAILED: the check of the floating-point mode did not end within $check_limit s under qemu-aarch64" \
+       "(stopped there)" >&2
+  exit 1
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talven-arm.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -54,14 +68,19 @@ run() {
   local status=0
   (cd "$work/$name" && "$@" < "$root/example/answers.txt" > "$work/$name.console" 2>&1) || status=$?
   if [ "$status" -ne 0 ]; then
-    echo "the example run on $name ended with exit status $status; the end of its console:" >&2
+    if [ "$status" -eq 124 ] && [ "$name" = aarch64 ]; then
+      echo "FAILED: the example run on aarch64 did not end within $example_limit s under qemu-aarch64" \
+           "(stopped there); the end of its console:" >&2
+    else
+      echo "the example run on $name ended with exit status $status; the end of its console:" >&2
+    fi
     tail -n 20 "$work/$name.console" >&2
     exit 1
   fi
 }
 start=$(date +%s)
 run x86-64 "$native"
-run aarch64 "${emulate[@]}" "$arm_build/talven"
+run aarch64 emulate "$example_limit" "$arm_build/talven"
 echo "example run under qemu-aarch64 ended with exit status 0 (both runs: $(($(date +%s) - start)) s)"
 
 # The header line and the subbasin rows of the statistics file of a run (its lines end in CR LF).
