@@ -41,7 +41,9 @@ bool fp_mode_active() {
 
 // ARM has one floating-point unit for scalars and vectors, controlled by FPCR. Its flush-to-zero
 // bit FZ flushes denormal results and treats denormal inputs as zero, in single and double
-// precision alike (what FTZ and DAZ do on x86); an exception traps only where its trap-enable bit
+// precision alike, as FTZ and DAZ do on x86, except that ARM flushes a result that is tiny before
+// rounding and x86 one that is still tiny after it: a product that rounds up to the smallest normal
+// number is zero here and that number on x86. An exception traps only where its trap-enable bit
 // is set, so clearing those bits masks every exception.
 namespace {
 constexpr std::uint64_t FPCR_FZ = std::uint64_t{1} << 24;
