@@ -116,11 +116,12 @@ void ask_monitor_file_name() {
 
 // The name in force (typed, or that of defaults.txt) must give a file the monitor can be written
 // to and that no other file of the calibration is written under; otherwise the user is told so
-// now, before any model run, and names another file. The name of defaults.txt has passed its test
-// when the calibration started (check_monitor_file_name); it is refused here only where it has
-// become unusable since, in a later pass, whose best set of the pass before lives only in memory. The name of defaults.txt is checked as
+// now, before any model run, and names another file. The name of defaults.txt is checked as
 // written there, whole (a name longer than the setting is refused, never cut to another), and is
-// refused when its line opens a quote that it does not close.
+// refused when its line opens a quote that it does not close. It has passed that test when the
+// calibration started (check_monitor_file_name), so it is refused here only where it has become
+// unusable since, in a later pass: asked for another name, so that the best set of the pass before,
+// which lives only in memory, is not lost.
 void ensure_monitor_file_can_be_written() {
     const bool usable =
         monitor_name_typed
